@@ -1,0 +1,30 @@
+#pragma once
+// Running another program with a time-out and collecting its output.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::Base {
+
+// The result of one run of a program.
+struct Uscita {
+    int codice = 0;     // termination status; -1 when the time-out ended the run
+    std::string testo;  // standard output, UTF-8 with invalid bytes replaced
+    std::string errori; // standard error, the same way; the time-out text after a time-out
+};
+
+struct OpzioniEsegui {
+    std::optional<std::string> cartella;                      // working folder
+    std::optional<std::string> ingresso;                      // bytes for standard input
+    double attesa = 120;                                      // time-out in seconds
+    std::optional<std::map<std::string, std::string>> ambiente; // the whole environment
+};
+
+// Starts `programma` (an absolute path, never searched for, never through a shell) with
+// `argomenti`. Absent when the program cannot be started.
+std::optional<Uscita> esegui(const std::string& programma, const std::vector<std::string>& argomenti,
+                             const OpzioniEsegui& opzioni = {});
+
+} // namespace velmora::Base

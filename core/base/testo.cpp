@@ -1,0 +1,196 @@
+#include "base/testo.h"
+
+#include <memory>
+#include <mutex>
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+namespace velmora {
+
+namespace {
+
+icu::UnicodeString u(std::string_view s) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+}
+
+std::string s8(const icu::UnicodeString& u) {
+    std::string r;
+    u.toUTF8String(r);
+    return r;
+}
+
+const icu::Normalizer2& normNfc() {
+    UErrorCode e = U_ZERO_ERROR;
+    return *icu::Normalizer2::getNFCInstance(e);
+}
+
+bool bianco(UChar32 c) { return u_isUWhiteSpace(c) || c == '\n' || c == '\r'; }
+
+} // namespace
+
+bool Base::ordinePython(std::string_view a, std::string_view b) {
+    // UTF-8 byte order equals code-point order; invalid text never reaches file lists.
+    return a < b;
+}
+
+namespace Testo {
+
+bool utf8Valido(std::string_view s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t i = 0, n = static_cast<int32_t>(s.size());
+    while (i < n) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::string utf8Riparato(std::string bytes) {
+    if (utf8Valido(bytes)) return bytes;
+    // ICU replaces each maximal invalid subsequence with U+FFFD.
+    return s8(u(bytes));
+}
+
+std::string nfc(std::string_view s) {
+    UErrorCode e = U_ZERO_ERROR;
+    icu::UnicodeString t = u(s);
+    if (normNfc().isNormalized(t, e) && U_SUCCESS(e)) return std::string(s);
+    e = U_ZERO_ERROR;
+    return s8(normNfc().normalize(t, e));
+}
+
+bool uguali(std::string_view a, std::string_view b) { return a == b || nfc(a) == nfc(b); }
+
+bool contiene(std::string_view pagliaio, std::string_view ago) {
+    if (ago.empty()) return true;
+    if (pagliaio.find(ago) != std::string_view::npos) return true;
+    return nfc(pagliaio).find(nfc(ago)) != std::string::npos;
+}
+
+size_t scalari(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+size_t grafemi(std::string_view s) {
+    if (s.empty()) return 0;
+    UErrorCode e = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), e));
+    if (U_FAILURE(e)) return scalari(s);
+    icu::UnicodeString t = u(s);
+    it->setText(t);
+    size_t n = 0;
+    it->first();
+    while (it->next() != icu::BreakIterator::DONE) ++n;
+    return n;
+}
+
+std::string prefisso(std::string_view s, size_t n) {
+    size_t i = 0, contati = 0;
+    while (i < s.size()) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (contati == n) break;
+            ++contati;
+        }
+        ++i;
+    }
+    return std::string(s.substr(0, i));
+}
+
+std::vector<std::string> dividi(std::string_view s, char sep, bool tieniVuoti) {
+    std::vector<std::string> r;
+    size_t inizio = 0;
+    while (true) {
+        size_t p = s.find(sep, inizio);
+        std::string_view pezzo = s.substr(inizio, p == std::string_view::npos ? std::string_view::npos : p - inizio);
+        if (tieniVuoti || !pezzo.empty()) r.emplace_back(pezzo);
+        if (p == std::string_view::npos) break;
+        inizio = p + 1;
+    }
+    return r;
+}
+
+std::vector<std::string> righe(std::string_view s) { return dividi(s, '\n', true); }
+
+std::string senzaSpazi(std::string_view s) {
+    size_t a = s.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return {};
+    size_t b = s.find_last_not_of(" \t");
+    return std::string(s.substr(a, b - a + 1));
+}
+
+std::string senzaBianchi(std::string_view s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t n = static_cast<int32_t>(s.size());
+    int32_t a = 0;
+    while (a < n) {
+        int32_t i = a;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0 || !bianco(c)) break;
+        a = i;
+    }
+    int32_t b = n;
+    while (b > a) {
+        int32_t i = b;
+        UChar32 c;
+        U8_PREV(p, 0, i, c);
+        if (c < 0 || !bianco(c)) break;
+        b = i;
+    }
+    return std::string(s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
+}
+
+std::string minuscole(std::string_view s) {
+    bool ascii = true;
+    for (unsigned char c : s) ascii &= c < 0x80;
+    if (ascii) {
+        std::string r(s);
+        for (auto& c : r)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return r;
+    }
+    return s8(u(s).toLower(icu::Locale::getRoot()));
+}
+
+std::string maiuscole(std::string_view s) { return s8(u(s).toUpper(icu::Locale::getRoot())); }
+
+std::string piegato(std::string_view s) { return s8(u(s).foldCase()); }
+
+bool iniziaCon(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool finisceCon(std::string_view s, std::string_view p) {
+    return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+
+std::string sostituisci(std::string s, std::string_view cosa, std::string_view con) {
+    if (cosa.empty()) return s;
+    size_t p = 0;
+    while ((p = s.find(cosa, p)) != std::string::npos) {
+        s.replace(p, cosa.size(), con);
+        p += con.size();
+    }
+    return s;
+}
+
+std::string unisci(const std::vector<std::string>& pezzi, std::string_view sep) {
+    std::string r;
+    for (size_t i = 0; i < pezzi.size(); ++i) {
+        if (i) r += sep;
+        r += pezzi[i];
+    }
+    return r;
+}
+
+} // namespace Testo
+} // namespace velmora

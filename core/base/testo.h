@@ -1,0 +1,59 @@
+#pragma once
+// Text kit: UTF-8 std::string everywhere, with Unicode done by ICU.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::Base {
+
+// Code-point order: true when a comes strictly before b (a proper prefix first).
+// For valid UTF-8 this is plain byte order.
+bool ordinePython(std::string_view a, std::string_view b);
+
+} // namespace velmora::Base
+
+namespace velmora::Testo {
+
+// The bytes as UTF-8, each invalid sequence replaced by U+FFFD.
+std::string utf8Riparato(std::string bytes);
+bool utf8Valido(std::string_view s);
+
+// Canonical composition (NFC); equality and keys under canonical equivalence go through it.
+std::string nfc(std::string_view s);
+bool uguali(std::string_view a, std::string_view b);
+// Where `ago` occurs in `pagliaio` under canonical equivalence.
+bool contiene(std::string_view pagliaio, std::string_view ago);
+
+// Unicode scalar values, and user-perceived characters (grapheme clusters).
+size_t scalari(std::string_view s);
+size_t grafemi(std::string_view s);
+
+// The first n scalars.
+std::string prefisso(std::string_view s, size_t n);
+
+// Lines split at "\n" (a final empty piece after a trailing "\n" kept, as a split does).
+std::vector<std::string> righe(std::string_view s);
+std::vector<std::string> dividi(std::string_view s, char sep, bool tieniVuoti = true);
+
+// Trimming: blanks are spaces and tabs; white space also takes line ends and every
+// Unicode white-space character.
+std::string senzaSpazi(std::string_view s);     // blanks only
+std::string senzaBianchi(std::string_view s);   // white space and line ends
+
+// Root-locale lower case and full case folding.
+std::string minuscole(std::string_view s);
+std::string maiuscole(std::string_view s);
+std::string piegato(std::string_view s);
+
+bool iniziaCon(std::string_view s, std::string_view p);
+bool finisceCon(std::string_view s, std::string_view p);
+std::string sostituisci(std::string s, std::string_view cosa, std::string_view con);
+std::string unisci(const std::vector<std::string>& pezzi, std::string_view sep);
+
+} // namespace velmora::Testo
+
+namespace velmora::Base {
+using Testo::utf8Riparato;
+}

@@ -1,0 +1,91 @@
+#include "piattaforma/piattaforma.h"
+
+#include <climits>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#endif
+
+namespace velmora::Piattaforma {
+
+namespace {
+
+std::string variabile(const char* nome) {
+    const char* v = std::getenv(nome);
+    return v ? std::string(v) : std::string();
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else home + fallback.
+std::string baseXdg(const char* nome, const char* dopoCasa) {
+    std::string v = variabile(nome);
+    if (!v.empty() && v.front() == '/') return v;
+    return casa() + dopoCasa;
+}
+
+bool eseguibileRegolare(const std::string& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+std::string casa() {
+    std::string h = variabile("HOME");
+    if (!h.empty() && h.front() == '/') return h;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/";
+}
+
+std::string supporto() {
+#if defined(__APPLE__)
+    return casa() + "/Library/Application Support";
+#else
+    return baseXdg("XDG_DATA_HOME", "/.local/share");
+#endif
+}
+
+std::string configurazione() {
+#if defined(__APPLE__)
+    return casa() + "/Library/Preferences";
+#else
+    return baseXdg("XDG_CONFIG_HOME", "/.config");
+#endif
+}
+
+const std::vector<std::string>& candidatiGit() {
+#if defined(__APPLE__)
+    static const std::vector<std::string> c{"/usr/bin/git", "/opt/homebrew/bin/git"};
+#else
+    static const std::vector<std::string> c{"/usr/bin/git", "/usr/local/bin/git", "/opt/homebrew/bin/git"};
+#endif
+    return c;
+}
+
+bool gitDisponibile() {
+    for (const auto& c : candidatiGit())
+        if (eseguibileRegolare(c)) return true;
+    return false;
+}
+
+std::string eseguibile() {
+#if defined(__APPLE__)
+    uint32_t n = 0;
+    _NSGetExecutablePath(nullptr, &n);
+    std::string p(n, '\0');
+    if (_NSGetExecutablePath(p.data(), &n) != 0) return {};
+    p.resize(std::strlen(p.c_str()));
+    char r[PATH_MAX];
+    return ::realpath(p.c_str(), r) ? std::string(r) : p;
+#else
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof buf)) return {};
+    return std::string(buf, static_cast<size_t>(n));
+#endif
+}
+
+} // namespace velmora::Piattaforma

@@ -1,0 +1,31 @@
+#pragma once
+// What differs between Linux and macOS, behind one small set of functions, so the rest of
+// the core never asks which system it runs on.
+
+#include <string>
+#include <vector>
+
+namespace velmora::Piattaforma {
+
+// The user's home folder: $HOME when set and absolute, else the password database.
+std::string casa();
+
+// The root under which applications keep their own data: "Library/Application Support"
+// under home on macOS, $XDG_DATA_HOME (default ~/.local/share) on Linux.
+std::string supporto();
+
+// The root of per-user configuration: $XDG_CONFIG_HOME (default ~/.config) on Linux,
+// "Library/Preferences" under home on macOS.
+std::string configurazione();
+
+// The Git programs worth trying, in order of preference.
+const std::vector<std::string>& candidatiGit();
+
+// Whether the platform vouches for a real Git by its own probe. On Linux any executable
+// candidate counts; on macOS the developer-tools probe runs first.
+bool gitDisponibile();
+
+// The program's own executable path, empty when it cannot be had.
+std::string eseguibile();
+
+} // namespace velmora::Piattaforma

@@ -1,0 +1,165 @@
+#include "base/dati.h"
+#include "base/esegui.h"
+#include "base/git.h"
+#include "support/prove.h"
+
+#include <chrono>
+#include <csignal>
+#include <dirent.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace velmora;
+using namespace std::chrono_literals;
+
+namespace {
+
+Base::Uscita sh(const std::string& script, Base::OpzioniEsegui o = {}) {
+    auto u = Base::esegui("/bin/sh", {"-c", script}, o);
+    EXPECT_TRUE(u.has_value());
+    return u.value_or(Base::Uscita{});
+}
+
+// Children of this process that still exist (zombies included).
+int figliRimasti() {
+    int n = 0;
+    DIR* d = ::opendir("/proc");
+    while (dirent* e = ::readdir(d)) {
+        std::ifstream f(std::string("/proc/") + e->d_name + "/stat");
+        std::string pid, nome, stato;
+        long ppid = 0;
+        if (f >> pid >> nome >> stato >> ppid && ppid == ::getpid()) ++n;
+    }
+    ::closedir(d);
+    return n;
+}
+
+bool vivo(pid_t pid) { return ::kill(pid, 0) == 0; }
+
+template <class F> bool entro(std::chrono::milliseconds limite, F condizione) {
+    auto fine = std::chrono::steady_clock::now() + limite;
+    while (std::chrono::steady_clock::now() < fine) {
+        if (condizione()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return condizione();
+}
+
+} // namespace
+
+TEST(Esegui, RaccoglieUscitaErroriEStato) {
+    auto u = sh("printf 'ciao'; printf 'male' >&2; exit 3");
+    EXPECT_EQ(u.codice, 3);
+    EXPECT_EQ(u.testo, "ciao");
+    EXPECT_EQ(u.errori, "male");
+}
+
+TEST(Esegui, ProgrammaOCartellaMancantiNonDannoRisultato) {
+    EXPECT_FALSE(Base::esegui("/non/esiste", {}).has_value());
+    EXPECT_FALSE(Base::esegui("/bin/true", {}, {.cartella = "/non/esiste"}).has_value());
+    EXPECT_FALSE(Base::esegui("/etc", {}).has_value());
+}
+
+TEST(Esegui, CartellaDiLavoro) {
+    prove::CartellaTemporanea t;
+    EXPECT_EQ(sh("pwd", {.cartella = t.percorso()}).testo, t.percorso() + "\n");
+}
+
+TEST(Esegui, TempoScadutoTerminaIlGruppoESiRaccoglie) {
+    prove::CartellaTemporanea t;
+    const std::string pidFile = t / "pid";
+    struct Caso {
+        double attesa;
+        std::string testo;
+    };
+    for (const Caso& c : {Caso{1.9, "nessuna risposta in 1 secondi"}, Caso{0.3, "nessuna risposta in 0 secondi"}}) {
+        auto inizio = std::chrono::steady_clock::now();
+        auto u = sh("sleep 30 & echo $! > " + pidFile + "; echo prima; wait", {.attesa = c.attesa});
+        auto durata = std::chrono::steady_clock::now() - inizio;
+        EXPECT_EQ(u.codice, -1);
+        EXPECT_EQ(u.testo, "");
+        EXPECT_EQ(u.errori, c.testo);
+        EXPECT_LT(durata, std::chrono::duration<double>(c.attesa) + 500ms);
+        EXPECT_GE(durata, std::chrono::duration<double>(c.attesa) - 50ms);
+        pid_t dormiente = std::stoi(prove::leggi(pidFile));
+        EXPECT_TRUE(entro(3s, [&] { return !vivo(dormiente); })) << "the sleeper outlived the time-out";
+    }
+    EXPECT_TRUE(entro(3s, [] { return figliRimasti() == 0; })) << "a child was left unreaped";
+}
+
+TEST(Esegui, FiglioCheTieneApertaLUscitaScadeComeTempo) {
+    auto u = sh("sleep 5 & exit 0", {.attesa = 0.5});
+    EXPECT_EQ(u.codice, -1);
+    EXPECT_EQ(u.errori, "nessuna risposta in 0 secondi");
+    EXPECT_TRUE(entro(3s, [] { return figliRimasti() == 0; }));
+}
+
+TEST(Esegui, MegabyteSuErroriSenzaUscita) {
+    auto u = sh("head -c 6000000 /dev/zero | tr '\\0' x >&2", {.attesa = 30});
+    EXPECT_EQ(u.codice, 0);
+    EXPECT_EQ(u.testo, "");
+    EXPECT_EQ(u.errori.size(), 6000000u);
+}
+
+TEST(Esegui, IngressoGrandeArrivaIntero) {
+    std::string dati(3'000'000, 'a');
+    dati += "fine";
+    auto u = sh("wc -c", {.ingresso = dati, .attesa = 30});
+    EXPECT_EQ(std::stoul(u.testo), dati.size());
+    // No input means the null device, never the caller's own standard input.
+    EXPECT_EQ(sh("wc -c").testo, "0\n");
+}
+
+TEST(Esegui, AmbienteSostituisceQuelloEreditato) {
+    auto u = Base::esegui("/usr/bin/env", {}, {.ambiente = std::map<std::string, std::string>{{"SOLO", "questa"}}});
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->testo, "SOLO=questa\n");
+}
+
+TEST(Esegui, Utf8NonValidoDiventaCarattereSostitutivo) {
+    auto u = sh("printf 'a\\303(b\\377'");
+    EXPECT_EQ(u.testo, "a\xEF\xBF\xBD(b\xEF\xBF\xBD");
+}
+
+TEST(Esegui, IlFiglioHaSigpipePredefinito) {
+    // The runner ignores SIGPIPE for itself; a child must still stop on a closed pipe.
+    auto u = sh("yes | head -c 10 >/dev/null; echo ok", {.attesa = 10});
+    EXPECT_EQ(u.testo, "ok\n");
+}
+
+TEST(Dati, VariabileOCartellaPredefinita) {
+    prove::AmbienteProva amb;
+    struct Caso {
+        std::optional<std::string> valore;
+        std::string atteso;
+    };
+    const std::string predefinita = amb.casa() + "/.local/share/Velmora";
+    for (const Caso& c : {Caso{"", predefinita}, Caso{std::nullopt, predefinita}, Caso{"/x/y/", "/x/y/"},
+                          Caso{"~/d", "~/d"}}) {
+        amb.imposta("VELMORA_DATI", c.valore);
+        EXPECT_EQ(Base::dati(), c.atteso);
+    }
+    amb.imposta("XDG_DATA_HOME", std::nullopt);
+    amb.imposta("VELMORA_DATI", std::nullopt);
+    EXPECT_EQ(Base::dati(), amb.casa() + "/.local/share/Velmora");
+    EXPECT_FALSE(std::filesystem::exists(Base::dati()));
+}
+
+TEST(Git, FuoriDaUnRepositoryEAssente) {
+    ASSERT_TRUE(Base::gitDisponibile());
+    prove::CartellaTemporanea t;
+    EXPECT_FALSE(Base::git(t.percorso(), {"status"}).has_value());
+    EXPECT_FALSE(Base::radiceGit(t.percorso()).has_value());
+}
+
+TEST(Git, RadiceSenzaACapoEUscitaIntatta) {
+    prove::CartellaTemporanea t;
+    ASSERT_TRUE(Base::git(t.percorso(), {"init", "-q"}));
+    std::filesystem::create_directories(t / "a/b");
+    EXPECT_EQ(Base::radiceGit(t / "a/b"), t.percorso());
+    auto s = Base::git(t.percorso(), {"status", "--porcelain"});
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s, "");
+}

@@ -1,0 +1,76 @@
+#include "support/prove.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace velmora::prove {
+
+CartellaTemporanea::CartellaTemporanea() {
+    std::string modello = (fs::temp_directory_path() / "velmora-prova-XXXXXX").string();
+    if (!::mkdtemp(modello.data())) throw std::runtime_error("mkdtemp non riuscito");
+    // Resolved, so tests compare with what realpath gives.
+    percorso_ = fs::canonical(modello).string();
+}
+
+CartellaTemporanea::~CartellaTemporanea() {
+    std::error_code e;
+    // Folders a test made unreadable must still go.
+    for (auto it = fs::recursive_directory_iterator(percorso_, fs::directory_options::skip_permission_denied, e);
+         !e && it != fs::recursive_directory_iterator(); it.increment(e)) {
+        if (it->is_directory(e) && !it->is_symlink(e))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, e);
+    }
+    fs::permissions(percorso_, fs::perms::owner_all, fs::perm_options::add, e);
+    fs::remove_all(percorso_, e);
+}
+
+AmbienteProva::AmbienteProva(const std::string& lingua) {
+    casa_ = radice_ / "casa";
+    dati_ = radice_ / "dati";
+    fs::create_directories(casa_);
+    imposta("HOME", casa_);
+    imposta("VELMORA_DATI", dati_);
+    imposta("XDG_DATA_HOME", casa_ + "/.local/share");
+    imposta("XDG_CONFIG_HOME", casa_ + "/.config");
+    imposta("VELMORA_LINGUA", lingua);
+}
+
+AmbienteProva::~AmbienteProva() {
+    for (const auto& [nome, valore] : prima_) {
+        if (valore)
+            ::setenv(nome.c_str(), valore->c_str(), 1);
+        else
+            ::unsetenv(nome.c_str());
+    }
+}
+
+void AmbienteProva::imposta(const std::string& nome, const std::optional<std::string>& valore) {
+    if (!prima_.count(nome)) {
+        const char* v = std::getenv(nome.c_str());
+        prima_[nome] = v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    if (valore)
+        ::setenv(nome.c_str(), valore->c_str(), 1);
+    else
+        ::unsetenv(nome.c_str());
+}
+
+void scrivi(const std::string& percorso, const std::string& contenuto) {
+    fs::path p(percorso);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    std::ofstream f(percorso, std::ios::binary | std::ios::trunc);
+    f << contenuto;
+    if (!f) throw std::runtime_error("scrittura non riuscita: " + percorso);
+}
+
+std::string leggi(const std::string& percorso) {
+    std::ifstream f(percorso, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+} // namespace velmora::prove

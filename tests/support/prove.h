@@ -1,0 +1,56 @@
+#pragma once
+// Test support: temporary folders, an isolated environment, small file helpers.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace velmora::prove {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class CartellaTemporanea {
+public:
+    CartellaTemporanea();
+    ~CartellaTemporanea();
+    CartellaTemporanea(const CartellaTemporanea&) = delete;
+    CartellaTemporanea& operator=(const CartellaTemporanea&) = delete;
+
+    const std::string& percorso() const { return percorso_; }
+    // The path of `relativo` inside the folder.
+    std::string operator/(const std::string& relativo) const { return percorso_ + "/" + relativo; }
+
+private:
+    std::string percorso_;
+};
+
+// Points HOME, VELMORA_DATI, XDG_DATA_HOME and XDG_CONFIG_HOME at fresh folders and sets
+// VELMORA_LINGUA; puts every variable back as it was when it ends.
+class AmbienteProva {
+public:
+    explicit AmbienteProva(const std::string& lingua = "it");
+    ~AmbienteProva();
+    AmbienteProva(const AmbienteProva&) = delete;
+    AmbienteProva& operator=(const AmbienteProva&) = delete;
+
+    const std::string& casa() const { return casa_; }
+    const std::string& dati() const { return dati_; }
+    const std::string& radice() const { return radice_.percorso(); }
+
+    // Sets (or, with nullopt, removes) a variable for the life of this object.
+    void imposta(const std::string& nome, const std::optional<std::string>& valore);
+
+private:
+    CartellaTemporanea radice_;
+    std::string casa_, dati_;
+    std::map<std::string, std::optional<std::string>> prima_;
+};
+
+// Writes a file whole, creating its parent folders.
+void scrivi(const std::string& percorso, const std::string& contenuto);
+// Reads a file whole; empty when it cannot be read.
+std::string leggi(const std::string& percorso);
+
+} // namespace velmora::prove
