@@ -1,0 +1,66 @@
+#pragma once
+// Reading and writing files. Project files are read only when they are regular files
+// (opened without blocking, then checked with fstat): a named pipe or a link to a device
+// never hangs a check.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora::Base {
+
+// SHA-256 of a regular file's bytes, 64 lower-case hex digits; streamed in 64 KiB pieces.
+std::optional<std::string> impronta(const std::string& percorso);
+// A regular file whole, decoded as UTF-8 with invalid bytes replaced.
+std::optional<std::string> leggiTesto(const std::string& percorso);
+// Something exists there (links followed) and it is not a folder.
+bool eFile(const std::string& percorso);
+// The size the file system reports for the item itself (links not followed); 0 on failure.
+int64_t dimensione(const std::string& percorso);
+// The file under the root is really gone, not merely unreadable.
+bool sparitoDavvero(const std::string& radice, const std::string& relativo);
+// Before a JSON file is rewritten: when it exists, is not empty and is not a JSON object,
+// copy it to "<file>.illeggibile-<seconds since 1970>". Never fails.
+void copiaSeIlleggibile(const std::string& percorso);
+
+} // namespace velmora::Base
+
+namespace velmora::File {
+
+// The bytes of a regular file (links followed), at most `limite` bytes: absent when it is
+// not a regular file, cannot be read, or is larger than the limit.
+std::optional<std::string> leggi(const std::string& percorso, uint64_t limite = UINT64_MAX);
+// Feeds a regular file to `pezzo` in pieces of 64 KiB; false when it could not be opened.
+bool perPezzi(const std::string& percorso, const std::function<void(std::string_view)>& pezzo);
+
+// SHA-256 of bytes, lower-case hex.
+std::string sha256(std::string_view byte);
+
+struct OpzioniScrittura {
+    // Permissions of a new file; an existing file keeps its own.
+    unsigned permessiNuovo = 0600;
+    // Create the parent folder (mode 0700) when missing.
+    bool creaCartella = true;
+};
+// Replaces a whole file atomically: a uniquely named temporary file in the same folder,
+// fsync, rename. A symbolic link is followed and its target replaced. Throws
+// Base::ErroreScrittura with the reason.
+void scriviAtomico(const std::string& percorso, std::string_view contenuto, const OpzioniScrittura& o = {});
+// The same, for writers whose errors are ignored.
+bool scriviAtomicoSilenzioso(const std::string& percorso, std::string_view contenuto,
+                             const OpzioniScrittura& o = {}) noexcept;
+
+// Creates a folder and its parents; new folders get `permessi`. False on failure.
+bool creaCartelle(const std::string& percorso, unsigned permessi = 0700);
+
+// Appends one line with a single write on an O_APPEND descriptor, so lines of concurrent
+// writers never mix. Line feeds and carriage returns inside the text become blanks; the
+// final line feed is added here.
+bool appendiRiga(const std::string& percorso, std::string_view riga);
+
+// Seconds since 1970, the fraction dropped.
+int64_t secondiOra();
+
+} // namespace velmora::File

@@ -1,0 +1,22 @@
+#pragma once
+// The interface language, decided once per process.
+
+#include <string>
+#include <string_view>
+
+namespace velmora::Lingua {
+
+// Italian when VELMORA_LINGUA (when present, even empty), else the first preferred language
+// of the system, else "en", begins with "it".
+bool italiano();
+
+} // namespace velmora::Lingua
+
+namespace velmora {
+
+// Every user-visible text is a pair, Italian first.
+inline std::string L(std::string_view it, std::string_view en) {
+    return std::string(Lingua::italiano() ? it : en);
+}
+
+} // namespace velmora

@@ -1,0 +1,56 @@
+#pragma once
+// Regular expressions with ICU syntax (look-behind, \p{L}, Unicode \w \s \b) over UTF-8
+// text. Offsets are byte offsets into the UTF-8 text. Compiled patterns are cached per
+// process, so a Regex may be built inside a loop at no real cost.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::Testo {
+
+struct Corrispondenza {
+    size_t inizio = 0, fine = 0;                   // the whole match, byte offsets
+    std::vector<std::optional<std::string>> gruppi; // [0] the whole match, then each group
+    // The group's text, empty when the group did not take part.
+    std::string operator[](size_t i) const { return i < gruppi.size() && gruppi[i] ? *gruppi[i] : std::string(); }
+    bool haGruppo(size_t i) const { return i < gruppi.size() && gruppi[i].has_value(); }
+};
+
+class Regex {
+public:
+    enum Opzione : unsigned {
+        nessuna = 0,
+        senzaMaiuscole = 1u << 0, // case-insensitive
+        multiriga = 1u << 1,      // ^ and $ at every line
+        puntoTutto = 1u << 2,     // . also matches line ends
+    };
+
+    // A pattern that does not compile matches nothing (and `valida` says so).
+    explicit Regex(std::string_view schema, unsigned opzioni = nessuna);
+
+    bool valida() const;
+    // Some match anywhere in the text.
+    bool trova(std::string_view testo) const;
+    // The whole text matches.
+    bool intero(std::string_view testo) const;
+    // The first match at or after byte offset `da`.
+    std::optional<Corrispondenza> prima(std::string_view testo, size_t da = 0) const;
+    // Every non-overlapping match, in order.
+    std::vector<Corrispondenza> tutte(std::string_view testo) const;
+    // Every match replaced by the template, where "$1" or "${nome}" stand for groups and
+    // "\$" for a dollar sign (ICU's replacement syntax).
+    std::string sostituisci(std::string_view testo, std::string_view modello) const;
+
+    // For patterns run on user text: a limit on the matching work of each call, after
+    // which the call gives what it has found so far (no match).
+    Regex& limite(int passi);
+
+private:
+    const void* schema_ = nullptr; // the cached, compiled pattern (owned by the cache)
+    int limite_ = 0;
+};
+
+} // namespace velmora::Testo
