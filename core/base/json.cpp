@@ -1,0 +1,71 @@
+#include "base/json.h"
+
+#include "base/file.h"
+
+namespace velmora::Json {
+
+std::string bello(const json& j) { return j.dump(2, ' ', false, json::error_handler_t::replace); }
+
+std::string compatto(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::optional<json> analizza(std::string_view testo) {
+    json j = json::parse(testo.begin(), testo.end(), nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+std::optional<json> leggiFile(const std::string& percorso) {
+    auto b = File::leggi(percorso);
+    if (!b) return std::nullopt;
+    return analizza(*b);
+}
+
+namespace {
+const json* voce(const json& o, const char* chiave) {
+    if (!o.is_object()) return nullptr;
+    auto it = o.find(chiave);
+    return it == o.end() ? nullptr : &*it;
+}
+} // namespace
+
+std::optional<std::string> testo(const json& o, const char* chiave) {
+    const json* v = voce(o, chiave);
+    if (!v || !v->is_string()) return std::nullopt;
+    return v->get<std::string>();
+}
+
+std::optional<double> numero(const json& o, const char* chiave) {
+    const json* v = voce(o, chiave);
+    if (!v || !v->is_number()) return std::nullopt;
+    return v->get<double>();
+}
+
+std::optional<long long> intero(const json& o, const char* chiave) {
+    const json* v = voce(o, chiave);
+    if (!v || !v->is_number()) return std::nullopt;
+    if (v->is_number_float()) {
+        double d = v->get<double>();
+        if (d != static_cast<double>(static_cast<long long>(d))) return std::nullopt;
+        return static_cast<long long>(d);
+    }
+    return v->get<long long>();
+}
+
+std::optional<bool> booleano(const json& o, const char* chiave) {
+    const json* v = voce(o, chiave);
+    if (!v || !v->is_boolean()) return std::nullopt;
+    return v->get<bool>();
+}
+
+std::optional<std::vector<std::string>> testi(const json& o, const char* chiave) {
+    const json* v = voce(o, chiave);
+    if (!v || !v->is_array()) return std::nullopt;
+    std::vector<std::string> r;
+    for (const auto& e : *v) {
+        if (!e.is_string()) return std::nullopt;
+        r.push_back(e.get<std::string>());
+    }
+    return r;
+}
+
+} // namespace velmora::Json

@@ -1,0 +1,166 @@
+#include "base/elenco.h"
+#include "base/errore.h"
+#include "base/file.h"
+#include "support/prove.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velmora;
+namespace fs = std::filesystem;
+using Lista = std::vector<std::string>;
+
+namespace {
+
+void maiAprire(const std::string& json) { prove::scrivi(Base::fileMaiAprire(), json); }
+
+} // namespace
+
+TEST(Elenco, OrdineESalti) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    for (const char* f : {"b.txt", "a.txt", "Z.txt", "A/x", "c/y", "node_modules/n.js", "sub/venv/v", "my-venv/m",
+                          "env_venv/e", "sub/node_modules", "sub/.git/config", ".env", "build/out.o",
+                          "dist/a/b.js", "\xc3\xa9.txt", "e\xcc\x81.txt"})
+        prove::scrivi(t / f, "x");
+    prove::scrivi(t / "cattivo\xff.txt", "x"); // not UTF-8: left out
+    fs::create_symlink(t / "A", t / "linkcartella");
+    fs::create_symlink(t / "a.txt", t / "linkfile");
+    fs::create_symlink(t / "manca", t / "rotto");
+
+    EXPECT_EQ(Base::elencaFile(t.percorso(), {"build/", "dist"}),
+              (Lista{".env", "Z.txt", "a.txt", "b.txt", "e\xcc\x81.txt", "linkfile", "rotto", "\xc3\xa9.txt", "A/x",
+                     "c/y", "sub/node_modules"}));
+}
+
+TEST(Elenco, CartelleMaiAperte) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    const std::string progetto = t / "p";
+    for (const char* f : {"p/a", "p/segreto/s", "p/sub/riservato/r", "altro/x"}) prove::scrivi(t / f, "x");
+    maiAprire(R"({")" + progetto + R"(": ["segreto"], ")" + t.percorso() + R"(/p/sub": ["riservato"], "/altrove": ["x"]})");
+    EXPECT_EQ(Base::elencaFile(progetto), (Lista{"a"}));
+    EXPECT_EQ(Base::maiAprire(progetto), (Lista{"segreto", "sub/riservato"}));
+
+    // Inside a never-open folder: refused, with the folder named.
+    try {
+        Base::elencaFile(t / "p/segreto");
+        FAIL() << "no error";
+    } catch (const Base::Errore& e) {
+        EXPECT_EQ(std::string(e.what()), "Velmora non apre mai questa cartella: " + progetto + "/segreto");
+    }
+
+    // "~" stands for home; an entry of another shape is dropped, the others still hold.
+    prove::scrivi(amb.casa() + "/q/chiuso/c", "x");
+    prove::scrivi(amb.casa() + "/q/aperto", "x");
+    maiAprire(R"({"~/q": ["chiuso"], "/x": "non una lista", "/y": [1]})");
+    EXPECT_EQ(Base::elencaFile(amb.casa() + "/q"), (Lista{"aperto"}));
+    maiAprire("non json");
+    EXPECT_EQ(Base::elencaFile(amb.casa() + "/q"), (Lista{"aperto", "chiuso/c"}));
+}
+
+TEST(Elenco, UnCollegamentoNonAggiraLaCartellaVietata) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    prove::scrivi(t / "vietata/dati.txt", "segreto");
+    prove::scrivi(t / "p/a", "x");
+    fs::create_symlink(t / "vietata/dati.txt", t / "p/ponte.txt");
+    maiAprire(R"({")" + t.percorso() + R"(": ["vietata"]})");
+    EXPECT_EQ(Base::elencaFile(t / "p"), (Lista{"a"}));
+}
+
+TEST(Elenco, UnaCartellaVietataNonVieneMaiAperta) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    prove::scrivi(t / "p/a", "x");
+    prove::scrivi(t / "p/chiusa/b", "x");
+    maiAprire(R"({")" + t.percorso() + R"(/p": ["chiusa"]})");
+    int fd = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(inotify_add_watch(fd, (t / "p/chiusa").c_str(), IN_OPEN | IN_ACCESS), 0);
+    EXPECT_EQ(Base::elencaFile(t / "p"), (Lista{"a"}));
+    char buf[4096];
+    EXPECT_LT(read(fd, buf, sizeof buf), 0) << "the never-open folder was opened";
+    close(fd);
+}
+
+TEST(File, UnaFifoNonBloccaLaLettura) {
+    prove::CartellaTemporanea t;
+    ASSERT_EQ(mkfifo((t / "a.css").c_str(), 0600), 0);
+    EXPECT_EQ(Base::elencaFile(t.percorso()), (Lista{"a.css"}));
+    EXPECT_FALSE(Base::impronta(t / "a.css"));
+    EXPECT_FALSE(Base::leggiTesto(t / "a.css"));
+    EXPECT_FALSE(File::leggi(t / "a.css"));
+    EXPECT_TRUE(Base::eFile(t / "a.css"));
+}
+
+TEST(File, ImprontaETesto) {
+    prove::CartellaTemporanea t;
+    prove::scrivi(t / "vuoto", "");
+    prove::scrivi(t / "latino", "caff\xe8");
+    EXPECT_EQ(Base::impronta(t / "vuoto"), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Base::leggiTesto(t / "latino"), "caff\xef\xbf\xbd");
+    EXPECT_FALSE(Base::impronta(t / "manca"));
+    EXPECT_EQ(Base::dimensione(t / "latino"), 5);
+    EXPECT_EQ(Base::dimensione(t / "manca"), 0);
+    EXPECT_EQ(File::leggi(t / "latino", 4), std::nullopt);
+}
+
+TEST(File, SparitoDavvero) {
+    prove::CartellaTemporanea t;
+    prove::scrivi(t / "chiusa/f", "x");
+    fs::create_symlink(t / "non-c-e", t / "rotto");
+    EXPECT_TRUE(Base::sparitoDavvero(t.percorso(), "manca/f"));
+    EXPECT_FALSE(Base::sparitoDavvero(t.percorso(), "chiusa/f"));
+    EXPECT_FALSE(Base::sparitoDavvero(t.percorso(), "rotto/f"));
+    if (geteuid() != 0) { // root enters any folder
+        chmod((t / "chiusa").c_str(), 0);
+        EXPECT_FALSE(Base::sparitoDavvero(t.percorso(), "chiusa/g"));
+    }
+}
+
+TEST(File, CopiaSeIlleggibile) {
+    prove::CartellaTemporanea t;
+    struct Caso {
+        const char* contenuto;
+        bool copiato;
+    };
+    for (const Caso& c : {Caso{"[]", true}, Caso{"non json", true}, Caso{"", false}, Caso{"{\"a\":1}", false}}) {
+        prove::CartellaTemporanea d;
+        prove::scrivi(d / "f.json", c.contenuto);
+        Base::copiaSeIlleggibile(d / "f.json");
+        int copie = 0;
+        for (const auto& e : fs::directory_iterator(d.percorso())) {
+            if (e.path().filename().string().rfind("f.json.illeggibile-", 0) == 0) {
+                ++copie;
+                EXPECT_EQ(prove::leggi(e.path()), c.contenuto);
+            }
+        }
+        EXPECT_EQ(copie, c.copiato ? 1 : 0) << c.contenuto;
+    }
+}
+
+TEST(File, ScritturaAtomica) {
+    prove::CartellaTemporanea t;
+    File::scriviAtomico(t / "nuova/cartella/f", "uno");
+    EXPECT_EQ(fs::status(t / "nuova/cartella/f").permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_EQ(fs::status(t / "nuova/cartella").permissions() & fs::perms::all, fs::perms(0700));
+    chmod((t / "nuova/cartella/f").c_str(), 0644);
+    fs::create_symlink(t / "nuova/cartella/f", t / "link");
+    File::scriviAtomico(t / "link", "due");
+    EXPECT_TRUE(fs::is_symlink(t / "link"));
+    EXPECT_EQ(prove::leggi(t / "nuova/cartella/f"), "due");
+    EXPECT_EQ(fs::status(t / "nuova/cartella/f").permissions() & fs::perms::all, fs::perms(0644));
+    EXPECT_THROW(File::scriviAtomico(t / "nuova/cartella/f/sotto", "x"), Base::ErroreScrittura);
+    EXPECT_EQ(std::distance(fs::directory_iterator(t / "nuova/cartella"), fs::directory_iterator()), 1);
+}
+
+TEST(File, AppendiRigaSostituisceGliACapo) {
+    prove::CartellaTemporanea t;
+    File::appendiRiga(t / "log", "uno\ndue\rtre");
+    File::appendiRiga(t / "log", "quattro");
+    EXPECT_EQ(prove::leggi(t / "log"), "uno due tre\nquattro\n");
+}

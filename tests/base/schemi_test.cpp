@@ -1,0 +1,60 @@
+#include "base/elenco.h"
+#include "base/schemi.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+TEST(Schemi, Combacia) {
+    struct Caso {
+        const char* testo;
+        const char* schema;
+        bool atteso;
+    };
+    const Caso casi[] = {
+        {"a/b/c.md", "*.md", true},       // "*" crosses "/"
+        {".env", "*", true},              // and takes a leading "."
+        {"abc", "a?c", true},
+        {"a/c", "a?c", true},
+        {"ABC", "abc", false},            // case-sensitive
+        {"abcd", "abc", false},           // whole text
+        {"b", "[a-c]", true},
+        {"d", "[!a-c]", true},
+        {"b", "[!a-c]", false},
+        {"]", "[]]", true},
+        {"-", "[a-]", true},
+        {"*", "\\*", true},
+        {"x", "\\*", false},
+        {"[", "[", true},                 // an unclosed bracket is literal
+        {"città", "citt?", true},         // "?" is one character, not one byte
+        {"è", "[à-ì]", true},             // ranges by code point
+        {"5", "[[:digit:]]", true},
+        {"a\\", "a\\", false},            // a trailing backslash matches nothing
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*c", false},
+        {"", "*", true},
+        {"", "", true},
+    };
+    for (const auto& c : casi) EXPECT_EQ(Base::combacia(c.testo, c.schema), c.atteso) << c.testo << " ~ " << c.schema;
+}
+
+TEST(Schemi, CorrispondeESegreti) {
+    for (const char* s : {".env", "config/.env.local", "deploy/server.pem", "sftp-config.json", "a/config-secrets.php"})
+        EXPECT_TRUE(Base::corrisponde(s, Base::segreti())) << s;
+    for (const char* s : {"env.txt", "docs/.environment", "pem"}) EXPECT_FALSE(Base::corrisponde(s, Base::segreti())) << s;
+    EXPECT_TRUE(Base::corrisponde("docs/x/y", {"docs/*"}));
+    EXPECT_FALSE(Base::corrisponde("a/docs/x.md", {"docs/*.md"}));
+}
+
+TEST(Schemi, Escluso) {
+    struct Caso {
+        const char* percorso;
+        std::vector<std::string> esclusioni;
+        bool atteso;
+    };
+    const Caso casi[] = {
+        {"build", {"build/"}, true},     {"build/a/b", {"build/"}, true}, {"builds/a", {"build/"}, false},
+        {"a/b.log", {"*.log"}, true},    {"dist/x", {"dist/"}, true},     {"x", {"/"}, false},
+        {"x", {""}, false},              {"", {"//"}, true},              {"x", {}, false},
+    };
+    for (const auto& c : casi) EXPECT_EQ(Base::escluso(c.percorso, c.esclusioni), c.atteso) << c.percorso;
+}

@@ -1,0 +1,39 @@
+#include "base/json.h"
+#include "base/testo.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+TEST(Testo, EquivalenzaCanonica) {
+    const std::string composto = "caff\xc3\xa8", scomposto = "caffe\xcc\x80";
+    EXPECT_TRUE(Testo::uguali(composto, scomposto));
+    EXPECT_TRUE(Testo::contiene("un " + scomposto + " lungo", composto));
+    EXPECT_EQ(Testo::nfc(scomposto), composto);
+    EXPECT_TRUE(Base::ordinePython("Z", "a"));
+    EXPECT_TRUE(Base::ordinePython("a", "ab"));
+    EXPECT_FALSE(Base::ordinePython("a", "a"));
+    // The two forms sort apart: e + combining accent before the precomposed letter.
+    EXPECT_TRUE(Base::ordinePython(scomposto, composto));
+}
+
+TEST(Testo, ConteggiETagli) {
+    EXPECT_EQ(Testo::scalari("e\xcc\x81"), 2u);
+    EXPECT_EQ(Testo::grafemi("e\xcc\x81" "a"), 2u);
+    EXPECT_EQ(Testo::prefisso("\xc3\xa8" "abc", 2), "\xc3\xa8" "a");
+    EXPECT_EQ(Testo::senzaSpazi(" \ta b\t\n"), "a b\t\n");
+    EXPECT_EQ(Testo::senzaBianchi(" \r\n a b\xc2\xa0\n"), "a b");
+    EXPECT_EQ(Testo::righe("a\nb\n"), (std::vector<std::string>{"a", "b", ""}));
+    EXPECT_EQ(Testo::minuscole("\xc3\x88" "CCO"), "\xc3\xa8" "cco");
+    EXPECT_EQ(Testo::piegato("Stra\xc3\x9f" "e"), "strasse");
+}
+
+TEST(Json, FormeEUtf8NonValido) {
+    Json::json j = {{"b", "x/y"}, {"a", 1}};
+    EXPECT_EQ(Json::compatto(j), R"({"a":1,"b":"x/y"})");
+    EXPECT_EQ(Json::bello(j), "{\n  \"a\": 1,\n  \"b\": \"x/y\"\n}");
+    Json::json rotto = {{"f", std::string("a\xff")}};
+    EXPECT_EQ(Json::compatto(rotto), "{\"f\":\"a\xef\xbf\xbd\"}");
+    EXPECT_FALSE(Json::analizza("{"));
+    EXPECT_EQ(Json::testi(Json::json{{"l", {"a", 1}}}, "l"), std::nullopt);
+}
