@@ -1,0 +1,18 @@
+#pragma once
+// What the foundations need of the end-of-work check: the agents' display names and where
+// a project's end-of-work record lives.
+
+#include <map>
+#include <string>
+
+namespace velmora::FineLavoro {
+
+// Agent id -> display name ("claude" -> "Claude Code", ...). Fixed for the process.
+const std::map<std::string, std::string>& nomi();
+
+// "<data folder>/fine-lavoro", and a project's end-of-work record in it, named by the key
+// of the path as given (callers pass the resolved path).
+std::string cartellaFineLavoro();
+std::string fileRicordo(const std::string& progetto);
+
+} // namespace velmora::FineLavoro

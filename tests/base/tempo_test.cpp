@@ -1,0 +1,46 @@
+#include "base/collegamenti_data.h"
+#include "base/tempo.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace std::chrono;
+
+TEST(Tempo, LetturaIso) {
+    const auto base = sys_days(2026y / March / 5) + 14h + 7min + 9s;
+    struct Caso {
+        const char* testo;
+        std::optional<system_clock::duration> atteso; // after the base
+    };
+    const Caso casi[] = {
+        {"2026-03-05T14:07:09.120Z", milliseconds(120)},
+        {"2026-03-05T14:07:09Z", system_clock::duration::zero()},
+        {"2026-03-05T15:07:09.5+01:00", milliseconds(500)},
+        {"2026-03-05T14:07:09.120", std::nullopt},
+        {"2026-03-05 14:07:09Z", std::nullopt},
+        {"2026-02-30T14:07:09Z", std::nullopt},
+        {"ieri", std::nullopt},
+    };
+    for (const auto& c : casi) {
+        auto t = Collegamenti::data(c.testo);
+        ASSERT_EQ(t.has_value(), c.atteso.has_value()) << c.testo;
+        if (t) {
+            EXPECT_EQ(*t, base + *c.atteso) << c.testo;
+        }
+    }
+    EXPECT_FALSE(Collegamenti::formatoTs().leggi("2026-03-05T14:07:09Z"));
+    EXPECT_FALSE(Tempo::leggiIso("2026-03-05T14:07:09.1Z", false));
+}
+
+TEST(Tempo, ScritturaEFormati) {
+    const auto t = sys_days(2026y / March / 5) + 14h + 7min + 9s + 120ms;
+    EXPECT_EQ(Tempo::isoUtc(t, true), "2026-03-05T14:07:09.120Z");
+    EXPECT_EQ(Tempo::isoUtc(t, false), "2026-03-05T14:07:09Z");
+    EXPECT_EQ(Collegamenti::formatoTs().leggi(Collegamenti::formatoTs().scrivi(t)), t);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    EXPECT_EQ(Tempo::formatta(t, "d/M 'alle' HH:mm", "it_IT"), "5/3 alle 14:07");
+    EXPECT_EQ(Tempo::localeCompleto(t), "2026-03-05 14:07:09");
+    EXPECT_EQ(Tempo::leggi("2026-03-05 14:07:09", "yyyy-MM-dd HH:mm:ss", "en_US_POSIX"), t - 120ms);
+}
