@@ -1,0 +1,223 @@
+#include "base/regex.h"
+
+#include <memory>
+#include <mutex>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+#include <unordered_map>
+
+namespace velmora::Testo {
+
+namespace {
+
+// Patterns are compiled once per process and never freed: a RegexPattern is immutable and
+// may hand out matchers to any thread, so a Regex only needs a pointer to it. One map per
+// combination of options keeps the key a plain string, looked up without a copy.
+constexpr unsigned tutteLeOpzioni = Regex::senzaMaiuscole | Regex::multiriga | Regex::puntoTutto;
+
+struct HashTesto {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+struct Cache {
+    std::mutex guardia;
+    // nullptr for a pattern that does not compile, so it is not compiled again.
+    std::unordered_map<std::string, const icu::RegexPattern*, HashTesto, std::equal_to<>>
+        mappe[tutteLeOpzioni + 1];
+};
+
+Cache& cache() {
+    static Cache* c = new Cache; // never destroyed: threads may still match at exit
+    return *c;
+}
+
+uint32_t bandiere(unsigned opzioni) {
+    uint32_t b = 0;
+    // No UREGEX_UWORD: the default \b is already Unicode-aware (it falls between a \w
+    // character, letters of every script included, and a non-\w one), while the UAX #29
+    // rules would join "a.b" or "l'uomo" into one word and cost a scan from the start of
+    // a UTF-8 text at every \b.
+    if (opzioni & Regex::senzaMaiuscole) b |= UREGEX_CASE_INSENSITIVE;
+    if (opzioni & Regex::multiriga) b |= UREGEX_MULTILINE;
+    if (opzioni & Regex::puntoTutto) b |= UREGEX_DOTALL;
+    return b;
+}
+
+const icu::RegexPattern* compilato(std::string_view schema, unsigned opzioni) {
+    opzioni &= tutteLeOpzioni;
+    Cache& c = cache();
+    std::lock_guard blocco(c.guardia);
+    auto& mappa = c.mappe[opzioni];
+    if (auto it = mappa.find(schema); it != mappa.end()) return it->second;
+    UErrorCode e = U_ZERO_ERROR;
+    UParseError pe;
+    auto testo = icu::UnicodeString::fromUTF8(icu::StringPiece(schema.data(), static_cast<int32_t>(schema.size())));
+    icu::RegexPattern* p = icu::RegexPattern::compile(testo, bandiere(opzioni), pe, e);
+    if (U_FAILURE(e)) {
+        delete p;
+        p = nullptr;
+    }
+    mappa.emplace(std::string(schema), p);
+    return p;
+}
+
+// One matching call: the UTF-8 text seen through a UText (offsets stay byte offsets, no
+// copy to UTF-16) and a matcher of its own, so calls on one Regex may run on any thread.
+class Corsa {
+public:
+    Corsa(const icu::RegexPattern& schema, std::string_view testo, int limite) : testo_(testo) {
+        utext_openUTF8(&ut_, testo.data() ? testo.data() : "", static_cast<int64_t>(testo.size()), &stato);
+        if (U_FAILURE(stato)) return;
+        m_.reset(schema.matcher(stato));
+        if (U_FAILURE(stato)) return;
+        m_->reset(&ut_); // a shallow clone: the bytes of `testo` must outlive the matcher
+        if (limite > 0) m_->setTimeLimit(limite, stato);
+    }
+    ~Corsa() {
+        m_.reset();
+        utext_close(&ut_);
+    }
+    Corsa(const Corsa&) = delete;
+    Corsa& operator=(const Corsa&) = delete;
+
+    bool pronta() const { return U_SUCCESS(stato) && m_; }
+    icu::RegexMatcher& m() { return *m_; }
+    UText* ut() { return &ut_; }
+
+    // The current match; a group that took no part gets no text.
+    Corrispondenza corrispondenza() {
+        Corrispondenza c;
+        c.inizio = static_cast<size_t>(m_->start64(stato));
+        c.fine = static_cast<size_t>(m_->end64(stato));
+        int32_t n = m_->groupCount();
+        c.gruppi.reserve(static_cast<size_t>(n) + 1);
+        for (int32_t g = 0; g <= n; ++g) {
+            int64_t da = m_->start64(g, stato), a = m_->end64(g, stato);
+            if (U_FAILURE(stato) || da < 0 || a < da)
+                c.gruppi.emplace_back();
+            else
+                c.gruppi.emplace_back(std::string(testo_.substr(static_cast<size_t>(da), static_cast<size_t>(a - da))));
+        }
+        return c;
+    }
+
+    UErrorCode stato = U_ZERO_ERROR;
+
+private:
+    std::string_view testo_;
+    UText ut_ = UTEXT_INITIALIZER;
+    std::unique_ptr<icu::RegexMatcher> m_;
+};
+
+const icu::RegexPattern* schemaDi(const void* p) { return static_cast<const icu::RegexPattern*>(p); }
+
+} // namespace
+
+Regex::Regex(std::string_view schema, unsigned opzioni) : schema_(compilato(schema, opzioni)) {}
+
+bool Regex::valida() const { return schema_ != nullptr; }
+
+Regex& Regex::limite(int passi) {
+    limite_ = passi > 0 ? passi : 0;
+    return *this;
+}
+
+bool Regex::trova(std::string_view testo) const {
+    if (!schema_) return false;
+    Corsa c(*schemaDi(schema_), testo, limite_);
+    if (!c.pronta()) return false;
+    bool si = c.m().find(c.stato);
+    return si && U_SUCCESS(c.stato);
+}
+
+bool Regex::intero(std::string_view testo) const {
+    if (!schema_) return false;
+    Corsa c(*schemaDi(schema_), testo, limite_);
+    if (!c.pronta()) return false;
+    bool si = c.m().matches(c.stato);
+    return si && U_SUCCESS(c.stato);
+}
+
+std::optional<Corrispondenza> Regex::prima(std::string_view testo, size_t da) const {
+    if (!schema_ || da > testo.size()) return std::nullopt;
+    Corsa c(*schemaDi(schema_), testo, limite_);
+    if (!c.pronta()) return std::nullopt;
+    if (da > 0 && da < testo.size() && (static_cast<unsigned char>(testo[da]) & 0xC0) == 0x80) {
+        // Inside a character: ICU moves back to its start, we move on to the next one.
+        int64_t i = static_cast<int64_t>(da);
+        utext_setNativeIndex(c.ut(), i);
+        if (utext_getNativeIndex(c.ut()) != i) {
+            utext_next32(c.ut());
+            da = static_cast<size_t>(utext_getNativeIndex(c.ut()));
+        }
+    }
+    if (!c.m().find(static_cast<int64_t>(da), c.stato) || U_FAILURE(c.stato)) return std::nullopt;
+    auto r = c.corrispondenza();
+    if (U_FAILURE(c.stato)) return std::nullopt;
+    return r;
+}
+
+std::vector<Corrispondenza> Regex::tutte(std::string_view testo) const {
+    std::vector<Corrispondenza> r;
+    if (!schema_) return r;
+    Corsa c(*schemaDi(schema_), testo, limite_);
+    if (!c.pronta()) return r;
+    // find() steps past an empty match by itself; the time limit covers the whole walk,
+    // and a walk cut short keeps the matches found before.
+    while (c.m().find(c.stato) && U_SUCCESS(c.stato)) {
+        auto m = c.corrispondenza();
+        if (U_FAILURE(c.stato)) break;
+        r.push_back(std::move(m));
+    }
+    return r;
+}
+
+std::string Regex::sostituisci(std::string_view testo, std::string_view modello) const {
+    auto invariato = [&] { return std::string(testo); };
+    if (!schema_) return invariato();
+    Corsa c(*schemaDi(schema_), testo, limite_);
+    if (!c.pronta()) return invariato();
+    if (!c.m().find(c.stato) || U_FAILURE(c.stato)) return invariato();
+
+    UErrorCode e = U_ZERO_ERROR;
+    UText sostituto = UTEXT_INITIALIZER;
+    utext_openUTF8(&sostituto, modello.data() ? modello.data() : "", static_cast<int64_t>(modello.size()), &e);
+    if (U_FAILURE(e)) return invariato();
+
+    // The text between matches is copied byte for byte; only each replacement goes through
+    // ICU, which also writes the text since the previous match first: that prefix is cut.
+    std::string r;
+    r.reserve(testo.size());
+    icu::UnicodeString pezzo;
+    size_t fatto = 0;
+    bool riuscito = true;
+    do {
+        auto inizio = static_cast<size_t>(c.m().start64(c.stato));
+        int32_t prefisso = 0;
+        if (inizio > fatto) {
+            UErrorCode l = U_ZERO_ERROR; // only measures: it ends with a buffer overflow
+            prefisso = utext_extract(c.ut(), static_cast<int64_t>(fatto), static_cast<int64_t>(inizio), nullptr, 0, &l);
+        }
+        pezzo.remove();
+        UText dest = UTEXT_INITIALIZER;
+        utext_openUnicodeString(&dest, &pezzo, &c.stato);
+        c.m().appendReplacement(&dest, &sostituto, c.stato);
+        utext_close(&dest);
+        if (U_FAILURE(c.stato)) {
+            riuscito = false;
+            break;
+        }
+        r.append(testo, fatto, inizio - fatto);
+        pezzo.tempSubString(prefisso).toUTF8String(r);
+        fatto = static_cast<size_t>(c.m().end64(c.stato));
+    } while (c.m().find(c.stato) && U_SUCCESS(c.stato));
+    utext_close(&sostituto);
+    // A time-out or a template that names a missing group leaves the text as it was.
+    if (!riuscito || U_FAILURE(c.stato)) return invariato();
+    r.append(testo, fatto);
+    return r;
+}
+
+} // namespace velmora::Testo

@@ -1,0 +1,185 @@
+#include "base/regex.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace velmora;
+using Testo::Regex;
+
+namespace {
+
+std::vector<std::string> interi(const std::vector<Testo::Corrispondenza>& v) {
+    std::vector<std::string> r;
+    for (const auto& c : v) r.push_back(c[0]);
+    return r;
+}
+
+} // namespace
+
+TEST(Regex, SintassiUnicodeEOpzioni) {
+    struct Caso {
+        const char* schema;
+        unsigned opzioni;
+        const char* testo;
+        std::vector<std::string> attese;
+    };
+    const Caso casi[] = {
+        {R"(\w+)", Regex::nessuna, "la città è bella", {"la", "città", "è", "bella"}},
+        {R"(\bè\b)", Regex::nessuna, "città è bella", {"è"}},
+        {R"(\bcittà\b)", Regex::nessuna, "cittàx città", {"città"}},
+        // Word boundaries fall between a word character and any other, punctuation included.
+        {R"(\bcolor\b)", Regex::nessuna, "div.color{}", {"color"}},
+        {R"(\buomo\b)", Regex::nessuna, "l'uomo", {"uomo"}},
+        {R"(\p{L}+)", Regex::nessuna, "naïve-42_ça", {"naïve", "ça"}},
+        {R"(\s+)", Regex::nessuna, "a\u00a0b\u2003c", {"\u00a0", "\u2003"}},
+        {R"((?<=€)\d+)", Regex::nessuna, "costa €15 e $20", {"15"}},
+        {R"(città)", Regex::nessuna, "CITTÀ Città città", {"città"}},
+        {R"(città)", Regex::senzaMaiuscole, "CITTÀ Città città", {"CITTÀ", "Città", "città"}},
+        {R"(^\w+)", Regex::nessuna, "uno\ndue\ntre", {"uno"}},
+        {R"(^\w+)", Regex::multiriga, "uno\ndue\ntre", {"uno", "due", "tre"}},
+        {R"(a.b)", Regex::nessuna, "a\nb", {}},
+        {R"(a.b)", Regex::puntoTutto, "a\nb", {"a\nb"}},
+    };
+    for (const auto& c : casi) {
+        Regex r(c.schema, c.opzioni);
+        ASSERT_TRUE(r.valida()) << c.schema;
+        EXPECT_EQ(interi(r.tutte(c.testo)), c.attese) << c.schema << " on " << c.testo;
+        EXPECT_EQ(r.trova(c.testo), !c.attese.empty()) << c.schema;
+    }
+}
+
+TEST(Regex, InteroETrova) {
+    Regex cifre(R"(\d+)");
+    EXPECT_TRUE(cifre.intero("123"));
+    EXPECT_FALSE(cifre.intero("123a"));
+    EXPECT_TRUE(cifre.trova("a123"));
+    EXPECT_FALSE(cifre.trova(std::string_view()));
+    EXPECT_TRUE(Regex("^$").intero(std::string_view()));
+}
+
+TEST(Regex, PosizioniInByteEGruppi) {
+    Regex r(R"((\p{L}+)-(\d+)?)");
+    // "perché " is 8 bytes: é takes two.
+    auto m = r.prima("perché città-");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->inizio, 8u);
+    EXPECT_EQ(m->fine, 15u);
+    EXPECT_EQ((*m)[1], "città");
+    EXPECT_FALSE(m->haGruppo(2)); // the optional group took no part
+    EXPECT_EQ((*m)[2], "");
+    EXPECT_FALSE(m->haGruppo(9));
+
+    // The second alternative's match leaves the first group out.
+    auto ab = Regex("(a)|(b)").tutte("b");
+    ASSERT_EQ(ab.size(), 1u);
+    EXPECT_EQ(ab[0].gruppi, (std::vector<std::optional<std::string>>{"b", std::nullopt, "b"}));
+}
+
+TEST(Regex, PrimaDaUnaPosizione) {
+    Regex punto(".");
+    const std::string s = "èé";
+    struct Caso {
+        size_t da;
+        std::optional<size_t> inizio;
+    };
+    const Caso casi[] = {{0, 0}, {1, 2}, {2, 2}, {3, std::nullopt}, {4, std::nullopt}, {5, std::nullopt}};
+    for (const auto& c : casi) {
+        auto m = punto.prima(s, c.da);
+        EXPECT_EQ(m ? std::optional(m->inizio) : std::nullopt, c.inizio) << "da " << c.da;
+        if (m) {
+            EXPECT_EQ((*m)[0], s.substr(*c.inizio, 2));
+        }
+    }
+    // The text before the starting point still counts for look-behind.
+    auto dietro = Regex("(?<=a)b").prima("ab", 1);
+    ASSERT_TRUE(dietro);
+    EXPECT_EQ(dietro->inizio, 1u);
+    // An empty match at the very end.
+    auto fine = Regex("$").prima("abc", 3);
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->inizio, 3u);
+}
+
+TEST(Regex, CorrispondenzeVuoteAvanzanoDiUnCarattere) {
+    auto v = Regex("x*").tutte("aéb");
+    std::vector<size_t> inizi;
+    for (const auto& c : v) inizi.push_back(c.inizio);
+    EXPECT_EQ(inizi, (std::vector<size_t>{0, 1, 3, 4}));
+}
+
+TEST(Regex, Sostituisci) {
+    struct Caso {
+        const char* schema;
+        const char* testo;
+        const char* modello;
+        std::string atteso;
+    };
+    const Caso casi[] = {
+        {R"((\w+)@(\w+))", "mario@città, eva@però", "$2 a $1", "città a mario, però a eva"},
+        {R"((?<nome>\p{L}+)!)", "ciao! è!", "[${nome}]", "[ciao] [è]"},
+        {"€", "10€ e 5€", R"(\$)", "10$ e 5$"},
+        {"-", "è-è", "→", "è→è"},
+        {"z", "città", "y", "città"},
+        // A template that names a group the pattern lacks changes nothing.
+        {"(a)", "banana", "$3", "banana"},
+        {"(a)", "banana", "$x", "banana"},
+        // Bytes that are not UTF-8 outside the matches stay as they were.
+        {"b", "a\xff b \xfe", "c", "a\xff c \xfe"},
+    };
+    for (const auto& c : casi)
+        EXPECT_EQ(Regex(c.schema).sostituisci(c.testo, c.modello), c.atteso) << c.schema << " on " << c.testo;
+}
+
+TEST(Regex, SchemaNonValidoNonTrovaNulla) {
+    for (int volta = 0; volta < 2; ++volta) { // the second time from the cache
+        Regex r("(abc");
+        EXPECT_FALSE(r.valida());
+        EXPECT_FALSE(r.trova("abc"));
+        EXPECT_FALSE(r.intero("abc"));
+        EXPECT_FALSE(r.prima("abc"));
+        EXPECT_TRUE(r.tutte("abc").empty());
+        EXPECT_EQ(r.sostituisci("(abc", "x"), "(abc");
+    }
+}
+
+TEST(Regex, LimiteFermaLoSchemaCatastrofico) {
+    const std::string testo = std::string(60, 'a') + "b";
+    auto inizio = std::chrono::steady_clock::now();
+    Regex r("(a+)+$");
+    r.limite(5);
+    EXPECT_FALSE(r.trova(testo));
+    EXPECT_FALSE(r.intero(testo));
+    EXPECT_FALSE(r.prima(testo));
+    EXPECT_TRUE(r.tutte(testo).empty());
+    EXPECT_EQ(r.sostituisci(testo, "x"), testo);
+    // What was found before the limit hit is kept.
+    Regex alternativa("x|(a+)+$");
+    alternativa.limite(5);
+    EXPECT_EQ(interi(alternativa.tutte("x x " + testo)), (std::vector<std::string>{"x", "x"}));
+    EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(10));
+
+    // A generous limit does not change an ordinary result.
+    EXPECT_EQ(Regex(R"(\d+)").limite(5).sostituisci("a1b22", "#"), "a#b#");
+}
+
+TEST(Regex, StessoSchemaDaPiuThread) {
+    const std::string testo = "#fff, rgb(1, 2, 3) e città #ABCDEF";
+    const Regex condivisa(R"(#([0-9a-f]{6}|[0-9a-f]{3})|\b(rgba?)\(\s*([^)]*)\))", Regex::senzaMaiuscole);
+    const auto attese = interi(condivisa.tutte(testo));
+    ASSERT_EQ(attese, (std::vector<std::string>{"#fff", "rgb(1, 2, 3)", "#ABCDEF"}));
+    std::vector<std::thread> thread;
+    std::vector<int> errori(8, 0);
+    for (int t = 0; t < 8; ++t)
+        thread.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                // Patterns are also compiled and looked up while others match.
+                Regex propria("città|q" + std::to_string(t * 1000 + i % 50));
+                if (interi(condivisa.tutte(testo)) != attese) ++errori[t];
+                if (condivisa.sostituisci(testo, "<$1>") != "<fff>, <> e città <ABCDEF>") ++errori[t];
+                if (!propria.trova(testo) || propria.prima(testo)->inizio != 21) ++errori[t];
+            }
+        });
+    for (auto& t : thread) t.join();
+    EXPECT_EQ(errori, std::vector<int>(8, 0));
+}
