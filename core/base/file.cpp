@@ -112,6 +112,48 @@ std::string sha256(std::string_view byte) {
     return d.fine();
 }
 
+bool copia(const std::string& da, const std::string& a, uint64_t limite) {
+    int in = ::open(da.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (in < 0) return false;
+    Fd fin(in);
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limite) return false;
+    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+    Fd fout(::open(a.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    if (fout.fd < 0) return false;
+    auto fallita = [&] {
+        ::unlink(a.c_str());
+        return false;
+    };
+    uint64_t totale = 0;
+    char buf[65536];
+    while (true) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fallita();
+        }
+        if (n == 0) break;
+        // A file that grows while it is copied must not slip past the caller's limit.
+        totale += static_cast<uint64_t>(n);
+        if (totale > limite) return fallita();
+        for (ssize_t scritti = 0; scritti < n;) {
+            ssize_t w = ::write(fout.fd, buf + scritti, static_cast<size_t>(n - scritti));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                return fallita();
+            }
+            scritti += w;
+        }
+    }
+    if (::close(fout.fd) != 0) {
+        fout.fd = -1;
+        return fallita();
+    }
+    fout.fd = -1;
+    return true;
+}
+
 bool creaCartelle(const std::string& percorso, unsigned permessi) {
     if (percorso.empty()) return false;
     struct stat st {};

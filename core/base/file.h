@@ -52,6 +52,12 @@ void scriviAtomico(const std::string& percorso, std::string_view contenuto, cons
 bool scriviAtomicoSilenzioso(const std::string& percorso, std::string_view contenuto,
                              const OpzioniScrittura& o = {}) noexcept;
 
+// Copies the bytes of `da`, which must itself be a regular file (a link is not followed;
+// a pipe or device is refused without blocking), to a new file `a` (mode 0600; a link at
+// `a` is not followed). False, with nothing left at `a`, when it cannot be read or
+// written or holds more than `limite` bytes.
+bool copia(const std::string& da, const std::string& a, uint64_t limite = UINT64_MAX);
+
 // Creates a folder and its parents; new folders get `permessi`. False on failure.
 bool creaCartelle(const std::string& percorso, unsigned permessi = 0700);
 

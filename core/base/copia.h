@@ -1,0 +1,68 @@
+#pragma once
+// File copies of projects that lie in no Git work tree: a list of every file with its size
+// and time, plus the bytes of the files that fit within fixed limits, kept under the data
+// folder as the copies "inizio" (before an agent starts) and "controllo" (after each
+// end-of-work check). Nothing here throws, and nothing here ever changes a project.
+
+#include "base/copia_record.h"
+#include "base/tempo.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velmora::Copia {
+
+// More listed files than this: the copy is a list only (soloElenco).
+inline constexpr int64_t massimoFile = 20'000;
+// A larger file is listed, not copied (a file of exactly this size is copied).
+inline constexpr int64_t massimoFileCopiato = 20'971'520;
+// The most bytes one copy may hold.
+inline constexpr int64_t massimoPerProgetto = 1'073'741'824;
+// The most copied bytes of all copies together.
+inline constexpr int64_t massimoTotale = 3'221'225'472;
+// Days a copy (and a carried vanished file) lives.
+inline constexpr int64_t giorni = 14;
+inline constexpr int64_t secondiVita = giorni * 86'400;
+// Age after which a temporary or previous copy left behind is removed.
+inline constexpr int64_t secondiAvanzi = 3'600;
+
+// "<data folder>/copie", computed on every call.
+std::string cartellaCopie();
+// The project's folder of copies, named by the key of its resolved path.
+std::string cartella(const std::string& progetto);
+// One copy's folder: cartella(progetto) + "/" + quando.
+std::string dove(const std::string& progetto, const std::string& quando);
+
+// The copy's list; absent when missing, unreadable or undecodable.
+std::optional<ElencoCopia> leggi(const std::string& progetto, const std::string& quando);
+// The newer of the two copies ("inizio" on a tie; an unreadable time is the distant past).
+std::optional<ElencoCopia> base(const std::string& progetto);
+
+struct OpzioniFai {
+    std::optional<std::string> ai;        // the agent id to record
+    std::optional<Tempo::Istante> adesso; // the time of the copy; now when absent
+};
+// Makes or replaces the copy `quando` of the project and returns its list; absent for a
+// project in a Git work tree, one that cannot be listed, or when writing or the final
+// rename failed (the existing copy then stays).
+std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& quando,
+                               const OpzioniFai& o = {});
+
+// Housekeeping over all copies: leftovers older than an hour, copies older than 14 days,
+// and the oldest copies while all together hold more than massimoTotale.
+void pulisci(Tempo::Istante adesso = Tempo::adesso());
+
+// The changes since the newest copy; absent when there is no readable copy or the project
+// cannot be listed.
+std::optional<StatoCopia> confronta(const std::string& progetto);
+
+// The path of the saved bytes of a file: the newest copy that holds them, then the other.
+std::optional<std::string> fileNellaCopia(const std::string& progetto, const std::string& relativo);
+
+// "1 file cambiato, 2 nuovi" in the interface language; absent when nothing changed.
+std::optional<std::string> riga(const StatoCopia& s);
+// Which copy the changes are counted from.
+std::string daQuando(const StatoCopia& s);
+
+} // namespace velmora::Copia
