@@ -1,0 +1,231 @@
+#include "marchio/colori.h"
+
+#include "base/testo.h"
+#include "marchio/corrispondenze.h"
+#include "marchio/lettura.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::Marchio {
+
+namespace {
+
+int cifra(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A channel rounded half away from zero; nothing when it is not finite or does not fit a
+// 64-bit integer (a percentage of 1e30, say), which would otherwise be undefined.
+std::optional<int64_t> arrotonda(double v) {
+    if (!std::isfinite(v)) return std::nullopt;
+    double r = std::round(v);
+    if (r < -9.2e18 || r > 9.2e18) return std::nullopt;
+    return static_cast<int64_t>(r);
+}
+
+std::array<double, 3> lineari(std::string_view colore, double soglia) {
+    auto c = rgb(colore);
+    for (auto& v : c) {
+        v /= 255;
+        v = v <= soglia ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    return c;
+}
+
+std::array<double, 3> canaliHsl(double tinta, double saturazione, double luminosita) {
+    double h = std::fmod(std::fmod(tinta, 360.0) + 360.0, 360.0) / 60.0;
+    double c = (1 - std::fabs(2 * luminosita - 1)) * saturazione;
+    double x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
+    double m = luminosita - c / 2;
+    std::array<double, 3> v;
+    if (h < 1)
+        v = {c, x, 0};
+    else if (h < 2)
+        v = {x, c, 0};
+    else if (h < 3)
+        v = {0, c, x};
+    else if (h < 4)
+        v = {0, x, c};
+    else if (h < 5)
+        v = {x, 0, c};
+    else
+        v = {c, 0, x};
+    for (auto& k : v) k = (k + m) * 255;
+    return v;
+}
+
+std::optional<std::string> hslControllato(double tinta, double saturazione, double luminosita) {
+    auto v = canaliHsl(tinta, saturazione, luminosita);
+    auto r = arrotonda(v[0]), g = arrotonda(v[1]), b = arrotonda(v[2]);
+    if (!r || !g || !b) return std::nullopt;
+    return esa(*r, *g, *b);
+}
+
+// One piece of a functional notation: a percentage of the scale, or a plain number
+// (degrees allowed, unscaled).
+std::optional<double> pezzo(std::string_view p, double scala) {
+    if (!p.empty() && p.back() == '%') {
+        auto v = decimale(p.substr(0, p.size() - 1));
+        if (!v) return std::nullopt;
+        return *v / 100 * scala;
+    }
+    return decimale(Testo::sostituisci(std::string(p), "deg", ""));
+}
+
+} // namespace
+
+bool neutro(std::string_view colore) { return std::find(neutri.begin(), neutri.end(), colore) != neutri.end(); }
+
+std::string esa(int64_t rosso, int64_t verde, int64_t blu) {
+    static constexpr char cifre[] = "0123456789abcdef";
+    std::string r = "#";
+    for (int64_t v : {rosso, verde, blu}) {
+        v = std::clamp<int64_t>(v, 0, 255);
+        r += cifre[v / 16];
+        r += cifre[v % 16];
+    }
+    return r;
+}
+
+std::optional<std::string> normalizza(std::string_view testo) {
+    std::string t = Testo::minuscole(senzaBlank(testo));
+    std::string_view s = t;
+    if (!s.empty() && s.front() == '#') s.remove_prefix(1);
+    for (char c : s)
+        if (cifra(c) < 0) return std::nullopt;
+    switch (s.size()) {
+    case 3:
+    case 4:
+        return std::string{'#', s[0], s[0], s[1], s[1], s[2], s[2]};
+    case 6:
+    case 8:
+        return "#" + std::string(s.substr(0, 6));
+    default:
+        return std::nullopt;
+    }
+}
+
+std::array<double, 3> rgb(std::string_view colore) {
+    auto c = grafemi(colore);
+    if (c.size() < 7) return {0, 0, 0};
+    std::array<double, 3> r{};
+    for (size_t i = 0; i < 3; ++i) {
+        auto a = c[1 + 2 * i], b = c[2 + 2 * i];
+        int x = a.size() == 1 ? cifra(a[0]) : -1, y = b.size() == 1 ? cifra(b[0]) : -1;
+        r[i] = x < 0 || y < 0 ? 0 : x * 16 + y;
+    }
+    return r;
+}
+
+double luminanza(std::string_view colore) {
+    auto c = lineari(colore, 0.03928);
+    return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
+
+double contrasto(std::string_view a, std::string_view b) {
+    double la = luminanza(a), lb = luminanza(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::array<double, 3> lab(std::string_view colore) {
+    auto [r, g, b] = lineari(colore, 0.04045);
+    double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? std::pow(t, 1.0 / 3.0) : 7.787 * t + 16.0 / 116.0; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double distanza(std::string_view a, std::string_view b) {
+    auto p = lab(a), q = lab(b);
+    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+}
+
+std::optional<std::string> vicino(std::string_view colore, const std::vector<std::string>& marchio) {
+    std::optional<std::string> migliore;
+    double minima = 0;
+    for (const auto& m : marchio) {
+        if (m == colore) continue;
+        double d = distanza(colore, m);
+        if (d < sogliaVicino && (!migliore || d < minima)) {
+            migliore = m;
+            minima = d;
+        }
+    }
+    return migliore;
+}
+
+std::string hsl(double tinta, double saturazione, double luminosita) {
+    auto v = canaliHsl(tinta, saturazione, luminosita);
+    // Every channel ends up in 0...255, so clamping first changes nothing for real values
+    // and keeps the conversion defined for absurd ones.
+    std::array<int64_t, 3> k{};
+    for (size_t i = 0; i < 3; ++i) k[i] = std::isnan(v[i]) ? 0 : static_cast<int64_t>(std::round(std::clamp(v[i], -1.0, 256.0)));
+    return esa(k[0], k[1], k[2]);
+}
+
+std::optional<std::pair<std::string, bool>> coloreDa(const std::vector<std::string>& m) {
+    if (m.size() < 4) return std::nullopt;
+    const std::string& cifre = m[1];
+    if (!cifre.empty()) {
+        auto c = normalizza(cifre);
+        if (!c) return std::nullopt;
+        std::string t = Testo::minuscole(cifre);
+        bool trasparente = (t.size() == 4 && t[3] != 'f') || (t.size() == 8 && t.substr(6) != "ff");
+        return std::pair{*c, !trasparente};
+    }
+
+    std::string dentro = m[3];
+    std::replace(dentro.begin(), dentro.end(), '/', ' ');
+    std::replace(dentro.begin(), dentro.end(), ',', ' ');
+    auto pezzi = Testo::dividi(dentro, ' ', false);
+    if (pezzi.size() < 3) return std::nullopt;
+
+    std::optional<std::string> colore;
+    if (Testo::iniziaCon(Testo::minuscole(m[2]), "rgb")) {
+        std::array<int64_t, 3> k{};
+        for (size_t i = 0; i < 3; ++i) {
+            auto v = pezzo(pezzi[i], 255);
+            auto r = v ? arrotonda(*v) : std::nullopt;
+            if (!r) return std::nullopt;
+            k[i] = *r;
+        }
+        colore = esa(k[0], k[1], k[2]);
+    } else {
+        auto h = pezzo(pezzi[0], 360), s = pezzo(pezzi[1], 1), l = pezzo(pezzi[2], 1);
+        if (!h || !s || !l) return std::nullopt;
+        colore = hslControllato(*h, std::min(*s, 1.0), std::min(*l, 1.0));
+        if (!colore) return std::nullopt;
+    }
+
+    bool solido = true;
+    if (pezzi.size() >= 4) {
+        auto alfa = pezzo(pezzi[3], 1);
+        if (alfa && *alfa < 1) solido = false;
+    }
+    return std::pair{*colore, solido};
+}
+
+std::vector<std::string> coloriIn(std::string_view testo) {
+    std::vector<std::string> r;
+    for (const auto& m : tutte(schemaColore, testo))
+        if (auto c = coloreDa(m)) r.push_back(c->first);
+    return r;
+}
+
+std::optional<std::string> coloreSolido(std::string_view valore) {
+    std::string t = Testo::minuscole(senzaBlank(Testo::sostituisci(std::string(valore), "!important", "")));
+    for (const auto& [nome, colore] : nomi)
+        if (t == nome) return std::string(colore);
+    auto m = tutte(schemaColore, t);
+    if (m.size() != 1 || m[0][0] != t) return std::nullopt;
+    auto c = coloreDa(m[0]);
+    if (!c || !c->second) return std::nullopt;
+    return c->first;
+}
+
+} // namespace velmora::Marchio

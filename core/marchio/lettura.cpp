@@ -1,0 +1,82 @@
+#include "marchio/lettura.h"
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+namespace velmora::Marchio {
+
+namespace {
+
+bool blank(UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; }
+
+} // namespace
+
+std::string senzaBlank(std::string_view s) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t n = static_cast<int32_t>(s.size());
+    int32_t a = 0;
+    while (a < n) {
+        int32_t i = a;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0 || !blank(c)) break;
+        a = i;
+    }
+    int32_t b = n;
+    while (b > a) {
+        int32_t i = b;
+        UChar32 c;
+        U8_PREV(p, 0, i, c);
+        if (c < 0 || !blank(c)) break;
+        b = i;
+    }
+    return std::string(s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
+}
+
+std::vector<std::string_view> grafemi(std::string_view s) {
+    std::vector<std::string_view> r;
+    bool ascii = true;
+    for (unsigned char c : s) ascii &= c < 0x80 && c != '\r';
+    if (ascii) {
+        // Without CR or non-ASCII text every byte is one character.
+        r.reserve(s.size());
+        for (size_t i = 0; i < s.size(); ++i) r.push_back(s.substr(i, 1));
+        return r;
+    }
+    UErrorCode e = U_ZERO_ERROR;
+    UText* t = utext_openUTF8(nullptr, s.data(), static_cast<int64_t>(s.size()), &e);
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), e));
+    if (U_FAILURE(e) || !it) {
+        if (t) utext_close(t);
+        for (size_t i = 0; i < s.size(); ++i) r.push_back(s.substr(i, 1));
+        return r;
+    }
+    it->setText(t, e);
+    // On UTF-8 text the iterator's offsets are byte offsets.
+    int32_t a = it->first();
+    for (int32_t b = it->next(); b != icu::BreakIterator::DONE; a = b, b = it->next())
+        r.push_back(s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
+    utext_close(t);
+    return r;
+}
+
+std::optional<double> decimale(std::string_view s) {
+    bool piu = !s.empty() && s.front() == '+';
+    if (piu) s.remove_prefix(1);
+    if (s.empty() || (piu && s.front() == '-')) return std::nullopt;
+    // from_chars would also take "inf", "nan" and their spellings; only digits may start.
+    char primo = s.front() == '-' && s.size() > 1 ? s[1] : s.front();
+    if (!(primo >= '0' && primo <= '9') && primo != '.') return std::nullopt;
+    double v = 0;
+    auto [fine, errore] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (errore != std::errc() || fine != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+} // namespace velmora::Marchio

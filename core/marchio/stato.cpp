@@ -1,0 +1,84 @@
+#include "marchio/stato.h"
+
+#include "base/dati.h"
+#include "base/file.h"
+#include "base/fine_lavoro_base.h"
+#include "base/json.h"
+#include "base/percorsi.h"
+
+namespace velmora::Marchio {
+
+namespace {
+
+std::string chiaveProgetto(const std::string& progetto) { return FineLavoro::chiave(Base::reale(progetto)); }
+
+std::optional<Stato> decodifica(const Json::json& j) {
+    try {
+        return j.get<Stato>();
+    } catch (const Json::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+// A state file that exists, is not empty and does not decode is copied aside before it
+// is replaced: the kit's helper covers what is not a JSON object, an object of the wrong
+// shape is copied here in the same way.
+void mettiDaParte(const std::string& percorso) {
+    Base::copiaSeIlleggibile(percorso);
+    auto j = Json::leggiFile(percorso);
+    if (!j || !j->is_object() || decodifica(*j)) return;
+    if (auto byte = File::leggi(percorso))
+        File::scriviAtomicoSilenzioso(percorso + ".illeggibile-" + std::to_string(File::secondiOra()), *byte);
+}
+
+} // namespace
+
+std::string cartellaDati() { return Base::dati() + "/marchio"; }
+
+std::string fileStato(const std::string& progetto) { return cartellaDati() + "/" + chiaveProgetto(progetto) + ".json"; }
+
+std::string fileCache(const std::string& progetto) {
+    return cartellaDati() + "/" + chiaveProgetto(progetto) + "-letture.json";
+}
+
+Stato stato(const std::string& progetto) {
+    auto j = Json::leggiFile(fileStato(progetto));
+    if (!j) return {};
+    return decodifica(*j).value_or(Stato{});
+}
+
+void salva(const std::string& progetto, const Stato& s) {
+    File::creaCartelle(cartellaDati());
+    std::string percorso = fileStato(progetto);
+    std::string testo;
+    try {
+        testo = Json::bello(Json::json(s));
+    } catch (const Json::json::exception&) {
+        return;
+    }
+    mettiDaParte(percorso);
+    File::scriviAtomicoSilenzioso(percorso, testo);
+}
+
+std::map<std::string, Cache> cache(const std::string& progetto) {
+    auto j = Json::leggiFile(fileCache(progetto));
+    if (!j || !j->is_object()) return {};
+    try {
+        return j->get<std::map<std::string, Cache>>();
+    } catch (const Json::json::exception&) {
+        return {};
+    }
+}
+
+void salvaCache(const std::string& progetto, const std::map<std::string, Cache>& voci) {
+    File::creaCartelle(cartellaDati());
+    std::string testo;
+    try {
+        testo = Json::compatto(Json::json(voci));
+    } catch (const Json::json::exception&) {
+        return;
+    }
+    File::scriviAtomicoSilenzioso(fileCache(progetto), testo);
+}
+
+} // namespace velmora::Marchio

@@ -1,0 +1,220 @@
+#include "base/json.h"
+#include "marchio/stato.h"
+#include "support/prove.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace velmora;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* statoPieno = R"({
+  "partenza": {"data": "2024-05-01", "colori": ["#112233"], "caratteri": ["inter"],
+               "coppie": ["#777777|#ffffff"], "immagini": {"img/a.png": "10-1000"}},
+  "confermato": {"colori": ["#0a84ff"], "caratteri": ["Inter"]},
+  "aggiunti": {"colori": ["#ff0000"], "caratteri": []},
+  "voluti": {"colori": [], "caratteri": ["Lato"]},
+  "coppieVolute": ["#999999|#ffffff"],
+  "altro": 1
+})";
+
+Marchio::Stato atteso() {
+    return {
+        .partenza = Marchio::Partenza{.data = "2024-05-01",
+                                      .colori = {"#112233"},
+                                      .caratteri = {"inter"},
+                                      .coppie = {"#777777|#ffffff"},
+                                      .immagini = {{"img/a.png", "10-1000"}}},
+        .confermato = Brand{{"#0a84ff"}, {"Inter"}},
+        .aggiunti = Brand{{"#ff0000"}, {}},
+        .voluti = Brand{{}, {"Lato"}},
+        .coppieVolute = {"#999999|#ffffff"},
+    };
+}
+
+std::vector<std::string> copieDaParte(const std::string& cartella) {
+    std::vector<std::string> r;
+    for (const auto& e : fs::directory_iterator(cartella))
+        if (e.path().filename().string().find(".illeggibile-") != std::string::npos) r.push_back(e.path().string());
+    return r;
+}
+
+} // namespace
+
+TEST(Stato, RegoleDiLettura) {
+    prove::AmbienteProva ambiente;
+    prove::CartellaTemporanea progetto;
+    std::string file = Marchio::fileStato(progetto.percorso());
+    const std::string senzaBase = R"({"aggiunti": {"colori": [], "caratteri": []}, "voluti": {"colori": [], "caratteri": []},
+                                      "coppieVolute": []})";
+    Marchio::Stato soloDecisioni{.aggiunti = Brand{{"#ff0000"}, {}}};
+
+    struct Caso {
+        const char* nome;
+        std::optional<std::string> contenuto;
+        Marchio::Stato atteso;
+    } casi[] = {
+        {"mancante", std::nullopt, {}},
+        {"vuoto", "", {}},
+        {"non JSON", "{\"aggiunti\": ", {}},
+        {"lista", "[]", {}},
+        {"oggetto vuoto: mancano le tre chiavi obbligatorie", "{}", {}},
+        {"pieno, chiavi sconosciute ignorate", statoPieno, atteso()},
+        {"partenza e confermato null",
+         R"({"partenza": null, "confermato": null, "aggiunti": {"colori": ["#ff0000"], "caratteri": []},
+             "voluti": {"colori": [], "caratteri": []}, "coppieVolute": []})",
+         soloDecisioni},
+        {"senza partenza", senzaBase, {}},
+        {"partenza senza immagini: vuoto del tutto",
+         R"({"partenza": {"data": "2024-05-01", "colori": [], "caratteri": [], "coppie": []},
+             "aggiunti": {"colori": ["#ff0000"], "caratteri": []}, "voluti": {"colori": [], "caratteri": []},
+             "coppieVolute": []})",
+         {}},
+        {"immagine non testo",
+         R"({"partenza": {"data": "d", "colori": [], "caratteri": [], "coppie": [], "immagini": {"a.png": 1}},
+             "aggiunti": {"colori": ["#ff0000"], "caratteri": []}, "voluti": {"colori": [], "caratteri": []},
+             "coppieVolute": []})",
+         {}},
+        {"colore numero",
+         R"({"aggiunti": {"colori": [1], "caratteri": []}, "voluti": {"colori": [], "caratteri": []},
+             "coppieVolute": []})",
+         {}},
+        {"confermato senza caratteri",
+         R"({"confermato": {"colori": []}, "aggiunti": {"colori": ["#ff0000"], "caratteri": []},
+             "voluti": {"colori": [], "caratteri": []}, "coppieVolute": []})",
+         {}},
+        {"coppieVolute mancante",
+         R"({"aggiunti": {"colori": ["#ff0000"], "caratteri": []}, "voluti": {"colori": [], "caratteri": []}})", {}},
+    };
+    for (const auto& c : casi) {
+        std::error_code e;
+        fs::remove(file, e);
+        if (c.contenuto) prove::scrivi(file, *c.contenuto);
+        EXPECT_EQ(Marchio::stato(progetto.percorso()), c.atteso) << c.nome;
+        // Reading never changes the file.
+        if (c.contenuto) {
+            EXPECT_EQ(prove::leggi(file), *c.contenuto) << c.nome;
+        }
+    }
+
+    fs::remove(file);
+    fs::create_directories(file);
+    EXPECT_EQ(Marchio::stato(progetto.percorso()), Marchio::Stato{});
+}
+
+TEST(Stato, FileSalvatoOrdinatoEPerPercorsoReale) {
+    prove::AmbienteProva ambiente;
+    prove::CartellaTemporanea radice;
+    std::string progetto = radice / "sito";
+    fs::create_directories(progetto);
+    fs::create_directory_symlink(progetto, radice / "collegamento");
+
+    // Every path of one folder leads to the same files, in "marchio" under the data folder.
+    EXPECT_EQ(Marchio::cartellaDati(), ambiente.dati() + "/marchio");
+    EXPECT_EQ(Marchio::fileStato(radice / "collegamento"), Marchio::fileStato(progetto));
+    EXPECT_EQ(Marchio::fileCache(radice / "collegamento/"), Marchio::fileCache(progetto));
+    std::string nome = fs::path(Marchio::fileStato(progetto)).filename().string();
+    EXPECT_THAT(nome, testing::MatchesRegex("[0-9a-f]{16}\\.json"));
+    EXPECT_EQ(Marchio::fileCache(progetto), Marchio::cartellaDati() + "/" + nome.substr(0, 16) + "-letture.json");
+
+    Marchio::salva(radice / "collegamento", {});
+    EXPECT_EQ(prove::leggi(Marchio::fileStato(progetto)), R"({
+  "aggiunti": {
+    "caratteri": [],
+    "colori": []
+  },
+  "coppieVolute": [],
+  "voluti": {
+    "caratteri": [],
+    "colori": []
+  }
+})");
+    EXPECT_EQ(fs::status(Marchio::cartellaDati()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    Marchio::salva(progetto, atteso());
+    EXPECT_EQ(Marchio::stato(radice / "collegamento"), atteso());
+    auto j = Json::leggiFile(Marchio::fileStato(progetto));
+    ASSERT_TRUE(j);
+    EXPECT_FALSE(j->contains("altro"));
+    EXPECT_EQ((*j)["partenza"]["immagini"], Json::json({{"img/a.png", "10-1000"}}));
+}
+
+TEST(Stato, FileIlleggibileMessoDaParteQuandoSiSalva) {
+    prove::AmbienteProva ambiente;
+    prove::CartellaTemporanea progetto;
+    std::string file = Marchio::fileStato(progetto.percorso());
+    Marchio::Stato nuovo{.voluti = Brand{{"#123456"}, {}}};
+
+    struct Caso {
+        const char* nome;
+        std::optional<std::string> contenuto;
+        bool daParte;
+    } casi[] = {
+        {"mancante", std::nullopt, false},
+        {"vuoto", "", false},
+        {"leggibile", statoPieno, false},
+        {"non JSON", "{\"partenza\": {\"data\"", true},
+        {"non oggetto", "[1, 2]", true},
+        // A state that lost one required key still holds the baseline and the decisions.
+        {"oggetto senza coppieVolute",
+         R"({"partenza": {"data": "2024-05-01", "colori": [], "caratteri": [], "coppie": [], "immagini": {}},
+             "aggiunti": {"colori": [], "caratteri": []}, "voluti": {"colori": [], "caratteri": []}})",
+         true},
+    };
+    for (const auto& c : casi) {
+        fs::remove_all(Marchio::cartellaDati());
+        if (c.contenuto) prove::scrivi(file, *c.contenuto);
+        Marchio::salva(progetto.percorso(), nuovo);
+
+        EXPECT_EQ(Marchio::stato(progetto.percorso()), nuovo) << c.nome;
+        auto copie = copieDaParte(Marchio::cartellaDati());
+        if (!c.daParte) {
+            EXPECT_TRUE(copie.empty()) << c.nome;
+            continue;
+        }
+        ASSERT_EQ(copie.size(), 1u) << c.nome;
+        EXPECT_THAT(copie[0], testing::MatchesRegex(".*\\.json\\.illeggibile-[0-9]+"));
+        EXPECT_EQ(prove::leggi(copie[0]), *c.contenuto) << c.nome;
+    }
+}
+
+TEST(Stato, CacheLetture) {
+    prove::AmbienteProva ambiente;
+    prove::CartellaTemporanea progetto;
+    LettoMarchio letto{
+        .colori = {"#0a84ff"},
+        .caratteri = {"Inter"},
+        .grezzi = {"var(--font-main)"},
+        .variabili = {{"--primary", {"#0A84FF", "#0a84ff"}}},
+        .coppie = {{"#777", "#fff", "4.5"}},
+        .principali = Brand{{"#0a84ff"}, {"Inter"}},
+    };
+    EXPECT_TRUE(Marchio::cache(progetto.percorso()).empty());
+
+    Marchio::salvaCache(progetto.percorso(), {{"css/a.css", {"120-1700000000000", letto}}, {"b.html", {"1-0", {}}}});
+    std::string testo = prove::leggi(Marchio::fileCache(progetto.percorso()));
+    EXPECT_EQ(testo.find('\n'), std::string::npos) << testo;
+    auto c = Marchio::cache(progetto.percorso());
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c["css/a.css"].firma, "120-1700000000000");
+    EXPECT_EQ(c["css/a.css"].letto, letto);
+    EXPECT_EQ(c["b.html"].letto, LettoMarchio{});
+
+    // One bad entry spoils the whole file.
+    const std::string vuoto = R"({"colori":[],"caratteri":[],"grezzi":[],"variabili":{},"coppie":[],"principali":{"colori":[],"caratteri":[]}})";
+    for (const std::string& guasto : std::vector<std::string>{
+             R"({"a.css": {"firma": "1-0", "letto": )" + vuoto + R"(}, "b.css": {"firma": "1-0"}})",
+             R"({"a.css": {"firma": 1, "letto": )" + vuoto + "}}",
+             R"({"a.css": {"firma": "1-0", "letto": {"colori":[]}}})",
+             R"({"a.css": {"firma": "1-0", "letto": {"colori":[],"caratteri":[],"grezzi":[],"variabili":{},"coppie":[[1]],"principali":{"colori":[],"caratteri":[]}}}})",
+             R"({"a.css": {"firma": "1-0", "letto": {"colori":[],"caratteri":[],"grezzi":[],"variabili":{"--a":"x"},"coppie":[],"principali":{"colori":[],"caratteri":[]}}}})",
+             "[]",
+             "x",
+         }) {
+        prove::scrivi(Marchio::fileCache(progetto.percorso()), guasto);
+        EXPECT_TRUE(Marchio::cache(progetto.percorso()).empty()) << guasto;
+    }
+}
