@@ -1,0 +1,154 @@
+#include "agenti/ai.h"
+
+#include "base/dati.h"
+#include "base/esegui.h"
+#include "base/file.h"
+#include "base/lingua.h"
+#include "base/percorsi.h"
+#include "base/testo.h"
+#include "piattaforma/programmi_ai.h"
+
+#include <chrono>
+#include <cmath>
+
+extern char** environ;
+
+namespace velmora::AI {
+
+namespace {
+
+const char* const premessa =
+    "Non usare strumenti, non aprire file e non eseguire comandi: tutto quello che ti serve è in questo messaggio.";
+
+const char* const richiestaInglese =
+    "IMPORTANT: the user reads English. Write every text value of your JSON answer in plain, simple English "
+    "(keep the JSON keys and the fixed values such as \"fissa\", \"problema\", \"subito\" exactly as specified).";
+
+std::map<std::string, std::string> ambienteAttuale() {
+    std::map<std::string, std::string> a;
+    for (char** e = environ; e && *e; ++e) {
+        std::string_view voce(*e);
+        size_t uguale = voce.find('=');
+        if (uguale == std::string_view::npos) continue;
+        // The first entry of a name wins, as getenv reads it.
+        a.emplace(std::string(voce.substr(0, uguale)), std::string(voce.substr(uguale + 1)));
+    }
+    return a;
+}
+
+bool contieneUna(const std::string& testo, std::initializer_list<const char*> parole) {
+    for (const char* p : parole)
+        if (testo.find(p) != std::string::npos) return true;
+    return false;
+}
+
+// The message of a failed run.
+std::string erroreDi(const std::string& nome, const Base::Uscita& u) {
+    const std::string tutto = Testo::minuscole(u.testo + u.errori);
+    if (contieneUna(tutto, {"usage limit", "rate limit", "quota", "limite di utilizzo"}))
+        return "Hai finito l'uso compreso nel tuo abbonamento di " + nome +
+               " per ora. Riprova più tardi, oppure scegli un'altra AI nelle Impostazioni.";
+    if (contieneUna(tutto, {"logged in", "login"})) return nome + " non ha fatto l'accesso per l'uso da programma";
+    const std::string dettaglio = Testo::senzaBianchi(u.errori.empty() ? u.testo : u.errori);
+    const auto righe = Testo::righe(dettaglio);
+    const std::string ultima = righe.empty() ? std::string() : righe.back();
+    return ultima.empty() ? std::string("risposta vuota") : ultima;
+}
+
+RispostaAI fallita(std::string errore) { return RispostaAI{"", std::nullopt, 0, std::move(errore)}; }
+
+} // namespace
+
+const std::map<std::string, std::string>& nomi() {
+    static const std::map<std::string, std::string> n{
+        {"claude", "Claude Code"},
+        {"codex", "Codex"},
+        {"gemini", "Antigravity"},
+        {"cursor", "Grok Build (ex Cursor)"},
+    };
+    return n;
+}
+
+std::string nome(const std::string& ai) {
+    auto it = nomi().find(ai);
+    return it == nomi().end() ? ai : it->second;
+}
+
+std::string lavoro() { return Base::dati() + "/lavoro"; }
+
+std::map<std::string, std::string> ambiente() {
+    auto a = ambienteAttuale();
+    a[std::string(segno)] = "velmora";
+    return a;
+}
+
+bool troppoLunga(std::string_view prompt) {
+    auto massimo = Piattaforma::argomentoMassimo();
+    return massimo && prompt.size() + 1 > *massimo;
+}
+
+std::vector<std::string> comando(const std::string& ai, const std::string& prompt) {
+    const bool lunga = troppoLunga(prompt);
+    if (ai == "claude") {
+        std::vector<std::string> a{"-p"};
+        if (!lunga) a.push_back(prompt);
+        for (const char* x : {"--tools", "", "--no-session-persistence", "--output-format", "json", "--settings",
+                              "{\"disableAllHooks\":true}"})
+            a.emplace_back(x);
+        return a;
+    }
+    if (ai == "codex")
+        return {"exec", "-s", "read-only", "--skip-git-repo-check", "-c", "features.hooks=false", "-C", lavoro(),
+                lunga ? std::string("-") : prompt};
+    if (ai == "gemini")
+        return {"-p", prompt, "--mode", "plan", "--print-timeout", "900s", "--output-format", "json"};
+    if (ai == "cursor") return {"-p", prompt, "--mode", "ask", "--trust", "--output-format", "json"};
+    return {};
+}
+
+RispostaAI chiedi(const std::string& ai, const std::string& domanda, double attesa) {
+    const std::string n = nome(ai);
+    const auto trovati = programmi();
+    const auto programma = trovati.find(ai);
+    if (programma == trovati.end()) return fallita(n + " non è installato su questo Mac");
+
+    const std::string cartella = lavoro();
+    File::creaCartelle(cartella);
+
+    std::string prompt = std::string(premessa) + "\n\n" + domanda;
+    if (!Lingua::italiano()) prompt += std::string("\n\n") + richiestaInglese;
+
+    // A prompt too long for one argument goes on standard input where the program reads
+    // it from there; otherwise the start would fail and read as "not started".
+    std::optional<std::string> ingresso;
+    if (troppoLunga(prompt)) {
+        if (ai != "claude" && ai != "codex") return fallita("La domanda è troppo lunga per " + n);
+        ingresso = prompt;
+    }
+
+    const auto inizio = std::chrono::steady_clock::now();
+    auto uscita = Base::esegui(programma->second, comando(ai, prompt),
+                               {.cartella = cartella, .ingresso = std::move(ingresso), .attesa = attesa,
+                                .ambiente = ambiente()});
+    if (!uscita) return fallita(n + " non è partito");
+    const double trascorsi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+    const double secondi = std::round(trascorsi * 10) / 10;
+
+    Lettura letto = leggi(ai, uscita->testo);
+    if (ai == "codex" && !letto.consumo) letto.consumo = leggi("codex", uscita->errori + "\n").consumo;
+
+    RispostaAI r{letto.risposta, letto.consumo, secondi, std::nullopt};
+    if (uscita->codice != 0 || r.testo.empty()) r.errore = erroreDi(n, *uscita);
+    return r;
+}
+
+bool domandaDiVelmora(const std::string& cartella) { return domandaDiVelmora(cartella, ambienteAttuale()); }
+
+bool domandaDiVelmora(const std::string& cartella, const std::map<std::string, std::string>& ambiente) {
+    if (ambiente.count(std::string(segno))) return true;
+    const std::string c = Base::reale(cartella);
+    const std::string l = Base::reale(lavoro());
+    return Percorso::dentro(c, l);
+}
+
+} // namespace velmora::AI

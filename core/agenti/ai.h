@@ -1,0 +1,67 @@
+#pragma once
+// The one place that puts a question to one of the user's AI agents: finds the agent's
+// command-line program, runs it on a prepared question in a private working folder with
+// a marker in its environment, and reads the answer and the token count out of its output.
+
+#include "agenti/risposta_ai.h"
+
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::AI {
+
+// Runner id -> display name: "claude", "codex", "gemini" (Antigravity; the hook entries
+// call it "antigravity") and "cursor".
+const std::map<std::string, std::string>& nomi();
+// The display name of a runner id, or the id itself when it has none.
+std::string nome(const std::string& ai);
+
+// The marker variable that every run carries, with the value "velmora".
+inline constexpr std::string_view segno = "TANVIKS_DOMANDA_DI";
+// "<data folder>/lavoro", the working folder of every question; computed on every call.
+std::string lavoro();
+// This process's environment with the marker set (replacing any value it had).
+std::map<std::string, std::string> ambiente();
+
+// The newest executable Claude Code inside the Claude desktop application's data.
+std::optional<std::string> claude();
+// Runner id -> program path, for each agent that has an executable candidate; computed
+// afresh on every call.
+std::map<std::string, std::string> programmi();
+
+// True when the prompt cannot be passed as one program argument on this system. Claude
+// Code and Codex then read it from standard input; the others cannot be asked.
+bool troppoLunga(std::string_view prompt);
+// The arguments of one question; empty for an id that is not one of the four. A prompt
+// that is too long is left out (Claude Code) or replaced by "-" (Codex).
+std::vector<std::string> comando(const std::string& ai, const std::string& prompt);
+
+struct Lettura {
+    std::string risposta;
+    std::optional<int64_t> consumo;
+};
+// The answer and token count in an agent's standard output. Never fails: what cannot be
+// read comes back as the trimmed text without a count.
+Lettura leggi(const std::string& ai, const std::string& testo);
+
+// Runs one question and judges the outcome; blocks until the program ends or `attesa`
+// seconds pass. Never throws: a failure carries its message in `errore`.
+RispostaAI chiedi(const std::string& ai, const std::string& domanda, double attesa = 900);
+
+// The answer object in an agent's free text: of the JSON objects found in it, the one
+// with the most top-level members (the last of equals); absent when there is none.
+std::optional<nlohmann::json> estraiJSON(std::string_view testo);
+
+// True when a session with this working folder and environment was started by the
+// runner: the marker is present (any value), or the folder is the working folder or
+// lies inside it, links resolved. The one-argument form looks at this process's
+// environment.
+bool domandaDiVelmora(const std::string& cartella);
+bool domandaDiVelmora(const std::string& cartella, const std::map<std::string, std::string>& ambiente);
+
+} // namespace velmora::AI

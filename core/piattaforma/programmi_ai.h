@@ -1,0 +1,27 @@
+#pragma once
+// Where the agents' command-line programs may be installed: a fixed table of absolute
+// paths per agent. PATH is never searched, so a program dropped into some folder on the
+// user's PATH cannot stand in for an agent.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::Piattaforma {
+
+// The folder in which the Claude desktop application keeps its Claude Code versions,
+// laid out as "<version>/<build>/<programmaClaudeDesktop()>".
+std::string cartellaClaudeDesktop();
+const char* programmaClaudeDesktop();
+
+// The fixed candidates of one runner id ("claude", "codex", "gemini", "cursor") in the
+// order they are tried, after the desktop application's Claude Code; empty for other ids.
+// Home-relative ones follow the home folder of the moment.
+std::vector<std::string> candidatiAI(const std::string& ai);
+
+// The longest single argument a started program may receive, in bytes with its final
+// NUL; absent where only the total size of the arguments is limited.
+std::optional<size_t> argomentoMassimo();
+
+} // namespace velmora::Piattaforma

@@ -1,0 +1,207 @@
+// AI::chiedi driven through the fake agent, for every agent and every way a run can end.
+#include "finto_agente.h"
+
+#include "base/lingua.h"
+#include "piattaforma/programmi_ai.h"
+
+#include <cmath>
+#include <functional>
+#include <sys/stat.h>
+
+using namespace velmora;
+using prove::ConFintoAgente;
+
+namespace {
+
+class Chiedi : public ConFintoAgente {};
+
+std::string usoFinito(const std::string& nome) {
+    return "Hai finito l'uso compreso nel tuo abbonamento di " + nome +
+           " per ora. Riprova più tardi, oppure scegli un'altra AI nelle Impostazioni.";
+}
+
+} // namespace
+
+TEST_F(Chiedi, OgniAgenteRispondeConIlSuoConteggio) {
+    // A value of the marker inherited from outside is replaced, not passed on.
+    amb.imposta("TANVIKS_DOMANDA_DI", "altro");
+    struct Caso {
+        std::string ai, programma;
+        int64_t consumo;
+    };
+    const Caso casi[] = {
+        {"claude", "claude", 110}, {"codex", "codex", 12345}, {"gemini", "agy", 321}, {"cursor", "cursor-agent", 18}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.ai);
+        const std::string domanda = "Che cosa vedi?\n\n--- dati ---\n{\"a\": 1}";
+        amb.imposta("FINTO_AGENTE_RISPOSTA", "{\"esito\": \"ok\"}\nseconda riga");
+        auto r = AI::chiedi(c.ai, domanda);
+        EXPECT_EQ(r.errore, std::nullopt);
+        EXPECT_EQ(r.testo, "{\"esito\": \"ok\"}\nseconda riga");
+        EXPECT_EQ(r.consumo, c.consumo);
+        EXPECT_GE(r.secondi, 0);
+        EXPECT_LT(r.secondi, 30);
+        EXPECT_EQ(r.secondi * 10, std::round(r.secondi * 10));
+
+        auto a = avvio();
+        ASSERT_TRUE(a.is_object());
+        const std::string prompt = prove::premessa + "\n\n" + domanda + (Lingua::italiano() ? "" : prove::inglese);
+        EXPECT_EQ(a["programma"], c.programma);
+        EXPECT_EQ(a["argomenti"].get<std::vector<std::string>>(), AI::comando(c.ai, prompt));
+        EXPECT_EQ(a["cartella"], Base::reale(AI::lavoro()));
+        EXPECT_EQ(a["segno"], "velmora");
+        EXPECT_EQ(a["ingresso"], "");
+    }
+}
+
+TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {
+    struct Caso {
+        const char* modo;
+        std::function<std::string(const std::string&)> errore;
+    };
+    const Caso casi[] = {
+        {"limite", usoFinito},
+        {"accesso", [](const std::string& n) { return n + " non ha fatto l'accesso per l'uso da programma"; }},
+        {"vuota", [](const std::string&) { return std::string("risposta vuota"); }},
+        {"crash", [](const std::string&) { return std::string("errore interno: qualcosa si è rotto"); }},
+    };
+    for (const auto& c : casi) {
+        for (const auto& [ai, nome] : AI::nomi()) {
+            SCOPED_TRACE(std::string(c.modo) + " " + ai);
+            amb.imposta("FINTO_AGENTE_MODO", c.modo);
+            auto r = AI::chiedi(ai, "domanda");
+            EXPECT_EQ(r.errore, c.errore(nome));
+            EXPECT_GE(r.secondi, 0);
+        }
+    }
+}
+
+TEST_F(Chiedi, RispostaVuotaConUscitaZero) {
+    // Claude's "result" is empty: the last line of the standard error decides, else of
+    // the standard output; blanks alone on the standard error still count as given.
+    amb.imposta("FINTO_AGENTE_RISPOSTA", "");
+    struct Caso {
+        std::optional<std::string> errori;
+        std::string atteso;
+    };
+    const Caso casi[] = {
+        {"prima riga\nultima riga\n\n", "ultima riga"},
+        {"   ", "risposta vuota"},
+        {std::nullopt,
+         R"({"is_error":false,"result":"","type":"result","usage":{"cache_creation_input_tokens":22,"cache_read_input_tokens":33,"input_tokens":11,"output_tokens":44}})"},
+    };
+    for (const auto& c : casi) {
+        amb.imposta("FINTO_AGENTE_ERRORI", c.errori);
+        auto r = AI::chiedi("claude", "domanda");
+        EXPECT_EQ(r.testo, "");
+        EXPECT_EQ(r.consumo, 110);
+        EXPECT_EQ(r.errore, c.atteso);
+    }
+}
+
+TEST_F(Chiedi, TempoScaduto) {
+    amb.imposta("FINTO_AGENTE_MODO", "lenta");
+    auto r = AI::chiedi("gemini", "domanda", 1);
+    EXPECT_EQ(r.errore, "nessuna risposta in 1 secondi");
+    EXPECT_EQ(r.testo, "");
+    EXPECT_EQ(r.consumo, std::nullopt);
+    EXPECT_GE(r.secondi, 0.9);
+    EXPECT_LT(r.secondi, 5);
+}
+
+TEST_F(Chiedi, NonInstallatoONonPartito) {
+    // An id outside the runner's table, such as the hook's "antigravity", has no program.
+    auto r = AI::chiedi("antigravity", "domanda");
+    EXPECT_EQ(r.errore, "antigravity non è installato su questo Mac");
+    EXPECT_EQ(r.testo, "");
+    EXPECT_EQ(r.secondi, 0);
+    EXPECT_TRUE(AI::comando("antigravity", "domanda").empty());
+
+    // A file that is executable but cannot be started.
+    const std::string codex = cartellaProgrammi() + "/codex";
+    std::filesystem::remove(codex);
+    prove::scrivi(codex, "#!/percorso/che/non/esiste\n");
+    ::chmod(codex.c_str(), 0755);
+    r = AI::chiedi("codex", "domanda");
+    EXPECT_EQ(r.errore, "Codex non è partito");
+    EXPECT_EQ(r.testo, "");
+    EXPECT_EQ(r.secondi, 0);
+
+    // Without the fake programs, an agent that has no system-wide install either.
+    for (const auto& [ai, programma] : prove::programmiAgenti) std::filesystem::remove(cartellaProgrammi() + "/" + programma);
+    const auto trovati = AI::programmi();
+    for (const auto& [ai, nome] : AI::nomi()) {
+        if (trovati.count(ai)) continue; // installed on this machine
+        EXPECT_EQ(AI::chiedi(ai, "domanda").errore, nome + " non è installato su questo Mac");
+    }
+    EXPECT_EQ(avvio(), nullptr);
+}
+
+TEST_F(Chiedi, DomandaLungaSulloStandardInput) {
+    const std::string domanda(200 * 1024, 'x');
+    const std::string prompt = prove::premessa + "\n\n" + domanda + (Lingua::italiano() ? "" : prove::inglese);
+    ASSERT_TRUE(AI::troppoLunga(prompt));
+
+    auto r = AI::chiedi("claude", domanda);
+    EXPECT_EQ(r.errore, std::nullopt);
+    auto a = avvio();
+    EXPECT_EQ(a["argomenti"].get<std::vector<std::string>>(),
+              (std::vector<std::string>{"-p", "--tools", "", "--no-session-persistence", "--output-format", "json",
+                                        "--settings", "{\"disableAllHooks\":true}"}));
+    EXPECT_EQ(a["ingresso"], prompt);
+
+    r = AI::chiedi("codex", domanda);
+    EXPECT_EQ(r.errore, std::nullopt);
+    EXPECT_EQ(r.consumo, 12345);
+    a = avvio();
+    EXPECT_EQ(a["argomenti"].get<std::vector<std::string>>(),
+              (std::vector<std::string>{"exec", "-s", "read-only", "--skip-git-repo-check", "-c",
+                                        "features.hooks=false", "-C", AI::lavoro(), "-"}));
+    EXPECT_EQ(a["ingresso"], prompt);
+
+    std::filesystem::remove(registro);
+    EXPECT_EQ(AI::chiedi("gemini", domanda).errore, "La domanda è troppo lunga per Antigravity");
+    auto c = AI::chiedi("cursor", domanda);
+    EXPECT_EQ(c.errore, "La domanda è troppo lunga per Grok Build (ex Cursor)");
+    EXPECT_EQ(c.secondi, 0);
+    EXPECT_EQ(avvio(), nullptr);
+}
+
+TEST(AI, ArgomentiDiOgniAgente) {
+    prove::AmbienteProva amb;
+    const std::string p = "la domanda";
+    EXPECT_EQ(AI::comando("claude", p),
+              (std::vector<std::string>{"-p", p, "--tools", "", "--no-session-persistence", "--output-format", "json",
+                                        "--settings", "{\"disableAllHooks\":true}"}));
+    EXPECT_EQ(std::string("{\"disableAllHooks\":true}").size(), 24u);
+    EXPECT_EQ(AI::comando("codex", p),
+              (std::vector<std::string>{"exec", "-s", "read-only", "--skip-git-repo-check", "-c",
+                                        "features.hooks=false", "-C", amb.dati() + "/lavoro", p}));
+    EXPECT_EQ(AI::comando("gemini", p), (std::vector<std::string>{"-p", p, "--mode", "plan", "--print-timeout", "900s",
+                                                                  "--output-format", "json"}));
+    EXPECT_EQ(AI::comando("cursor", p),
+              (std::vector<std::string>{"-p", p, "--mode", "ask", "--trust", "--output-format", "json"}));
+    EXPECT_TRUE(AI::comando("", p).empty());
+
+    // The limit counts the argument's final NUL.
+    const size_t massimo = Piattaforma::argomentoMassimo().value_or(SIZE_MAX);
+    if (massimo != SIZE_MAX) {
+        EXPECT_FALSE(AI::troppoLunga(std::string(massimo - 1, 'a')));
+        EXPECT_TRUE(AI::troppoLunga(std::string(massimo, 'a')));
+    }
+}
+
+TEST(AI, NomiEAmbiente) {
+    EXPECT_EQ(AI::nomi(), (std::map<std::string, std::string>{{"claude", "Claude Code"},
+                                                            {"codex", "Codex"},
+                                                            {"gemini", "Antigravity"},
+                                                            {"cursor", "Grok Build (ex Cursor)"}}));
+    EXPECT_EQ(AI::nome("antigravity"), "antigravity");
+    EXPECT_EQ(AI::segno, "TANVIKS_DOMANDA_DI");
+
+    prove::AmbienteProva amb;
+    amb.imposta("TANVIKS_DOMANDA_DI", "altro");
+    auto a = AI::ambiente();
+    EXPECT_EQ(a["TANVIKS_DOMANDA_DI"], "velmora");
+    EXPECT_EQ(a["HOME"], amb.casa());
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The fake agent installed in a test home: ~/.local/bin/<program> for the four agents,
+// links to the fake agent program, which the runner's fixed candidates find there.
+
+#include "agenti/ai.h"
+#include "base/percorsi.h"
+#include "support/prove.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace velmora::prove {
+
+inline const std::string fintoAgente = Percorso::cartella(VELMORA_BIN) + "/tests/programmi/finto_agente";
+
+// The program name each runner id is installed under.
+inline const std::map<std::string, std::string> programmiAgenti{
+    {"claude", "claude"}, {"codex", "codex"}, {"gemini", "agy"}, {"cursor", "cursor-agent"}};
+
+inline const std::string premessa =
+    "Non usare strumenti, non aprire file e non eseguire comandi: tutto quello che ti serve è in questo messaggio.";
+
+// What an English interface appends to every question.
+inline const std::string inglese =
+    "\n\nIMPORTANT: the user reads English. Write every text value of your JSON answer in plain, simple English "
+    "(keep the JSON keys and the fixed values such as \"fissa\", \"problema\", \"subito\" exactly as specified).";
+
+class ConFintoAgente : public ::testing::Test {
+protected:
+    explicit ConFintoAgente(const std::string& lingua = "it") : amb(lingua) {
+        registro = amb.radice() + "/registro.json";
+        for (const auto& [ai, programma] : programmiAgenti) installa(programma);
+        amb.imposta("FINTO_AGENTE_REGISTRO", registro);
+        for (const char* v : {"FINTO_AGENTE_MODO", "FINTO_AGENTE_RISPOSTA", "FINTO_AGENTE_ERRORI", "TANVIKS_DOMANDA_DI"})
+            amb.imposta(v, std::nullopt);
+    }
+
+    std::string cartellaProgrammi() const { return amb.casa() + "/.local/bin"; }
+
+    void installa(const std::string& programma) {
+        std::filesystem::create_directories(cartellaProgrammi());
+        std::filesystem::create_symlink(fintoAgente, cartellaProgrammi() + "/" + programma);
+    }
+
+    // What the fake agent recorded of its last start; null when it never ran.
+    nlohmann::json avvio() const {
+        if (!std::filesystem::exists(registro)) return nullptr;
+        return nlohmann::json::parse(leggi(registro));
+    }
+
+    AmbienteProva amb;
+    std::string registro;
+};
+
+} // namespace velmora::prove

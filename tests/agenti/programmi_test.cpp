@@ -1,0 +1,79 @@
+// Finding the agents' programs: the Claude desktop application's newest Claude Code,
+// then the fixed candidates.
+#include "finto_agente.h"
+
+#include "piattaforma/programmi_ai.h"
+
+#include <sys/stat.h>
+
+using namespace velmora;
+
+namespace {
+
+class Programmi : public prove::ConFintoAgente {
+protected:
+    std::string versione(const std::string& v, const std::string& build = "b") const {
+        return Piattaforma::cartellaClaudeDesktop() + "/" + v + "/" + build + "/" +
+               Piattaforma::programmaClaudeDesktop();
+    }
+    void crea(const std::string& p) const {
+        prove::scrivi(p, "#!/bin/sh\n");
+        ::chmod(p.c_str(), 0755);
+    }
+};
+
+} // namespace
+
+TEST_F(Programmi, ClaudeCodePiuRecente) {
+    EXPECT_EQ(AI::claude(), std::nullopt); // the folder does not exist
+    EXPECT_EQ(AI::programmi()["claude"], cartellaProgrammi() + "/claude");
+
+    // Compared as lists of numbers, a prefix first; a piece that is no number is 0.
+    const std::vector<std::string> ordine{"2.0.10", "2.0.9", "1.2.0", "1.2", "beta"};
+    for (const auto& v : ordine) crea(versione(v));
+    // A version folder without the program, and a file where a build should be.
+    std::filesystem::create_directories(Piattaforma::cartellaClaudeDesktop() + "/9.9/vuota");
+    prove::scrivi(Piattaforma::cartellaClaudeDesktop() + "/10.0", "");
+
+    EXPECT_EQ(AI::programmi()["claude"], versione("2.0.10"));
+    for (const auto& v : ordine) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(AI::claude(), versione(v));
+        ::chmod(versione(v).c_str(), 0644); // no longer executable: the next one wins
+    }
+    EXPECT_EQ(AI::claude(), std::nullopt);
+    EXPECT_EQ(AI::programmi()["claude"], cartellaProgrammi() + "/claude");
+}
+
+TEST_F(Programmi, VersioniUguali) {
+    // "1.02" and "1.2" are the same version: the one listed later is tried first.
+    crea(versione("1.02"));
+    crea(versione("1.2"));
+    EXPECT_EQ(AI::claude(), versione("1.2"));
+}
+
+TEST_F(Programmi, CandidatiFissi) {
+    const auto trovati = AI::programmi();
+    for (const auto& [ai, programma] : prove::programmiAgenti) EXPECT_EQ(trovati.at(ai), cartellaProgrammi() + "/" + programma);
+
+    // A folder or a file without execute permission is no program.
+    std::filesystem::remove(cartellaProgrammi() + "/agy");
+    std::filesystem::create_directories(cartellaProgrammi() + "/agy");
+    std::filesystem::remove(cartellaProgrammi() + "/cursor-agent");
+    prove::scrivi(cartellaProgrammi() + "/cursor-agent", "#!/bin/sh\n");
+    const auto dopo = AI::programmi();
+    EXPECT_NE(dopo.count("gemini") ? dopo.at("gemini") : "", cartellaProgrammi() + "/agy");
+    EXPECT_NE(dopo.count("cursor") ? dopo.at("cursor") : "", cartellaProgrammi() + "/cursor-agent");
+
+#if !defined(__APPLE__)
+    // Claude Code's own installer puts it under ~/.claude/local.
+    std::filesystem::remove(cartellaProgrammi() + "/claude");
+    crea(amb.casa() + "/.claude/local/claude");
+    EXPECT_EQ(AI::programmi()["claude"], amb.casa() + "/.claude/local/claude");
+#endif
+
+    // Only absolute, fixed paths: nothing is looked up on PATH.
+    for (const auto& [ai, nome] : AI::nomi())
+        for (const auto& c : Piattaforma::candidatiAI(ai)) EXPECT_EQ(c.front(), '/') << c;
+    EXPECT_TRUE(Piattaforma::candidatiAI("antigravity").empty());
+}

@@ -1,0 +1,135 @@
+// A stand-in for the agents' command-line programs, installed by the tests under the
+// names "claude", "codex", "agy" and "cursor-agent"; the name it was started under
+// chooses whose output it imitates. Controlled through its environment:
+//   FINTO_AGENTE_MODO      risposta (default) | limite | accesso | vuota | crash | lenta
+//   FINTO_AGENTE_RISPOSTA  the answer text (default "Risposta finta di <name>")
+//   FINTO_AGENTE_ERRORI    extra text on standard error, in any mode
+//   FINTO_AGENTE_REGISTRO  a file that receives, as JSON, what it was started with:
+//                          "programma", "argomenti", "cartella", "segno" (the marker
+//                          variable, null when absent) and "ingresso" (standard input)
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <signal.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string variabile(const char* nome, const std::string& altrimenti = "") {
+    const char* v = std::getenv(nome);
+    return v ? std::string(v) : altrimenti;
+}
+
+void registra(const std::string& programma, int argc, char** argv, const std::string& ingresso) {
+    const std::string file = variabile("FINTO_AGENTE_REGISTRO");
+    if (file.empty()) return;
+    nlohmann::json r;
+    r["programma"] = programma;
+    r["argomenti"] = nlohmann::json::array();
+    for (int i = 1; i < argc; ++i) r["argomenti"].push_back(argv[i]);
+    char cwd[4096];
+    r["cartella"] = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string();
+    const char* segno = std::getenv("TANVIKS_DOMANDA_DI");
+    r["segno"] = segno ? nlohmann::json(segno) : nlohmann::json(nullptr);
+    r["ingresso"] = ingresso;
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void risposta(const std::string& programma, const std::string& testo) {
+    nlohmann::json j;
+    if (programma == "claude") {
+        j = {{"type", "result"},
+             {"is_error", false},
+             {"result", testo},
+             {"usage",
+              {{"input_tokens", 11},
+               {"cache_creation_input_tokens", 22},
+               {"cache_read_input_tokens", 33},
+               {"output_tokens", 44}}}};
+        std::cout << j.dump() << "\n";
+    } else if (programma == "agy") {
+        j = {{"response", testo}, {"usage", {{"total_tokens", 321}}}};
+        std::cout << j.dump(2) << "\n";
+    } else if (programma == "cursor-agent") {
+        // Progress lines first; the result is the last line.
+        std::cout << R"({"type":"system","subtype":"init"})" << "\n\n";
+        j = {{"type", "result"},
+             {"result", testo},
+             {"usage", {{"inputTokens", 5}, {"outputTokens", 6}, {"cacheReadTokens", 7}}}};
+        std::cout << j.dump() << "\n";
+    } else {
+        // Codex: the final message on standard output, its transcript with the token
+        // count on standard error.
+        std::cout << testo << "\n";
+        std::cerr << "OpenAI Codex (finto)\n--------\nuser\nDomanda\n\ncodex\n" << testo << "\ntokens used\n12,345\n";
+    }
+}
+
+void limite(const std::string& programma) {
+    if (programma == "claude") {
+        std::cout << R"({"type":"result","is_error":true,"result":"Claude AI usage limit reached|1767225600"})"
+                  << "\n";
+    } else if (programma == "codex") {
+        std::cerr << "ERROR: You've hit your usage limit. Try again later.\n";
+    } else if (programma == "agy") {
+        std::cerr << "Error: RATE LIMIT exceeded (429)\n";
+    } else {
+        // Both words: the usage message must win over the sign-in one.
+        std::cerr << "Error: Quota exhausted for this login.\n";
+    }
+}
+
+void accesso(const std::string& programma) {
+    if (programma == "claude")
+        std::cout << "Invalid API key \xC2\xB7 Please run /login\n";
+    else if (programma == "codex")
+        std::cerr << "Error: Not logged in. Run `codex login`.\n";
+    else if (programma == "agy")
+        std::cerr << "Please LOGIN to continue.\n";
+    else
+        std::cerr << "Error: You are not logged in.\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string programma = argc > 0 ? argv[0] : "";
+    programma = programma.substr(programma.rfind('/') + 1);
+
+    std::string ingresso((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    registra(programma, argc, argv, ingresso);
+
+    const std::string modo = variabile("FINTO_AGENTE_MODO", "risposta");
+    std::cerr << variabile("FINTO_AGENTE_ERRORI");
+    if (modo == "risposta") {
+        risposta(programma, variabile("FINTO_AGENTE_RISPOSTA", "Risposta finta di " + programma));
+        return 0;
+    }
+    if (modo == "vuota") return 0;
+    if (modo == "limite") {
+        limite(programma);
+        return 1;
+    }
+    if (modo == "accesso") {
+        accesso(programma);
+        return 1;
+    }
+    if (modo == "crash") {
+        std::cout << "{\"type\":" << std::flush;
+        std::cerr << "errore interno: qualcosa si è rotto\n" << std::flush;
+        // Killed outright: no core file left behind in the working folder.
+        ::kill(::getpid(), SIGKILL);
+    }
+    if (modo == "lenta") {
+        ::sleep(60);
+        return 0;
+    }
+    std::cerr << "modo sconosciuto: " << modo << "\n";
+    return 2;
+}
