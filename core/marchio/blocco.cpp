@@ -1,0 +1,140 @@
+// What one declaration block contributes, font sizes, and the colours of a text found once.
+#include "marchio/lettori_css.h"
+
+#include "base/regex.h"
+#include "base/testo.h"
+#include "marchio/colori.h"
+#include "marchio/corrispondenze.h"
+#include "marchio/font.h"
+#include "marchio/lettori_interno.h"
+#include "marchio/lettura.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace velmora::Marchio {
+
+namespace interno {
+
+Colori::Colori(std::string_view testo) {
+    for (auto& m : Testo::Regex(schemaColore, Testo::Regex::senzaMaiuscole).tutte(testo)) {
+        std::vector<std::string> gruppi{m[0], m[1], m[2], m[3]};
+        auto c = coloreDa(gruppi);
+        trovati_.push_back({m.inizio, m.fine, c ? std::optional(std::move(c->first)) : std::nullopt});
+    }
+}
+
+void Colori::di(std::string_view valore, size_t inizio, std::vector<std::string>& colori) const {
+    if (valore.empty()) return;
+    size_t fine = inizio + valore.size();
+    auto primo = std::partition_point(trovati_.begin(), trovati_.end(), [&](const Trovato& t) { return t.fine <= inizio; });
+    for (auto it = primo; it != trovati_.end() && it->inizio < fine; ++it) {
+        if (it->inizio < inizio || it->fine > fine) {
+            // A match across the edge (an unclosed "rgb(" running on): search the value alone.
+            for (auto& c : coloriIn(valore)) colori.push_back(std::move(c));
+            return;
+        }
+    }
+    for (auto it = primo; it != trovati_.end() && it->inizio < fine; ++it)
+        if (it->colore) colori.push_back(*it->colore);
+}
+
+namespace {
+
+// A whole decimal integer, sign allowed, that fits 64 bits.
+std::optional<int64_t> intero(std::string_view s) {
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return std::nullopt;
+    }
+    int64_t v = 0;
+    auto [fine, errore] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || errore != std::errc() || fine != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+bool generico(std::string_view nome) {
+    return std::find(generici.begin(), generici.end(), Testo::minuscole(nome)) != generici.end();
+}
+
+} // namespace
+
+void leggiVoci(const std::vector<Voce>& blocco, const Colori* colori, LettoMarchio& letto) {
+    static constexpr std::string_view schemaFont =
+        R"([0-9.]+(?:px|rem|em|pt|%)(?:\s*/\s*[0-9.a-z%]+)?\s+(.+)$)";
+    std::optional<std::string_view> testo, sfondo;
+    std::optional<double> px;
+    bool grassetto = false;
+    std::vector<std::string> trovati;
+
+    for (const auto& [p, v, inizio] : blocco) {
+        trovati.clear();
+        if (colori)
+            colori->di(v, inizio, trovati);
+        else if (!v.empty())
+            trovati = coloriIn(v);
+
+        bool variabile = p.size() >= 2 && p.substr(0, 2) == "--";
+        bool carattere = variabile && Testo::Regex(variabiliCaratteri).trova(p);
+        if (variabile) {
+            letto.variabili[std::string(p)].emplace_back(v);
+            if (Testo::Regex(variabiliMarchio).trova(p))
+                if (auto c = coloreSolido(v)) letto.principali.colori.push_back(std::move(*c));
+            if (carattere && trovati.empty()) {
+                // A generic family is refused before the display name is made too: that
+                // cuts at "-", and sans-serif would come out as a font named "sans".
+                std::string primo = primoCarattere(v);
+                std::string nome = nomeCarattere(primo);
+                if (!generico(primo) && valido(nome)) letto.principali.caratteri.push_back(std::move(nome));
+            }
+        }
+        // A font custom property never gives colours, even when its value is one.
+        if (!carattere)
+            for (auto& c : trovati) letto.colori.push_back(std::move(c));
+
+        if (p == "color") {
+            testo = v;
+        } else if (p == "background-color" || p == "background") {
+            sfondo = v;
+        } else if (p == "font-family") {
+            letto.grezzi.push_back(primoCarattere(v));
+        } else if (p == "font") {
+            // The shorthand names its families after the size; it sets neither size nor weight.
+            if (auto m = Testo::Regex(schemaFont, Testo::Regex::senzaMaiuscole).prima(v))
+                letto.grezzi.push_back(primoCarattere((*m)[1]));
+        } else if (p == "font-size") {
+            px = dimensione(v);
+        } else if (p == "font-weight") {
+            auto n = intero(v);
+            grassetto = v.find("bold") != std::string_view::npos || (n && *n >= 700);
+        }
+    }
+
+    if (testo && sfondo) {
+        // Large text: 24px, or 14pt (18.66px) in bold.
+        bool grande = px && (*px >= 24 || (*px >= 18.66 && grassetto));
+        letto.coppie.push_back({std::string(*testo), std::string(*sfondo), grande ? "3" : "4.5"});
+    }
+}
+
+} // namespace interno
+
+std::optional<double> dimensione(std::string_view valore) {
+    auto m = tutte(R"(^([0-9.]+)(px|rem|em|pt)$)", senzaBlank(valore));
+    if (m.empty()) return std::nullopt;
+    auto n = decimale(m[0][1]);
+    if (!n) return std::nullopt;
+    std::string unita = Testo::minuscole(m[0][2]);
+    if (unita == "px") return *n;
+    if (unita == "pt") return *n * 4 / 3;
+    return *n * 16;
+}
+
+void leggiBlocco(const Blocco& blocco, LettoMarchio& letto) {
+    std::vector<interno::Voce> v;
+    v.reserve(blocco.size());
+    for (const auto& [p, valore] : blocco) v.push_back({p, valore, 0});
+    interno::leggiVoci(v, nullptr, letto);
+}
+
+} // namespace velmora::Marchio
