@@ -1,0 +1,255 @@
+#include "riferimento/confronto.h"
+
+#include "base/elenco.h"
+#include "base/errore.h"
+#include "base/file.h"
+#include "base/git.h"
+#include "base/percorsi.h"
+#include "base/schemi.h"
+#include "base/testo.h"
+#include "riferimento/confronto_file.h"
+#include "riferimento/testi_git.h"
+#include "riferimento/vietate.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace velmora::Confronto {
+
+namespace {
+
+using Insieme = std::unordered_set<std::string>;
+
+Insieme chiavi(const std::vector<std::string>& testi) {
+    Insieme r;
+    r.reserve(testi.size());
+    for (const auto& t : testi) r.insert(chiaveTesto(t));
+    return r;
+}
+
+void aggiungi(std::vector<std::string>& a, const std::vector<std::string>& b) { a.insert(a.end(), b.begin(), b.end()); }
+
+// A content rule names a file of the project: an absolute path or a ".." would let an
+// agent-written map make the check read elsewhere.
+bool fuoriDalProgetto(const std::string& file) {
+    if (!file.empty() && (file[0] == '/' || file[0] == '~')) return true;
+    for (const auto& pezzo : Testo::dividi(file, '/', false))
+        if (pezzo == "..") return true;
+    return false;
+}
+
+bool leggibile(const std::string& cartella) {
+    DIR* d = ::opendir(cartella.c_str());
+    if (!d) return false;
+    ::closedir(d);
+    return true;
+}
+
+// The reference's files: Git's tracked files when it lies in a work tree, else a walk.
+struct ElencoRiferimento {
+    std::vector<std::string> file;
+    std::optional<std::string> radice, rel; // the Git root and the reference relative to it
+};
+
+ElencoRiferimento elencoRiferimento(const std::string& R) {
+    ElencoRiferimento e;
+    if (!leggibile(R)) throw Base::Errore::riferimentoIlleggibile(R);
+    e.radice = Base::radiceGit(R);
+    if (!e.radice) {
+        e.file = Base::elencaFile(R, {});
+        return e;
+    }
+    e.rel = Base::relativo(R, *e.radice);
+    auto uscita = Base::git(*e.radice, {"--literal-pathspecs", "ls-files", "-z", "--", *e.rel});
+    // A failed list is no empty reference: that would report the project as clean.
+    if (!uscita) throw Base::Errore::riferimentoIlleggibile(R);
+    for (const auto& riga : Testo::dividi(*uscita, '\0', false)) e.file.push_back(Base::relativoTesto(riga, *e.rel));
+    return e;
+}
+
+// The profile's entry of the map, and the exclusions that the comparison applies.
+const std::map<std::string, nlohmann::json>* voceProfilo(const Regole& regole,
+                                                         const std::optional<std::string>& profilo) {
+    auto it = regole.profili.find(profilo.value_or(""));
+    return it == regole.profili.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> esclusioni(const Regole& regole, const std::map<std::string, nlohmann::json>* profilo) {
+    std::vector<std::string> e = regole.escludi;
+    if (profilo) {
+        auto it = profilo->find("escludi");
+        if (it != profilo->end() && it->second.is_array() &&
+            std::all_of(it->second.begin(), it->second.end(), [](const auto& v) { return v.is_string(); }))
+            for (const auto& v : it->second) e.push_back(v.template get<std::string>());
+    }
+    if (regole.file) {
+        for (const auto& [chiave, tipo] : *regole.file)
+            if (tipo == "non_va_nei_derivati") e.push_back(chiave);
+        e.emplace_back("packages/*");
+    }
+    return e;
+}
+
+// What the judgement needs to know of the comparison.
+struct Contesto {
+    const std::string& P;
+    const std::string& R;
+    const std::vector<std::string>& L0;
+    const std::vector<std::string>& E;
+    const std::vector<std::string>& EV; // E followed by the never-open folders
+    const std::vector<std::string>& V;
+    const Vietate& vietate;
+};
+
+Giudizio giudica(const EsitoConfronto& e, const Regole& regole, const std::vector<Scelta>& scelte, const Contesto& c) {
+    Giudizio g;
+    std::unordered_map<std::string, std::string> tipi;
+    for (const auto& [chiave, tipo] : *regole.file) tipi.emplace(chiaveTesto(chiave), tipo);
+
+    auto colloca = [&](const std::string& f, bool mancante) {
+        auto it = tipi.find(chiaveTesto(f));
+        if (it == tipi.end())
+            g.senza_tipo.push_back(f);
+        else if (it->second == "libera")
+            g.libere_cambiate.push_back(f);
+        else if (it->second == "opzionale" && mancante)
+            g.opzionali_assenti.push_back(f);
+        else
+            g.problemi.push_back(f);
+    };
+    for (const auto& f : e.diversi) colloca(f, false);
+    for (const auto& f : e.mancanti) colloca(f, true);
+
+    Insieme scelti;
+    for (const auto& s : scelte) {
+        scelti.insert(chiaveTesto(s.file));
+        (s.eDaRivedere() ? g.da_rivedere : g.volute).push_back(s);
+    }
+    std::erase_if(g.problemi, [&](const std::string& f) { return scelti.count(chiaveTesto(f)) > 0; });
+
+    Insieme taciute; // files of failed rules kept quiet by a choice
+    for (const auto& regola : regole.regoleContenuto) {
+        auto fi = regola.find("file"), ti = regola.find("deve_contenere");
+        if (fi == regola.end() || ti == regola.end()) continue;
+        const std::string& F = fi->second;
+        if (fuoriDalProgetto(F) || Base::escluso(F, c.V)) continue;
+        std::string percorso = Percorso::unisci(c.P, F);
+        auto testo = c.vietate.contiene(percorso) ? std::nullopt : Base::leggiTesto(percorso);
+        if (testo && Testo::contiene(*testo, ti->second)) continue;
+        if (scelti.count(chiaveTesto(F)))
+            taciute.insert(chiaveTesto(F));
+        else
+            g.regole_contenuto.push_back(regola);
+    }
+
+    if (!g.volute.empty() || !g.da_rivedere.empty()) {
+        Insieme identici = chiavi(e.identici);
+        std::optional<Insieme> elencati; // the reference list before any filter, made when needed
+        const bool confrontati = !e.identici.empty() || !e.diversi.empty();
+        auto nonServe = [&](const Scelta& s) -> std::optional<std::string> {
+            const std::string& f = s.file;
+            std::string k = chiaveTesto(f);
+            if (s.da == "solvenna" || taciute.count(k)) return std::nullopt;
+            // Being identical, both files were read and their bytes are equal.
+            if (identici.count(k)) return "uguale";
+            if (!confrontati || f.empty() || f.find_first_of("*?[") != std::string::npos) return std::nullopt;
+            if (!elencati) elencati = chiavi(c.L0);
+            if (elencati->count(k) || Base::corrisponde(f, c.E) || Base::escluso(f, c.EV)) return std::nullopt;
+            if (Base::sparitoDavvero(c.R, f) && Base::sparitoDavvero(c.P, f)) return "sparito";
+            return std::nullopt;
+        };
+        for (auto& s : g.volute) s.non_serve_piu = nonServe(s);
+        for (auto& s : g.da_rivedere) s.non_serve_piu = nonServe(s);
+    }
+
+    std::stable_sort(g.problemi.begin(), g.problemi.end(),
+                     [](const auto& a, const auto& b) { return Base::ordinePython(a, b); });
+    return g;
+}
+
+} // namespace
+
+EsitoConfronto confronta(const std::string& derivato, const std::string& riferimento, const OpzioniConfronto& o) {
+    const Regole& regole = o.regole;
+    EsitoConfronto e;
+    const std::string P = Base::assoluto(derivato), R = Base::assoluto(riferimento);
+    e.derivato = P;
+    e.riferimento = R;
+    e.regole = regole.nome;
+
+    // The never-open check comes before anything of either folder is read.
+    std::vector<std::string> V = Base::maiAprire(P);
+    aggiungi(V, Base::maiAprire(R));
+    const Vietate vietate;
+
+    auto config = leggiConfig(P);
+    e.profilo = config.profilo;
+    e.lingua = config.lingua;
+
+    const auto* profilo = voceProfilo(regole, e.profilo);
+    const std::vector<std::string> E = esclusioni(regole, profilo);
+    std::vector<std::string> EV = E;
+    aggiungi(EV, V);
+
+    const ElencoRiferimento elenco = elencoRiferimento(R);
+
+    std::vector<std::string> L;
+    L.reserve(elenco.file.size());
+    for (const auto& f : elenco.file)
+        if (!Base::corrisponde(f, E) && !Base::escluso(f, EV)) L.push_back(f);
+
+    // A site in one language keeps only that language's files of the pattern.
+    if (profilo && e.lingua) {
+        auto it = profilo->find("solo_lingua_del_sito");
+        if (it != profilo->end() && it->second.is_string()) {
+            const std::string S = it->second.get<std::string>();
+            const std::string M = Testo::sostituisci(S, "*", *e.lingua);
+            std::erase_if(L, [&](const std::string& f) { return Base::combacia(f, S) && !Testo::uguali(f, M); });
+        }
+    }
+
+    std::stable_sort(L.begin(), L.end(), [](const auto& a, const auto& b) { return Base::ordinePython(a, b); });
+    // An index in the middle of a merge lists a path once per stage.
+    L.erase(std::unique(L.begin(), L.end()), L.end());
+
+    Lato latoR(R, vietate), latoP(P, vietate);
+    for (const auto& f : L) {
+        Voce r = latoR.guarda(f);
+        if (!r.esiste || r.cartella) continue;
+        Voce p = latoP.guarda(f);
+        if (!p.esiste || p.cartella) {
+            e.mancanti.push_back(f);
+            continue;
+        }
+        // Sizes first: files of different sizes, or that cannot be read, differ without
+        // a byte being read.
+        bool uguali = r.regolare && p.regolare && !r.vietata && !p.vietata && r.dimensione == p.dimensione &&
+                      stessiByte(latoR.percorso(f), latoP.percorso(f));
+        (uguali ? e.identici : e.diversi).push_back(f);
+    }
+
+    if (regole.file) e.giudizio = giudica(e, regole, o.scelte, Contesto{P, R, elenco.file, E, EV, V, vietate});
+
+    e.nascita = nascita(P);
+
+    if (elenco.radice) {
+        const std::string& G = *elenco.radice;
+        const std::string& rel = *elenco.rel;
+        if (e.nascita) {
+            std::vector<std::string> cercati = e.giudizio ? e.giudizio->problemi : e.diversi;
+            aggiungi(cercati, e.giudizio ? e.giudizio->senza_tipo : e.mancanti);
+            auto a = aggiornamenti(G, rel, e.nascita->istante, P, cercati);
+            e.aggiornamenti_persi = std::move(a.persi);
+            e.aggiornamenti_ricevuti = std::move(a.ricevuti);
+        }
+        if (e.giudizio) {
+            for (auto& s : e.giudizio->volute) s.riferimento_cambiato = cambiato(s, G, rel);
+            for (auto& s : e.giudizio->da_rivedere) s.riferimento_cambiato = cambiato(s, G, rel);
+        }
+    }
+    return e;
+}
+
+} // namespace velmora::Confronto

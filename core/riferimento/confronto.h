@@ -1,0 +1,37 @@
+#pragma once
+// Comparing a derived project with the reference it was made from, file by file, and
+// judging the differences by the reference's approved map and the user's intended
+// choices. Nothing is written.
+
+#include "base/regole.h"
+#include "base/scelta.h"
+#include "riferimento/esito_confronto.h"
+#include "riferimento/storia.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::Confronto {
+
+// What the project's "config.php" says about the site.
+struct ConfigSito {
+    std::optional<std::string> profilo; // "mono" or "multi"
+    std::optional<std::string> lingua;  // two lower-case letters
+};
+
+// Both absent when the folder has no readable "config.php".
+ConfigSito leggiConfig(const std::string& cartella);
+
+struct OpzioniConfronto {
+    Regole regole{};              // the approved map; the empty map when not given
+    std::vector<Scelta> scelte{}; // the project's choices, carried unchanged into the judgement
+};
+
+// Throws Base::Errore: cartellaVietata when the project or the reference lies in a
+// never-open folder (project first), riferimentoIlleggibile when the reference folder
+// cannot be read or, in Git, its file list cannot be had. Nothing else throws.
+EsitoConfronto confronta(const std::string& derivato, const std::string& riferimento,
+                         const OpzioniConfronto& opzioni = {});
+
+} // namespace velmora::Confronto

@@ -1,0 +1,103 @@
+#include "riferimento/confronto_file.h"
+
+#include "base/percorsi.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora::Confronto {
+
+std::string Lato::percorso(const std::string& relativo) const { return Percorso::unisci(radice_, relativo); }
+
+Voce Lato::guarda(const std::string& relativo) {
+    Voce v;
+    std::string p = percorso(relativo);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return v;
+    const bool collegamento = S_ISLNK(st.st_mode);
+    if (collegamento && ::stat(p.c_str(), &st) != 0) return v; // a broken link is no file
+    v.esiste = true;
+    v.cartella = S_ISDIR(st.st_mode);
+    v.regolare = S_ISREG(st.st_mode);
+    v.dimensione = static_cast<int64_t>(st.st_size);
+    if (!vietate_.vuota() && !v.cartella) {
+        std::string reale;
+        if (collegamento) {
+            reale = Base::reale(p);
+        } else {
+            // Folders above the file may be links too; each is resolved once.
+            std::string su = Percorso::cartella(p);
+            auto it = realiCartelle_.find(su);
+            if (it == realiCartelle_.end()) it = realiCartelle_.emplace(su, Base::reale(su)).first;
+            reale = Percorso::unisci(it->second, Percorso::nome(p));
+        }
+        v.vietata = vietate_.contieneReale(reale);
+    }
+    return v;
+}
+
+namespace {
+
+struct Aperto {
+    int fd = -1;
+    int64_t dimensione = 0;
+    explicit Aperto(const std::string& percorso) {
+        // Never blocks on a pipe or a device that took a file's place since the look-up.
+        fd = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            fd = -1;
+            return;
+        }
+        // O_NONBLOCK has no effect on a regular file, so it may stay.
+        dimensione = static_cast<int64_t>(st.st_size);
+    }
+    ~Aperto() {
+        if (fd >= 0) ::close(fd);
+    }
+    Aperto(const Aperto&) = delete;
+    Aperto& operator=(const Aperto&) = delete;
+
+    // Fills the buffer unless the file ends first; -1 on a read error.
+    ssize_t riempi(char* buf, size_t n) const {
+        size_t letti = 0;
+        while (letti < n) {
+            ssize_t k = ::read(fd, buf + letti, n - letti);
+            if (k < 0) {
+                if (errno == EINTR) continue;
+                return -1;
+            }
+            if (k == 0) break;
+            letti += static_cast<size_t>(k);
+        }
+        return static_cast<ssize_t>(letti);
+    }
+};
+
+} // namespace
+
+bool stessiByte(const std::string& a, const std::string& b) {
+    Aperto fa(a);
+    if (fa.fd < 0) return false;
+    Aperto fb(b);
+    if (fb.fd < 0 || fa.dimensione != fb.dimensione) return false;
+    constexpr size_t pezzo = 1 << 18;
+    // Small files need no large buffer.
+    size_t misura = fa.dimensione < static_cast<int64_t>(pezzo) ? static_cast<size_t>(fa.dimensione) + 1 : pezzo;
+    std::unique_ptr<char[]> ba(new char[misura]), bb(new char[misura]);
+    while (true) {
+        ssize_t na = fa.riempi(ba.get(), misura);
+        ssize_t nb = fb.riempi(bb.get(), misura);
+        if (na < 0 || nb < 0 || na != nb) return false;
+        if (std::memcmp(ba.get(), bb.get(), static_cast<size_t>(na)) != 0) return false;
+        if (static_cast<size_t>(na) < misura) return true; // a short fill means both ended
+    }
+}
+
+} // namespace velmora::Confronto

@@ -1,0 +1,165 @@
+#include "riferimento/storia.h"
+
+#include "base/file.h"
+#include "base/git.h"
+#include "base/percorsi.h"
+#include "base/testo.h"
+#include "riferimento/testi_git.h"
+#include "riferimento/vietate.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace velmora::Confronto {
+
+namespace {
+
+// The folder is a path, never a pattern: a reference called "site*" must not take in
+// "site2". Given before the Git command.
+constexpr const char* letterali = "--literal-pathspecs";
+
+// A line of a patch that belongs to a hunk (or is a hunk's header).
+bool rigaDiPezzo(std::string_view riga) {
+    return !riga.empty() && (riga[0] == '+' || riga[0] == '-' || riga[0] == ' ' || riga[0] == '\\' || riga[0] == '@');
+}
+
+} // namespace
+
+std::optional<Nascita> nascita(const std::string& cartella) {
+    auto radice = Base::radiceGit(cartella);
+    if (!radice) return std::nullopt;
+    std::string rel = Base::relativo(cartella, *radice);
+    auto uscita = Base::git(*radice, {letterali, "log", "--reverse", "--format=%H|%ad|%aI|%s", "--date=short", "--", rel});
+    if (!uscita) return std::nullopt;
+    for (const auto& riga : Testo::dividi(*uscita, '\n', false)) {
+        auto parti = dividiAlMassimo(riga, '|', 3);
+        if (parti.size() != 4) return std::nullopt;
+        return Nascita{parti[0], parti[1], parti[2], parti[3]};
+    }
+    return std::nullopt;
+}
+
+std::map<std::string, std::vector<std::string>> righeAggiunte(const std::string& radice, const std::string& cartella,
+                                                              const std::string& commit, int64_t minimo) {
+    std::map<std::string, std::vector<std::string>> r;
+    // Fixed prefixes and no colour whatever the repository's configuration says; the commit
+    // comes after --end-of-options so that no text can pass for an option.
+    auto uscita = Base::git(radice, {letterali, "show", "--format=", "-U0", "--no-ext-diff", "--no-textconv",
+                                     "--no-color", "--src-prefix=a/", "--dst-prefix=b/", "--end-of-options", commit,
+                                     "--", cartella});
+    if (!uscita) return r;
+
+    std::vector<std::string>* corrente = nullptr;
+    std::string_view precedente;  // the line before, to tell a file's header from a hunk's text
+    bool dopoIntestazione = false; // the line before was the "--- " line of a file's header
+    for (std::string_view riga : Testo::righe(*uscita)) {
+        bool meno = riga.substr(0, 4) == "--- " && !rigaDiPezzo(precedente);
+        if (dopoIntestazione && riga.substr(0, 4) == "+++ ") {
+            // Only here is "+++ " a file's name: inside a hunk it is an added line that
+            // begins with "++ ".
+            std::string nome = senzaVirgolette(senzaVuoti(riga.substr(4)));
+            if (Testo::iniziaCon(nome, "b/"))
+                corrente = &r[Base::relativoTesto(nome.substr(2), cartella)];
+            else
+                corrente = nullptr; // a deleted file's "/dev/null"
+        } else if (!riga.empty() && riga[0] == '+' && corrente) {
+            std::string testo = senzaVuoti(riga.substr(1));
+            if (static_cast<int64_t>(Testo::grafemi(testo)) >= minimo) corrente->push_back(std::move(testo));
+        }
+        dopoIntestazione = meno;
+        precedente = riga;
+    }
+    return r;
+}
+
+std::optional<double> quotaRicevuta(const std::string& radice, const std::string& cartella, const std::string& commit,
+                                    const std::vector<std::string>& file, const std::string& progetto) {
+    auto aggiunte = righeAggiunte(radice, cartella, commit, 12);
+    Vietate vietate;
+    int64_t totale = 0, trovate = 0;
+    for (const auto& f : file) {
+        auto it = aggiunte.find(f);
+        if (it == aggiunte.end() || it->second.empty()) continue;
+        totale += static_cast<int64_t>(it->second.size());
+        std::string copia = Percorso::unisci(progetto, f);
+        if (vietate.contiene(copia)) continue;
+        auto testo = Base::leggiTesto(copia);
+        if (!testo) continue;
+        std::string composto; // the copy in composed form, made once when first needed
+        bool fatto = false;
+        for (const auto& riga : it->second) {
+            if (testo->find(riga) != std::string::npos) {
+                ++trovate;
+                continue;
+            }
+            if (!fatto) composto = Testo::nfc(*testo), fatto = true;
+            if (composto.find(Testo::nfc(riga)) != std::string::npos) ++trovate;
+        }
+    }
+    if (totale == 0) return std::nullopt;
+    return static_cast<double>(trovate) / static_cast<double>(totale);
+}
+
+Aggiornamenti aggiornamenti(const std::string& radice, const std::string& cartella, const std::string& istante,
+                            const std::string& progetto, const std::vector<std::string>& cercati) {
+    Aggiornamenti r;
+    std::unordered_set<std::string> cerca;
+    for (const auto& c : cercati) cerca.insert(chiaveTesto(c));
+
+    // NUL-separated names, so that any file name comes out whole. Each commit's line is
+    // preceded by a NUL of its own, which no name can hold: an empty piece marks it.
+    auto uscita = Base::git(radice, {letterali, "log", "-z", "--format=%x00@@%h|%ad|%s", "--date=short", "--name-only",
+                                     "--no-ext-diff", "--no-textconv", "--no-color", "--since=" + istante, "--",
+                                     cartella});
+    if (!uscita) return r;
+
+    std::vector<Aggiornamento> trovati; // newest first, as Git gives them
+    bool intestazione = false, primoNome = false;
+    for (std::string_view pezzo : Testo::dividi(*uscita, '\0', true)) {
+        if (pezzo.empty()) {
+            intestazione = true;
+            continue;
+        }
+        if (intestazione && Testo::iniziaCon(pezzo, "@@")) {
+            intestazione = false;
+            auto parti = dividiAlMassimo(pezzo.substr(2), '|', 2);
+            parti.resize(3);
+            trovati.push_back(Aggiornamento{parti[0], parti[1], parti[2], {}, std::nullopt});
+            primoNome = true;
+            continue;
+        }
+        intestazione = false;
+        if (primoNome && pezzo.front() == '\n') pezzo.remove_prefix(1); // the line that ends the commit's line
+        primoNome = false;
+        if (pezzo.empty() || trovati.empty()) continue;
+        std::string f = Base::relativoTesto(std::string(pezzo), cartella);
+        if (!cerca.count(chiaveTesto(f))) continue;
+        auto& lista = trovati.back().file;
+        if (std::find(lista.begin(), lista.end(), f) == lista.end()) lista.push_back(std::move(f));
+    }
+
+    for (auto it = trovati.rbegin(); it != trovati.rend(); ++it) {
+        if (it->file.empty()) continue;
+        it->quota = quotaRicevuta(radice, cartella, it->commit, it->file, progetto);
+        if (it->quota && *it->quota >= 0.5)
+            r.ricevuti.push_back(std::move(*it));
+        else
+            r.persi.push_back(std::move(*it));
+    }
+    return r;
+}
+
+std::optional<std::vector<std::string>> cambiato(const Scelta& scelta, const std::string& radice,
+                                                 const std::string& cartella) {
+    if (scelta.non_serve_piu) return std::nullopt;
+    std::string percorso = cartella == "." || cartella.empty() ? scelta.file : Percorso::unisci(cartella, scelta.file);
+    // Ordinary pathspecs here: a choice made on a pattern asks about every file it covers.
+    auto uscita = Base::git(radice, {"log", "-1", "--format=%ad|%h|%s", "--date=short",
+                                     "--since=" + scelta.dal.value_or("1970-01-01"), "--", percorso});
+    if (!uscita) return std::nullopt;
+    std::string t = Testo::senzaBianchi(*uscita);
+    if (t.empty()) return std::nullopt;
+    return dividiAlMassimo(t, '|', 2);
+}
+
+} // namespace velmora::Confronto

@@ -1,0 +1,476 @@
+// The file-by-file comparison, the exclusions, the judgement by the map and the choices.
+
+#include "riferimento/confronto.h"
+
+#include "base/errore.h"
+#include "base/impostazioni.h"
+#include "base/testo.h"
+#include "support/git_prova.h"
+#include "support/prove.h"
+#include "aiuto.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using prove::Albero;
+using prove::RepoProva;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+struct Liste {
+    std::vector<std::string> identici, diversi, mancanti;
+    bool operator==(const Liste&) const = default;
+};
+
+Liste liste(const EsitoConfronto& e) { return {e.identici, e.diversi, e.mancanti}; }
+
+std::ostream& operator<<(std::ostream& o, const Liste& l) {
+    return o << nlohmann::json{{"identici", l.identici}, {"diversi", l.diversi}, {"mancanti", l.mancanti}}.dump();
+}
+
+Regole mappa(std::map<std::string, std::string> file) {
+    Regole r;
+    r.nome = "mappa di prova";
+    r.file = std::move(file);
+    return r;
+}
+
+Scelta scelta(std::string file, std::optional<std::string> stato = std::nullopt) {
+    Scelta s;
+    s.file = std::move(file);
+    s.stato = std::move(stato);
+    s.perche = "voluto";
+    return s;
+}
+
+} // namespace
+
+TEST(Confronta, IdenticiDiversiMancanti) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    const std::string R = t / "rif", P = t / "prog";
+    prove::albero(R, {{"uguale.txt", "stesso"},
+                      {"sotto/uguale.txt", "stesso"},
+                      {"vuoto.txt", ""},
+                      {"diverso.txt", "abc"},
+                      {"taglia.txt", "corto"},
+                      {"manca.txt", "x"},
+                      {"cartella.txt", "x"},
+                      {"rotto.txt", "x"},
+                      {"collegato.txt", "stesso"},
+                      {"pipa-file", "x"}});
+    std::filesystem::create_directories(R + "/solo-cartella");
+    prove::albero(P, {{"uguale.txt", "stesso"},
+                      {"sotto/uguale.txt", "stesso"},
+                      {"vuoto.txt", ""},
+                      {"diverso.txt", "abd"},
+                      {"taglia.txt", "molto più lungo"},
+                      {"cartella.txt/dentro", "x"},
+                      {"solo-progetto.txt", "x"},
+                      {"altrove/vero.txt", "stesso"},
+                      {"pipa-file", "x"}});
+    std::filesystem::create_symlink(P + "/nessuno", P + "/rotto.txt");
+    std::filesystem::create_symlink(P + "/altrove/vero.txt", P + "/collegato.txt");
+    // Two things that cannot be read are not the same content.
+    prove::pipa(R + "/pipa");
+    prove::pipa(P + "/pipa");
+    std::filesystem::remove(R + "/pipa-file");
+    prove::pipa(R + "/pipa-file");
+
+    auto e = Confronto::confronta(P, R);
+    EXPECT_EQ(liste(e), (Liste{{"collegato.txt", "sotto/uguale.txt", "uguale.txt", "vuoto.txt"},
+                               {"diverso.txt", "pipa", "pipa-file", "taglia.txt"},
+                               {"cartella.txt", "manca.txt", "rotto.txt"}}));
+    EXPECT_EQ(e.derivato, P);
+    EXPECT_EQ(e.riferimento, R);
+    EXPECT_EQ(e.regole, "");
+    EXPECT_FALSE(e.giudizio);
+    EXPECT_FALSE(e.nascita);
+    EXPECT_FALSE(e.profilo);
+
+    // Relative paths and "~" come back absolute, links not resolved.
+    std::filesystem::create_directories(amb.casa() + "/siti");
+    std::filesystem::create_directory_symlink(P, amb.casa() + "/siti/prog");
+    auto daCasa = Confronto::confronta("~/siti/prog/", R);
+    EXPECT_EQ(daCasa.derivato, amb.casa() + "/siti/prog");
+    EXPECT_EQ(liste(daCasa), liste(e));
+}
+
+TEST(Confronta, RiferimentoInGitSoloFileTracciati) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    RepoProva r(t / "repo");
+    const std::string strano = "t\tab \"q\"\nè.txt";
+    r.scrivi("rif/a.txt", "a");
+    r.scrivi("rif/b.txt", "b");
+    r.scrivi("rif/tolto.txt", "x");
+    r.scrivi("rif/" + strano, "s");
+    r.scrivi("fuori.txt", "f");
+    r.commit("inizio", "2024-01-01T00:00:00+00:00");
+    r.togli("rif/tolto.txt");               // tracked, gone from disk
+    r.scrivi("rif/non-tracciato.txt", "n"); // on disk, not tracked
+
+    const std::string P = t / "prog";
+    prove::albero(P, {{"a.txt", "a"}, {"b.txt", "B"}, {strano, "s"}, {"non-tracciato.txt", "diverso"}});
+    auto e = Confronto::confronta(P, r / "rif");
+    EXPECT_EQ(liste(e), (Liste{{"a.txt", strano}, {"b.txt"}, {}}));
+    // The reference is in Git but the project is not: no birth, so no updates.
+    EXPECT_FALSE(e.nascita);
+    EXPECT_THAT(e.aggiornamenti_persi, IsEmpty());
+}
+
+TEST(Confronta, TipiDellaMappa) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    const std::string R = t / "rif", P = t / "prog";
+    const Albero rif{{"fissa.txt", "r"},        {"z-libera.txt", "r"},     {"a-libera.txt", "r"},
+                     {"libera-uguale.txt", "r"}, {"opz-manca.txt", "r"},    {"opz-diversa.txt", "r"},
+                     {"strana.txt", "r"},        {"nessuno.txt", "r"},      {"senza.txt", "r"},
+                     {"packages/x.txt", "r"},    {"fuori/x.txt", "r"}};
+    prove::albero(R, rif);
+    prove::albero(P, {{"fissa.txt", "p"},
+                      {"z-libera.txt", "p"},
+                      {"libera-uguale.txt", "r"},
+                      {"opz-diversa.txt", "p"},
+                      {"strana.txt", "p"},
+                      {"nessuno.txt", "p"},
+                      {"packages/x.txt", "p"},
+                      {"fuori/x.txt", "p"}});
+
+    auto e = Confronto::confronta(P, R,
+                                  {.regole = mappa({{"fissa.txt", "fissa"},
+                                                    {"z-libera.txt", "libera"},
+                                                    {"a-libera.txt", "libera"},
+                                                    {"libera-uguale.txt", "libera"},
+                                                    {"opz-manca.txt", "opzionale"},
+                                                    {"opz-diversa.txt", "opzionale"},
+                                                    {"strana.txt", "parola"},
+                                                    {"fuori/*", "non_va_nei_derivati"},
+                                                    {"*.txt", "fissa"}})});
+    EXPECT_EQ(e.regole, "mappa di prova");
+    EXPECT_EQ(liste(e), (Liste{{"libera-uguale.txt"},
+                               {"fissa.txt", "nessuno.txt", "opz-diversa.txt", "strana.txt", "z-libera.txt"},
+                               {"a-libera.txt", "opz-manca.txt", "senza.txt"}}));
+    ASSERT_TRUE(e.giudizio);
+    const Giudizio& g = *e.giudizio;
+    EXPECT_THAT(g.problemi, ElementsAre("fissa.txt", "opz-diversa.txt", "strana.txt"));
+    // Different files first, then missing ones; not sorted again.
+    EXPECT_THAT(g.libere_cambiate, ElementsAre("z-libera.txt", "a-libera.txt"));
+    EXPECT_THAT(g.opzionali_assenti, ElementsAre("opz-manca.txt"));
+    // A key that is a pattern names only the identical text.
+    EXPECT_THAT(g.senza_tipo, ElementsAre("nessuno.txt", "senza.txt"));
+
+    // An empty file table still judges, and still leaves out "packages/*".
+    auto vuota = Confronto::confronta(P, R, {.regole = mappa({})});
+    ASSERT_TRUE(vuota.giudizio);
+    EXPECT_THAT(vuota.giudizio->problemi, IsEmpty());
+    EXPECT_EQ(vuota.giudizio->senza_tipo,
+              (std::vector<std::string>{"fissa.txt", "fuori/x.txt", "nessuno.txt", "opz-diversa.txt", "strana.txt",
+                                        "z-libera.txt", "a-libera.txt", "opz-manca.txt", "senza.txt"}));
+
+    // No file table: no judgement, and "packages" is compared like any folder.
+    auto senza = Confronto::confronta(P, R, {.regole = Regole{.nome = "senza tabella"}});
+    EXPECT_FALSE(senza.giudizio);
+    EXPECT_THAT(senza.diversi, ::testing::Contains("packages/x.txt"));
+}
+
+TEST(Confronta, EsclusioniProfiloELinguaDelSito) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    const std::string R = t / "rif", P = t / "prog";
+    const Albero file{{"z.txt", "r"},          {"build/a.txt", "r"},  {"x.log", "r"},
+                      {"d/y.log", "r"},        {"solo-multi/y.txt", "r"}, {"solo-mono/y.txt", "r"},
+                      {"lang/it.php", "r"},    {"lang/en.php", "r"},  {"lang/it/x.php", "r"},
+                      {"riservata/a.txt", "r"}};
+    prove::albero(R, file);
+    Albero diverso;
+    for (const auto& [f, c] : file) diverso.emplace_back(f, c + "!");
+    prove::albero(P, diverso);
+    // A never-open folder inside the project is left out too.
+    Impostazioni::aggiungiMaiAprire(P + "/riservata");
+
+    Regole r;
+    r.escludi = {"build/", "*.log"};
+    r.profili["multi"] = {{"escludi", nlohmann::json::array({"solo-multi/*"})},
+                          {"solo_lingua_del_sito", "lang/*.php"}};
+    r.profili[""] = {{"escludi", nlohmann::json::array({"solo-mono/*"})}};
+    r.profili["mono"] = {{"escludi", "non è una lista"}};
+
+    struct Caso {
+        const char* nome;
+        std::optional<std::string> config;
+        std::vector<std::string> diversi;
+    };
+    const std::vector<Caso> casi{
+        {"multi in italiano", "<?php return ['profile' => 'multi', 'lang' => 'it'];",
+         {"lang/it.php", "solo-mono/y.txt", "z.txt"}},
+        {"multi senza lingua", "<?php return ['profile' => 'multi'];",
+         {"lang/en.php", "lang/it.php", "lang/it/x.php", "solo-mono/y.txt", "z.txt"}},
+        {"nessun config.php: la voce vuota", std::nullopt,
+         {"lang/en.php", "lang/it.php", "lang/it/x.php", "solo-multi/y.txt", "z.txt"}},
+        {"mono con esclusioni malformate", "<?php $c = ['profile' => 'mono', 'lang' => 'en'];",
+         {"lang/en.php", "lang/it.php", "lang/it/x.php", "solo-mono/y.txt", "solo-multi/y.txt", "z.txt"}},
+    };
+    for (const auto& c : casi) {
+        std::filesystem::remove(P + "/config.php");
+        if (c.config) prove::scrivi(P + "/config.php", *c.config);
+        auto e = Confronto::confronta(P, R, {.regole = r});
+        EXPECT_EQ(e.diversi, c.diversi) << c.nome;
+        EXPECT_THAT(e.identici, IsEmpty()) << c.nome;
+        EXPECT_THAT(e.mancanti, IsEmpty()) << c.nome;
+    }
+}
+
+TEST(LeggiConfig, ProfiloELingua) {
+    struct Caso {
+        const char* nome;
+        std::optional<std::string> config;
+        bool rotte; // "i18n-route.php" is there
+        std::optional<std::string> profilo, lingua;
+    };
+    const std::vector<Caso> casi{
+        {"apici", "'profile' => 'mono', 'lang' => 'it'", false, "mono", "it"},
+        {"virgolette e spazi", "\"profile\"\n\t=>  \"multi\", \"lang\"=>\"en\"", false, "multi", "en"},
+        {"apici misti", "'profile\" => \"mono'", false, "mono", std::nullopt},
+        {"languages senza profile", "'languages' => ['it', 'en']", false, "multi", std::nullopt},
+        {"valore maiuscolo", "'profile' => 'MONO', 'lang' => 'IT'", false, "mono", std::nullopt},
+        {"lingua di tre lettere", "'lang' => 'ita'", false, "mono", std::nullopt},
+        {"solo le rotte", "<?php", true, "multi", std::nullopt},
+        {"niente config.php", std::nullopt, true, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : casi) {
+        prove::CartellaTemporanea t;
+        if (c.config) prove::scrivi(t / "config.php", *c.config);
+        if (c.rotte) std::filesystem::create_directories(t / "i18n-route.php");
+        auto r = Confronto::leggiConfig(t.percorso());
+        EXPECT_EQ(r.profilo, c.profilo) << c.nome;
+        EXPECT_EQ(r.lingua, c.lingua) << c.nome;
+    }
+}
+
+TEST(Confronta, SceltePerFileENonServePiu) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    const std::string R = t / "rif", P = t / "prog";
+    prove::albero(R, {{"a.txt", "r"}, {"b1.txt", "r"}, {"c.txt", "r"}, {"d.txt", "r"}, {"esc/x.txt", "r"}});
+    prove::albero(P, {{"a.txt", "p"}, {"b1.txt", "p"}, {"c.txt", "r"}, {"d.txt", "r"}, {"solo-progetto.txt", "p"}});
+    Regole regole = mappa({{"a.txt", "fissa"}, {"b1.txt", "fissa"}, {"c.txt", "fissa"}, {"d.txt", "fissa"}});
+    regole.escludi = {"esc/"};
+
+    Scelta vecchia = scelta("a.txt", "voluta");
+    vecchia.non_serve_piu = "uguale"; // carried from when a.txt was the same again
+    vecchia.riferimento_cambiato = std::vector<std::string>{"2024-01-01", "abc1234", "carried"};
+    Scelta daSolvenna = scelta("d.txt");
+    daSolvenna.da = "solvenna";
+    const std::vector<Scelta> scelte{
+        vecchia,
+        scelta("b*"),                         // a pattern takes nothing out of the problems
+        scelta("c.txt", "da_rivedere"),       // identical again
+        daSolvenna,                           // identical, but the notebook's: never "uguale"
+        scelta("sparito.txt"),                // gone from both sides
+        scelta("solo-progetto.txt", "da_rivedere"), // still in the project
+        scelta("*.txt"),                      // a pattern is never "sparito"
+        scelta("esc/y.txt"),                  // covered by an exclusion
+    };
+    auto e = Confronto::confronta(P, R, {.regole = regole, .scelte = scelte});
+    ASSERT_TRUE(e.giudizio);
+    EXPECT_THAT(e.giudizio->problemi, ElementsAre("b1.txt"));
+
+    auto nonServe = [](const std::vector<Scelta>& l) {
+        std::vector<std::pair<std::string, std::optional<std::string>>> r;
+        for (const auto& s : l) r.emplace_back(s.file, s.non_serve_piu);
+        return r;
+    };
+    using Coppie = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    EXPECT_EQ(nonServe(e.giudizio->volute), (Coppie{{"a.txt", std::nullopt},
+                                                    {"b*", std::nullopt},
+                                                    {"d.txt", std::nullopt},
+                                                    {"sparito.txt", "sparito"},
+                                                    {"*.txt", std::nullopt},
+                                                    {"esc/y.txt", std::nullopt}}));
+    EXPECT_EQ(nonServe(e.giudizio->da_rivedere), (Coppie{{"c.txt", "uguale"}, {"solo-progetto.txt", std::nullopt}}));
+    // Outside Git the reference's history is unknown: the carried value stays.
+    EXPECT_EQ(e.giudizio->volute[0].riferimento_cambiato, vecchia.riferimento_cambiato);
+    // The choices passed in are only copied.
+    EXPECT_EQ(scelte[0].non_serve_piu, "uguale");
+
+    // With nothing identical and nothing different, no choice is "sparito".
+    prove::CartellaTemporanea vuoti;
+    prove::albero(vuoti / "rif", {{"a.txt", "r"}});
+    prove::albero(vuoti / "prog", {});
+    auto nulla = Confronto::confronta(vuoti / "prog", vuoti / "rif",
+                                      {.regole = mappa({}), .scelte = {scelta("sparito.txt")}});
+    EXPECT_FALSE(nulla.giudizio->volute[0].non_serve_piu);
+
+    // Without a file table the choices are not in the result at all.
+    EXPECT_FALSE(Confronto::confronta(P, R, {.scelte = scelte}).giudizio);
+}
+
+TEST(Confronta, RegoleDiContenuto) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    const std::string R = t / "rif", P = t / "prog";
+    prove::albero(R, {{"a.txt", "x"}, {"c.txt", "uguale"}});
+    prove::albero(P, {{"a.txt", "dice CIAO"}, {"b.txt", "niente"}, {"c.txt", "uguale"}, {"riservata/s.txt", "x"}});
+    prove::scrivi(t / "fuori.txt", "testo qualsiasi");
+    Impostazioni::aggiungiMaiAprire(P + "/riservata");
+
+    using Regola = std::map<std::string, std::string>;
+    Regole regole = mappa({});
+    regole.regoleContenuto = {
+        {{"file", "a.txt"}, {"deve_contenere", "CIAO"}},                 // holds
+        {{"file", "a.txt"}, {"deve_contenere", "ciao"}},                 // case matters
+        {{"file", "b.txt"}, {"deve_contenere", "MANCA"}, {"nota", "n"}}, // reported whole
+        {{"file", "manca.txt"}, {"deve_contenere", "x"}},                // a missing file fails
+        {{"file", "c.txt"}, {"deve_contenere", "ZZZ"}},                  // fails, but chosen
+        {{"file", "../fuori.txt"}, {"deve_contenere", "assente"}},       // outside: skipped
+        {{"file", t / "fuori.txt"}, {"deve_contenere", "assente"}},      // absolute: skipped
+        {{"file", "riservata/s.txt"}, {"deve_contenere", "assente"}},    // never-open: skipped
+        {{"file", "b.txt"}},                                             // incomplete: skipped
+    };
+    auto e = Confronto::confronta(P, R, {.regole = regole, .scelte = {scelta("c.txt")}});
+    ASSERT_TRUE(e.giudizio);
+    EXPECT_EQ(e.giudizio->regole_contenuto,
+              (std::vector<Regola>{{{"file", "a.txt"}, {"deve_contenere", "ciao"}},
+                                   {{"file", "b.txt"}, {"deve_contenere", "MANCA"}, {"nota", "n"}},
+                                   {{"file", "manca.txt"}, {"deve_contenere", "x"}}}));
+    // c.txt is identical, yet its choice still serves the failed rule.
+    EXPECT_FALSE(e.giudizio->volute[0].non_serve_piu);
+
+    // Without a file table no rule is tested.
+    regole.file.reset();
+    EXPECT_FALSE(Confronto::confronta(P, R, {.regole = regole}).giudizio);
+}
+
+TEST(Confronta, UnCollegamentoVersoUnaCartellaVietataNonVieneLetto) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    const std::string R = t / "rif", P = t / "prog";
+    prove::albero(R, {{"a.txt", "segreto"}, {"sotto/b.txt", "segreto"}});
+    prove::albero(P, {});
+    prove::albero(t / "clienti/riservato", {{"a.txt", "segreto"}, {"sotto/b.txt", "segreto"}});
+    std::filesystem::create_symlink(t / "clienti/riservato/a.txt", P + "/a.txt");
+    std::filesystem::create_directory_symlink(t / "clienti/riservato/sotto", P + "/sotto");
+    EXPECT_THAT(Confronto::confronta(P, R).identici, ElementsAre("a.txt", "sotto/b.txt"));
+
+    Impostazioni::aggiungiMaiAprire(t / "clienti/riservato");
+    Regole regole = mappa({});
+    regole.regoleContenuto = {{{"file", "a.txt"}, {"deve_contenere", "segreto"}}};
+    auto e = Confronto::confronta(P, R, {.regole = regole});
+    EXPECT_EQ(liste(e), (Liste{{}, {"a.txt", "sotto/b.txt"}, {}}));
+    EXPECT_EQ(e.giudizio->regole_contenuto.size(), 1u);
+}
+
+TEST(Confronta, UnRiferimentoIlleggibileNonEUnProgettoPulito) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    const std::string P = t / "prog";
+    prove::albero(P, {{"a.txt", "a"}});
+    prove::scrivi(t / "un-file", "x");
+    RepoProva rotto(t / "rotto");
+    rotto.scrivi("a.txt", "a");
+    rotto.commit("inizio", "2024-01-01T00:00:00+00:00");
+    prove::scrivi(rotto / ".git/index", "non è un indice"); // Git can no longer list the files
+
+    for (const std::string& R : {t / "non-esiste", t / "un-file", rotto.percorso()}) {
+        try {
+            Confronto::confronta(P, R, {.regole = mappa({})});
+            ADD_FAILURE() << "nessun errore per " << R;
+        } catch (const Base::Errore& e) {
+            EXPECT_EQ(e.tipo(), Base::Errore::Tipo::riferimentoIlleggibile);
+            EXPECT_STREQ(e.what(), ("Velmora non riesce a leggere il riferimento: " + R).c_str());
+        }
+    }
+
+    // An empty reference that can be read is just empty, in Git or not.
+    prove::albero(t / "vuoto", {});
+    RepoProva senzaFile(t / "vuoto-git");
+    senzaFile.scrivi("altro/x.txt", "x");
+    senzaFile.commit("inizio", "2024-01-01T00:00:00+00:00");
+    std::filesystem::create_directories(senzaFile / "rif");
+    for (const std::string& R : {t / "vuoto", senzaFile / "rif"})
+        EXPECT_EQ(liste(Confronto::confronta(P, R)), Liste{}) << R;
+}
+
+TEST(Confronta, CartelleVietate) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    prove::albero(t / "chiusa/prog", {{"a.txt", "a"}});
+    prove::albero(t / "rif", {{"a.txt", "a"}});
+    Impostazioni::aggiungiMaiAprire(t / "chiusa");
+    struct Caso {
+        std::string P, R, vietata;
+    };
+    for (const auto& c : std::vector<Caso>{{t / "chiusa/prog", t / "rif", t / "chiusa"},
+                                           {t / "rif", t / "chiusa/prog", t / "chiusa"},
+                                           {t / "chiusa/prog", t / "non-esiste", t / "chiusa"}}) {
+        try {
+            Confronto::confronta(c.P, c.R);
+            ADD_FAILURE() << "nessun errore per " << c.P << " e " << c.R;
+        } catch (const Base::Errore& e) {
+            EXPECT_EQ(e.tipo(), Base::Errore::Tipo::cartellaVietata);
+            EXPECT_EQ(e.percorso(), c.vietata);
+        }
+    }
+}
+
+TEST(Confronta, NascitaEAggiornamenti) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    RepoProva r(t / "rif");
+    r.scrivi("fissa.txt", "base\n");
+    r.scrivi("libera.txt", "base\n");
+    r.scrivi("scelta.txt", "base\n");
+    r.commit("inizio", "2024-01-01T00:00:00+00:00");
+
+    RepoProva p(t / "prog");
+    p.scrivi("fissa.txt", "base\n");
+    p.scrivi("libera.txt", "base\n");
+    p.scrivi("scelta.txt", "base\n");
+    std::string nato = p.commit("nato dal riferimento", "2024-02-01T12:00:00+01:00");
+
+    r.scrivi("fissa.txt", "base\nuna riga che il progetto non ha\n");
+    r.scrivi("libera.txt", "base\nuna riga libera che manca\n");
+    std::string c1 = r.commit("aggiorna", "2024-03-01T00:00:00+00:00");
+    r.scrivi("scelta.txt", "base\nuna riga sul file scelto\n");
+    std::string c2 = r.commit("sul file scelto", "2024-04-01T00:00:00+00:00");
+    p.scrivi("scelta.txt", "base\nuna riga sul file scelto\nin più\n");
+
+    auto corto = [&](const std::string& h) { return Testo::senzaBianchi(r.git({"rev-parse", "--short", h})); };
+    Scelta s = scelta("scelta.txt");
+    s.dal = "2024-01-01";
+
+    // Without a map every difference is searched.
+    auto senza = Confronto::confronta(p.percorso(), r.percorso());
+    ASSERT_TRUE(senza.nascita);
+    EXPECT_EQ(*senza.nascita, (Nascita{nato, "2024-02-01", "2024-02-01T12:00:00+01:00", "nato dal riferimento"}));
+    EXPECT_EQ(senza.aggiornamenti_persi,
+              (std::vector<Aggiornamento>{{corto(c1), "2024-03-01", "aggiorna", {"fissa.txt", "libera.txt"}, 0.0}}));
+    EXPECT_EQ(senza.aggiornamenti_ricevuti,
+              (std::vector<Aggiornamento>{{corto(c2), "2024-04-01", "sul file scelto", {"scelta.txt"}, 1.0}}));
+
+    // With a map only the problems and the files it does not name are searched; a chosen
+    // file is no problem, but gets the reference's last change.
+    auto con = Confronto::confronta(p.percorso(), r.percorso(),
+                                    {.regole = mappa({{"fissa.txt", "fissa"}, {"libera.txt", "libera"},
+                                                      {"scelta.txt", "fissa"}}),
+                                     .scelte = {s}});
+    EXPECT_EQ(con.aggiornamenti_persi,
+              (std::vector<Aggiornamento>{{corto(c1), "2024-03-01", "aggiorna", {"fissa.txt"}, 0.0}}));
+    EXPECT_THAT(con.aggiornamenti_ricevuti, IsEmpty());
+    ASSERT_TRUE(con.giudizio);
+    EXPECT_EQ(con.giudizio->volute[0].riferimento_cambiato,
+              (std::vector<std::string>{"2024-04-01", corto(c2), "sul file scelto"}));
+
+    // A reference outside Git: the birth is still found, but no updates and the carried
+    // reference change stays.
+    prove::albero(t / "copia", {{"fissa.txt", "base\nuna riga che il progetto non ha\n"}});
+    s.riferimento_cambiato = std::vector<std::string>{"vecchio"};
+    auto fuori = Confronto::confronta(p.percorso(), t / "copia", {.regole = mappa({}), .scelte = {s}});
+    EXPECT_TRUE(fuori.nascita);
+    EXPECT_THAT(fuori.aggiornamenti_persi, IsEmpty());
+    EXPECT_EQ(fuori.giudizio->volute[0].riferimento_cambiato, s.riferimento_cambiato);
+}

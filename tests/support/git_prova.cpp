@@ -1,0 +1,54 @@
+#include "support/git_prova.h"
+
+#include "base/esegui.h"
+#include "base/git.h"
+#include "base/testo.h"
+#include "support/prove.h"
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace velmora::prove {
+
+RepoProva::RepoProva(std::string cartella) : percorso_(std::move(cartella)) {
+    std::filesystem::create_directories(percorso_);
+    git({"init", "-q", "-b", "main"});
+}
+
+void RepoProva::scrivi(const std::string& relativo, const std::string& contenuto) const {
+    prove::scrivi(*this / relativo, contenuto);
+}
+
+void RepoProva::togli(const std::string& relativo) const { std::filesystem::remove_all(*this / relativo); }
+
+std::string RepoProva::commit(const std::string& messaggio, const std::string& data) const {
+    git({"add", "-A"}, data);
+    git({"commit", "-q", "--allow-empty", "--no-verify", "-m", messaggio}, data);
+    return Testo::senzaBianchi(git({"rev-parse", "HEAD"}, data));
+}
+
+std::string RepoProva::git(const std::vector<std::string>& argomenti, const std::string& data) const {
+    std::map<std::string, std::string> ambiente;
+    for (char** v = environ; v && *v; ++v) {
+        std::string s = *v;
+        auto uguale = s.find('=');
+        if (uguale != std::string::npos) ambiente[s.substr(0, uguale)] = s.substr(uguale + 1);
+    }
+    ambiente["GIT_CONFIG_NOSYSTEM"] = "1";
+    ambiente["GIT_CONFIG_GLOBAL"] = "/dev/null";
+    ambiente["GIT_AUTHOR_NAME"] = ambiente["GIT_COMMITTER_NAME"] = "Prova";
+    ambiente["GIT_AUTHOR_EMAIL"] = ambiente["GIT_COMMITTER_EMAIL"] = "prova@example.invalid";
+    ambiente["GIT_AUTHOR_DATE"] = ambiente["GIT_COMMITTER_DATE"] = data;
+
+    std::vector<std::string> a{"-C", percorso_, "-c", "commit.gpgsign=false", "-c", "core.autocrlf=false"};
+    a.insert(a.end(), argomenti.begin(), argomenti.end());
+    auto u = Base::esegui(Base::programmaGit(), a, {.attesa = 60, .ambiente = ambiente});
+    if (!u || u->codice != 0)
+        throw std::runtime_error("git " + Testo::unisci(argomenti, " ") + ": " + (u ? u->errori : "non parte"));
+    return u->testo;
+}
+
+} // namespace velmora::prove
