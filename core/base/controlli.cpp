@@ -1,0 +1,176 @@
+#include "base/controlli.h"
+
+#include "base/controlli_git.h"
+#include "base/copia.h"
+#include "base/elenco.h"
+#include "base/file.h"
+#include "base/git.h"
+#include "base/percorsi.h"
+#include "base/schemi.h"
+#include "base/testo.h"
+
+#include <algorithm>
+#include <map>
+#include <sys/stat.h>
+#include <unordered_map>
+
+namespace velmora::Controlli {
+
+namespace {
+
+std::string senzaBarreFinali(std::string s) {
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s;
+}
+
+std::vector<std::string> senzaEscluse(const std::vector<std::string>& lista, const std::vector<std::string>& esclusioni) {
+    std::vector<std::string> r;
+    for (const auto& p : lista)
+        if (!Base::escluso(p, esclusioni)) r.push_back(p);
+    return r;
+}
+
+bool codiceCon(std::string_view codice, char c) { return codice.find(c) != std::string_view::npos; }
+
+bool collegamento(const std::string& percorso) {
+    struct stat st {};
+    // Attributes that cannot be read: treated as an ordinary file.
+    return ::lstat(percorso.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Groups of two or more files with the same contents, each in listing order; the groups
+// sorted by their paths joined with NUL.
+std::vector<std::vector<std::string>> doppi(const std::string& cartella,
+                                            const std::vector<std::pair<std::string, int64_t>>& candidati) {
+    // A file whose size no other file shares cannot have a twin: it is never read.
+    std::unordered_map<int64_t, int> perDimensione;
+    for (const auto& c : candidati) ++perDimensione[c.second];
+
+    std::map<std::string, size_t> indice; // digest -> group
+    std::vector<std::vector<std::string>> gruppi;
+    for (const auto& [rel, dimensione] : candidati) {
+        if (perDimensione[dimensione] < 2) continue;
+        auto digest = Base::impronta(Percorso::unisci(cartella, rel));
+        if (!digest) continue;
+        auto [it, nuovo] = indice.try_emplace(*digest, gruppi.size());
+        if (nuovo) gruppi.emplace_back();
+        gruppi[it->second].push_back(rel);
+    }
+
+    std::vector<std::pair<std::string, std::vector<std::string>>> tenuti;
+    for (auto& g : gruppi)
+        if (g.size() >= 2) tenuti.emplace_back(Testo::unisci(g, std::string_view("\0", 1)), std::move(g));
+    std::stable_sort(tenuti.begin(), tenuti.end(),
+                     [](const auto& a, const auto& b) { return Base::ordinePython(a.first, b.first); });
+    std::vector<std::vector<std::string>> r;
+    for (auto& t : tenuti) r.push_back(std::move(t.second));
+    return r;
+}
+
+} // namespace
+
+std::vector<std::string> pathspec(const std::string& posto, const std::vector<std::string>& esclusioni) {
+    std::vector<std::string> r{posto.empty() ? std::string(".") : posto};
+    for (const auto& e : esclusioni) {
+        std::string s = senzaBarreFinali(e);
+        if (s.empty()) continue;
+        r.push_back(":(exclude)" + (posto.empty() ? s : posto + "/" + s));
+    }
+    return r;
+}
+
+std::vector<std::string> argomentiStato(const std::string& posto, const std::vector<std::string>& esclusioni) {
+    // NUL-separated records: no quoting, and no " -> " to mistake inside a name.
+    std::vector<std::string> a{"status", "--porcelain=v1", "-z", "-uall", "--"};
+    for (auto& p : pathspec(posto, esclusioni)) a.push_back(std::move(p));
+    return a;
+}
+
+std::vector<std::string> argomentiCommit(const std::string& posto) {
+    return {"log", "-1", "--format=%ad|%s", "--date=short", "--", posto.empty() ? std::string(".") : posto};
+}
+
+void leggiStato(std::string_view uscita, const std::string& posto, const std::vector<std::string>& esclusioni,
+                StatoGit& g) {
+    bool vecchioNome = false;
+    size_t inizio = 0;
+    while (inizio < uscita.size()) {
+        size_t fine = uscita.find('\0', inizio);
+        if (fine == std::string_view::npos) fine = uscita.size();
+        std::string_view voce = uscita.substr(inizio, fine - inizio);
+        inizio = fine + 1;
+        if (vecchioNome) {
+            // The path a moved or copied file had before: the new one was already taken.
+            vecchioNome = false;
+            continue;
+        }
+        // Three user-perceived characters or fewer hold no path. An ASCII character after
+        // the code's blank always starts a character of its own, so only a record whose
+        // path begins outside ASCII needs counting.
+        if (voce.size() <= 3) continue;
+        if (static_cast<unsigned char>(voce[3]) >= 0x80 && Testo::grafemi(voce) <= 3) continue;
+        std::string_view codice = voce.substr(0, 2);
+        vecchioNome = codiceCon(codice, 'R') || codiceCon(codice, 'C');
+        std::string percorso(voce.substr(3));
+        if (!posto.empty()) percorso = Base::relativoTesto(percorso, posto);
+        if (Base::escluso(percorso, esclusioni)) continue;
+        if (codice == "??")
+            g.nuovi.push_back(std::move(percorso));
+        else if (codiceCon(codice, 'D'))
+            g.cancellati.push_back(std::move(percorso));
+        else
+            g.modificati.push_back(std::move(percorso));
+    }
+}
+
+std::optional<std::vector<std::string>> ultimoCommit(std::string_view uscita) {
+    std::string t = Testo::senzaBianchi(uscita);
+    size_t barra = t.find('|');
+    if (t.empty() || barra == std::string::npos) return std::nullopt;
+    return std::vector<std::string>{t.substr(0, barra), t.substr(barra + 1)};
+}
+
+StatoFile statoFile(const std::string& cartellaData, const std::vector<std::string>& esclusioniDate) {
+    const std::string cartella = Base::assoluto(cartellaData);
+    std::vector<std::string> esclusioni = esclusioniDate;
+    for (auto& v : Base::maiAprire(cartella)) esclusioni.push_back(std::move(v));
+
+    StatoFile s{.cartella = cartella};
+
+    if (auto radice = Base::radiceGit(cartella)) {
+        std::string posto = Base::relativo(cartella, *radice);
+        if (posto == ".") posto.clear();
+        StatoGit g{.radice = *radice};
+        leggiStato(Base::git(*radice, argomentiStato(posto, esclusioni)).value_or(""), posto, esclusioni, g);
+        g.ultimo_commit = ultimoCommit(Base::git(*radice, argomentiCommit(posto)).value_or(""));
+        s.git = std::move(g);
+    } else if (auto c = Copia::confronta(cartella)) {
+        c->modificati = senzaEscluse(c->modificati, esclusioni);
+        c->nuovi = senzaEscluse(c->nuovi, esclusioni);
+        c->spariti = senzaEscluse(c->spariti, esclusioni);
+        c->recuperabili = senzaEscluse(c->recuperabili, esclusioni);
+        s.copia = std::move(*c);
+    }
+
+    std::vector<std::pair<std::string, int64_t>> candidati;
+    for (auto& rel : Base::elencaFile(cartella, esclusioni)) {
+        const std::string nome = Percorso::nome(rel);
+        if (Testo::iniziaCon(nome, "~$") || Testo::iniziaCon(nome, ".~lock.")) {
+            s.aperti.push_back(std::move(rel));
+            continue;
+        }
+        if (Base::corrisponde(rel, Base::segreti())) {
+            ++s.segreti; // counted, never named
+            continue;
+        }
+        const std::string percorso = Percorso::unisci(cartella, rel);
+        if (collegamento(percorso)) continue;
+        int64_t dimensione = Base::dimensione(percorso);
+        if (dimensione < Base::minimoDoppi) continue;
+        candidati.emplace_back(std::move(rel), dimensione);
+    }
+    s.doppi = doppi(cartella, candidati);
+    return s;
+}
+
+} // namespace velmora::Controlli
