@@ -1,0 +1,124 @@
+#include "piattaforma/applicazioni.h"
+
+#include "piattaforma/piattaforma.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+#if defined(__APPLE__)
+#include <CoreFoundation/CoreFoundation.h>
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace velmora::Piattaforma {
+
+namespace {
+
+std::optional<std::string> variabile(const char* nome) {
+    const char* v = std::getenv(nome);
+    if (!v || !*v) return std::nullopt;
+    return std::string(v);
+}
+
+#if defined(__APPLE__)
+
+// An Info.plist is small; anything larger, or anything that is not a regular file (a
+// pipe would block), is not one.
+std::optional<std::string> leggiPiccolo(const std::string& percorso) {
+    constexpr off_t massimo = 1 << 20;
+    int fd = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> r;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= massimo) {
+        std::string b;
+        char buf[16384];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0 && b.size() <= static_cast<size_t>(massimo))
+            b.append(buf, static_cast<size_t>(n));
+        if (n == 0) r = std::move(b);
+    }
+    ::close(fd);
+    return r;
+}
+
+// "CFBundleIdentifier" of a property-list dictionary (XML or binary); absent otherwise.
+std::optional<std::string> identificatoreBundle(const std::string& app) {
+    auto byte = leggiPiccolo(app + "/Contents/Info.plist");
+    if (!byte) return std::nullopt;
+    CFDataRef dati = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(byte->data()),
+                                  static_cast<CFIndex>(byte->size()));
+    if (!dati) return std::nullopt;
+    CFPropertyListRef lista =
+        CFPropertyListCreateWithData(kCFAllocatorDefault, dati, kCFPropertyListImmutable, nullptr, nullptr);
+    CFRelease(dati);
+    if (!lista) return std::nullopt;
+    std::optional<std::string> r;
+    if (CFGetTypeID(lista) == CFDictionaryGetTypeID()) {
+        CFTypeRef v = CFDictionaryGetValue(static_cast<CFDictionaryRef>(lista), CFSTR("CFBundleIdentifier"));
+        if (v && CFGetTypeID(v) == CFStringGetTypeID()) {
+            auto s = static_cast<CFStringRef>(v);
+            CFIndex n = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8) + 1;
+            std::string t(static_cast<size_t>(n), '\0');
+            if (CFStringGetCString(s, t.data(), n, kCFStringEncodingUTF8)) {
+                t.resize(std::strlen(t.c_str()));
+                r = std::move(t);
+            }
+        }
+    }
+    CFRelease(lista);
+    return r;
+}
+
+#else
+
+// Desktop entries are often links into a package's own folder: follow them.
+bool nonCartella(const std::string& percorso) {
+    struct stat st {};
+    return ::stat(percorso.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+#endif
+
+} // namespace
+
+std::vector<std::string> cartelleApplicazioni() {
+    if (auto v = variabile("TANVIKS_APPLICAZIONI")) return {*v};
+#if defined(__APPLE__)
+    return {"/Applications"};
+#else
+    return {supporto() + "/applications", "/usr/local/share/applications", "/usr/share/applications"};
+#endif
+}
+
+std::optional<std::string> applicazione(const std::string& identificatore) {
+#if defined(__APPLE__)
+    const std::string cartella = cartelleApplicazioni().front();
+    DIR* d = ::opendir(cartella.c_str());
+    if (!d) return std::nullopt;
+    std::vector<std::string> nomi;
+    while (const dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() >= 4 && n.compare(n.size() - 4, 4, ".app") == 0) nomi.push_back(std::move(n));
+    }
+    ::closedir(d);
+    std::sort(nomi.begin(), nomi.end());
+    for (const auto& n : nomi) {
+        std::string app = cartella + "/" + n;
+        if (identificatoreBundle(app) == identificatore) return app;
+    }
+    return std::nullopt;
+#else
+    for (const auto& cartella : cartelleApplicazioni()) {
+        std::string voce = cartella + "/" + identificatore + ".desktop";
+        if (nonCartella(voce)) return voce;
+    }
+    return std::nullopt;
+#endif
+}
+
+} // namespace velmora::Piattaforma

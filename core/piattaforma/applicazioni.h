@@ -1,0 +1,29 @@
+#pragma once
+// Where the maker's sibling applications are installed. macOS knows an application by the
+// bundle identifier in its Info.plist; Linux by the name of its desktop entry. Both names
+// are the maker's identifier prefix followed by the tool id.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora::Piattaforma {
+
+// The maker's identifier prefix: "com.tanviks.solvenna" is Solvenna's bundle identifier,
+// and "com.tanviks.solvenna.desktop" its desktop entry.
+inline constexpr std::string_view prefissoTanviks = "com.tanviks.";
+
+// The folders looked at, in order: TANVIKS_APPLICAZIONI when set and not empty; else
+// "/Applications" on macOS, and on Linux the user's own applications folder under the
+// data root, "/usr/local/share/applications" and "/usr/share/applications".
+std::vector<std::string> cartelleApplicazioni();
+
+// The installed application with that identifier, absent when there is none.
+// Linux: the first "<folder>/<identificatore>.desktop" that exists and is not a folder.
+// macOS: in the applications folder, the first entry ending in ".app" (letter case
+// significant), in ascending name order, whose "Contents/Info.plist" gives that
+// "CFBundleIdentifier"; absent when the folder cannot be listed.
+std::optional<std::string> applicazione(const std::string& identificatore);
+
+} // namespace velmora::Piattaforma
