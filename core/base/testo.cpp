@@ -108,6 +108,24 @@ std::string prefisso(std::string_view s, size_t n) {
     return std::string(s.substr(0, i));
 }
 
+std::string prefissoGrafemi(std::string_view s, size_t n) {
+    if (n == 0) return std::string();
+    UErrorCode e = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), e));
+    if (U_FAILURE(e)) return prefisso(s, n);
+    icu::UnicodeString t = u(s);
+    it->setText(t);
+    it->first();
+    int32_t fine = 0;
+    for (size_t i = 0; i < n; ++i) {
+        int32_t p = it->next();
+        if (p == icu::BreakIterator::DONE) return std::string(s);
+        fine = p;
+    }
+    if (fine >= t.length()) return std::string(s);
+    return s8(t.tempSubString(0, fine));
+}
+
 std::vector<std::string> dividi(std::string_view s, char sep, bool tieniVuoti) {
     std::vector<std::string> r;
     size_t inizio = 0;

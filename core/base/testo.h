@@ -32,6 +32,8 @@ size_t grafemi(std::string_view s);
 
 // The first n scalars.
 std::string prefisso(std::string_view s, size_t n);
+// The first n user-perceived characters (grapheme clusters); all of it when shorter.
+std::string prefissoGrafemi(std::string_view s, size_t n);
 
 // Lines split at "\n" (a final empty piece after a trailing "\n" kept, as a split does).
 std::vector<std::string> righe(std::string_view s);

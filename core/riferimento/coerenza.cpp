@@ -1,0 +1,219 @@
+#include "riferimento/coerenza.h"
+
+#include "base/elenco.h"
+#include "base/errore.h"
+#include "base/file.h"
+#include "base/git.h"
+#include "base/percorsi.h"
+#include "base/regex.h"
+#include "base/schemi.h"
+#include "base/testo.h"
+#include "piattaforma/piattaforma.h"
+#include "riferimento/coerenza_quaderno.h"
+#include "riferimento/confronto.h"
+#include "riferimento/storia.h"
+#include "riferimento/testi_git.h"
+#include "riferimento/vietate.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace velmora::Coerenza {
+
+std::optional<std::string> trovaQuaderno(const std::string& progetto) {
+    const std::string casa = Base::reale(Piattaforma::casa());
+    std::string cartella = Base::reale(progetto);
+    while (true) {
+        std::string candidato = Percorso::unisci(cartella, quaderno);
+        if (Base::eFile(candidato)) return candidato;
+        if (cartella == casa) return std::nullopt; // nothing above the home folder is searched
+        std::string padre = Percorso::cartella(cartella);
+        if (padre.empty() || padre == cartella) return std::nullopt;
+        cartella = std::move(padre);
+    }
+}
+
+std::pair<std::optional<std::string>, std::vector<Novita>> novita(const std::string& progetto) {
+    auto percorso = trovaQuaderno(progetto);
+    if (!percorso) return {};
+    auto testo = Base::leggiTesto(*percorso);
+    if (!testo) return {};
+    std::vector<Novita> r;
+    const std::string rel = Percorso::standardizza(Base::relativo(progetto, Percorso::cartella(*percorso)));
+    for (auto& riga : leggiNovita(*testo))
+        if (Testo::uguali(Percorso::standardizza(riga.progetto), rel)) r.push_back(std::move(riga.novita));
+    return {std::move(percorso), std::move(r)};
+}
+
+std::vector<std::string> commitCitati(const std::string& testo, const std::string& radice) {
+    std::vector<std::string> r;
+    Testo::Regex hash("\\b[0-9a-f]{7,12}\\b");
+    if (!hash.valida()) return r;
+    std::unordered_set<std::string> visti;
+    for (const auto& c : hash.tutte(testo)) {
+        std::string h = c[0];
+        if (!visti.insert(h).second) continue;
+        // Only lower-case hex digits get here, so the argument can never pass for an option.
+        if (Base::git(radice, {"cat-file", "-e", h + "^{commit}"})) r.push_back(std::move(h));
+    }
+    return r;
+}
+
+namespace {
+
+// How many of the lines occur in the text, canonically equivalent forms counting as equal.
+int64_t trovate(const std::string& testo, const std::vector<std::string>& righe) {
+    int64_t n = 0;
+    std::optional<std::string> composto; // made once, when first needed
+    for (const auto& riga : righe) {
+        if (testo.find(riga) != std::string::npos) {
+            ++n;
+            continue;
+        }
+        if (!composto) composto = Testo::nfc(testo);
+        if (composto->find(Testo::nfc(riga)) != std::string::npos) ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+Verifica verificaApplicata(const std::string& progetto, const std::string& riferimento,
+                           const std::string& commit,
+                           const std::optional<std::map<std::string, std::string>>& tipi) {
+    auto radice = Base::radiceGit(riferimento);
+    if (!radice) return Verifica{commit, "non_verificabile", std::nullopt};
+    auto aggiunte = Confronto::righeAggiunte(*radice, Base::relativo(riferimento, *radice), commit, 12);
+
+    std::vector<std::string> mai;
+    try {
+        mai = Base::maiAprire(progetto);
+    } catch (const Base::Errore&) {
+        // On its own the verification reads on; the project check has already refused.
+    }
+    // A link in the project may point into a never-open folder elsewhere: it is not read.
+    Confronto::Vietate vietate;
+
+    std::unordered_map<std::string, std::string> tipo; // by composed key
+    if (tipi)
+        for (const auto& [f, k] : *tipi)
+            tipo.emplace(Confronto::chiaveTesto(f), k);
+
+    int64_t trovati = 0, contati = 0;
+    for (const auto& [f, righe] : aggiunte) { // a std::map of UTF-8 texts: code-point order
+        std::string k;
+        if (tipi) {
+            auto it = tipo.find(Confronto::chiaveTesto(f));
+            if (it == tipo.end() || (it->second != "fissa" && it->second != "opzionale")) continue;
+            k = it->second;
+        }
+        if (righe.empty() || Base::escluso(f, mai)) continue;
+        const int64_t n = static_cast<int64_t>(righe.size());
+        std::string p = Percorso::unisci(progetto, f);
+        std::optional<std::string> testo;
+        if (Base::eFile(p) && !vietate.contiene(p)) testo = Base::leggiTesto(p);
+        if (testo) {
+            trovati += trovate(*testo, righe);
+            contati += n;
+        } else if (k != "opzionale") {
+            contati += n; // missing or unreadable: all its lines count as missing
+        }
+    }
+    if (contati == 0) return Verifica{commit, "non_verificabile", std::nullopt};
+    double quota = static_cast<double>(trovati) / static_cast<double>(contati);
+    const char* esito = quota >= sogliaPresente  ? "presente"
+                        : quota >= sogliaAssente ? "in_parte"
+                                                 : "assente";
+    return Verifica{commit, esito, quota};
+}
+
+std::vector<Scelta> scelteDaSolvenna(const std::string& progetto, const std::string& riferimento) {
+    std::vector<Scelta> r;
+    auto notizie = novita(progetto).second;
+    if (notizie.empty()) return r;
+    auto radice = Base::radiceGit(riferimento);
+    if (!radice) return r;
+    const std::string rel = Base::relativo(riferimento, *radice);
+    for (const auto& n : notizie) {
+        if (n.stato == "applicata") continue;
+        for (const auto& h : commitCitati(n.testo, *radice)) {
+            for (const auto& [f, righe] : Confronto::righeAggiunte(*radice, rel, h, 12)) {
+                Scelta s;
+                s.file = f;
+                s.stato = n.stato == "rifiutata" ? "voluta" : "da_rivedere";
+                s.titolo = "Segnata «" + n.stato + "» in Solvenna";
+                s.perche = "novità del riferimento " + n.stato + " il " + n.decisa + ": " +
+                           Testo::prefissoGrafemi(n.testo, 160);
+                s.dal = n.decisa;
+                s.da = "solvenna";
+                r.push_back(std::move(s));
+            }
+        }
+    }
+    return r;
+}
+
+EsitoCoerenza controlla(const std::string& progetto, const std::string& riferimento,
+                        const OpzioniCoerenza& opzioni) {
+    std::unordered_set<std::string> decise;
+    for (const auto& s : opzioni.scelte)
+        decise.insert(Confronto::chiaveTesto(s.file));
+    std::vector<Scelta> tutte = opzioni.scelte;
+    for (auto& s : scelteDaSolvenna(progetto, riferimento))
+        if (!decise.count(Confronto::chiaveTesto(s.file)))
+            tutte.push_back(std::move(s)); // the user's own wins
+
+    EsitoCoerenza r;
+    r.confronto =
+        Confronto::confronta(progetto, riferimento, {.regole = opzioni.regole, .scelte = std::move(tutte)});
+
+    auto [percorso, notizie] = novita(progetto);
+    auto radice = Base::radiceGit(riferimento);
+    for (auto& n : notizie) {
+        if (n.stato != "applicata" || !radice) continue;
+        for (const auto& h : commitCitati(n.testo, *radice))
+            n.verifiche.push_back(verificaApplicata(progetto, riferimento, h, opzioni.regole.file));
+    }
+    r.quaderno = std::move(percorso);
+    r.novita = std::move(notizie);
+    return r;
+}
+
+std::set<std::string> segnalazioni(const EsitoCoerenza& esito) {
+    std::set<std::string> r;
+    if (const auto& g = esito.confronto.giudizio) {
+        for (const auto& f : g->problemi)
+            r.insert("Parte fissa diversa dal riferimento: " + f);
+        for (const auto& q : g->regole_contenuto) {
+            auto valore = [&](const char* k) {
+                auto it = q.find(k);
+                return it == q.end() ? std::string() : it->second;
+            };
+            r.insert(valore("file") + " non contiene «" + valore("deve_contenere") + "»");
+        }
+    }
+    for (const auto& n : esito.novita) {
+        for (const auto& v : n.verifiche) {
+            if (v.esito == "assente")
+                r.insert("Segnata applicata in Solvenna ma nei file non c'è: " +
+                         Testo::prefissoGrafemi(n.testo, 80));
+            else if (v.esito == "in_parte")
+                r.insert("Segnata applicata in Solvenna ma nei file c'è solo in parte: " +
+                         Testo::prefissoGrafemi(n.testo, 80));
+        }
+    }
+    return r;
+}
+
+std::vector<Scelta> scelteDelSito(const std::optional<std::string>& cartella, const std::string& progetto) {
+    if (!cartella) return {};
+    std::string nome = Testo::minuscole(Percorso::nome(Base::assoluto(progetto)));
+    return Scelta::carica(*cartella + "/" + nome + ".json");
+}
+
+std::string fileCollegati() {
+    return Percorso::unisci(Piattaforma::supporto(), "Solvenna/collegati.json");
+}
+
+} // namespace velmora::Coerenza
