@@ -1,4 +1,5 @@
-// What one declaration block contributes, font sizes, and the colours of a text found once.
+// What one declaration block contributes, font sizes, and the colours of many values found
+// with one search.
 #include "marchio/lettori_css.h"
 
 #include "base/regex.h"
@@ -16,22 +17,35 @@ namespace velmora::Marchio {
 
 namespace interno {
 
-Colori::Colori(std::string_view testo) {
-    for (auto& m : Testo::Regex(schemaColore, Testo::Regex::senzaMaiuscole).tutte(testo)) {
+Colori::Colori(std::span<Voce> voci) {
+    // Every notation holds "#" or "("; a value with neither has no colour and is left out.
+    // ";" before and after each value stops no hexadecimal colour and starts no word, as
+    // the start and end of the value alone would.
+    for (auto& v : voci) {
+        if (v.valore.find_first_of("#(") == std::string_view::npos) {
+            v.inizio = std::string_view::npos;
+            continue;
+        }
+        unito_ += ';';
+        v.inizio = unito_.size();
+        unito_ += v.valore;
+    }
+    if (unito_.empty()) return;
+    for (auto& m : Testo::Regex(schemaColore, Testo::Regex::senzaMaiuscole).tutte(unito_)) {
         std::vector<std::string> gruppi{m[0], m[1], m[2], m[3]};
         auto c = coloreDa(gruppi);
         trovati_.push_back({m.inizio, m.fine, c ? std::optional(std::move(c->first)) : std::nullopt});
     }
 }
 
-void Colori::di(std::string_view valore, size_t inizio, std::vector<std::string>& colori) const {
-    if (valore.empty()) return;
-    size_t fine = inizio + valore.size();
+void Colori::di(const Voce& voce, std::vector<std::string>& colori) const {
+    if (voce.inizio == std::string_view::npos || voce.valore.empty()) return;
+    size_t inizio = voce.inizio, fine = inizio + voce.valore.size();
     auto primo = std::partition_point(trovati_.begin(), trovati_.end(), [&](const Trovato& t) { return t.fine <= inizio; });
     for (auto it = primo; it != trovati_.end() && it->inizio < fine; ++it) {
         if (it->inizio < inizio || it->fine > fine) {
             // A match across the edge (an unclosed "rgb(" running on): search the value alone.
-            for (auto& c : coloriIn(valore)) colori.push_back(std::move(c));
+            for (auto& c : coloriIn(voce.valore)) colori.push_back(std::move(c));
             return;
         }
     }
@@ -53,13 +67,37 @@ std::optional<int64_t> intero(std::string_view s) {
     return v;
 }
 
+// The name patterns run only on names that can match them: a file may define thousands of
+// custom properties. Both tests are necessary conditions of the patterns.
+bool forseCarattere(std::string_view p) {
+    for (std::string_view inizio : {"--font", "--caratter", "--typeface", "--ff"})
+        if (p.substr(0, inizio.size()) == inizio) return true;
+    return false;
+}
+
+bool forseMarchio(std::string_view p) {
+    static constexpr std::string_view parole[] = {"primary",   "primario",   "accent", "accento", "brand",
+                                                  "marchio",   "secondary",  "secondario", "main", "principale"};
+    auto finisce = [](std::string_view s, std::string_view fine) {
+        return s.size() >= fine.size() && s.substr(s.size() - fine.size()) == fine;
+    };
+    if (p.size() > 28) return false;
+    for (std::string_view coda : {"", "-color", "-colore"}) {
+        if (!finisce(p, coda)) continue;
+        std::string_view resto = p.substr(0, p.size() - coda.size());
+        for (auto parola : parole)
+            if (finisce(resto, parola)) return true;
+    }
+    return false;
+}
+
 bool generico(std::string_view nome) {
     return std::find(generici.begin(), generici.end(), Testo::minuscole(nome)) != generici.end();
 }
 
 } // namespace
 
-void leggiVoci(const std::vector<Voce>& blocco, const Colori* colori, LettoMarchio& letto) {
+void leggiVoci(std::span<const Voce> blocco, const Colori* colori, LettoMarchio& letto) {
     static constexpr std::string_view schemaFont =
         R"([0-9.]+(?:px|rem|em|pt|%)(?:\s*/\s*[0-9.a-z%]+)?\s+(.+)$)";
     std::optional<std::string_view> testo, sfondo;
@@ -67,18 +105,19 @@ void leggiVoci(const std::vector<Voce>& blocco, const Colori* colori, LettoMarch
     bool grassetto = false;
     std::vector<std::string> trovati;
 
-    for (const auto& [p, v, inizio] : blocco) {
+    for (const auto& voce : blocco) {
+        std::string_view p = voce.proprieta, v = voce.valore;
         trovati.clear();
         if (colori)
-            colori->di(v, inizio, trovati);
+            colori->di(voce, trovati);
         else if (!v.empty())
             trovati = coloriIn(v);
 
         bool variabile = p.size() >= 2 && p.substr(0, 2) == "--";
-        bool carattere = variabile && Testo::Regex(variabiliCaratteri).trova(p);
+        bool carattere = variabile && forseCarattere(p) && Testo::Regex(variabiliCaratteri).trova(p);
         if (variabile) {
             letto.variabili[std::string(p)].emplace_back(v);
-            if (Testo::Regex(variabiliMarchio).trova(p))
+            if (forseMarchio(p) && Testo::Regex(variabiliMarchio).trova(p))
                 if (auto c = coloreSolido(v)) letto.principali.colori.push_back(std::move(*c));
             if (carattere && trovati.empty()) {
                 // A generic family is refused before the display name is made too: that

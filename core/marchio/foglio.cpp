@@ -13,7 +13,10 @@ namespace interno {
 
 namespace {
 
-bool bianco(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
+bool bianco(UChar32 c) {
+    if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r'); // the ASCII White_Space characters
+    return u_isUWhiteSpace(c);
+}
 
 // ^-{0,2}[a-z][a-z0-9_-]*$ on a lower-case name, checked by hand: it runs for every
 // declaration of every file.
@@ -67,7 +70,7 @@ std::string_view rifilato(std::string_view s) {
     return s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
 }
 
-void voci(std::string_view testo, size_t inizio, std::vector<Voce>& r, std::deque<std::string>& nomi) {
+void voci(std::string_view testo, std::vector<Voce>& r, std::deque<std::string>& nomi) {
     size_t da = 0;
     while (da <= testo.size()) {
         size_t fine = testo.find(';', da);
@@ -78,7 +81,7 @@ void voci(std::string_view testo, size_t inizio, std::vector<Voce>& r, std::dequ
             std::string_view nome = minuscolo(rifilato(pezzo.substr(0, duePunti)), nomi);
             if (nomeCss(nome)) {
                 std::string_view valore = rifilato(pezzo.substr(duePunti + 1));
-                r.push_back({nome, valore, inizio + static_cast<size_t>(valore.data() - testo.data())});
+                r.push_back({nome, valore});
             }
         }
         da = fine + 1;
@@ -109,7 +112,7 @@ std::string_view senzaCommenti(std::string_view foglio, std::string& spazio) {
 std::vector<Dichiarazione> dichiarazioni(std::string_view testo) {
     std::vector<interno::Voce> v;
     std::deque<std::string> nomi;
-    interno::voci(testo, 0, v, nomi);
+    interno::voci(testo, v, nomi);
     std::vector<Dichiarazione> r;
     r.reserve(v.size());
     for (const auto& d : v) r.emplace_back(std::string(d.proprieta), std::string(d.valore));
@@ -125,7 +128,7 @@ std::vector<Blocco> blocchi(std::string_view foglio) {
     interno::perBlocco(t, [&](size_t da, size_t a) {
         v.clear();
         nomi.clear();
-        interno::voci(t.substr(da, a - da), da, v, nomi);
+        interno::voci(t.substr(da, a - da), v, nomi);
         if (v.empty()) return;
         Blocco& b = r.emplace_back();
         b.reserve(v.size());
@@ -137,15 +140,21 @@ std::vector<Blocco> blocchi(std::string_view foglio) {
 void leggiCSS(std::string_view foglio, LettoMarchio& letto) {
     std::string spazio;
     std::string_view t = interno::senzaCommenti(foglio, spazio);
-    interno::Colori colori(t);
+    // All declarations first, so that their colours are found with one search.
     std::vector<interno::Voce> v;
+    std::vector<size_t> fini;
     std::deque<std::string> nomi;
     interno::perBlocco(t, [&](size_t da, size_t a) {
-        v.clear();
-        nomi.clear();
-        interno::voci(t.substr(da, a - da), da, v, nomi);
-        if (!v.empty()) interno::leggiVoci(v, &colori, letto);
+        size_t prima = v.size();
+        interno::voci(t.substr(da, a - da), v, nomi);
+        if (v.size() > prima) fini.push_back(v.size());
     });
+    interno::Colori colori(v);
+    size_t da = 0;
+    for (size_t a : fini) {
+        interno::leggiVoci(std::span(v).subspan(da, a - da), &colori, letto);
+        da = a;
+    }
     for (auto& f : googleFonts(foglio)) letto.caratteri.push_back(std::move(f));
 }
 

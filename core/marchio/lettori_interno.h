@@ -1,51 +1,55 @@
 #pragma once
 // Pieces shared by the style-sheet and page readers. The readers see declarations in place
-// (views into the text) and look each value's colours up in one pass of the colour pattern
-// over the whole text, so a file costs a few pattern runs, not one per declaration.
+// (views into the text), find the colours of all values of a file with one search, and run
+// the page patterns only where a match can start, so a file costs a few pattern runs over
+// little text, not one run per declaration or several over the whole page.
 
+#include "base/regex.h"
 #include "marchio/record.h"
 
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmora::Marchio::interno {
 
-// One declaration in place: `valore` lies at byte `inizio` of the text the colours of
-// `Colori` were searched in (unused without one).
+// One declaration in place, as views into the text it was read from; `inizio` is set by
+// `Colori` (where the value lies in the text it searches).
 struct Voce {
     std::string_view proprieta; // lower case
     std::string_view valore;
     size_t inizio = 0;
 };
 
-// The matches of the colour pattern in a text, found once. A value's colours are those of
-// the matches inside it; where a match runs across the value's edge the value is searched
-// on its own, so the result is always what a search of the value alone gives.
+// The colours of many values found with one search of the colour pattern: only the values
+// that can hold a colour (with "#" or "(") are searched, joined by ";". A value's colours
+// are the matches inside it; where a match runs across a value's edge the value is searched
+// on its own, so the result is always what a search of each value alone gives.
 class Colori {
 public:
-    explicit Colori(std::string_view testo);
-    // Appends the colours of `valore`, which must be the text's bytes from `inizio`.
-    void di(std::string_view valore, size_t inizio, std::vector<std::string>& colori) const;
+    explicit Colori(std::span<Voce> voci);
+    // Appends the colours of a value that was given to the constructor.
+    void di(const Voce& voce, std::vector<std::string>& colori) const;
 
 private:
     struct Trovato {
         size_t inizio, fine;
         std::optional<std::string> colore;
     };
+    std::string unito_;
     std::vector<Trovato> trovati_;
 };
 
 // The text without white space and line breaks at both ends.
 std::string_view rifilato(std::string_view s);
 
-// Appends the declarations of `testo` (split at ";"), as views into it. `inizio` is the
-// byte offset of `testo` in the text of the colours. Property names that are not already
-// in lower case get their lower-case form kept in `nomi`.
-void voci(std::string_view testo, size_t inizio, std::vector<Voce>& r, std::deque<std::string>& nomi);
+// Appends the declarations of `testo` (split at ";"), as views into it. Property names
+// that are not already in lower case get their lower-case form kept in `nomi`.
+void voci(std::string_view testo, std::vector<Voce>& r, std::deque<std::string>& nomi);
 
 // Calls `blocco(da, a)` for the text of every would-be block of a style sheet whose
 // comments are already gone: the declarations before each "{" (up to the last ";") and
@@ -72,6 +76,33 @@ void perBlocco(std::string_view t, F&& blocco) {
 std::string_view senzaCommenti(std::string_view foglio, std::string& spazio);
 
 // One block's contribution; `colori` null means each value is searched on its own.
-void leggiVoci(const std::vector<Voce>& blocco, const Colori* colori, LettoMarchio& letto);
+void leggiVoci(std::span<const Voce> blocco, const Colori* colori, LettoMarchio& letto);
+
+// Every match of `schema` (case-insensitive) in `testo`, as Testo::Regex::tutte gives them,
+// with the pattern tried, anchored, only at the positions `posti` (ascending). Those must
+// include every place where a match can start, and the pattern must not look at what
+// precedes its start. A page is mostly text that no pattern can match, and this spares the
+// regex engine walking it.
+std::vector<Testo::Corrispondenza> tutteDove(std::string_view schema, std::string_view testo,
+                                             const std::vector<size_t>& posti);
+
+// Whether a case-insensitive match of `parola` (ASCII, lower case) may begin at byte `k`:
+// ASCII letters match in either case, and the few characters outside ASCII that fold to
+// ASCII letters (U+017F to "s", U+FB01 to "fi"...) match what they fold to.
+bool forseParola(std::string_view t, size_t k, std::string_view parola);
+
+// The same, for a match of `parola` that ends at byte `fine`; `inizio` is where it starts.
+bool forseParolaPrima(std::string_view t, size_t fine, std::string_view parola, size_t& inizio);
+
+// Attribute names, and the places where a match of `\s(?:name|...)\s*=` may start: the
+// white-space character before the name.
+struct Attributi {
+    std::vector<std::string_view> nomi;
+    std::vector<size_t> posti;
+};
+
+// Fills `posti` of each group, walking back from every "=" of the text (found fast, and far
+// rarer than white space).
+void attributi(std::string_view t, std::span<Attributi> gruppi);
 
 } // namespace velmora::Marchio::interno

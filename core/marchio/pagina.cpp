@@ -2,7 +2,6 @@
 // SVG font-family attributes and web-font links.
 #include "marchio/lettori_css.h"
 
-#include "base/regex.h"
 #include "base/testo.h"
 #include "marchio/font.h"
 #include "marchio/lettori_interno.h"
@@ -19,41 +18,58 @@ constexpr std::string_view schemaColoriSvg =
     R"~(\s(?:fill|stroke|stop-color|flood-color|lighting-color|color)\s*=\s*["']([^"']+)["'])~";
 constexpr std::string_view schemaCaratteriSvg = R"~(\sfont-family\s*=\s*["']([^"']+)["'])~";
 
-constexpr unsigned ci = Testo::Regex::senzaMaiuscole;
+// The patterns run only where one can start: at "<" before "style", or at the white space
+// before an attribute's name.
+std::vector<Testo::Corrispondenza> elementiStile(std::string_view p) {
+    std::vector<size_t> posti;
+    for (size_t i = p.find('<'); i != std::string_view::npos; i = p.find('<', i + 1))
+        if (interno::forseParola(p, i + 1, "style")) posti.push_back(i);
+    return interno::tutteDove(schemaStile, p, posti);
+}
 
 } // namespace
 
 void leggiHTML(std::string_view pagina, LettoMarchio& letto, bool svg) {
-    for (const auto& m : Testo::Regex(schemaStile, ci).tutte(pagina)) leggiCSS(m[1], letto);
+    for (const auto& m : elementiStile(pagina)) leggiCSS(m[1], letto);
 
-    // The page's colours are searched once, and only when an attribute needs them.
-    std::optional<interno::Colori> colori;
-    auto coloriPagina = [&]() -> const interno::Colori& {
-        if (!colori) colori.emplace(pagina);
-        return *colori;
+    interno::Attributi gruppi[] = {
+        {{"style"}, {}},
+        {svg ? std::vector<std::string_view>{"fill", "stroke", "stop-color", "flood-color", "lighting-color", "color"}
+             : std::vector<std::string_view>{"bgcolor", "color"},
+         {}},
+        {svg ? std::vector<std::string_view>{"font-family"} : std::vector<std::string_view>{}, {}},
     };
+    interno::attributi(pagina, gruppi);
 
     // Each style attribute is one block, so colour and background pair only on one element.
+    // The blocks and the colour attributes are gathered first: their colours are found
+    // with one search.
     std::vector<interno::Voce> v;
+    std::vector<size_t> fini;
     std::deque<std::string> nomi;
-    for (const auto& m : Testo::Regex(schemaAttributoStile, ci).tutte(pagina)) {
-        // Both patterns end with the closing quote right after the value.
+    for (const auto& m : interno::tutteDove(schemaAttributoStile, pagina, gruppi[0].posti)) {
+        // The pattern ends with the closing quote right after the value.
         size_t n = m[1].size() + m[2].size();
-        size_t inizio = m.fine - 1 - n;
-        v.clear();
-        nomi.clear();
-        interno::voci(pagina.substr(inizio, n), inizio, v, nomi);
-        if (!v.empty()) interno::leggiVoci(v, &coloriPagina(), letto);
+        size_t prima = v.size();
+        interno::voci(pagina.substr(m.fine - 1 - n, n), v, nomi);
+        if (v.size() > prima) fini.push_back(v.size());
+    }
+    size_t stili = v.size();
+    for (const auto& m : interno::tutteDove(svg ? schemaColoriSvg : schemaColoriPagina, pagina, gruppi[1].posti)) {
+        size_t n = m[1].size();
+        v.push_back({{}, pagina.substr(m.fine - 1 - n, n)});
     }
 
-    for (const auto& m : Testo::Regex(svg ? schemaColoriSvg : schemaColoriPagina, ci).tutte(pagina)) {
-        size_t n = m[1].size();
-        size_t inizio = m.fine - 1 - n;
-        coloriPagina().di(pagina.substr(inizio, n), inizio, letto.colori);
+    interno::Colori trovati(v);
+    size_t da = 0;
+    for (size_t a : fini) {
+        interno::leggiVoci(std::span(v).subspan(da, a - da), &trovati, letto);
+        da = a;
     }
+    for (size_t i = stili; i < v.size(); ++i) trovati.di(v[i], letto.colori);
 
     if (svg)
-        for (const auto& m : Testo::Regex(schemaCaratteriSvg, ci).tutte(pagina))
+        for (const auto& m : interno::tutteDove(schemaCaratteriSvg, pagina, gruppi[2].posti))
             letto.grezzi.push_back(primoCarattere(Testo::sostituisci(m[1], "&apos;", "'")));
 
     // Link elements and import rules; a style element's families come twice, which the

@@ -1,6 +1,12 @@
 #include "marchio/lettori_css.h"
 
+#include "marchio/colori.h"
+#include "marchio/corrispondenze.h"
+#include "marchio/font.h"
+#include "marchio/lettori_interno.h"
+
 #include <gtest/gtest.h>
+#include <unicode/unistr.h>
 
 using namespace velmora;
 using Marchio::Blocco;
@@ -244,4 +250,99 @@ TEST(LettoriCss, AttributiConNotazioneAperta) {
                     R"~(<font color="rgb(9,9,9">y</font><font color="#abc)">z</font>)~");
     EXPECT_EQ(l.colori, V({"#ffffff", "#000000", "#aabbcc"}));
     EXPECT_EQ(l.coppie, std::vector<V>({{"#fff", "rgb(1, 2, 3", "4.5"}}));
+}
+
+namespace {
+
+// The page reader done literally: every pattern run over the whole text, every value
+// searched on its own.
+std::vector<std::string> googleFontsLetterale(std::string_view testo) {
+    std::vector<std::string> r;
+    for (const auto& m : Marchio::tutte(R"~(fonts\.googleapis\.com/css2?\?([^"'\)\s>]+))~", testo)) {
+        std::string q = m[1];
+        for (size_t p; (p = q.find("&amp;")) != std::string::npos;) q.replace(p, 5, "&");
+        for (const auto& f : Marchio::tutte(R"~(family=([^&;"']+))~", q)) {
+            std::string s = f[1] + "|";
+            for (size_t a = 0, b; (b = s.find('|', a)) != std::string::npos; a = b + 1) {
+                std::string n = s.substr(a, b - a);
+                n = n.substr(0, n.find(':'));
+                for (size_t p; (p = n.find('+')) != std::string::npos;) n[p] = ' ';
+                for (size_t p; (p = n.find("%20")) != std::string::npos;) n.replace(p, 3, " ");
+                if (Marchio::valido(n)) r.push_back(n);
+            }
+        }
+    }
+    return r;
+}
+
+LettoMarchio paginaLetterale(std::string_view testo, bool svg) {
+    LettoMarchio l;
+    for (const auto& m : Marchio::tutte(R"~(<style[^>]*>([\s\S]*?)</style>)~", testo)) {
+        for (const auto& b : Marchio::blocchi(m[1])) Marchio::leggiBlocco(b, l);
+        for (auto& f : googleFontsLetterale(m[1])) l.caratteri.push_back(f);
+    }
+    for (const auto& m : Marchio::tutte(R"~(\sstyle\s*=\s*(?:"([^"]*)"|'([^']*)'))~", testo))
+        Marchio::leggiBlocco(Marchio::dichiarazioni(m[1] + m[2]), l);
+    const char* attributi = svg ? R"~(\s(?:fill|stroke|stop-color|flood-color|lighting-color|color)\s*=\s*["']([^"']+)["'])~"
+                                : R"~(\s(?:bgcolor|color)\s*=\s*["']([^"']+)["'])~";
+    for (const auto& m : Marchio::tutte(attributi, testo))
+        for (auto& c : Marchio::coloriIn(m[1])) l.colori.push_back(c);
+    if (svg)
+        for (const auto& m : Marchio::tutte(R"~(\sfont-family\s*=\s*["']([^"']+)["'])~", testo)) {
+            std::string v = m[1];
+            for (size_t p; (p = v.find("&apos;")) != std::string::npos;) v.replace(p, 6, "'");
+            l.grezzi.push_back(Marchio::primoCarattere(v));
+        }
+    for (auto& f : googleFontsLetterale(testo)) l.caratteri.push_back(f);
+    return l;
+}
+
+} // namespace
+
+// The page reader runs its patterns only where a match can start, and searches the colours
+// of all attributes at once; it must give what the literal reading gives, also for the
+// characters outside ASCII that match ASCII letters case-insensitively.
+TEST(LettoriCss, PaginaComeLetturaLetterale) {
+    const char* pagine[] = {
+        "<p style=\"color:#333;background-color:#fff\">a</p><p style='color:#999'>b</p>",
+        "<STYLE>a { color: #abc; background: #fff }</STYLE><style media=x>b{fill:#000}</style><style>c{x:#111}",
+        // Long s, "st" ligatures, a Kelvin sign and "fi"/"fl" ligatures fold to ASCII letters.
+        "<\u017Ftyle>a{color:#fff;background:#000}</style><\uFB06yle>b{color:#123}</\uFB05yle>",
+        "<p \u017Ftyle=\"color: #010203\"> <p\u00a0style='background:#040506;color:#070809'>",
+        "<svg><rect \uFB01ll=\"#0f0\" stro\u212Ae='#00f' \uFB02ood-color=\"#abc\" \uFB06op-color=\"#def\"/></svg>",
+        "<font\u2028color=\"#aaa\" bgcolor='#bbb' xcolor=\"#ccc\" color = \"rgb(1,2,3)\">",
+        "<p style=\"background: rgb(1, 2, 3; color: #fff\"><b style=\"color: #000)\">x</b></p>",
+        "<p\tstyle\n=\n'color: red' style=\"\" style='color:#fff;background:var(--x)'>",
+        "<text font-family=\"&apos;Inter&apos;, serif\" FONT-FAMILY='Lato'>\u00e8 style \u00e0 color</text>",
+        "<link href=\"https://fonts.googleapis.com/css2?family=Open+Sans:wght@400&amp;family=Lato\">"
+        "<link href='//FONTS.GOOGLEAPIS.COM/CSS?family=Inter|Merriweather'>"
+        "<link href=\"https://font\u017F.googleapis.com/css?family=Roboto\"><style>@import url(fonts.googleapis.com/css2?family=Mono);</style>",
+        "\u4e2d\u6587 style \u4e2d color=\"#123456\" \u00df\u1E9E \u0130 fill=\"#654321\"",
+        // \v and U+0085 are white space to the engine, and white space may stand before "=".
+        "<p\vstyle='color:#111;background:#222'\u0085color=\"#333\"\u3000bgcolor \u2028 = '#444'>",
+        "<p style==\"color:#555\" =style='color:#666' x=style=\"color:#777\" style\u00a0=\u00a0\"color:#888\">",
+        "",
+    };
+    for (const char* p : pagine)
+        for (bool svg : {false, true}) EXPECT_EQ(pagina(p, svg), paginaLetterale(p, svg)) << p << " svg " << svg;
+}
+
+// The candidate search knows by name the characters outside ASCII that fold to ASCII
+// letters; a newer Unicode must not add one it misses.
+TEST(LettoriCss, PiegatureVersoAscii) {
+    for (UChar32 c = 0x80; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        icu::UnicodeString u(c);
+        std::string testo, piega;
+        u.toUTF8String(testo);
+        u.foldCase().toUTF8String(piega);
+        bool lettere = !piega.empty();
+        for (char k : piega) lettere &= k >= 'a' && k <= 'z';
+        if (lettere) {
+            EXPECT_TRUE(Marchio::interno::forseParola(testo, 0, piega)) << std::hex << c;
+        }
+    }
+    EXPECT_FALSE(Marchio::interno::forseParola("\u00e8tyle", 0, "style"));
+    EXPECT_FALSE(Marchio::interno::forseParola("st", 0, "style"));
+    EXPECT_TRUE(Marchio::interno::forseParola("sTyLe", 0, "style"));
 }

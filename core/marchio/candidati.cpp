@@ -1,0 +1,150 @@
+// Running a pattern only where a match can start.
+#include "marchio/lettori_interno.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace velmora::Marchio::interno {
+
+std::vector<Testo::Corrispondenza> tutteDove(std::string_view schema, std::string_view testo,
+                                             const std::vector<size_t>& posti) {
+    std::vector<Testo::Corrispondenza> r;
+    if (posti.empty()) return r;
+    // "^" makes the engine try the start of the text only; the candidate's own text runs to
+    // the end, so a match there is the one the whole text gives at that place.
+    std::string ancorato = "^(?:";
+    ancorato.append(schema).append(")");
+    Testo::Regex re(ancorato, Testo::Regex::senzaMaiuscole);
+    size_t libero = 0; // matches do not overlap: the next starts after the last one's end
+    for (size_t i : posti) {
+        if (i < libero || i >= testo.size()) continue;
+        auto m = re.prima(testo.substr(i));
+        if (!m) continue;
+        m->inizio += i;
+        m->fine += i;
+        // The patterns used here never match the empty text; step on all the same.
+        libero = m->fine > i ? m->fine : i + 1;
+        r.push_back(std::move(*m));
+    }
+    return r;
+}
+
+namespace {
+
+// The characters outside ASCII whose full case folding is ASCII letters only: the only
+// ones a case-insensitive match of an ASCII word can meet.
+std::string_view piegaAscii(UChar32 c) {
+    switch (c) {
+    case 0x00DF: // sharp s
+    case 0x1E9E:
+        return "ss";
+    case 0x017F: // long s
+        return "s";
+    case 0x212A: // Kelvin sign
+        return "k";
+    case 0xFB00:
+        return "ff";
+    case 0xFB01:
+        return "fi";
+    case 0xFB02:
+        return "fl";
+    case 0xFB03:
+        return "ffi";
+    case 0xFB04:
+        return "ffl";
+    case 0xFB05:
+    case 0xFB06:
+        return "st";
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+bool forseParola(std::string_view t, size_t k, std::string_view parola) {
+    const auto* p = reinterpret_cast<const uint8_t*>(t.data());
+    auto n = static_cast<int32_t>(t.size());
+    size_t j = 0;
+    while (j < parola.size()) {
+        if (k >= t.size()) return false;
+        auto c = static_cast<unsigned char>(t[k]);
+        if (c < 0x80) {
+            // Also lets a non-letter through where its byte with 0x20 set equals the
+            // word's: more tries, never a missed match.
+            if ((c | 0x20) != static_cast<unsigned char>(parola[j])) return false;
+            ++k;
+            ++j;
+            continue;
+        }
+        auto i = static_cast<int32_t>(k);
+        UChar32 u;
+        U8_NEXT(p, i, n, u);
+        std::string_view piega = piegaAscii(u);
+        // A folding that runs past the word's end cannot match: what follows the words in
+        // the patterns is never a letter.
+        if (piega.empty() || piega.size() > parola.size() - j || parola.substr(j, piega.size()) != piega) return false;
+        k = static_cast<size_t>(i);
+        j += piega.size();
+    }
+    return true;
+}
+
+namespace {
+
+// \s of the regex engine: the White_Space characters, \v and U+0085 included.
+bool spazio(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
+
+// The character that ends at byte `fine`, and where it starts.
+UChar32 precedente(std::string_view t, size_t fine, size_t& inizio) {
+    auto i = static_cast<int32_t>(fine);
+    UChar32 c;
+    U8_PREV(reinterpret_cast<const uint8_t*>(t.data()), 0, i, c);
+    inizio = static_cast<size_t>(i);
+    return c;
+}
+
+} // namespace
+
+bool forseParolaPrima(std::string_view t, size_t fine, std::string_view parola, size_t& inizio) {
+    size_t j = parola.size(), k = fine;
+    while (j > 0) {
+        if (k == 0) return false;
+        auto b = static_cast<unsigned char>(t[k - 1]);
+        if (b < 0x80) {
+            if ((b | 0x20) != static_cast<unsigned char>(parola[j - 1])) return false;
+            --k;
+            --j;
+            continue;
+        }
+        size_t a;
+        std::string_view piega = piegaAscii(precedente(t, k, a));
+        if (piega.empty() || piega.size() > j || parola.substr(j - piega.size(), piega.size()) != piega) return false;
+        k = a;
+        j -= piega.size();
+    }
+    inizio = k;
+    return true;
+}
+
+void attributi(std::string_view t, std::span<Attributi> gruppi) {
+    for (size_t e = t.find('='); e != std::string_view::npos; e = t.find('=', e + 1)) {
+        // Back over the white space before "=": the name ends where it stops.
+        size_t fine = e;
+        while (fine > 0) {
+            size_t a;
+            if (!spazio(precedente(t, fine, a))) break;
+            fine = a;
+        }
+        for (auto& g : gruppi)
+            for (auto nome : g.nomi) {
+                size_t inizio, a;
+                if (forseParolaPrima(t, fine, nome, inizio) && inizio > 0 && spazio(precedente(t, inizio, a))) {
+                    g.posti.push_back(a);
+                    break;
+                }
+            }
+    }
+}
+
+} // namespace velmora::Marchio::interno
