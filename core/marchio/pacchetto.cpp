@@ -1,0 +1,110 @@
+#include "marchio/pacchetto.h"
+
+#include "base/regex.h"
+#include "base/testo.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace velmora::Marchio {
+
+Pacchetto::Pacchetto(const std::string& percorso, uint64_t limite) : resto_(limite) {
+    // O_NONBLOCK so that opening a named pipe does not wait for a writer.
+    int fd = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        completo_ = false;
+        return;
+    }
+    int errore = 0;
+    zip_ = zip_fdopen(fd, 0, &errore);
+    if (!zip_) {
+        ::close(fd); // still ours when libzip refused it
+        completo_ = false;
+        return;
+    }
+    zip_int64_t n = zip_get_num_entries(zip_, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* nome = zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!nome || !*nome) continue;
+        voci_.emplace_back(nome);
+        indici_.push_back(static_cast<uint64_t>(i));
+    }
+}
+
+Pacchetto::~Pacchetto() {
+    if (zip_) zip_discard(zip_);
+}
+
+std::vector<std::string> Pacchetto::prendi(std::string_view schema) const {
+    std::vector<std::string> r;
+    Testo::Regex re(schema);
+    for (const auto& v : voci_)
+        if (re.trova(v)) r.push_back(v);
+    return r;
+}
+
+bool Pacchetto::leggiVoce(uint64_t indice, std::string& uscita) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip_, indice, 0, &st) != 0) return false;
+    // The declared size can lie (that is the point of a zip bomb); it only spares the
+    // work when it is honest about being too large. Nothing was read, so the budget stays.
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > resto_) return false;
+    zip_file_t* f = zip_fopen_index(zip_, indice, 0);
+    if (!f) return false;
+    size_t inizio = uscita.size();
+    char pezzo[65536];
+    bool ok = true;
+    for (;;) {
+        // Ask for one byte more than allowed, to tell "exactly at the cap" from "past it".
+        uint64_t chiedi = std::min<uint64_t>(sizeof pezzo, resto_ + 1);
+        zip_int64_t letti = zip_fread(f, pezzo, chiedi);
+        if (letti < 0) {
+            ok = false;
+            break;
+        }
+        if (letti == 0) break;
+        auto u = static_cast<uint64_t>(letti);
+        if (u > resto_) {
+            resto_ = 0;
+            ok = false;
+            break;
+        }
+        resto_ -= u;
+        uscita.append(pezzo, static_cast<size_t>(u));
+    }
+    // Closing checks the CRC of a member read to its end.
+    if (zip_fclose(f) != 0) ok = false;
+    if (!ok) uscita.resize(inizio);
+    return ok;
+}
+
+std::string Pacchetto::leggi(const std::vector<std::string>& nomi) {
+    if (nomi.empty() || !zip_) return {};
+    std::set<std::string, std::less<>> voluti(nomi.begin(), nomi.end());
+    std::string byte;
+    // Listing order, whatever the order asked: the members come out as the archive holds
+    // them, and a name the archive holds twice gives both members.
+    for (size_t i = 0; i < voci_.size(); ++i) {
+        if (!voluti.count(voci_[i])) continue;
+        if (!leggiVoce(indici_[i], byte)) completo_ = false;
+    }
+    return Testo::utf8Riparato(std::move(byte));
+}
+
+std::vector<std::string> vociZip(const std::string& percorso) {
+    return Pacchetto(percorso).voci();
+}
+
+std::string leggiZip(const std::string& percorso, const std::vector<std::string>& nomi) {
+    if (nomi.empty()) return {};
+    return Pacchetto(percorso).leggi(nomi);
+}
+
+} // namespace velmora::Marchio

@@ -1,0 +1,17 @@
+#pragma once
+// The part of the PDF reader that talks to qpdf. Standard types only: this header is shared
+// between the C++20 code and the one file that includes qpdf, which is built as C++17.
+
+#include <optional>
+#include <set>
+#include <string>
+
+namespace velmora::Marchio::pdf {
+
+// The raw BaseFont names (without "/") of the first `pagine` pages, with the form objects
+// down to `livelli` levels below each page; nothing when the file cannot be opened or
+// qpdf fails anywhere (a damaged file gives no fonts rather than some). The names are the
+// bytes of the file; the caller makes text of them.
+std::optional<std::set<std::string>> nomiCaratteri(const std::string& percorso, size_t pagine, int livelli);
+
+} // namespace velmora::Marchio::pdf

@@ -1,0 +1,55 @@
+#include "marchio/rtf.h"
+
+#include "marchio/colori.h"
+#include "marchio/corrispondenze.h"
+#include "marchio/font.h"
+#include "marchio/lettura.h"
+
+#include <charconv>
+
+namespace velmora::Marchio {
+
+namespace {
+
+// A channel of the colour table; a number that does not read (too long for an integer)
+// counts as 0.
+int64_t canale(const std::string& s) {
+    int64_t v = 0;
+    auto [fine, errore] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (errore != std::errc() || fine != s.data() + s.size()) return 0;
+    return v;
+}
+
+} // namespace
+
+void leggiRTF(std::string_view testo, LettoMarchio& letto) {
+    if (size_t i = testo.find("\\colortbl"); i != std::string_view::npos) {
+        std::string_view tabella = testo.substr(i + 9);
+        tabella = tabella.substr(0, tabella.find('}'));
+        for (const auto& m : tutte(R"~(\\red(\d+)\\green(\d+)\\blue(\d+))~", tabella))
+            letto.colori.push_back(esa(canale(m[1]), canale(m[2]), canale(m[3])));
+    }
+
+    size_t i = testo.find("\\fonttbl");
+    if (i == std::string_view::npos) return;
+    size_t inizio = i + 8, fine = inizio;
+    // The table is a group: walk to the brace that closes it, nested groups included.
+    for (int profondita = 1; fine < testo.size();) {
+        char c = testo[fine++];
+        if (c == '{')
+            ++profondita;
+        else if (c == '}' && --profondita == 0)
+            break;
+    }
+    // A name followed by a nested group (an alternative name) before its ";" gives nothing.
+    // The white space before the name is taken possessively: given back, it could only make
+    // a name of white space, which counts for nothing, while trying every split of a long
+    // run of it without a ";" took time that grew with the square of its length.
+    for (const auto& m :
+         tutte(R"~(\\f\d+(?:\\[a-zA-Z]+-?\d* ?)*\s*+([^;\\{}]+);)~", testo.substr(inizio, fine - inizio))) {
+        std::string nome = senzaBlank(m[1]);
+        if (valido(nome)) letto.caratteri.push_back(nome);
+    }
+}
+
+} // namespace velmora::Marchio
