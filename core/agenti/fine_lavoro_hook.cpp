@@ -1,0 +1,98 @@
+#include "agenti/fine_lavoro_hook.h"
+
+#include "agenti/ai.h"
+#include "agenti/fine_lavoro_esegui.h"
+#include "agenti/fine_lavoro_log.h"
+#include "base/copia.h"
+#include "base/git.h"
+#include "base/json.h"
+#include "base/tempo.h"
+
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
+
+namespace velmora::FineLavoro {
+
+namespace {
+
+const char* const chiaviCartella[] = {"cwd", "workspace_roots", "workspaceRoots", "workspace_paths", "workspacePaths"};
+const char* const chiaviSessione[] = {"session_id", "sessionId", "conversation_id", "conversationId"};
+
+// The message as an object; anything else the agent may send counts as an empty one.
+nlohmann::json messaggioDa(const std::string& ingresso) {
+    auto j = Json::analizza(ingresso);
+    if (j && j->is_object()) return std::move(*j);
+    return nlohmann::json::object();
+}
+
+std::string cartellaCorrente() {
+    std::vector<char> buf(4096);
+    while (::getcwd(buf.data(), buf.size()) == nullptr) {
+        if (errno != ERANGE || buf.size() > (1u << 20)) return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
+} // namespace
+
+std::string risposta(const std::string& ai) {
+    return ai == "cursor" || ai == "antigravity" ? std::string("{}\n") : std::string();
+}
+
+std::string hook(const std::string& ai, const std::string& ingresso, bool inizio) {
+    const std::string r = risposta(ai);
+    try {
+        const nlohmann::json messaggio = messaggioDa(ingresso);
+        // A session the application started to ask one of its questions is not the
+        // user's work: nothing to copy or check.
+        if (AI::domandaDiVelmora(cartellaDellAI(messaggio))) return r;
+        if (inizio)
+            inizioLavoro(ai, messaggio);
+        else
+            esegui(ai, messaggio);
+    } catch (...) {
+        // The agent reads the reply as instructions: no failure may change it.
+    }
+    return r;
+}
+
+std::string cartellaDellAI(const nlohmann::json& messaggio) {
+    if (messaggio.is_object()) {
+        for (const char* chiave : chiaviCartella) {
+            auto it = messaggio.find(chiave);
+            if (it == messaggio.end()) continue;
+            if (it->is_array() && !it->empty()) {
+                bool soloTesti = true;
+                for (const auto& e : *it) soloTesti = soloTesti && e.is_string();
+                if (soloTesti) return it->front().get<std::string>();
+            } else if (it->is_string() && !it->get_ref<const std::string&>().empty()) {
+                return it->get<std::string>();
+            }
+        }
+    }
+    return cartellaCorrente();
+}
+
+std::optional<std::string> sessione(const nlohmann::json& messaggio) {
+    for (const char* chiave : chiaviSessione)
+        if (auto t = Json::testo(messaggio, chiave); t && !t->empty()) return t;
+    return std::nullopt;
+}
+
+void inizioLavoro(const std::string& ai, const nlohmann::json& messaggio) {
+    for (const auto& p : progettiToccati(cartellaDellAI(messaggio))) {
+        if (Base::radiceGit(p.percorso)) continue;
+        if (Copia::fai(p.percorso, "inizio", {.ai = ai, .adesso = Tempo::adesso()}))
+            registra(ai + " " + p.percorso + ": copia dei file prima del lavoro");
+    }
+}
+
+bool fineSessioneCodex(const std::string& ai, const std::string& ingresso) {
+    if (ai != "codex") return false;
+    auto j = Json::analizza(ingresso);
+    return j && j->is_object() && Json::testo(*j, "hook_event_name") == "SessionEnd";
+}
+
+} // namespace velmora::FineLavoro

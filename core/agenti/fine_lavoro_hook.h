@@ -1,0 +1,62 @@
+#pragma once
+// One call of the hook program: the hook message an agent sends at the start or the end
+// of a working session, the projects that session touched, the file copies made when it
+// starts, and the hand-off of a Codex end of session to a detached background run.
+
+#include "base/info_riferimento.h"
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::FineLavoro {
+
+// A registered project the session works in, inside, or above.
+struct ProgettoToccato {
+    std::string percorso;    // the project's resolved path
+    std::string riferimento; // the reference, as keyed in the registry
+    InfoRiferimento info;    // the reference's registry entry as stored
+};
+
+// What the agent expects on standard output: "{}\n" for "cursor" and "antigravity",
+// nothing for any other id.
+std::string risposta(const std::string& ai);
+
+// Handles one call and gives the reply. Sessions the application started to ask a
+// question are left alone; otherwise the start step (`inizio`) or the end-of-work check
+// runs. Never throws: whatever fails, the reply is the agent id's.
+std::string hook(const std::string& ai, const std::string& ingresso, bool inizio);
+
+// The session's working folder as written in the message ("cwd", then the workspace keys
+// the agents use); this process's current folder when none gives one.
+std::string cartellaDellAI(const nlohmann::json& messaggio);
+// The session id ("session_id", "sessionId", "conversation_id", "conversationId").
+std::optional<std::string> sessione(const nlohmann::json& messaggio);
+
+// The registered projects the folder touches: the folder equals the project, lies inside
+// it, or holds it. References in code-point order, each one's projects in its own order;
+// a project listed under two references comes once, with the first.
+std::vector<ProgettoToccato> progettiToccati(const std::string& cartella);
+
+// Start of a session: a "inizio" copy of every touched project outside Git, logged.
+void inizioLavoro(const std::string& ai, const nlohmann::json& messaggio);
+
+// The agent id is "codex" and the message is an object whose "hook_event_name" is
+// "SessionEnd".
+bool fineSessioneCodex(const std::string& ai, const std::string& ingresso);
+
+// "<data folder>/sfondo", where hand-off files wait for their background run.
+std::string cartellaSfondo();
+
+// Saves the message byte for byte to a new private hand-off file and starts `programma`
+// (an absolute path) with `ai` "sfondo" <file> as a detached process. False, with the
+// file removed, when either step fails or the id is not made of [a-z0-9_-].
+bool staccato(const std::string& ai, const std::string& ingresso, const std::string& programma);
+
+// The background run on one hand-off file: only a regular file inside the hand-off
+// folder (reached without links) is read and then deleted, and its message handled as an
+// end of session. Anything else is left untouched.
+void daSfondo(const std::string& ai, const std::string& file);
+
+} // namespace velmora::FineLavoro

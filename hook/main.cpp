@@ -1,0 +1,94 @@
+// velmora-hook: started by the agents at the start and the end of every working session.
+//
+//   velmora-hook <ai>                 end of a session
+//   velmora-hook <ai> inizio          start of a session
+//   velmora-hook <ai> sfondo <file>   the detached check of a Codex end of session
+//
+// The hook message comes whole on standard input. The agent reads standard output as
+// instructions, so it carries the reply for the agent id and nothing else, and the exit
+// status is 0 whatever happens.
+
+#include "agenti/fine_lavoro_hook.h"
+#include "piattaforma/piattaforma.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+using namespace velmora;
+
+namespace {
+
+// Keeps the real standard output aside for the reply and points descriptors 1 and 2 at
+// "/dev/null", so that nothing written by anyone else during the work reaches the agent.
+int mettiDaParteUscita() {
+    const int uscita = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+    const int nulla = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nulla >= 0) {
+        ::dup2(nulla, 1);
+        ::dup2(nulla, 2);
+        if (nulla > 2) ::close(nulla);
+    }
+    return uscita;
+}
+
+std::string leggiIngresso() {
+    std::string byte;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(0, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return byte;
+        byte.append(buf, static_cast<size_t>(n));
+    }
+}
+
+void scrivi(int fd, const std::string& testo) {
+    size_t fatti = 0;
+    while (fd >= 0 && fatti < testo.size()) {
+        ssize_t n = ::write(fd, testo.data() + fatti, testo.size() - fatti);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        fatti += static_cast<size_t>(n);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // An agent that stops reading must not turn the reply into a failure.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::set_terminate([] { std::_Exit(0); });
+    const int uscita = mettiDaParteUscita();
+
+    std::string risposta;
+    try {
+        const std::string ai = argc > 1 ? argv[1] : "sconosciuta";
+        const std::string_view secondo = argc > 2 ? argv[2] : "";
+
+        if (argc > 3 && secondo == "sfondo") {
+            FineLavoro::daSfondo(ai, argv[3]);
+            return 0;
+        }
+
+        risposta = FineLavoro::risposta(ai);
+        const std::string ingresso = leggiIngresso();
+
+        // The end of a Codex session waits for the hook, so the check goes on in a
+        // background process of its own. Without a path of our own to start, it runs here.
+        if (FineLavoro::fineSessioneCodex(ai, ingresso)) {
+            const std::string programma = Piattaforma::eseguibile();
+            if (!programma.empty() && FineLavoro::staccato(ai, ingresso, programma)) return 0;
+        }
+
+        risposta = FineLavoro::hook(ai, ingresso, secondo == "inizio");
+    } catch (...) {
+    }
+    scrivi(uscita, risposta);
+    return 0;
+}

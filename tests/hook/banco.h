@@ -1,0 +1,94 @@
+#pragma once
+// A small world for the hook: a temporary home and data folder, one project without Git
+// and one with Git, registered under a reference (the first also under a second one),
+// and a way to run the real program.
+
+#include "agenti/ai.h"
+#include "base/esegui.h"
+#include "base/fine_lavoro_base.h"
+#include "base/impostazioni.h"
+#include "base/testo.h"
+#include "support/git_prova.h"
+#include "support/prove.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::prova_hook {
+
+namespace fs = std::filesystem;
+
+inline const std::string programma = VELMORA_BIN "/velmora-hook";
+
+struct Esito {
+    int codice = -99;
+    std::string uscita, errori;
+    double secondi = 0;
+};
+
+struct Banco {
+    prove::AmbienteProva amb;
+    std::string progetti, senzaGit, conGit, rifA, rifB, altrove;
+
+    Banco() {
+        // The tests may themselves run inside an agent's question.
+        amb.imposta(std::string(AI::segno), std::nullopt);
+        progetti = amb.radice() + "/progetti";
+        senzaGit = progetti + "/senza git";
+        conGit = progetti + "/con-git";
+        rifA = amb.radice() + "/rif-a";
+        rifB = amb.radice() + "/rif-b";
+        altrove = amb.radice() + "/altrove";
+        prove::scrivi(senzaGit + "/testo.md", "ciao\n");
+        prove::RepoProva repo(conGit);
+        repo.scrivi("a.txt", "a\n");
+        repo.commit("primo", "2024-03-01T10:00:00+01:00");
+        for (const auto& c : {rifA, rifB, altrove}) fs::create_directories(c);
+        registra({{rifA, {senzaGit, conGit}}, {rifB, {senzaGit}}});
+    }
+
+    void registra(const std::vector<std::pair<std::string, std::vector<std::string>>>& voci) const {
+        std::map<std::string, InfoRiferimento> r;
+        for (const auto& [rif, progetti] : voci) r[rif] = InfoRiferimento{std::nullopt, std::nullopt, progetti};
+        Impostazioni::salvaRiferimenti(r);
+    }
+
+    // The program as a process, in `cartella`, with `ingresso` on standard input.
+    Esito avvia(const std::vector<std::string>& argomenti, const std::string& ingresso,
+                const std::optional<std::string>& cartella = std::nullopt, double attesa = 60) const {
+        const auto prima = std::chrono::steady_clock::now();
+        auto u = Base::esegui(programma, argomenti, {.cartella = cartella.value_or(altrove), .ingresso = ingresso,
+                                                      .attesa = attesa});
+        Esito e;
+        e.secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - prima).count();
+        if (u) e = {u->codice, u->testo, u->errori, e.secondi};
+        return e;
+    }
+
+    std::string log() const { return amb.dati() + "/fine-lavoro.log"; }
+
+    // The event texts of the end-of-work log, without their date and time.
+    std::vector<std::string> righe() const {
+        std::vector<std::string> r;
+        for (const auto& riga : Testo::righe(prove::leggi(log())))
+            if (riga.size() > 20) r.push_back(riga.substr(20));
+        return r;
+    }
+
+    // The line the end of a session leaves for a project of the first reference.
+    std::string fine(const std::string& ai, const std::string& progetto) const {
+        return ai + " " + progetto + ": fine del lavoro (riferimento " + rifA + ")";
+    }
+
+    std::vector<std::string> inSfondo() const {
+        std::vector<std::string> nomi;
+        std::error_code e;
+        for (const auto& v : fs::directory_iterator(amb.dati() + "/sfondo", e)) nomi.push_back(v.path().filename());
+        return nomi;
+    }
+};
+
+} // namespace velmora::prova_hook
