@@ -1,0 +1,232 @@
+#include "riferimento/limiti_misura.h"
+
+#include "base/elenco.h"
+#include "base/file.h"
+#include "base/lingua.h"
+#include "base/percorsi.h"
+#include "base/schemi.h"
+#include "base/testo.h"
+#include "riferimento/canone_battute.h"
+
+#include <unicode/numberformatter.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+#include <unordered_map>
+
+namespace velmora {
+
+using nlohmann::json;
+
+void to_json(json& j, const Misurato& m) {
+    j = json{{"limite", m.limite}, {"file", m.file}, {"misura", m.misura}, {"fuori", m.fuori}};
+    if (m.quota) j["quota"] = *m.quota;
+}
+
+void from_json(const json& j, Misurato& m) {
+    m.limite = j.at("limite").get<Limite>();
+    m.file = j.at("file").get<std::string>();
+    m.misura = j.at("misura").get<int64_t>();
+    m.fuori = j.at("fuori").get<bool>();
+    auto q = j.find("quota");
+    m.quota = q == j.end() || q->is_null() ? std::nullopt : std::optional<double>(q->get<double>());
+}
+
+} // namespace velmora
+
+namespace velmora::Limiti {
+
+namespace {
+
+// The file f of the listing (`fNfc` its composed form) is one the limit names: the same
+// path, the pattern over the whole path ("*" crosses "/"), or, for a pattern without "/",
+// the last component alone.
+bool nomina(const std::string& f, const std::string& fNfc, const std::string& schema, const std::string& schemaNfc) {
+    if (fNfc == schemaNfc) return true;
+    if (Base::combacia(f, schema)) return true;
+    if (schema.find('/') != std::string::npos) return false;
+    if (Percorso::nome(fNfc) == schemaNfc) return true;
+    return Base::combacia(Percorso::nome(f), schema);
+}
+
+void valuta(Misurato& m) {
+    const Limite& l = m.limite;
+    const int64_t n = m.misura;
+    m.fuori = (l.massimo && n > *l.massimo) || (l.minimo && n < *l.minimo);
+    // A maximum of 0 or 1 would give an infinite or sign-flipped share: the count stands
+    // for itself there.
+    if (l.massimo) m.quota = static_cast<double>(n) / static_cast<double>(*l.massimo >= 2 ? *l.massimo : 1);
+}
+
+bool chiaveNota(std::string_view unita) {
+    return unita == "parole" || unita == "righe" || unita == "sezioni" || unita == "file";
+}
+
+std::string intero(int64_t n) { return std::to_string(n); }
+
+// The rule part of the Italian lines, numbers in plain digits.
+std::string regolaSemplice(const Limite& l) {
+    if (l.minimo && l.massimo) return "da " + intero(*l.minimo) + " a " + intero(*l.massimo);
+    if (!l.massimo) return "almeno " + intero(l.minimo.value_or(0));
+    return "al massimo " + intero(*l.massimo);
+}
+
+// The locale is named, never taken from the process, so both programs write alike.
+// Grouping is forced on from four digits: some versions of the locale data group only
+// from five, and a limit must read "3.000 battute" wherever it is shown.
+const icu::number::LocalizedNumberFormatter& formato(bool italiano) {
+    static const auto it =
+        icu::number::NumberFormatter::withLocale(icu::Locale("it_IT")).grouping(UNUM_GROUPING_ON_ALIGNED);
+    static const auto en =
+        icu::number::NumberFormatter::withLocale(icu::Locale("en_US")).grouping(UNUM_GROUPING_ON_ALIGNED);
+    return italiano ? it : en;
+}
+
+} // namespace
+
+std::vector<Misurato> misura(const std::string& cartella, const std::vector<Limite>& limiti) {
+    std::string radice;
+    std::vector<std::string> elenco;
+    try {
+        radice = Base::reale(cartella);
+        elenco = Base::elencaFile(radice);
+    } catch (...) {
+        // A never-open project: its files are not to be listed, so nothing is measured.
+        return {};
+    }
+
+    std::vector<std::string> elencoNfc;
+    elencoNfc.reserve(elenco.size());
+    for (const auto& f : elenco) elencoNfc.push_back(Testo::nfc(f));
+
+    // Which files each limit names, and how many measurements will still read each file:
+    // a file named by several limits is read once and its text dropped after its last use.
+    std::vector<std::vector<size_t>> scelti(limiti.size());
+    std::unordered_map<size_t, size_t> usiRestanti;
+    for (size_t i = 0; i < limiti.size(); ++i) {
+        const Limite& l = limiti[i];
+        const std::string schemaNfc = Testo::nfc(l.file);
+        for (size_t k = 0; k < elenco.size(); ++k) {
+            if (!nomina(elenco[k], elencoNfc[k], l.file, schemaNfc)) continue;
+            if (l.unita != "file" && Base::corrisponde(elenco[k], Base::segreti())) continue;
+            scelti[i].push_back(k);
+            if (l.unita != "file") ++usiRestanti[k];
+        }
+    }
+
+    std::unordered_map<size_t, std::string> testi;
+    std::vector<Misurato> r;
+    for (size_t i = 0; i < limiti.size(); ++i) {
+        const Limite& l = limiti[i];
+        if (l.unita == "file") {
+            Misurato m{.limite = l, .file = l.file, .misura = static_cast<int64_t>(scelti[i].size())};
+            valuta(m);
+            r.push_back(std::move(m));
+            continue;
+        }
+        for (size_t k : scelti[i]) {
+            auto t = testi.find(k);
+            if (t == testi.end())
+                t = testi.emplace(k, Base::leggiTesto(Percorso::unisci(radice, elenco[k])).value_or("")).first;
+            Misurato m{.limite = l, .file = elenco[k], .misura = conta(t->second, l.unita)};
+            valuta(m);
+            r.push_back(std::move(m));
+            if (--usiRestanti[k] == 0) testi.erase(t);
+        }
+    }
+    return r;
+}
+
+int64_t conta(std::string_view testo, std::string_view unita) {
+    if (unita == "parole") {
+        // Runs of anything but white space (Unicode's, line breaks included).
+        const auto* p = reinterpret_cast<const uint8_t*>(testo.data());
+        const auto n = static_cast<int32_t>(testo.size());
+        int64_t parole = 0;
+        bool dentro = false;
+        for (int32_t i = 0; i < n;) {
+            UChar32 c;
+            U8_NEXT(p, i, n, c);
+            const bool bianco = c >= 0 && u_isUWhiteSpace(c);
+            if (!bianco && !dentro) ++parole;
+            dentro = !bianco;
+        }
+        return parole;
+    }
+    if (unita == "righe") {
+        // Pieces between "\n"; an empty last piece (a final line break, or no text) is none.
+        int64_t pezzi = 1;
+        for (char c : testo)
+            if (c == '\n') ++pezzi;
+        if (testo.empty() || testo.back() == '\n') --pezzi;
+        return pezzi;
+    }
+    if (unita == "sezioni") {
+        int64_t sezioni = 0;
+        size_t da = 0;
+        while (da <= testo.size()) {
+            size_t fine = testo.find('\n', da);
+            if (fine == std::string_view::npos) fine = testo.size();
+            if (testo.substr(da, fine - da).starts_with("##")) ++sezioni;
+            da = fine + 1;
+        }
+        return sezioni;
+    }
+    return Canone::battute(testo);
+}
+
+std::string nomeUnita(std::string_view unita, int64_t quanti) {
+    const bool uno = quanti == 1;
+    if (unita == "parole") return uno ? L("parola", "word") : L("parole", "words");
+    if (unita == "righe") return uno ? L("riga", "line") : L("righe", "lines");
+    if (unita == "sezioni") return uno ? L("sezione", "section") : L("sezioni", "sections");
+    if (unita == "file") return uno ? L("file", "file") : L("file", "files");
+    return uno ? L("battuta", "character") : L("battute", "characters");
+}
+
+std::string numero(int64_t n) {
+    UErrorCode e = U_ZERO_ERROR;
+    icu::UnicodeString u = formato(Lingua::italiano()).formatInt(n, e).toString(e);
+    std::string s;
+    if (U_SUCCESS(e)) u.toUTF8String(s);
+    return s.empty() ? intero(n) : s;
+}
+
+std::string regola(const Limite& l) {
+    if (l.minimo && l.massimo) {
+        const std::string a = numero(*l.minimo), b = numero(*l.massimo);
+        return L("da " + a + " a " + b + " ", a + " to " + b + " ") + nomeUnita(l.unita, *l.massimo);
+    }
+    if (l.massimo) {
+        const std::string b = numero(*l.massimo);
+        return L("al massimo " + b + " ", "at most " + b + " ") + nomeUnita(l.unita, *l.massimo);
+    }
+    // Without any bound (only a hand-edited saved file holds one) the rule reads as at least 0.
+    const int64_t minimo = l.minimo.value_or(0);
+    const std::string a = numero(minimo);
+    return L("almeno " + a + " ", "at least " + a + " ") + nomeUnita(l.unita, minimo);
+}
+
+std::string segnalazione(const Misurato& m) {
+    const std::string r = " (regola: " + regolaSemplice(m.limite) + ")";
+    const std::string& u = m.limite.unita;
+    if (u == "file") return "Fuori dal limite: " + intero(m.misura) + " file " + m.file + r;
+    return "Fuori dal limite: " + m.file + " ha " + intero(m.misura) + " " + (chiaveNota(u) ? u : "battute") + r;
+}
+
+std::string perAI(const std::vector<Misurato>& misure) {
+    if (misure.empty()) return "";
+    std::string t = "Questi limiti li ha contati Velmora, senza AI: i numeri sono esatti. Non ricontarli e non "
+                    "giudicarli: usali come fatti.";
+    for (const auto& m : misure) {
+        const Limite& l = m.limite;
+        t += "\n- " + m.file + ": " + intero(m.misura) + " " + l.unita + " (regola: ";
+        if (l.minimo) t += "almeno " + intero(*l.minimo);
+        if (l.minimo && l.massimo) t += ", ";
+        if (l.massimo) t += "al massimo " + intero(*l.massimo);
+        t += ") \u2192 ";
+        t += m.fuori ? "FUORI DAL LIMITE" : "va bene";
+    }
+    return t;
+}
+
+} // namespace velmora::Limiti
