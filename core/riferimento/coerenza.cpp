@@ -11,6 +11,7 @@
 #include "piattaforma/piattaforma.h"
 #include "riferimento/coerenza_quaderno.h"
 #include "riferimento/confronto.h"
+#include "riferimento/file_scelte.h"
 #include "riferimento/storia.h"
 #include "riferimento/testi_git.h"
 #include "riferimento/vietate.h"
@@ -24,9 +25,11 @@ namespace velmora::Coerenza {
 std::optional<std::string> trovaQuaderno(const std::string& progetto) {
     const std::string casa = Base::reale(Piattaforma::casa());
     std::string cartella = Base::reale(progetto);
+    // A notebook inside a never-open folder, or a link to one there, is never read.
+    Confronto::Vietate vietate;
     while (true) {
         std::string candidato = Percorso::unisci(cartella, quaderno);
-        if (Base::eFile(candidato)) return candidato;
+        if (Base::eFile(candidato) && !vietate.contiene(candidato)) return candidato;
         if (cartella == casa) return std::nullopt; // nothing above the home folder is searched
         std::string padre = Percorso::cartella(cartella);
         if (padre.empty() || padre == cartella) return std::nullopt;
@@ -207,9 +210,7 @@ std::set<std::string> segnalazioni(const EsitoCoerenza& esito) {
 }
 
 std::vector<Scelta> scelteDelSito(const std::optional<std::string>& cartella, const std::string& progetto) {
-    if (!cartella) return {};
-    std::string nome = Testo::minuscole(Percorso::nome(Base::assoluto(progetto)));
-    return Scelta::carica(*cartella + "/" + nome + ".json");
+    return Scelta::carica(Archivio::fileScelte(cartella, progetto));
 }
 
 std::string fileCollegati() {

@@ -65,8 +65,7 @@ Verifica verificaApplicata(const std::string& progetto, const std::string& rifer
 // cited commit changed under the reference folder.
 std::vector<Scelta> scelteDaSolvenna(const std::string& progetto, const std::string& riferimento);
 
-// The project's choices file in the choices folder: "<folder>/<project folder name,
-// lower-cased>.json". Empty without a folder.
+// The choices in the project's choices file (Archivio::fileScelte). Empty without a folder.
 std::vector<Scelta> scelteDelSito(const std::optional<std::string>& cartella, const std::string& progetto);
 
 // The notebook application's links file.

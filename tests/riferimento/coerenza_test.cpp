@@ -444,9 +444,9 @@ TEST(Coerenza, ProgettiCollegatiDaSolvenna) {
 TEST(Coerenza, ScelteDelSito) {
     prove::AmbienteProva amb;
     const std::string cartella = amb.casa() + "/scelte";
-    prove::scrivi(
-        cartella + "/miosito.json",
-        R"({"sito": "x", "scelte": [{"file": "a.css", "perche": "colori nostri", "stato": "voluta"}]})");
+    prove::scrivi(cartella + "/miosito.json",
+                  R"({"sito": ")" + amb.casa() +
+                      R"(/Lavori/MioSito", "scelte": [{"file": "a.css", "perche": "colori nostri", "stato": "voluta"}]})");
     auto s = Coerenza::scelteDelSito(cartella, amb.casa() + "/Lavori/MioSito/");
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].file, "a.css");

@@ -1,0 +1,16 @@
+#pragma once
+// Which file holds a project's choices. Both the archive (which writes it) and the project
+// check of the end-of-work run (which reads it) ask here, so they always name the same file.
+
+#include <optional>
+#include <string>
+
+namespace velmora::Archivio {
+
+// "<folder>/<project folder name, lower-cased>.json", unless that file already belongs to
+// another project (its "sito" resolves to another folder): two projects with the same
+// folder name must not mix their choices, so this one then gets
+// "<folder>/<name, lower-cased>-<project key>.json". Absent without a folder.
+std::optional<std::string> fileScelte(const std::optional<std::string>& cartella, const std::string& progetto);
+
+} // namespace velmora::Archivio
