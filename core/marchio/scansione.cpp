@@ -1,0 +1,405 @@
+#include "marchio/scansione.h"
+
+#include "base/elenco.h"
+#include "base/errore.h"
+#include "base/file.h"
+#include "base/percorsi.h"
+#include "base/regex.h"
+#include "base/schemi.h"
+#include "base/testo.h"
+#include "marchio/cache_letture.h"
+#include "marchio/colori.h"
+#include "marchio/documenti_office.h"
+#include "marchio/font.h"
+#include "marchio/lettori_css.h"
+#include "marchio/lettura.h"
+#include "marchio/pdf.h"
+#include "marchio/rtf.h"
+#include "marchio/stato.h"
+
+#include <algorithm>
+#include <deque>
+#include <dirent.h>
+#include <set>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace velmora::Marchio {
+
+namespace {
+
+template <size_t N> bool tra(const std::array<std::string_view, N>& insieme, std::string_view e) {
+    return std::find(insieme.begin(), insieme.end(), e) != insieme.end();
+}
+
+// Some folder component of the relative path (not the last component) is skipped.
+bool sottoCartellaSaltata(std::string_view relativo) {
+    size_t inizio = 0;
+    for (size_t fine; (fine = relativo.find('/', inizio)) != std::string_view::npos; inizio = fine + 1)
+        if (tra(saltaCartelle, relativo.substr(inizio, fine - inizio))) return true;
+    return false;
+}
+
+// Milliseconds since 1970, cut toward zero (also before 1970).
+int64_t millisecondi(const struct timespec& t) {
+    int64_t s = static_cast<int64_t>(t.tv_sec), ns = static_cast<int64_t>(t.tv_nsec);
+    if (s >= 0 || ns == 0) return s * 1000 + ns / 1000000;
+    return (s + 1) * 1000 - (1000000000 - ns) / 1000000;
+}
+
+struct Attributi {
+    int64_t dimensione = 0;
+    std::string firma;
+};
+
+std::optional<Attributi> attributi(const std::string& percorso) {
+    struct stat st {};
+    if (::stat(percorso.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    int64_t d = static_cast<int64_t>(st.st_size);
+    return Attributi{d, std::to_string(d) + "-" + std::to_string(millisecondi(st.st_mtim))};
+}
+
+// Without repeats, the first of each kept, in order.
+void senzaRipetizioni(std::vector<std::string>& v) {
+    std::unordered_set<std::string> visti;
+    visti.reserve(v.size());
+    size_t n = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!visti.insert(v[i]).second) continue;
+        if (n != i) v[n] = std::move(v[i]);
+        ++n;
+    }
+    v.resize(n);
+}
+
+void pulisci(LettoMarchio& l) {
+    senzaRipetizioni(l.colori);
+    std::vector<std::string> nomi;
+    nomi.reserve(l.caratteri.size());
+    for (const auto& c : l.caratteri)
+        if (std::string n = nomeCarattere(c); valido(n)) nomi.push_back(std::move(n));
+    senzaRipetizioni(nomi);
+    l.caratteri = std::move(nomi);
+    senzaRipetizioni(l.grezzi);
+    senzaRipetizioni(l.principali.colori);
+    senzaRipetizioni(l.principali.caratteri);
+}
+
+// The folder itself can be opened for listing. The listing skips folders it cannot open
+// without a word, which for the root would look like an empty project.
+bool elencabile(const std::string& cartella) {
+    DIR* d = ::opendir(cartella.c_str());
+    if (!d) return false;
+    ::closedir(d);
+    return true;
+}
+
+constexpr size_t limiteRisolto = 4096;
+constexpr int sostituzioniMassime = 5;
+
+// Resolves the var() references of a value; `unico` gives the one value of a property
+// (its name in lower case), or nothing when it is unknown or has several.
+template <class Unico> std::optional<std::string> risolviCon(const std::string& valore, const Unico& unico) {
+    if (valore.find('(') == std::string::npos) return valore;
+    static const Testo::Regex riferimento(R"(var\(\s*(--[a-zA-Z0-9_-]+)\s*(?:,[^)]*)?\))",
+                                          Testo::Regex::senzaMaiuscole);
+    std::string v = valore;
+    for (int fatte = 0;; ++fatte) {
+        auto m = riferimento.prima(v);
+        if (!m || fatte == sostituzioniMassime) return v;
+        // A chain of references that doubles at every step must not grow without bound.
+        if (v.size() > limiteRisolto) return std::nullopt;
+        std::string nome = (*m)[1];
+        for (char& c : nome)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        const std::string* con = unico(nome);
+        if (!con) return std::nullopt;
+        const std::string rif = (*m)[0];
+        size_t volte = 0;
+        for (size_t p = v.find(rif); p != std::string::npos; p = v.find(rif, p + rif.size())) ++volte;
+        if (v.size() - volte * rif.size() + volte * con->size() > limiteRisolto) return std::nullopt;
+        v = Testo::sostituisci(std::move(v), rif, *con);
+    }
+}
+
+using Letture = std::vector<std::pair<const std::string*, const LettoMarchio*>>;
+
+// The files of one colour, font or pair while the readings are folded. Readings come one
+// at a time, so a file already listed is the one of the last reading that added to it.
+struct Elenco {
+    std::vector<std::string> file;
+    size_t ultima = SIZE_MAX;
+
+    void aggiungi(size_t lettura, const std::string& percorso) {
+        if (ultima == lettura) return;
+        ultima = lettura;
+        file.push_back(percorso);
+    }
+};
+
+// A pair as written: text value, background value, needed ratio.
+struct Scritta {
+    std::string_view testo, sfondo, serve;
+    bool operator==(const Scritta&) const = default;
+};
+struct HashScritta {
+    size_t operator()(const Scritta& s) const {
+        std::hash<std::string_view> h;
+        return (h(s.testo) * 31 + h(s.sfondo)) * 31 + h(s.serve);
+    }
+};
+// What a pair measures: its key "<text>|<background>" when it is too weak to read.
+struct Misura {
+    std::optional<std::string> chiave;
+    std::string testo, sfondo;
+    double rapporto = 0, serve = 0;
+};
+
+// Folds the readings, in scan order, into the collection. Values repeat a great deal
+// across the files of one project (a palette, a few fonts, the same pairs), so each
+// distinct value is resolved, cleaned, keyed and measured once, and the texts of the
+// readings are looked up in place, without copies.
+void unisci(const Letture& letture, Raccolta& r) {
+    // Custom properties of the whole project: only whether each has exactly one value
+    // matters, so the first value and whether another one differs are enough.
+    struct Proprieta {
+        const std::string* unico = nullptr;
+        bool altri = false;
+    };
+    std::unordered_map<std::string_view, Proprieta> proprieta;
+    for (const auto& [rel, l] : letture)
+        for (const auto& [nome, valori] : l->variabili)
+            for (const auto& v : valori) {
+                Proprieta& p = proprieta[nome];
+                if (!p.unico)
+                    p.unico = &v;
+                else if (!p.altri && *p.unico != v)
+                    p.altri = true;
+            }
+    auto unico = [&](const std::string& nome) -> const std::string* {
+        auto it = proprieta.find(nome);
+        return it == proprieta.end() || it->second.altri ? nullptr : it->second.unico;
+    };
+    // A value -> its one solid colour.
+    std::unordered_map<std::string, std::optional<std::string>> solidi;
+    auto solido = [&](const std::optional<std::string>& v) -> std::optional<std::string> {
+        if (!v) return std::nullopt;
+        auto it = solidi.find(*v);
+        if (it == solidi.end()) it = solidi.emplace(*v, coloreSolido(*v)).first;
+        return it->second;
+    };
+
+    std::unordered_map<std::string_view, Elenco> colori;
+    // Font key -> (first name met, files).
+    std::unordered_map<std::string, std::pair<std::string, Elenco>> caratteri;
+    std::unordered_map<std::string_view, Elenco> coppie;
+    std::unordered_map<std::string_view, const Misura*> misurePerChiave;
+
+    // Name -> its key when it counts as a font; raw font value -> its clean name.
+    std::unordered_map<std::string_view, std::optional<std::string>> chiavi;
+    std::unordered_map<std::string_view, std::optional<std::string>> grezzi;
+    std::unordered_map<Scritta, Misura, HashScritta> misure;
+
+    auto misura = [&](const std::vector<std::string>& c) -> const Misura& {
+        Scritta k{c[0], c[1], c[2]};
+        auto it = misure.find(k);
+        if (it != misure.end()) return it->second;
+        Misura m;
+        auto ct = solido(risolviCon(c[0], unico));
+        auto cs = solido(risolviCon(c[1], unico));
+        auto serve = decimale(c[2]);
+        if (ct && cs && serve) {
+            m.rapporto = contrasto(*ct, *cs);
+            m.serve = *serve;
+            if (m.serve > m.rapporto) {
+                m.chiave = *ct + "|" + *cs;
+                m.testo = std::move(*ct);
+                m.sfondo = std::move(*cs);
+            }
+        }
+        return misure.emplace(k, std::move(m)).first->second;
+    };
+
+    std::unordered_set<std::string_view> coloriPrincipali;
+    std::unordered_set<std::string> chiaviPrincipali;
+    for (size_t i = 0; i < letture.size(); ++i) {
+        const std::string& percorso = *letture[i].first;
+        const LettoMarchio& l = *letture[i].second;
+        for (const auto& c : l.colori) colori[c].aggiungi(i, percorso);
+
+        auto carattere = [&](const std::string& nome) {
+            auto k = chiavi.find(nome);
+            if (k == chiavi.end())
+                k = chiavi.emplace(nome, valido(nome) ? std::optional(chiave(nome)) : std::nullopt).first;
+            if (!k->second) return;
+            auto it = caratteri.find(*k->second);
+            if (it == caratteri.end()) it = caratteri.emplace(*k->second, std::make_pair(nome, Elenco{})).first;
+            it->second.second.aggiungi(i, percorso);
+        };
+        for (const auto& n : l.caratteri) carattere(n);
+        for (const auto& g : l.grezzi) {
+            auto it = grezzi.find(g);
+            if (it == grezzi.end()) {
+                auto v = risolviCon(g, unico);
+                it = grezzi.emplace(g, v ? std::optional(nomeCarattere(primoCarattere(*v))) : std::nullopt).first;
+            }
+            if (it->second) carattere(*it->second);
+        }
+
+        for (const auto& c : l.coppie) {
+            if (c.size() != 3) continue;
+            const Misura& m = misura(c);
+            if (!m.chiave) continue;
+            auto [it, nuova] = coppie.try_emplace(*m.chiave);
+            if (nuova) misurePerChiave.emplace(*m.chiave, &m);
+            it->second.aggiungi(i, percorso);
+        }
+
+        for (const auto& c : l.principali.colori)
+            if (coloriPrincipali.insert(c).second) r.principali.colori.push_back(c);
+        for (const auto& n : l.principali.caratteri)
+            if (chiaviPrincipali.insert(chiave(n)).second) r.principali.caratteri.push_back(n);
+    }
+    for (auto& [k, v] : colori) r.colori.emplace(k, std::move(v.file));
+    for (auto& [k, v] : caratteri) r.caratteri.emplace(k, std::make_pair(std::move(v.first), std::move(v.second.file)));
+    for (auto& [k, v] : coppie) {
+        // The first reading that met the pair gives its measure.
+        const Misura& m = *misurePerChiave.at(k);
+        r.coppie.emplace(k, CoppiaRaccolta{m.testo, m.sfondo, m.rapporto, m.serve, std::move(v.file)});
+    }
+}
+
+} // namespace
+
+std::string estensione(std::string_view percorso) {
+    size_t barra = percorso.rfind('/');
+    std::string_view nome = barra == std::string_view::npos ? percorso : percorso.substr(barra + 1);
+    size_t punto = nome.rfind('.');
+    if (punto == std::string_view::npos) return {};
+    std::string e(nome.substr(punto + 1));
+    bool ascii = std::all_of(e.begin(), e.end(), [](unsigned char c) { return c < 0x80; });
+    if (!ascii) return Testo::minuscole(e);
+    for (char& c : e)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return e;
+}
+
+bool daLeggere(const std::string& relativo) {
+    std::string e = estensione(relativo);
+    if (!tra(testo, e) && !tra(pagine, e) && !tra(archivi, e) && e != "svg" && e != "rtf" && e != "pdf" && e != "ai")
+        return false;
+    if (relativo.find(".min.") != std::string::npos) return false;
+    if (sottoCartellaSaltata(relativo)) return false;
+    return !Base::corrisponde(relativo, Base::segreti());
+}
+
+std::optional<std::string> firma(const std::string& percorso) {
+    auto a = attributi(percorso);
+    if (!a) return std::nullopt;
+    return std::move(a->firma);
+}
+
+LettoMarchio leggi(const std::string& percorso, bool& completo) {
+    completo = true;
+    LettoMarchio l;
+    std::string e = estensione(percorso);
+    // Regular files only, never more than the scan's limit: a file that grew past it since
+    // it was signed, or cannot be read now, reads as empty and incomplete.
+    auto testoDelFile = [&]() -> std::string {
+        auto byte = File::leggi(percorso, static_cast<uint64_t>(massimo));
+        if (!byte) {
+            completo = false;
+            return {};
+        }
+        return Testo::utf8Riparato(std::move(*byte));
+    };
+    if (tra(testo, e))
+        leggiCSS(testoDelFile(), l);
+    else if (tra(pagine, e))
+        leggiHTML(testoDelFile(), l, false);
+    else if (e == "svg")
+        leggiHTML(testoDelFile(), l, true);
+    else if (e == "rtf")
+        leggiRTF(testoDelFile(), l);
+    else if (e == "pdf" || e == "ai")
+        completo = leggiPDF(percorso, l);
+    else if (tra(archivi, e))
+        completo = leggiOffice(percorso, e, l);
+    pulisci(l);
+    return l;
+}
+
+LettoMarchio leggi(const std::string& percorso) {
+    bool completo = true;
+    return leggi(percorso, completo);
+}
+
+std::optional<std::string> risolvi(const std::string& valore,
+                                   const std::map<std::string, std::set<std::string>>& proprieta) {
+    return risolviCon(valore, [&](const std::string& nome) -> const std::string* {
+        auto it = proprieta.find(nome);
+        return it == proprieta.end() || it->second.size() != 1 ? nullptr : &*it->second.begin();
+    });
+}
+
+Raccolta raccogli(const std::string& cartella) {
+    Raccolta r;
+    const std::string radice = Base::reale(cartella);
+    if (!elencabile(radice)) return r;
+    std::vector<std::string> elenco;
+    try {
+        elenco = Base::elencaFile(radice);
+    } catch (const Base::Errore&) {
+        return r; // a never-open folder: not even the read cache is touched
+    }
+    r.elencata = true;
+
+    std::map<std::string, Cache> vecchia = leggiCache(radice);
+    const size_t voltePrima = vecchia.size();
+    std::map<std::string, Cache> nuova;
+    // (path, reading) in listing order; readings that may not be cached live in `parziali`.
+    Letture letture;
+    std::deque<LettoMarchio> parziali;
+    bool cambiata = false;
+
+    for (const auto& rel : elenco) {
+        const std::string pieno = Percorso::unisci(radice, rel);
+        if (tra(immagini, estensione(rel)) && !sottoCartellaSaltata(rel)) {
+            if (auto a = attributi(pieno)) r.immagini.emplace(rel, std::move(a->firma));
+            continue;
+        }
+        if (!daLeggere(rel)) continue;
+        auto a = attributi(pieno);
+        if (!a || a->dimensione > massimo) continue;
+
+        auto v = vecchia.find(rel);
+        if (v != vecchia.end() && v->second.firma == a->firma) {
+            auto& voce = nuova[rel] = std::move(v->second);
+            letture.emplace_back(&rel, &voce.letto);
+            continue;
+        }
+        bool completo = true;
+        LettoMarchio l = leggi(pieno, completo);
+        if (completo) {
+            auto& voce = nuova[rel] = Cache{std::move(a->firma), std::move(l)};
+            letture.emplace_back(&rel, &voce.letto);
+            cambiata = true;
+            continue;
+        }
+        // A partial reading counts for this scan only. An older good entry stays in the
+        // cache under its old signature, so the next scan reads the file again.
+        if (v != vecchia.end()) nuova[rel] = std::move(v->second);
+        letture.emplace_back(&rel, &parziali.emplace_back(std::move(l)));
+    }
+
+    File::creaCartelle(cartellaDati());
+    if (cambiata || nuova.size() != voltePrima) salvaCache(radice, nuova);
+
+    r.letti = static_cast<int64_t>(letture.size());
+
+    unisci(letture, r);
+    return r;
+}
+
+} // namespace velmora::Marchio

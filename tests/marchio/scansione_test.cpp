@@ -1,0 +1,395 @@
+#include "base/json.h"
+#include "marchio/cache_letture.h"
+#include "marchio/scansione.h"
+#include "marchio/stato.h"
+#include "support/prove.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velmora;
+using prove::scrivi;
+using testing::ElementsAre;
+using testing::IsEmpty;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct stat statDi(const std::string& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st;
+}
+
+// Puts back a modification time, so a file rewritten with the same size keeps its signature.
+void rimettiOra(const std::string& p, const struct stat& prima) {
+    struct timespec t[2] = {prima.st_atim, prima.st_mtim};
+    ::utimensat(AT_FDCWD, p.c_str(), t, 0);
+}
+
+// A sparse file of `dimensione` bytes that begins with `inizio`.
+void fileGrande(const std::string& p, const std::string& inizio, int64_t dimensione) {
+    scrivi(p, inizio);
+    ASSERT_EQ(::truncate(p.c_str(), dimensione), 0);
+}
+
+std::set<std::string> chiaviCache(const std::string& progetto) {
+    std::set<std::string> r;
+    for (const auto& [k, v] : Marchio::cache(progetto)) r.insert(k);
+    return r;
+}
+
+} // namespace
+
+TEST(Scansione, QualiFileSiLeggono) {
+    prove::AmbienteProva amb;
+    struct {
+        const char* percorso;
+        bool letto;
+    } casi[] = {
+        {"assets/app.css", true},
+        {"assets/app.min.css", false},
+        {"node_modules/x/style.css", false},
+        {"vendor/a.css", false},
+        {"Vendor/a.css", true}, // folder names compare exactly
+        {"a/dist/b/c.scss", false},
+        {"bower_components/x.less", false},
+        {"dist.css", true}, // only folders are skipped
+        {"config/.env.css", false}, // a secret file
+        {"chiavi/server.key", false},
+        {"index.HTML", true},
+        {"tema.twig", true},
+        {"logo.svg", true},
+        {"lettera.rtf", true},
+        {"opuscolo.PDF", true},
+        {"marchio.ai", true},
+        {"offerta.docx", true},
+        {"libro.epub", true},
+        {"logo.png", false}, // images are signed, never read
+        {"note.txt", false},
+        {"Makefile", false},
+    };
+    for (const auto& c : casi) EXPECT_EQ(Marchio::daLeggere(c.percorso), c.letto) << c.percorso;
+    EXPECT_EQ(Marchio::estensione("a.b/C.TaR.Gz"), "gz");
+    EXPECT_EQ(Marchio::estensione("a.b/senza"), "");
+}
+
+TEST(Scansione, FirmaDimensioneEMillisecondi) {
+    prove::CartellaTemporanea c;
+    std::string f = c / "a.css";
+    scrivi(f, "12345");
+    struct timespec t[2] = {{0, UTIME_OMIT}, {1700000000, 987654321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), t, 0), 0);
+    EXPECT_EQ(Marchio::firma(f), "5-1700000000987");
+    // Before 1970 the milliseconds are cut toward zero: -1.5004 s gives -1500.
+    struct timespec prima[2] = {{0, UTIME_OMIT}, {-2, 499600000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), prima, 0), 0);
+    EXPECT_EQ(Marchio::firma(f), "5--1500");
+
+    EXPECT_EQ(Marchio::firma(c / "manca.css"), std::nullopt);
+    EXPECT_EQ(Marchio::firma(c.percorso()), std::nullopt); // a folder
+    ASSERT_EQ(::mkfifo((c / "tubo.css").c_str(), 0600), 0);
+    EXPECT_EQ(Marchio::firma(c / "tubo.css"), std::nullopt);
+    fs::create_symlink("/dev/null", c / "nulla.css");
+    EXPECT_EQ(Marchio::firma(c / "nulla.css"), std::nullopt);
+    fs::create_symlink(f, c / "link.css");
+    EXPECT_EQ(Marchio::firma(c / "link.css"), Marchio::firma(f)); // a link describes its target
+}
+
+TEST(Scansione, LetturaPulita) {
+    prove::CartellaTemporanea c;
+    scrivi(c / "a.css", R"(
+        :root { --primary: #0A84FF; --primary: #0a84ff; --font-titoli: "Playfair Display", serif; }
+        h1 { font-family: var(--font-titoli); color: #0a84ff; }
+        p { font-family: 'Inter', sans-serif; color: #0A84FF; }
+        q { font-family: 'Inter', sans-serif; }
+        @import url(https://fonts.googleapis.com/css2?family=Inter:wght@400&family=Roboto+Mono&family=sans-serif);
+    )");
+    LettoMarchio l = Marchio::leggi(c / "a.css");
+    EXPECT_THAT(l.colori, ElementsAre("#0a84ff"));
+    EXPECT_THAT(l.caratteri, ElementsAre("Inter", "Roboto Mono"));
+    EXPECT_THAT(l.grezzi, ElementsAre("var(--font-titoli)", "Inter"));
+    EXPECT_THAT(l.principali.colori, ElementsAre("#0a84ff"));
+    EXPECT_THAT(l.principali.caratteri, ElementsAre("Playfair Display"));
+    EXPECT_THAT(l.variabili["--primary"], ElementsAre("#0A84FF", "#0a84ff"));
+
+    // RTF font names are cleaned into display names here.
+    scrivi(c / "a.rtf", R"({\rtf1{\fonttbl{\f0\fswiss Helvetica;}{\f1\fmodern Menlo-Regular;}}})");
+    EXPECT_THAT(Marchio::leggi(c / "a.rtf").caratteri, ElementsAre("Helvetica", "Menlo"));
+
+    // A file that cannot be read, or a package that is no zip, is an incomplete reading.
+    bool completo = true;
+    EXPECT_EQ(Marchio::leggi(c / "manca.css", completo), LettoMarchio{});
+    EXPECT_FALSE(completo);
+    scrivi(c / "finto.docx", "non sono uno zip");
+    completo = true;
+    Marchio::leggi(c / "finto.docx", completo);
+    EXPECT_FALSE(completo);
+    completo = false;
+    Marchio::leggi(c / "a.css", completo);
+    EXPECT_TRUE(completo);
+}
+
+TEST(Scansione, RaccoltaDelProgetto) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea p;
+    scrivi(p / "a.css", R"(
+        :root { --testo: #777777; --sfondo: #ffffff; --doppia: #111111; --font-main: 'Open Sans'; }
+        .a { color: #ab12cd; background: #ffffff; }
+        .b { color: #ab12cd; font-family: var(--font-main), sans-serif; }
+        .c { color: var(--testo); background-color: var(--sfondo); }
+        .d { color: #787878; background-color: #ffffff; font-size: 24px; }
+        .e { color: var(--doppia); background-color: #ffffff; font-family: 'Lato-Bold'; }
+    )");
+    scrivi(p / "b/b.css", R"(
+        :root { --doppia: #222222; --font-main: 'Open Sans'; }
+        .x { color: #AB12CD; font-family: OpenSans-Regular; }
+        .y { font-family: Lato; color: #999999; background-color: #ffffff; }
+    )");
+    scrivi(p / "c/c.html", R"~(<p style="color:#ab12cd;font-family:var(--font-main)">x</p>)~");
+    scrivi(p / "assets/app.min.css", ".z { color: #010101; }");
+    scrivi(p / "vendor/v.css", ".z { color: #020202; }");
+    scrivi(p / "Vendor/v.css", ".z { color: #030303; }");
+    scrivi(p / "img/logo.min.png", "png");
+    scrivi(p / "vendor/logo.png", "png");
+    scrivi(p / "note.txt", "#040404");
+
+    Marchio::Raccolta r = Marchio::raccogli(p.percorso());
+    EXPECT_TRUE(r.elencata);
+    EXPECT_EQ(r.letti, 4);
+    // Listing order: a folder's own files first, each file once per colour.
+    EXPECT_THAT(r.colori["#ab12cd"], ElementsAre("a.css", "b/b.css", "c/c.html"));
+    EXPECT_THAT(r.colori["#030303"], ElementsAre("Vendor/v.css"));
+    EXPECT_FALSE(r.colori.count("#010101") || r.colori.count("#020202") || r.colori.count("#040404"));
+
+    // Same key, first name met; the property set alike in two files resolves.
+    ASSERT_TRUE(r.caratteri.count("opensans"));
+    EXPECT_EQ(r.caratteri["opensans"].first, "Open Sans");
+    EXPECT_THAT(r.caratteri["opensans"].second, ElementsAre("a.css", "b/b.css", "c/c.html"));
+    EXPECT_EQ(r.caratteri["lato"].first, "Lato");
+    EXPECT_THAT(r.caratteri["lato"].second, ElementsAre("a.css", "b/b.css"));
+
+    // 4.48 needs 4.5: kept; the same pair as large text needs 3: not kept. A property with
+    // two values resolves to nothing, so its pair is dropped.
+    std::vector<std::string> chiavi;
+    for (const auto& [k, v] : r.coppie) chiavi.push_back(k);
+    EXPECT_THAT(chiavi, ElementsAre("#777777|#ffffff", "#999999|#ffffff"));
+    const auto& c = r.coppie["#777777|#ffffff"];
+    EXPECT_NEAR(c.rapporto, 4.48, 0.01);
+    EXPECT_EQ(c.serve, 4.5);
+    EXPECT_THAT(c.file, ElementsAre("a.css"));
+
+    EXPECT_THAT(r.principali.caratteri, ElementsAre("Open Sans"));
+    EXPECT_THAT(r.immagini, ElementsAre(testing::Key("img/logo.min.png")));
+}
+
+TEST(Scansione, LimiteDiDimensione) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea p;
+    fileGrande(p / "giusto.css", "a { color: #123456 }", Marchio::massimo);
+    fileGrande(p / "troppo.css", "a { color: #654321 }", Marchio::massimo + 1);
+    Marchio::Raccolta r = Marchio::raccogli(p.percorso());
+    EXPECT_EQ(r.letti, 1);
+    EXPECT_TRUE(r.colori.count("#123456"));
+    EXPECT_FALSE(r.colori.count("#654321"));
+    EXPECT_EQ(chiaviCache(p.percorso()), std::set<std::string>{"giusto.css"});
+}
+
+TEST(Scansione, FileSpecialiENonAprire) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea p, fuori;
+    scrivi(p / "a.css", "a { color: #111111 }");
+    // A named pipe and a link to a device named like a style sheet must not hang the scan.
+    ASSERT_EQ(::mkfifo((p / "tubo.css").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", p / "zero.css");
+    // A link whose target lies in a never-open folder is not read.
+    scrivi(fuori / "privato/segreto.css", "a { color: #222222 }");
+    fs::create_symlink(fuori / "privato/segreto.css", p / "segreto.css");
+    scrivi(amb.dati() + "/mai-aprire.json", R"({")" + fuori.percorso() + R"(": ["privato"]})");
+
+    Marchio::Raccolta r = Marchio::raccogli(p.percorso());
+    EXPECT_EQ(r.letti, 1);
+    EXPECT_THAT(r.colori, ElementsAre(testing::Key("#111111")));
+
+    // A project that is itself never-open, or cannot be listed, scans as empty and leaves
+    // no read cache behind.
+    scrivi(amb.dati() + "/mai-aprire.json", R"({")" + fuori.percorso() + R"(": ["privato"], ")" +
+                                                 p.percorso() + R"(": ["sotto"]})");
+    scrivi(p / "sotto/a.css", "a { color: #333333 }");
+    Marchio::Raccolta vietata = Marchio::raccogli(p / "sotto");
+    EXPECT_FALSE(vietata.elencata);
+    EXPECT_EQ(vietata.letti, 0);
+    EXPECT_FALSE(fs::exists(Marchio::fileCache(p / "sotto")));
+    for (std::string manca : {p / "manca", p / "a.css"}) {
+        Marchio::Raccolta vuota = Marchio::raccogli(manca);
+        EXPECT_FALSE(vuota.elencata) << manca;
+        EXPECT_TRUE(vuota.colori.empty());
+        EXPECT_FALSE(fs::exists(Marchio::fileCache(manca)));
+    }
+}
+
+TEST(Scansione, CacheDelleLetture) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea p;
+    scrivi(p / "a.css", "a { color: #111111 }");
+    scrivi(p / "b.css", "b { color: #222222 }");
+    scrivi(p / "c.html", R"(<p style="color:#333333">)");
+    Marchio::Raccolta prima = Marchio::raccogli(p.percorso());
+    EXPECT_EQ(prima.letti, 3);
+    std::string cache = Marchio::fileCache(p.percorso());
+    ASSERT_TRUE(fs::exists(cache));
+    EXPECT_EQ(chiaviCache(p.percorso()), (std::set<std::string>{"a.css", "b.css", "c.html"}));
+    EXPECT_EQ(prove::leggi(cache).find('\n'), std::string::npos); // compact
+
+    // A file rewritten with the same size and time is not read again: its reading comes
+    // from the cache, and the cache file is left as it is.
+    struct stat st = statDi(p / "a.css");
+    scrivi(p / "a.css", "a { color: #999999 }");
+    rimettiOra(p / "a.css", st);
+    ino_t inode = statDi(cache).st_ino;
+    Marchio::Raccolta seconda = Marchio::raccogli(p.percorso());
+    EXPECT_EQ(seconda.letti, 3);
+    EXPECT_TRUE(seconda.colori.count("#111111"));
+    EXPECT_FALSE(seconda.colori.count("#999999"));
+    EXPECT_EQ(statDi(cache).st_ino, inode);
+
+    // A vanished file drops out, and the cache is rewritten without it.
+    fs::remove(p / "b.css");
+    Marchio::Raccolta terza = Marchio::raccogli(p.percorso());
+    EXPECT_EQ(terza.letti, 2);
+    EXPECT_NE(statDi(cache).st_ino, inode);
+    EXPECT_EQ(chiaviCache(p.percorso()), (std::set<std::string>{"a.css", "c.html"}));
+
+    // A changed signature is read afresh.
+    scrivi(p / "a.css", "a { color: #444444; }");
+    EXPECT_TRUE(Marchio::raccogli(p.percorso()).colori.count("#444444"));
+
+    // A damaged cache reads as empty: everything is read again and the file replaced.
+    scrivi(cache, R"({"a.css": {"firma": "1-1"}})");
+    EXPECT_EQ(Marchio::raccogli(p.percorso()).letti, 2);
+    EXPECT_EQ(chiaviCache(p.percorso()), (std::set<std::string>{"a.css", "c.html"}));
+}
+
+TEST(Scansione, LetturaIncompletaNonInCache) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea p;
+    const std::string docx = std::string(VELMORA_FIXTURES) + "/marchio/python-docx-default.docx";
+    fs::copy_file(docx, p / "lettera.docx");
+    scrivi(p / "rotto.docx", "non sono uno zip");
+    scrivi(p / "a.css", "a { color: #111111 }");
+
+    Marchio::Raccolta r = Marchio::raccogli(p.percorso());
+    EXPECT_EQ(r.letti, 3); // examined, though one reading is only partial
+    auto buona = Marchio::cache(p.percorso());
+    ASSERT_TRUE(buona.count("lettera.docx"));
+    EXPECT_FALSE(buona.count("rotto.docx"));
+    EXPECT_FALSE(buona["lettera.docx"].letto.caratteri.empty());
+
+    // Nothing changed: the broken package is read again, but the cache is not rewritten.
+    std::string cache = Marchio::fileCache(p.percorso());
+    ino_t inode = statDi(cache).st_ino;
+    Marchio::raccogli(p.percorso());
+    EXPECT_EQ(statDi(cache).st_ino, inode);
+
+    // A good document damaged later: its old entry stays, under its old signature, so the
+    // next scan reads the file again rather than trusting a partial reading.
+    std::string firmaBuona = buona["lettera.docx"].firma;
+    scrivi(p / "lettera.docx", "danneggiato");
+    Marchio::raccogli(p.percorso());
+    auto dopo = Marchio::cache(p.percorso());
+    ASSERT_TRUE(dopo.count("lettera.docx"));
+    EXPECT_EQ(dopo["lettera.docx"].firma, firmaBuona);
+    EXPECT_EQ(dopo["lettera.docx"].letto, buona["lettera.docx"].letto);
+}
+
+TEST(Scansione, RisolviProprieta) {
+    std::map<std::string, std::set<std::string>> p{
+        {"--a", {"#111111"}},          {"--b", {"var(--a)"}},        {"--due", {"#111111", "#222222"}},
+        {"--c1", {"var(--c2)"}},       {"--c2", {"var(--c3)"}},      {"--c3", {"var(--c4)"}},
+        {"--c4", {"var(--c5)"}},       {"--c5", {"var(--c6)"}},      {"--c6", {"#666666"}},
+        {"--font", {"'Inter', serif"}},
+    };
+    struct {
+        std::string valore;
+        std::optional<std::string> atteso;
+    } casi[] = {
+        {"#abcdef", "#abcdef"},
+        {"var(--a)", "#111111"},
+        {"VAR( --A , #000 )", "#111111"}, // case-insensitive; the fallback is never used
+        {"var(--b) !important", "#111111 !important"},
+        {"var(--manca, #000)", std::nullopt},
+        {"var(--due)", std::nullopt},
+        {"var(--a) var(--a)", "#111111 #111111"},
+        {"var(--c1)", "var(--c6)"}, // five replacements, then the value as it stands
+        {"var(--font)", "'Inter', serif"},
+    };
+    for (const auto& c : casi) EXPECT_EQ(Marchio::risolvi(c.valore, p), c.atteso) << c.valore;
+
+    // A chain that doubles at every step gives nothing once it passes 4 KiB.
+    // (Each value names the next property ten times: unbounded, five steps would give
+    // a hundred thousand references.)
+    std::map<std::string, std::set<std::string>> bomba;
+    for (int i = 0; i < 6; ++i) {
+        std::string v;
+        for (int k = 0; k < 10; ++k) v += "var(--x" + std::to_string(i + 1) + ") ";
+        bomba["--x" + std::to_string(i)] = {v};
+    }
+    EXPECT_EQ(Marchio::risolvi("var(--x0)", bomba), std::nullopt);
+    bomba["--x2"] = {"#123456"}; // two steps stay small and resolve
+    EXPECT_EQ(Marchio::risolvi("var(--x1)", bomba)->size(), 80u);
+    std::map<std::string, std::set<std::string>> lunga{{"--l", {std::string(5000, 'a')}}};
+    EXPECT_EQ(Marchio::risolvi("var(--l)", lunga), std::nullopt);
+}
+
+// The scan reads its cache with a reader of its own, in one pass; it must agree with the
+// reader of the state files on every shape, damaged ones included.
+TEST(Scansione, LetturaVeloceDellaCacheComeQuellaCompleta) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea p;
+    const std::string letto =
+        R"~({"colori": ["#111111"], "caratteri": ["Inter"], "grezzi": ["var(--f)"],
+            "variabili": {"--f": ["Inter", "Lato"], "--c": []},
+            "coppie": [["#000", "#fff", "4.5"], ["#111"]],
+            "principali": {"colori": ["#111111"], "caratteri": [], "altro": [1, {"x": null}]}})~";
+    // The same reading with one more key at its end (a later key replaces an earlier one).
+    auto lettoCon = [&](const std::string& coda) { return letto.substr(0, letto.size() - 1) + ", " + coda + "}"; };
+    const std::string buona = R"~({"firma": "10-20", "letto": )~" + letto + R"~(, "extra": {"a": [1, 2]}})~";
+    const std::string casi[] = {
+        "{}",
+        R"~({"a.css": )~" + buona + R"~(, "b/c.html": )~" + buona + "}",
+        R"~({"a.css": )~" + buona + R"~(, "a.css": {"firma": "1-2", "letto": )~" + letto + "}}", // last wins
+        R"~({"a.css": {"firma": "1-1"}})~",                                                     // no letto
+        R"~({"a.css": {"firma": 5, "letto": )~" + letto + "}}",
+        R"~({"a.css": {"firma": "1-1", "letto": {"colori": []}}})~",
+        R"~({"a.css": {"firma": "1-1", "letto": )~" + lettoCon(R"~("coppie": [[1, 2, 3]])~") + "}}",
+        R"~({"a.css": {"firma": "1-1", "letto": )~" + lettoCon(R"~("principali": {"colori": []})~") + "}}",
+        R"~({"a.css": {"firma": "1-1", "letto": )~" + lettoCon(R"~("variabili": {"--x": "#fff"})~") + "}}",
+        R"~({"a.css": {"firma": "1-1", "letto": )~" + lettoCon(R"~("colori": ["#222222"])~") + "}}",
+        R"~({"a.css": )~" + buona + R"~(, "b.css": null})~",
+        R"~({"a.css": )~" + buona + R"~(, "b.css": []})~",
+        R"~({"a.css": )~" + buona,
+        "[]",
+        "\"testo\"",
+        "",
+        std::string("{\"a.css\": ") + buona + "}" + std::string(1, '\0') + "{", // a NUL byte is never JSON
+    };
+    for (const auto& testo : casi) {
+        scrivi(Marchio::fileCache(p.percorso()), testo);
+        auto completa = Marchio::cache(p.percorso());
+        auto veloce = Marchio::leggiCache(p.percorso());
+        EXPECT_EQ(veloce.size(), completa.size()) << testo;
+        for (const auto& [k, v] : completa) {
+            ASSERT_TRUE(veloce.count(k)) << testo;
+            EXPECT_EQ(veloce[k].firma, v.firma) << testo;
+            EXPECT_EQ(veloce[k].letto, v.letto) << testo;
+        }
+    }
+    scrivi(Marchio::fileCache(p.percorso()), R"~({"a.css": )~" + buona + "}");
+    EXPECT_THAT(Marchio::leggiCache(p.percorso())["a.css"].letto.coppie,
+                ElementsAre(ElementsAre("#000", "#fff", "4.5"), ElementsAre("#111")));
+}
