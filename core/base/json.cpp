@@ -9,6 +9,9 @@ std::string bello(const json& j) { return j.dump(2, ' ', false, json::error_hand
 std::string compatto(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 std::optional<json> analizza(std::string_view testo) {
+    // nlohmann stops at a NUL byte as if the text ended there, so "{}\0anything" would read
+    // as "{}" and a rewrite would drop the rest. JSON never holds a raw NUL.
+    if (testo.find('\0') != std::string_view::npos) return std::nullopt;
     json j = json::parse(testo.begin(), testo.end(), nullptr, false);
     if (j.is_discarded()) return std::nullopt;
     return j;

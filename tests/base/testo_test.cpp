@@ -35,5 +35,7 @@ TEST(Json, FormeEUtf8NonValido) {
     Json::json rotto = {{"f", std::string("a\xff")}};
     EXPECT_EQ(Json::compatto(rotto), "{\"f\":\"a\xef\xbf\xbd\"}");
     EXPECT_FALSE(Json::analizza("{"));
+    // A NUL byte must not end the text early: what follows it would be lost on a rewrite.
+    EXPECT_FALSE(Json::analizza(std::string_view("{\"a\":1}\0{\"b\":2}", 15)));
     EXPECT_EQ(Json::testi(Json::json{{"l", {"a", 1}}}, "l"), std::nullopt);
 }
