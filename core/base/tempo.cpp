@@ -62,6 +62,10 @@ std::optional<Istante> leggiIso(std::string_view s, bool conFrazione) {
     year_month_day ymd{year{anno}, month{static_cast<unsigned>(mese)}, day{static_cast<unsigned>(giorno)}};
     if (!ymd.ok() || ora > 23 || minuto > 59 || secondo > 60) return std::nullopt;
     auto t = sys_days(ymd) + hours(ora) + minutes(minuto) + seconds(secondo) - minutes(scarto);
+    // The clock counts nanoseconds in 64 bits (years 1678 to 2261): a time beyond it would
+    // overflow into some other time.
+    if (t <= time_point_cast<seconds>(Istante::min()) || t >= time_point_cast<seconds>(Istante::max()))
+        return std::nullopt;
     return time_point_cast<system_clock::duration>(t + frazione);
 }
 

@@ -21,6 +21,9 @@ TEST(Tempo, LetturaIso) {
         {"2026-03-05 14:07:09Z", std::nullopt},
         {"2026-02-30T14:07:09Z", std::nullopt},
         {"ieri", std::nullopt},
+        // Beyond what the clock can count: not some wrapped-around time.
+        {"4050-03-12T09:03:00Z", std::nullopt},
+        {"1600-01-01T00:00:00.5Z", std::nullopt},
     };
     for (const auto& c : casi) {
         auto t = Collegamenti::data(c.testo);
