@@ -38,14 +38,12 @@ std::vector<std::string> giorniDaLeggere(Tempo::Istante inizio, Tempo::Istante f
 
 // A day file as text. The guard may be appending while we read: when the only bad bytes
 // lie in a last line that has no line feed yet, that cut-off line is dropped, not the day.
-std::optional<std::string> leggiGiorno(const std::string& percorso) {
-    auto b = File::leggi(percorso);
-    if (!b) return std::nullopt;
-    if (Testo::utf8Valido(*b)) return b;
-    auto fine = b->rfind('\n');
-    if (fine == std::string::npos) return std::nullopt;
-    b->resize(fine + 1);
-    if (!Testo::utf8Valido(*b)) return std::nullopt;
+std::optional<std::string_view> testoGiorno(std::string_view b) {
+    if (Testo::utf8Valido(b)) return b;
+    auto fine = b.rfind('\n');
+    if (fine == std::string_view::npos) return std::nullopt;
+    b = b.substr(0, fine + 1);
+    if (!Testo::utf8Valido(b)) return std::nullopt;
     return b;
 }
 
@@ -54,11 +52,6 @@ std::optional<std::string> testo(const json& o, const char* chiave) {
     if (it == o.end() || !it->is_string()) return std::nullopt;
     return it->get<std::string>();
 }
-
-struct Letto {
-    Fermato fermato;
-    std::optional<std::string> sessione;
-};
 
 } // namespace
 
@@ -93,6 +86,32 @@ bool dentro(const std::string& percorso, const std::string& cartella) {
     return p == c || Testo::iniziaCon(p, c + "/");
 }
 
+std::vector<FermatoNelGiorno> fermatiNelGiorno(std::string_view contenuto, Tempo::Istante da,
+                                               Tempo::Istante a, const std::string& radice) {
+    std::vector<FermatoNelGiorno> r;
+    auto testoValido = testoGiorno(contenuto);
+    if (!testoValido) return r;
+    for (const auto& riga : Testo::dividi(*testoValido, '\n', false)) {
+        // Most lines are other decisions: skip them before parsing.
+        if (riga.find("bloccato") == std::string::npos) continue;
+        auto j = Json::analizza(riga);
+        if (!j || !j->is_object()) continue;
+        auto esito = testo(*j, "esito");
+        if (!esito || (*esito != "bloccato" && *esito != "bloccato-senza-risposta")) continue;
+        auto ts = testo(*j, "ts");
+        if (!ts) continue;
+        auto quando = Collegamenti::data(*ts);
+        if (!quando || *quando <= da || *quando > a) continue;
+        auto cwd = testo(*j, "cwd");
+        if (!cwd) continue;
+        std::string dove = Base::reale(*cwd);
+        if (dove != radice && !Testo::iniziaCon(dove, radice + "/")) continue;
+        r.push_back(
+            {Fermato{*ts, testo(*j, "motivo").value_or(""), testo(*j, "agente")}, testo(*j, "sessione")});
+    }
+    return r;
+}
+
 std::vector<Fermato> fermati(const std::string& progetto, const OpzioniFermati& o) {
     const Tempo::Istante a = o.a.value_or(Tempo::adesso());
     // However old the session's start, look back at most one day.
@@ -100,35 +119,24 @@ std::vector<Fermato> fermati(const std::string& progetto, const OpzioniFermati& 
     const std::string cartella = registroTrevalco();
     const std::string radice = Base::reale(progetto);
 
-    std::vector<Letto> letti;
+    std::vector<FermatoNelGiorno> letti;
     for (const auto& g : giorniDaLeggere(inizio, a)) {
-        auto contenuto = leggiGiorno(cartella + "/" + g + ".jsonl");
+        auto contenuto = File::leggi(cartella + "/" + g + ".jsonl");
         if (!contenuto) continue;
-        for (const auto& riga : Testo::dividi(*contenuto, '\n', false)) {
-            // Most lines are other decisions: skip them before parsing.
-            if (riga.find("bloccato") == std::string::npos) continue;
-            auto j = Json::analizza(riga);
-            if (!j || !j->is_object()) continue;
-            auto esito = testo(*j, "esito");
-            if (!esito || (*esito != "bloccato" && *esito != "bloccato-senza-risposta")) continue;
-            auto ts = testo(*j, "ts");
-            if (!ts) continue;
-            auto quando = Collegamenti::data(*ts);
-            if (!quando || *quando <= inizio || *quando > a) continue;
-            auto cwd = testo(*j, "cwd");
-            if (!cwd) continue;
-            std::string dove = Base::reale(*cwd);
-            if (dove != radice && !Testo::iniziaCon(dove, radice + "/")) continue;
-            letti.push_back({Fermato{*ts, testo(*j, "motivo").value_or(""), testo(*j, "agente")}, testo(*j, "sessione")});
-        }
+        auto delGiorno = fermatiNelGiorno(*contenuto, inizio, a, radice);
+        letti.insert(letti.end(), std::make_move_iterator(delGiorno.begin()),
+                     std::make_move_iterator(delGiorno.end()));
     }
 
     // Narrow to the given session only when the log knows it; otherwise keep them all.
     if (o.sessione && !o.sessione->empty() &&
-        std::any_of(letti.begin(), letti.end(), [&](const Letto& l) { return l.sessione == o.sessione; })) {
-        std::erase_if(letti, [&](const Letto& l) { return l.sessione != o.sessione; });
+        std::any_of(letti.begin(), letti.end(),
+                    [&](const FermatoNelGiorno& l) { return l.sessione == o.sessione; })) {
+        std::erase_if(letti, [&](const FermatoNelGiorno& l) { return l.sessione != o.sessione; });
     }
-    std::stable_sort(letti.begin(), letti.end(), [](const Letto& x, const Letto& y) { return x.fermato.ts < y.fermato.ts; });
+    std::stable_sort(letti.begin(), letti.end(), [](const FermatoNelGiorno& x, const FermatoNelGiorno& y) {
+        return x.fermato.ts < y.fermato.ts;
+    });
 
     std::vector<Fermato> r;
     r.reserve(letti.size());

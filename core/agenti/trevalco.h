@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora::Collegamenti {
@@ -38,6 +39,18 @@ struct OpzioniFermati {
 // The commands stopped in the project (or below it) within the window, sorted by their
 // time text. Never fails: whatever cannot be read is left out.
 std::vector<Fermato> fermati(const std::string& progetto, const OpzioniFermati& o = {});
+
+// One stop as a day file records it, with the session the line names.
+struct FermatoNelGiorno {
+    Fermato fermato;
+    std::optional<std::string> sessione;
+};
+// The stops that one day file's bytes record after `da` and up to `a`, run in `radice` (a
+// resolved path) or below it, in the file's order. Lines that do not read are left out;
+// so is a last line cut off by bad bytes while the guard is still appending it, and the
+// whole day when bad bytes lie anywhere else.
+std::vector<FermatoNelGiorno> fermatiNelGiorno(std::string_view contenuto, Tempo::Istante da,
+                                               Tempo::Istante a, const std::string& radice);
 
 // The reason code in plain words, in the interface language; an unknown code unchanged.
 std::string descrizione(const std::string& motivo);
