@@ -63,20 +63,68 @@ const icu::RegexPattern* compilato(std::string_view schema, unsigned opzioni) {
     return p;
 }
 
+// Making a matcher costs more than most of our matches: its backtracking stack is
+// allocated and then grown again on every call. Each thread keeps one matcher per pattern
+// and lends it to one call at a time; a call that finds it lent (a match inside a match)
+// makes one of its own.
+class Matchers {
+public:
+    struct Prestito {
+        icu::RegexMatcher* m = nullptr;
+        bool* prestato = nullptr;
+        std::unique_ptr<icu::RegexMatcher> proprio;
+    };
+
+    Prestito prendi(const icu::RegexPattern& schema, UErrorCode& stato) {
+        Prestito p;
+        auto& voce = voci_[&schema];
+        if (!voce.m) voce.m.reset(schema.matcher(stato));
+        if (U_FAILURE(stato)) {
+            voce.m.reset();
+            return p;
+        }
+        if (voce.prestato) {
+            p.proprio.reset(schema.matcher(stato));
+            p.m = p.proprio.get();
+            return p;
+        }
+        voce.prestato = true;
+        p.m = voce.m.get();
+        p.prestato = &voce.prestato;
+        return p;
+    }
+
+private:
+    struct Voce {
+        std::unique_ptr<icu::RegexMatcher> m;
+        bool prestato = false;
+    };
+    std::unordered_map<const icu::RegexPattern*, Voce> voci_;
+};
+
+Matchers& matchers() {
+    thread_local Matchers m;
+    return m;
+}
+
 // One matching call: the UTF-8 text seen through a UText (offsets stay byte offsets, no
-// copy to UTF-16) and a matcher of its own, so calls on one Regex may run on any thread.
+// copy to UTF-16) and a matcher that no other call uses meanwhile, so calls on one Regex
+// may run on any thread.
 class Corsa {
 public:
     Corsa(const icu::RegexPattern& schema, std::string_view testo, int limite) : testo_(testo) {
         utext_openUTF8(&ut_, testo.data() ? testo.data() : "", static_cast<int64_t>(testo.size()), &stato);
         if (U_FAILURE(stato)) return;
-        m_.reset(schema.matcher(stato));
-        if (U_FAILURE(stato)) return;
-        m_->reset(&ut_); // a shallow clone: the bytes of `testo` must outlive the matcher
-        if (limite > 0) m_->setTimeLimit(limite, stato);
+        p_ = matchers().prendi(schema, stato);
+        if (U_FAILURE(stato) || !p_.m) return;
+        m_ = p_.m;
+        m_->reset(&ut_); // a shallow clone: the bytes of `testo` must outlive the matcher's use
+        // A lent matcher keeps the limit of its previous call: always set it (0 is none).
+        m_->setTimeLimit(limite > 0 ? limite : 0, stato);
     }
     ~Corsa() {
-        m_.reset();
+        if (p_.prestato) *p_.prestato = false;
+        p_.proprio.reset();
         utext_close(&ut_);
     }
     Corsa(const Corsa&) = delete;
@@ -108,7 +156,8 @@ public:
 private:
     std::string_view testo_;
     UText ut_ = UTEXT_INITIALIZER;
-    std::unique_ptr<icu::RegexMatcher> m_;
+    Matchers::Prestito p_;
+    icu::RegexMatcher* m_ = nullptr;
 };
 
 const icu::RegexPattern* schemaDi(const void* p) { return static_cast<const icu::RegexPattern*>(p); }

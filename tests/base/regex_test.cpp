@@ -163,6 +163,17 @@ TEST(Regex, LimiteFermaLoSchemaCatastrofico) {
     EXPECT_EQ(Regex(R"(\d+)").limite(5).sostituisci("a1b22", "#"), "a#b#");
 }
 
+TEST(Regex, LimiteDiUnaChiamataNonPassaAllaSeguente) {
+    // Both Regex share the compiled pattern; the second has no limit and must search the
+    // whole text even right after the first one gave up.
+    const std::string testo = std::string(20, 'a') + "b c";
+    Regex limitata("(a+)+$|c");
+    limitata.limite(1);
+    EXPECT_TRUE(limitata.tutte(testo).empty());
+    EXPECT_EQ(interi(Regex("(a+)+$|c").tutte(testo)), std::vector<std::string>{"c"});
+    EXPECT_TRUE(limitata.tutte(testo).empty());
+}
+
 TEST(Regex, StessoSchemaDaPiuThread) {
     const std::string testo = "#fff, rgb(1, 2, 3) e città #ABCDEF";
     const Regex condivisa(R"(#([0-9a-f]{6}|[0-9a-f]{3})|\b(rgba?)\(\s*([^)]*)\))", Regex::senzaMaiuscole);
