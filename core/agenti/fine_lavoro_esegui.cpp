@@ -1,15 +1,183 @@
 #include "agenti/fine_lavoro_esegui.h"
 
+#include "agenti/collegamenti.h"
 #include "agenti/fine_lavoro_hook.h"
+#include "agenti/fine_lavoro_impronta.h"
 #include "agenti/fine_lavoro_log.h"
+#include "agenti/notifica.h"
+#include "agenti/ricordo.h"
+#include "agenti/trevalco.h"
+#include "base/copia.h"
+#include "base/file.h"
+#include "base/fine_lavoro_nomi.h"
+#include "base/git.h"
+#include "base/percorsi.h"
+#include "base/regole.h"
+#include "base/testo.h"
+#include "marchio/controllo.h"
+#include "marchio/testi.h"
+#include "riferimento/coerenza.h"
+#include "riferimento/limiti.h"
+#include "riferimento/limiti_misura.h"
+
+#include <set>
 
 namespace velmora::FineLavoro {
 
-// Until the comparison is in place, the end of a session only notes which projects it
-// would check.
+namespace {
+
+// What holds for every project of one end of session.
+struct Sessione {
+    std::string ai;
+    bool trevalco = false;
+    bool solvenna = false;
+    Tempo::Istante adesso;
+    std::string adessoIso;
+    std::optional<std::string> id;
+};
+
+struct InOrdine {
+    bool operator()(const std::string& a, const std::string& b) const { return Base::ordinePython(a, b); }
+};
+using Segnalazioni = std::set<std::string, InOrdine>;
+
+// Since when the guard's log is read: the previous check's start, else its comparison time.
+std::optional<Tempo::Istante> inizioFinestra(const std::optional<Ricordo>& prima) {
+    if (!prima) return std::nullopt;
+    if (prima->visto)
+        if (auto t = Collegamenti::data(*prima->visto)) return t;
+    return Tempo::leggi(prima->data, "yyyy-MM-dd HH:mm:ss", "en_US_POSIX");
+}
+
+void copiaDiControllo(const Sessione& s, const std::string& progetto) {
+    (void)Copia::fai(progetto, "controllo", {.ai = s.ai, .adesso = s.adesso});
+}
+
+// Every finding of the project's checks, each once.
+Segnalazioni segnalazioni(const ProgettoToccato& t, const Regole& regole, const EsitoCoerenza& esito) {
+    Segnalazioni r;
+    for (const auto& s : Coerenza::segnalazioni(esito)) r.insert(s);
+    for (const auto& m : Limiti::misura(t.percorso, Limiti::tutti(t.percorso, regole)))
+        if (m.fuori) r.insert(Limiti::segnalazione(m));
+    for (const auto& s : Marchio::segnalazioni(Marchio::controlla(t.percorso, t.riferimento))) r.insert(s);
+    return r;
+}
+
+// The findings that the previous record did not hold, in order. A first check announces
+// nothing: everything would be "new".
+std::vector<std::string> nuove(const Segnalazioni& tutte, const std::optional<Ricordo>& prima) {
+    std::vector<std::string> r;
+    if (!prima) return r;
+    std::set<std::string> vecchie;
+    // The same notebook finding was once worded "... nel codice ...".
+    for (const auto& s : prima->segnalazioni)
+        vecchie.insert(Testo::sostituisci(s, "Solvenna ma nel codice ", "Solvenna ma nei file "));
+    for (const auto& s : tutte)
+        if (!vecchie.count(s)) r.push_back(s);
+    return r;
+}
+
+void avvisa(const Sessione& s, const std::string& progetto, const std::vector<std::string>& nuove,
+            const std::vector<std::string>& righe) {
+    if (nuove.empty() && righe.empty()) return;
+    notifica(titoloNotifica(Percorso::nome(progetto)), testoNotifica(s.ai, nuove, righe));
+}
+
+void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
+    const std::string& p = t.percorso;
+    const std::string evento = s.ai + " " + p + ": ";
+    const auto prima = leggiRicordo(p);
+
+    std::vector<Collegamenti::Fermato> fermati;
+    if (s.trevalco) fermati = Collegamenti::fermati(p, {.da = inizioFinestra(prima), .a = s.adesso, .sessione = s.id});
+    const auto rigaTrevalco = Collegamenti::rigaTrevalco(fermati);
+
+    File::creaCartelle(cartellaFineLavoro());
+    const auto radice = Base::radiceGit(p);
+    // Outside Git the copy state and the fingerprint share one walk of the project.
+    std::optional<std::vector<Copia::FileLetto>> elenco;
+    std::optional<StatoCopia> copia;
+    if (!radice) {
+        elenco = Copia::elenca(p);
+        if (elenco) copia = Copia::confronta(p, *elenco);
+    }
+    scriviUltimo(p, UltimoLavoro{s.ai, s.adessoIso, fermati, copia});
+
+    // The same vanished files are announced once, however many sessions find them gone.
+    std::optional<std::string> rigaSparita;
+    if (copia && !copia->spariti.empty()) {
+        rigaSparita = rigaSpariti(*copia);
+        if (leggiSpariti(p) == unisciSpariti(copia->spariti))
+            rigaSparita.reset();
+        else
+            scriviSpariti(p, copia->spariti);
+    }
+    if (!fermati.empty()) registra(evento + "Trevalco ha fermato " + std::to_string(fermati.size()) + " comandi");
+
+    const std::string impronta = radice ? improntaLavoro(p, radice) : improntaLavoro(elenco);
+    std::vector<std::string> righe;
+    if (rigaSparita) righe.push_back(*rigaSparita);
+    if (rigaTrevalco) righe.push_back(*rigaTrevalco);
+
+    if (prima && prima->impronta == impronta) {
+        registra(evento + "niente di cambiato");
+        Ricordo r = *prima;
+        r.visto = s.adessoIso;
+        scriviRicordo(p, r);
+        // The copy state was counted from the newest copy: when that is the "controllo"
+        // one, it has just been read whole, and reading its list again would cost as much
+        // as the rest of this unchanged check.
+        if (!radice && !(copia && copia->quando == "controllo") && !Copia::leggi(p, "controllo"))
+            copiaDiControllo(s, p);
+        avvisa(s, p, {}, righe);
+        return;
+    }
+
+    const Regole regole = Regole::carica(t.info.mappa);
+    EsitoCoerenza esito;
+    try {
+        esito = Coerenza::controlla(p, t.riferimento,
+                                    {.regole = regole, .scelte = Coerenza::scelteDelSito(t.info.scelte, p)});
+    } catch (...) {
+        // Nothing is recorded or announced; the next session compares again.
+        if (!radice) copiaDiControllo(s, p);
+        throw;
+    }
+    const Segnalazioni tutte = segnalazioni(t, regole, esito);
+    const std::vector<std::string> nuoveOra = nuove(tutte, prima);
+    const std::vector<std::string> ordinate(tutte.begin(), tutte.end());
+
+    scriviRicordo(p, Ricordo{p, impronta, ordinate, Tempo::localeCompleto(Tempo::adesso()), s.ai, s.adessoIso});
+    registra(evento + std::to_string(ordinate.size()) + " segnalazioni, " + std::to_string(nuoveOra.size()) +
+             " nuove");
+    if (s.solvenna && Collegamenti::scriviEsito(p, Collegamenti::testoEsito(s.ai, ordinate), s.ai, Tempo::adesso()))
+        registra(evento + "esito per Solvenna");
+    if (!radice) copiaDiControllo(s, p);
+    avvisa(s, p, nuoveOra, righe);
+}
+
+} // namespace
+
 void esegui(const std::string& ai, const nlohmann::json& messaggio) {
-    for (const auto& p : progettiToccati(cartellaDellAI(messaggio)))
-        registra(ai + " " + p.percorso + ": fine del lavoro (riferimento " + p.riferimento + ")");
+    Sessione s;
+    s.ai = ai;
+    s.trevalco = Collegamenti::acceso("trevalco");
+    s.solvenna = Collegamenti::acceso("solvenna");
+    s.adesso = Tempo::adesso();
+    s.adessoIso = Tempo::isoUtc(s.adesso, false);
+    s.id = sessione(messaggio);
+
+    for (const auto& t : progettiToccati(cartellaDellAI(messaggio))) {
+        // One project's failure must not cost the others their check. Its previous record
+        // stays as it was, so its findings neither vanish now nor come back later as new.
+        try {
+            controllaProgetto(s, t);
+        } catch (const std::exception& e) {
+            registra(s.ai + " " + t.percorso + ": controllo non riuscito: " + e.what());
+        } catch (...) {
+            registra(s.ai + " " + t.percorso + ": controllo non riuscito");
+        }
+    }
 }
 
 } // namespace velmora::FineLavoro

@@ -8,6 +8,11 @@ namespace velmora::FineLavoro {
 
 // The whole check for one end of session: `ai` is the agent id as the hook received it,
 // `messaggio` the parsed hook message (an object, empty when the message was not one).
+// For each touched project: the commands the guard stopped, the files that vanished since
+// the newest copy, and, when the project's fingerprint changed since the last check, the
+// comparison with its reference and notebook, its number limits and its brand; the
+// records of the "fine-lavoro" folder, log lines, the result for the notebook application,
+// a new "controllo" copy outside Git, and one notification for what is new. Never throws.
 void esegui(const std::string& ai, const nlohmann::json& messaggio);
 
 } // namespace velmora::FineLavoro

@@ -292,36 +292,52 @@ void pulisci(Tempo::Istante adesso) {
     }
 }
 
-std::optional<StatoCopia> confronta(const std::string& progetto) {
+std::optional<std::vector<FileLetto>> elenca(const std::string& progetto) {
     const std::string cartellaP = Base::reale(progetto);
-    auto b = base(cartellaP);
-    if (!b) return std::nullopt;
     std::vector<std::string> elenco;
     try {
         elenco = Base::elencaFile(cartellaP);
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    std::vector<FileLetto> r;
+    r.reserve(elenco.size());
+    for (auto& rel : elenco) {
+        FileLetto f{.relativo = std::move(rel)};
+        struct stat st {};
+        if (::lstat(Percorso::unisci(cartellaP, f.relativo).c_str(), &st) == 0) {
+            f.letto = true;
+            f.regolare = S_ISREG(st.st_mode);
+            f.dimensione = static_cast<int64_t>(st.st_size);
+            f.data = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+        }
+        r.push_back(std::move(f));
+    }
+    return r;
+}
 
-    StatoCopia s{.quando = b->quando, .data = b->data, .ai = b->ai};
-    const std::string cartellaCopia = dove(cartellaP, b->quando);
+namespace {
+
+StatoCopia confrontaCon(const std::string& cartellaP, const ElencoCopia& b, const std::vector<FileLetto>& elenco) {
+    StatoCopia s{.quando = b.quando, .data = b.data, .ai = b.ai};
+    const std::string cartellaCopia = dove(cartellaP, b.quando);
     std::set<std::string> presenti;
-    for (const auto& rel : elenco) {
+    for (const auto& f : elenco) {
+        if (!f.letto || !f.regolare) continue;
+        const std::string& rel = f.relativo;
         const std::string percorso = Percorso::unisci(cartellaP, rel);
-        auto a = attributi(percorso);
-        if (!a) continue;
         presenti.insert(rel);
-        auto it = b->voci.find(rel);
+        auto it = b.voci.find(rel);
         // Carried bytes of a file that had already vanished are no file of the copy.
-        if (it == b->voci.end() || it->second.sparito) {
+        if (it == b.voci.end() || it->second.sparito) {
             s.nuovi.push_back(rel);
             continue;
         }
         const VoceCopia& v = it->second;
         bool cambiato;
-        if (a->dimensione != v.dimensione)
+        if (f.dimensione != v.dimensione)
             cambiato = true;
-        else if (a->data == v.data)
+        else if (f.data == v.data)
             cambiato = false;
         else if (v.copiato) {
             auto ora = Base::impronta(percorso);
@@ -332,13 +348,31 @@ std::optional<StatoCopia> confronta(const std::string& progetto) {
         if (cambiato) s.modificati.push_back(rel);
     }
 
-    for (const auto& [rel, v] : b->voci)
+    for (const auto& [rel, v] : b.voci)
         if (!v.sparito && !presenti.count(rel)) s.spariti.push_back(rel);
     std::sort(s.spariti.begin(), s.spariti.end(),
               [](const auto& x, const auto& y) { return Base::ordinePython(x, y); });
     for (const auto& rel : s.spariti)
-        if (b->voci.at(rel).copiato) s.recuperabili.push_back(rel);
+        if (b.voci.at(rel).copiato) s.recuperabili.push_back(rel);
     return s;
+}
+
+} // namespace
+
+std::optional<StatoCopia> confronta(const std::string& progetto) {
+    const std::string cartellaP = Base::reale(progetto);
+    auto b = base(cartellaP);
+    if (!b) return std::nullopt;
+    auto elenco = elenca(cartellaP);
+    if (!elenco) return std::nullopt;
+    return confrontaCon(cartellaP, *b, *elenco);
+}
+
+std::optional<StatoCopia> confronta(const std::string& progetto, const std::vector<FileLetto>& elenco) {
+    const std::string cartellaP = Base::reale(progetto);
+    auto b = base(cartellaP);
+    if (!b) return std::nullopt;
+    return confrontaCon(cartellaP, *b, elenco);
 }
 
 std::optional<std::string> fileNellaCopia(const std::string& progetto, const std::string& relativo) {

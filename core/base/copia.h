@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora::Copia {
 
@@ -56,6 +57,22 @@ void pulisci(Tempo::Istante adesso = Tempo::adesso());
 // The changes since the newest copy; absent when there is no readable copy or the project
 // cannot be listed.
 std::optional<StatoCopia> confronta(const std::string& progetto);
+
+// One listed file of a project and its own attributes (links not followed), read once for
+// the checks that each need them.
+struct FileLetto {
+    std::string relativo;
+    bool letto = false;    // its attributes could be read
+    bool regolare = false; // a regular file
+    int64_t dimensione = 0;
+    double data = 0;       // modification time, seconds since 1970 with fraction
+};
+// Every file of the project (Base::elencaFile of its resolved path) with its attributes;
+// absent when it cannot be listed.
+std::optional<std::vector<FileLetto>> elenca(const std::string& progetto);
+// confronta on a listing that elenca made moments before, so that a caller that needs the
+// listing too does not walk the project twice.
+std::optional<StatoCopia> confronta(const std::string& progetto, const std::vector<FileLetto>& elenco);
 
 // The path of the saved bytes of a file: the newest copy that holds them, then the other.
 std::optional<std::string> fileNellaCopia(const std::string& progetto, const std::string& relativo);

@@ -162,7 +162,7 @@ TEST(CollegaHook, ComandiScrittiComeIlProgrammaStesso) {
         EXPECT_EQ(diretto.codice, 0) << v.ai;
         EXPECT_EQ(diretto.uscita, v.ai == "cursor" || v.ai == "antigravity" ? "{}\n" : "") << v.ai;
         const std::string riga = v.ai + " <radice>/progetti/senza git: " +
-                                 (v.inizio ? "copia dei file prima del lavoro" : "fine del lavoro");
+                                 (v.inizio ? "copia dei file prima del lavoro" : "0 segnalazioni, 0 nuove");
         ASSERT_FALSE(diretto.righe.empty()) << v.ai << " " << v.evento;
         EXPECT_TRUE(Testo::iniziaCon(diretto.righe[0], riga)) << diretto.righe[0];
         EXPECT_TRUE(diretto.nellaCartella.empty()) << v.ai;

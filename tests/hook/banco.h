@@ -36,6 +36,9 @@ struct Banco {
     Banco() {
         // The tests may themselves run inside an agent's question.
         amb.imposta(std::string(AI::segno), std::nullopt);
+        // Notifications become log lines: nothing pops up on the desktop of whoever runs
+        // the tests, and the tests can read what would have been shown.
+        amb.imposta("VELMORA_SENZA_NOTIFICHE", "");
         progetti = amb.radice() + "/progetti";
         senzaGit = progetti + "/senza git";
         conGit = progetti + "/con-git";
@@ -78,9 +81,10 @@ struct Banco {
         return r;
     }
 
-    // The line the end of a session leaves for a project of the first reference.
+    // The line the first end-of-work check of a bench project leaves: the references
+    // are empty folders without a map, so the comparison finds nothing to report.
     std::string fine(const std::string& ai, const std::string& progetto) const {
-        return ai + " " + progetto + ": fine del lavoro (riferimento " + rifA + ")";
+        return ai + " " + progetto + ": 0 segnalazioni, 0 nuove";
     }
 
     std::vector<std::string> inSfondo() const {

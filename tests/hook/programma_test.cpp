@@ -215,6 +215,8 @@ TEST(Programma, RigheDiComando) {
     };
     for (const auto& c : casi) {
         fs::remove(b.log());
+        // Each run is the project's first check again.
+        fs::remove_all(b.amb.dati() + "/fine-lavoro");
         // The program works from the project folder, where a message without one leads.
         esitoPulito(b.avvia(c.argomenti, c.ingresso, b.senzaGit), c.uscita);
         // The project of two references is checked once, with the first.

@@ -1,0 +1,86 @@
+#include "agenti/fine_lavoro_impronta.h"
+
+#include "base/file.h"
+#include "base/git.h"
+#include "base/percorsi.h"
+#include "base/testo.h"
+#include "base/uuid.h"
+
+#include <charconv>
+#include <sys/stat.h>
+
+namespace velmora::FineLavoro {
+
+namespace {
+
+double secondi(const struct timespec& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+std::string conGit(const std::string& progetto, const std::string& radice) {
+    std::string testo = Testo::senzaBianchi(Base::git(radice, {"rev-parse", "HEAD"}).value_or(""));
+    // NUL-separated, so every name comes out as it is on disk; literal pathspecs, so a
+    // project folder named ":x" or "*" is that folder and nothing else.
+    const std::string stato = Base::git(radice, {"--literal-pathspecs", "status", "--porcelain=v1", "-z", "-uall",
+                                                 "--", Base::relativo(progetto, radice)})
+                                  .value_or("");
+    testo += stato;
+    // A file that was already changed and is changed again keeps its status line: only
+    // its time tells the two states apart.
+    const auto voci = Testo::dividi(stato, '\0', false);
+    for (size_t i = 0; i < voci.size(); ++i) {
+        const std::string& v = voci[i];
+        if (v.size() < 4) continue;
+        // A rename or copy is followed by its source path, which names no file now.
+        const bool conOrigine = v[0] == 'R' || v[0] == 'C' || v[1] == 'R' || v[1] == 'C';
+        struct stat st {};
+        if (::lstat((radice + "/" + v.substr(3)).c_str(), &st) == 0) testo += secondiTesto(secondi(st.st_mtim));
+        if (conOrigine) ++i;
+    }
+    return testo;
+}
+
+} // namespace
+
+std::string secondiTesto(double s) {
+    char buf[64];
+    auto [fine, errore] = std::to_chars(buf, buf + sizeof buf, s, std::chars_format::fixed);
+    if (errore != std::errc()) return "0.0";
+    std::string t(buf, fine);
+    if (t.find('.') == std::string::npos) t += ".0";
+    return t;
+}
+
+std::string testoSenzaGit(const std::vector<Copia::FileLetto>& elenco) {
+    std::string testo = "senza-git\n";
+    testo.reserve(elenco.size() * 64);
+    for (const auto& f : elenco) {
+        testo += f.relativo;
+        testo += '\t';
+        testo += f.letto ? std::to_string(f.dimensione) : std::string("-1");
+        testo += '\t';
+        testo += f.letto ? secondiTesto(f.data) : std::string("0.0");
+        testo += '\n';
+    }
+    return testo;
+}
+
+std::optional<std::string> testoImpronta(const std::string& progetto, const std::optional<std::string>& radice) {
+    if (radice) return conGit(progetto, *radice);
+    auto elenco = Copia::elenca(progetto);
+    if (!elenco) return std::nullopt;
+    return testoSenzaGit(*elenco);
+}
+
+std::string improntaLavoro(const std::string& progetto, const std::optional<std::string>& radice) {
+    auto testo = testoImpronta(progetto, radice);
+    return testo ? File::sha256(*testo) : Base::uuid();
+}
+
+std::string improntaLavoro(const std::optional<std::vector<Copia::FileLetto>>& elenco) {
+    return elenco ? File::sha256(testoSenzaGit(*elenco)) : Base::uuid();
+}
+
+std::string improntaLavoro(const std::string& progetto) { return improntaLavoro(progetto, Base::radiceGit(progetto)); }
+
+} // namespace velmora::FineLavoro

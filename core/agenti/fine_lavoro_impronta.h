@@ -1,0 +1,35 @@
+#pragma once
+// The fingerprint of a project's working state: equal fingerprints mean the end-of-work
+// check has nothing new to compare, so the costly checks run only when it changes.
+
+#include "base/copia.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::FineLavoro {
+
+// 64 lower-case hex digits, the SHA-256 of testoImpronta; a new random UUID when a
+// project outside Git cannot be listed (so it never equals an earlier one).
+std::string improntaLavoro(const std::string& progetto);
+// The same when the caller already asked Git for the project's work-tree root.
+std::string improntaLavoro(const std::string& progetto, const std::optional<std::string>& radice);
+
+// The text that is digested. In a Git work tree: HEAD's commit, the porcelain status of
+// the project's part of the tree (untracked files one by one) and the modification times
+// of the files it names. Outside Git: "senza-git" and one line per listed file with its
+// size and modification time. Absent when a project outside Git cannot be listed.
+std::optional<std::string> testoImpronta(const std::string& progetto, const std::optional<std::string>& radice);
+
+// The fingerprint of a project outside Git from its listing (Copia::elenca), for a caller
+// that lists the project anyway; a new random UUID when it could not be listed.
+std::string improntaLavoro(const std::optional<std::vector<Copia::FileLetto>>& elenco);
+// The text of that fingerprint: "senza-git", then per file its path, size and time.
+std::string testoSenzaGit(const std::vector<Copia::FileLetto>& elenco);
+
+// Seconds since 1970 in the shortest decimal form that reads back as the same value,
+// always with a fraction ("1700000000.0", "1700000000.25").
+std::string secondiTesto(double secondi);
+
+} // namespace velmora::FineLavoro

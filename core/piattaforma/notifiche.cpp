@@ -1,0 +1,96 @@
+#include "piattaforma/notifiche.h"
+
+#include <sys/stat.h>
+
+extern char** environ;
+
+namespace velmora::Piattaforma {
+
+namespace {
+
+std::map<std::string, std::string> ambienteAttuale() {
+    std::map<std::string, std::string> r;
+    for (char** e = environ; e && *e; ++e) {
+        std::string v = *e;
+        auto uguale = v.find('=');
+        if (uguale != std::string::npos) r.emplace(v.substr(0, uguale), v.substr(uguale + 1));
+    }
+    return r;
+}
+
+#if !defined(__APPLE__)
+// Notification servers read the body as a small markup language: a file name such as
+// "<b>.md" or "a&b" must show as written.
+std::string senzaMarcatura(const std::string& s) {
+    std::string r;
+    r.reserve(s.size());
+    for (char c : s) {
+        if (c == '&')
+            r += "&amp;";
+        else if (c == '<')
+            r += "&lt;";
+        else if (c == '>')
+            r += "&gt;";
+        else
+            r += c;
+    }
+    return r;
+}
+
+// A D-Bus address value: bytes outside its plain set are written as %XX.
+std::string valoreIndirizzo(const std::string& s) {
+    static const char cifre[] = "0123456789abcdef";
+    std::string r;
+    for (unsigned char c : s) {
+        bool semplice = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+                        c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+        if (semplice) {
+            r += static_cast<char>(c);
+        } else {
+            r += '%';
+            r += cifre[c >> 4];
+            r += cifre[c & 15];
+        }
+    }
+    return r;
+}
+
+std::string valore(const std::map<std::string, std::string>& a, const char* nome) {
+    auto it = a.find(nome);
+    return it == a.end() ? std::string() : it->second;
+}
+#endif
+
+} // namespace
+
+ComandoNotifica comandoNotifica(const std::string& titolo, const std::string& testo) {
+    return comandoNotifica(titolo, testo, ambienteAttuale());
+}
+
+ComandoNotifica comandoNotifica(const std::string& titolo, const std::string& testo,
+                                const std::map<std::string, std::string>& ambiente) {
+#if defined(__APPLE__)
+    (void)ambiente;
+    // The caller has taken every double quote and backslash out of both texts.
+    return {"/usr/bin/osascript",
+            {"-e", "display notification \"" + testo + "\" with title \"" + titolo + "\""},
+            std::nullopt};
+#else
+    ComandoNotifica c{"/usr/bin/notify-send", {"-a", "Velmora", "--", titolo, senzaMarcatura(testo)}, std::nullopt};
+    // A hook started by an agent outside the desktop session (a service, a terminal
+    // multiplexer) may lack the bus address while the user's session bus is there.
+    const std::string runtime = valore(ambiente, "XDG_RUNTIME_DIR");
+    if (valore(ambiente, "DBUS_SESSION_BUS_ADDRESS").empty() && !runtime.empty() && runtime.front() == '/') {
+        const std::string bus = runtime + "/bus";
+        struct stat st {};
+        if (::stat(bus.c_str(), &st) == 0) {
+            auto a = ambiente;
+            a["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + valoreIndirizzo(bus);
+            c.ambiente = std::move(a);
+        }
+    }
+    return c;
+#endif
+}
+
+} // namespace velmora::Piattaforma

@@ -1,0 +1,333 @@
+// The end-of-work check called in process, with its notification action replaced so the
+// test sees every notification whole; and the fingerprint it decides with.
+#include "agenti/ai.h"
+#include "agenti/collegamenti.h"
+#include "agenti/fine_lavoro_esegui.h"
+#include "agenti/fine_lavoro_impronta.h"
+#include "agenti/fine_lavoro_log.h"
+#include "agenti/notifica.h"
+#include "agenti/ricordo.h"
+#include "base/copia.h"
+#include "base/file.h"
+#include "base/fine_lavoro_base.h"
+#include "base/fine_lavoro_nomi.h"
+#include "base/impostazioni.h"
+#include "base/json.h"
+#include "base/testo.h"
+#include "support/git_prova.h"
+#include "support/prove.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace velmora;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Avviso = std::pair<std::string, std::string>;
+
+const std::string fissa = "Parte fissa diversa dal riferimento: ";
+
+void orario(const std::string& file, int64_t secondi, long nano) {
+    const struct timespec t[2] = {{secondi, nano}, {secondi, nano}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << file;
+}
+
+// A reference "modello" whose map marks a.txt, b.txt and c.txt fixed, and the project
+// "sito" made from it, with a few free files of its own.
+struct Mondo {
+    prove::AmbienteProva amb;
+    std::string rif, mappa, siti, sito;
+    std::vector<Avviso> avvisi;
+    std::function<void(const std::string&, const std::string&)> prima = FineLavoro::notifica;
+
+    Mondo() {
+        amb.imposta(std::string(AI::segno), std::nullopt);
+        rif = amb.casa() + "/modello";
+        siti = amb.casa() + "/siti";
+        sito = siti + "/sito";
+        for (const char* f : {"a.txt", "b.txt", "c.txt"}) {
+            prove::scrivi(rif + "/" + f, std::string("riga di ") + f + "\n");
+            prove::scrivi(sito + "/" + f, std::string("riga di ") + f + "\n");
+        }
+        for (const char* f : {"x.txt", "y.txt", "z.txt"}) prove::scrivi(sito + "/" + f, f);
+        mappa = amb.radice() + "/mappa.json";
+        prove::scrivi(mappa, R"({"nome":"m","file":{"a.txt":"fissa","b.txt":"fissa","c.txt":"fissa"}})");
+        registra({sito});
+        FineLavoro::notifica = [this](const std::string& t, const std::string& x) { avvisi.emplace_back(t, x); };
+    }
+    ~Mondo() { FineLavoro::notifica = prima; }
+
+    void registra(const std::vector<std::string>& progetti) const {
+        Impostazioni::salvaRiferimenti({{rif, InfoRiferimento{mappa, std::nullopt, progetti}}});
+    }
+
+    void fine(const std::string& cartella) const {
+        FineLavoro::esegui("claude", json{{"cwd", cartella}, {"session_id", "s1"}});
+    }
+    void fine() const { fine(sito); }
+
+    // The event texts of the log since the last call.
+    std::vector<std::string> righe() {
+        std::vector<std::string> r;
+        for (const auto& riga : Testo::righe(prove::leggi(FineLavoro::fileLog())))
+            if (riga.size() > 20) r.push_back(riga.substr(20));
+        fs::remove(FineLavoro::fileLog());
+        return r;
+    }
+    std::vector<Avviso> avvisiNuovi() { return std::exchange(avvisi, {}); }
+
+    std::string evento(const std::string& testo, const std::string& progetto = "") const {
+        return "claude " + (progetto.empty() ? sito : progetto) + ": " + testo;
+    }
+};
+
+using Righe = std::vector<std::string>;
+using Avvisi = std::vector<Avviso>;
+
+} // namespace
+
+TEST(FineDelLavoro, PrimoControlloPoiNuovePoiNienteDiCambiato) {
+    Mondo m;
+    m.fine();
+    EXPECT_EQ(m.righe(), Righe{m.evento("0 segnalazioni, 0 nuove")});
+    EXPECT_TRUE(m.avvisiNuovi().empty());
+    auto r = FineLavoro::leggiRicordo(m.sito);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->derivato, m.sito);
+    EXPECT_EQ(r->ai, "claude");
+    EXPECT_TRUE(r->segnalazioni.empty());
+    EXPECT_EQ(r->impronta, FineLavoro::improntaLavoro(m.sito));
+    EXPECT_TRUE(Copia::leggi(m.sito, "controllo"));
+
+    // Three fixed parts drift: the first in order is shown, the others counted.
+    for (const char* f : {"c.txt", "a.txt", "b.txt"}) prove::scrivi(m.sito + "/" + f, "cambiato\n");
+    m.fine();
+    EXPECT_EQ(m.righe(), Righe{m.evento("3 segnalazioni, 3 nuove")});
+    EXPECT_EQ(m.avvisiNuovi(),
+              (Avvisi{{"Velmora \u00b7 sito", "Dopo il lavoro di Claude Code: " + fissa + "a.txt (e altre 2)"}}));
+    r = FineLavoro::leggiRicordo(m.sito);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->segnalazioni, (Righe{fissa + "a.txt", fissa + "b.txt", fissa + "c.txt"}));
+
+    // Nothing changed: only `visto` moves on, and a missing "controllo" copy is made again.
+    r->visto = "2000-01-01T00:00:00Z";
+    ASSERT_TRUE(FineLavoro::scriviRicordo(m.sito, *r));
+    fs::remove_all(Copia::dove(m.sito, "controllo"));
+    m.fine();
+    EXPECT_EQ(m.righe(), Righe{m.evento("niente di cambiato")});
+    EXPECT_TRUE(m.avvisiNuovi().empty());
+    auto dopo = FineLavoro::leggiRicordo(m.sito);
+    ASSERT_TRUE(dopo && dopo->visto);
+    EXPECT_NE(dopo->visto, r->visto);
+    dopo->visto = r->visto;
+    EXPECT_EQ(*dopo, *r);
+    EXPECT_TRUE(Copia::leggi(m.sito, "controllo"));
+    // The last-work record is this session's, counted from no copy (there was none).
+    auto ultimo = FineLavoro::ultimoLavoro(m.sito);
+    ASSERT_TRUE(ultimo);
+    EXPECT_EQ(ultimo->data, FineLavoro::leggiRicordo(m.sito)->visto);
+    EXPECT_FALSE(ultimo->copia);
+}
+
+TEST(FineDelLavoro, SparitiAnnunciatiUnaVolta) {
+    Mondo m;
+    // A start copy newer than any check: every later check counts from it.
+    ASSERT_TRUE(Copia::fai(m.sito, "inizio", {.ai = "claude", .adesso = Tempo::adesso() + std::chrono::hours(1)}));
+    m.fine();
+    m.righe();
+    EXPECT_TRUE(m.avvisiNuovi().empty());
+
+    fs::remove(m.sito + "/x.txt");
+    fs::remove(m.sito + "/y.txt");
+    m.fine();
+    EXPECT_EQ(m.righe(), Righe{m.evento("0 segnalazioni, 0 nuove")});
+    EXPECT_EQ(m.avvisiNuovi(), (Avvisi{{"Velmora \u00b7 sito", "Dopo il lavoro di Claude Code: Sono spariti 2 file, "
+                                                              "il primo: x.txt. Velmora ne ha una copia."}}));
+    EXPECT_EQ(prove::leggi(FineLavoro::fileSpariti(m.sito)), std::string("x.txt\0y.txt", 11));
+
+    // The same two files still gone: not announced again.
+    m.fine();
+    EXPECT_EQ(m.righe(), Righe{m.evento("niente di cambiato")});
+    EXPECT_TRUE(m.avvisiNuovi().empty());
+    EXPECT_EQ(FineLavoro::ultimoLavoro(m.sito)->copia->spariti, (Righe{"x.txt", "y.txt"}));
+
+    // A third one: the line comes back, for all three.
+    fs::remove(m.sito + "/z.txt");
+    m.fine();
+    EXPECT_EQ(m.avvisiNuovi(), (Avvisi{{"Velmora \u00b7 sito", "Dopo il lavoro di Claude Code: Sono spariti 3 file, "
+                                                              "il primo: x.txt. Velmora ne ha una copia."}}));
+    EXPECT_EQ(Base::leggiTesto(*Copia::fileNellaCopia(m.sito, "y.txt")), "y.txt");
+}
+
+TEST(FineDelLavoro, TrevalcoESolvenna) {
+    Mondo m;
+    const std::string app = m.amb.radice() + "/applicazioni", registro = m.amb.radice() + "/registro";
+    const std::string collegamenti = m.amb.radice() + "/collegamenti";
+    m.amb.imposta("TANVIKS_APPLICAZIONI", app);
+    m.amb.imposta("TANVIKS_REGISTRO_TREVALCO", registro);
+    m.amb.imposta("TANVIKS_COLLEGAMENTI", collegamenti);
+    for (const char* id : {"trevalco", "solvenna"}) prove::scrivi(app + "/com.tanviks." + id + ".desktop", "");
+    // Stopped a minute ago in this project, and in another session in a sibling folder.
+    const auto quando = Tempo::adesso() - std::chrono::minutes(1);
+    const std::string ts = Tempo::isoUtc(quando, true);
+    prove::scrivi(registro + "/" + Tempo::formatta(quando, "yyyy-MM-dd", "en_US_POSIX") + ".jsonl",
+                  json{{"esito", "bloccato"}, {"ts", ts}, {"cwd", m.sito + "/sotto"}, {"motivo", "git clean"},
+                       {"sessione", "s1"}, {"agente", "claude"}}
+                          .dump() +
+                      "\n" +
+                      json{{"esito", "bloccato"}, {"ts", ts}, {"cwd", m.sito + "2"}, {"motivo", "sudo"}}.dump() +
+                      "\n");
+    prove::scrivi(m.sito + "/a.txt", "cambiato\n");
+
+    m.fine();
+    EXPECT_EQ(m.righe(), (Righe{m.evento("Trevalco ha fermato 1 comandi"), m.evento("1 segnalazioni, 0 nuove"),
+                                m.evento("esito per Solvenna")}));
+    // A first check announces no finding, but what the guard stopped.
+    EXPECT_EQ(m.avvisiNuovi(),
+              (Avvisi{{"Velmora \u00b7 sito", "Dopo il lavoro di Claude Code: Durante il lavoro Trevalco ha fermato "
+                                              "1 comando: cancellazione dei file nuovi non salvati in Git (git clean)."}}));
+    auto u = FineLavoro::ultimoLavoro(m.sito);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->fermati, (std::vector<Collegamenti::Fermato>{{ts, "git clean", "claude"}}));
+    auto esito = Json::leggiFile(Collegamenti::fileEsito(m.sito));
+    ASSERT_TRUE(esito);
+    EXPECT_EQ(esito->at("testo"), "controllato dopo Claude Code: 1 cosa da controllare, " + fissa + "a.txt");
+    EXPECT_EQ(esito->at("ai"), "claude");
+
+    // The next check looks only after the previous one: the same stop is not told twice.
+    m.fine();
+    EXPECT_EQ(m.righe(), Righe{m.evento("niente di cambiato")});
+    EXPECT_TRUE(m.avvisiNuovi().empty());
+    EXPECT_TRUE(FineLavoro::ultimoLavoro(m.sito)->fermati.empty());
+}
+
+TEST(FineDelLavoro, UnProgettoCheFallisceNonFermaGliAltri) {
+    Mondo m;
+    const std::string vietato = m.siti + "/vietato";
+    fs::copy(m.sito, vietato);
+    prove::scrivi(vietato + "/a.txt", "altro\n");
+    m.registra({vietato, m.sito});
+    m.fine(m.siti);
+    EXPECT_EQ(m.righe(), (Righe{m.evento("1 segnalazioni, 0 nuove", vietato), m.evento("0 segnalazioni, 0 nuove")}));
+    const auto prima = FineLavoro::leggiRicordo(vietato);
+    ASSERT_TRUE(prima);
+
+    // The user forbids the first project; both change.
+    Impostazioni::aggiungiMaiAprire(vietato);
+    prove::scrivi(vietato + "/c.txt", "altro\n");
+    prove::scrivi(m.sito + "/b.txt", "cambiato\n");
+    m.fine(m.siti);
+    EXPECT_EQ(m.righe(),
+              (Righe{m.evento("controllo non riuscito: Velmora non apre mai questa cartella: " + vietato, vietato),
+                     m.evento("1 segnalazioni, 1 nuove")}));
+    EXPECT_EQ(m.avvisiNuovi(), (Avvisi{{"Velmora \u00b7 sito", "Dopo il lavoro di Claude Code: " + fissa + "b.txt"}}));
+    // Its findings stay on record: they can neither vanish now nor return later as new.
+    EXPECT_EQ(FineLavoro::leggiRicordo(vietato), prima);
+    EXPECT_TRUE(FineLavoro::ultimoLavoro(vietato));
+}
+
+TEST(FineDelLavoro, VecchiaFormulaDelQuadernoNonENuova) {
+    Mondo m;
+    prove::RepoProva repo(m.amb.casa() + "/repo");
+    repo.scrivi("sito/menu.php", "<nav>\n");
+    repo.commit("inizio", "2024-01-10T10:00:00+01:00");
+    std::string menu = "<nav>\n";
+    for (int i = 1; i <= 6; ++i) menu += "<a href=\"/" + std::to_string(i) + "\">Voce di menu numero " +
+                                         std::to_string(i) + " del sito</a>\n";
+    repo.scrivi("sito/menu.php", menu);
+    const std::string commit = repo.commit("menu", "2024-03-01T10:00:00+01:00").substr(0, 9);
+    const std::string alfa = m.amb.casa() + "/note/alfa";
+    prove::scrivi(alfa + "/menu.php", "<nav>\n");
+    prove::scrivi(m.amb.casa() + "/note/SOLVENNA.md",
+                  "# Decisioni\n\n## Novità dal riferimento\n- 2025-03-15 · alfa · applicata · Menu nuovo " + commit +
+                      "\n");
+    Impostazioni::salvaRiferimenti({{repo / "sito", InfoRiferimento{std::nullopt, std::nullopt, Righe{alfa}}}});
+
+    m.fine(alfa);
+    auto r = FineLavoro::leggiRicordo(alfa);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->segnalazioni.size(), 1u);
+    const std::string nuova = r->segnalazioni[0];
+    ASSERT_TRUE(Testo::iniziaCon(nuova, "Segnata applicata in Solvenna ma nei file non c'è: ")) << nuova;
+
+    // The record of an earlier version worded it "... nel codice ...".
+    r->segnalazioni = {Testo::sostituisci(nuova, "nei file", "nel codice")};
+    r->impronta = "di prima";
+    ASSERT_TRUE(FineLavoro::scriviRicordo(alfa, *r));
+    m.righe();
+    m.fine(alfa);
+    EXPECT_EQ(m.righe(), Righe{m.evento("1 segnalazioni, 0 nuove", alfa)});
+    EXPECT_TRUE(m.avvisiNuovi().empty());
+    EXPECT_EQ(FineLavoro::leggiRicordo(alfa)->segnalazioni, Righe{nuova});
+}
+
+TEST(Impronta, TestoSenzaGit) {
+    prove::AmbienteProva amb;
+    const std::string p = amb.radice() + "/p";
+    prove::scrivi(p + "/a.txt", "dodici byte!");
+    prove::scrivi(p + "/b/c.md", "x");
+    prove::scrivi(p + "/node_modules/m.js", "saltato");
+    orario(p + "/a.txt", 1700000000, 250000000);
+    orario(p + "/b/c.md", 1700000000, 0);
+    const std::string testo = "senza-git\na.txt\t12\t1700000000.25\nb/c.md\t1\t1700000000.0\n";
+    EXPECT_EQ(FineLavoro::testoImpronta(p, std::nullopt), testo);
+    EXPECT_EQ(FineLavoro::improntaLavoro(p), File::sha256(testo));
+    EXPECT_EQ(FineLavoro::improntaLavoro(p).size(), 64u);
+
+    const std::pair<double, const char*> secondi[] = {
+        {0, "0.0"}, {1700000000, "1700000000.0"}, {1700000000.1, "1700000000.1"}, {0.5, "0.5"}, {-1.25, "-1.25"}};
+    for (const auto& [s, t] : secondi) EXPECT_EQ(FineLavoro::secondiTesto(s), t);
+
+    // A project that cannot be listed never matches an earlier fingerprint.
+    Impostazioni::aggiungiMaiAprire(p);
+    EXPECT_FALSE(FineLavoro::testoImpronta(p, std::nullopt));
+    const auto u = FineLavoro::improntaLavoro(p);
+    EXPECT_EQ(u.size(), 36u);
+    EXPECT_NE(u, FineLavoro::improntaLavoro(p));
+}
+
+TEST(Impronta, ConGit) {
+    prove::AmbienteProva amb;
+    prove::RepoProva repo(amb.radice() + "/repo");
+    // A project folder whose name Git would read as pathspec magic.
+    const std::string p = repo / ":q";
+    repo.scrivi(":q/a.txt", "a\n");
+    repo.scrivi(":q/b.txt", "b\n");
+    repo.scrivi("fuori.txt", "f\n");
+    repo.commit("primo", "2024-03-01T10:00:00+01:00");
+
+    std::vector<std::string> viste{FineLavoro::improntaLavoro(p)};
+    auto cambia = [&](const char* cosa) {
+        const auto nuova = FineLavoro::improntaLavoro(p);
+        for (const auto& v : viste) EXPECT_NE(nuova, v) << cosa;
+        viste.push_back(nuova);
+    };
+    EXPECT_EQ(FineLavoro::improntaLavoro(p), viste[0]);
+    EXPECT_EQ(FineLavoro::improntaLavoro(p, repo.percorso()), viste[0]);
+
+    repo.scrivi(":q/a.txt", "a2\n");
+    cambia("file tracciato cambiato");
+    // Changed again: the status line is the same, the time is not.
+    repo.scrivi(":q/a.txt", "a3\n");
+    orario(p + "/a.txt", 1800000000, 0);
+    cambia("cambiato di nuovo");
+    repo.scrivi(":q/nuovo \"strano\"\tnome.txt", "n\n");
+    cambia("file nuovo");
+    repo.scrivi(":q/nuovo \"strano\"\tnome.txt", "n2\n");
+    orario(p + "/nuovo \"strano\"\tnome.txt", 1800000000, 0);
+    cambia("file nuovo cambiato, nome con virgolette");
+    repo.git({"mv", ":q/b.txt", ":q/c.txt"});
+    cambia("spostato");
+    repo.commit("secondo", "2024-03-02T10:00:00+01:00");
+    cambia("commit");
+
+    // Outside the project nothing counts.
+    const auto prima = FineLavoro::improntaLavoro(p);
+    repo.scrivi("fuori.txt", "f2\n");
+    repo.scrivi("altro.txt", "f2\n");
+    EXPECT_EQ(FineLavoro::improntaLavoro(p), prima);
+}
