@@ -119,6 +119,9 @@ public:
         if (U_FAILURE(stato) || !p_.m) return;
         m_ = p_.m;
         m_->reset(&ut_); // a shallow clone: the bytes of `testo` must outlive the matcher's use
+        // A lent matcher keeps the bounds of its previous call; reset() does not restore them.
+        m_->useTransparentBounds(false);
+        m_->useAnchoringBounds(true);
         // A lent matcher keeps the limit of its previous call: always set it (0 is none).
         m_->setTimeLimit(limite > 0 ? limite : 0, stato);
     }
@@ -218,6 +221,32 @@ std::vector<Corrispondenza> Regex::tutte(std::string_view testo) const {
     while (c.m().find(c.stato) && U_SUCCESS(c.stato)) {
         auto m = c.corrispondenza();
         if (U_FAILURE(c.stato)) break;
+        r.push_back(std::move(m));
+    }
+    return r;
+}
+
+std::vector<Corrispondenza> Regex::tutteDove(std::string_view testo, const std::vector<size_t>& posti) const {
+    std::vector<Corrispondenza> r;
+    if (!schema_ || posti.empty()) return r;
+    Corsa c(*schemaDi(schema_), testo, limite_);
+    if (!c.pronta()) return r;
+    // A region that starts at the place, with bounds that neither hide the text around it
+    // nor move ^ and $: a match there is the one a search of the whole text meets there.
+    c.m().useTransparentBounds(true);
+    c.m().useAnchoringBounds(false);
+    const auto n = static_cast<int64_t>(testo.size());
+    size_t libero = 0; // matches do not overlap: the next starts after the last one's end
+    for (size_t i : posti) {
+        if (i < libero || i > testo.size()) continue;
+        c.m().region(static_cast<int64_t>(i), n, c.stato);
+        const bool trovata = c.m().lookingAt(c.stato);
+        if (U_FAILURE(c.stato)) break; // a time-out keeps what was found before
+        if (!trovata) continue;
+        auto m = c.corrispondenza();
+        if (U_FAILURE(c.stato)) break;
+        // An empty match moves the search on by one, as in `tutte`.
+        libero = m.fine > i ? m.fine : i + 1;
         r.push_back(std::move(m));
     }
     return r;

@@ -40,6 +40,11 @@ public:
     std::optional<Corrispondenza> prima(std::string_view testo, size_t da = 0) const;
     // Every non-overlapping match, in order.
     std::vector<Corrispondenza> tutte(std::string_view testo) const;
+    // What `tutte` gives, with the pattern tried only at the byte offsets `posti`
+    // (ascending, each at the start of a character), which must hold every place where a
+    // match can start. The pattern still sees the whole text (\b, look-behind, ^ and $ as
+    // in `tutte`), so a text that no match can start in most places costs little.
+    std::vector<Corrispondenza> tutteDove(std::string_view testo, const std::vector<size_t>& posti) const;
     // Every match replaced by the template, where "$1" or "${nome}" stand for groups and
     // "\$" for a dollar sign (ICU's replacement syntax).
     std::string sostituisci(std::string_view testo, std::string_view modello) const;

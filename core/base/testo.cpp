@@ -1,5 +1,6 @@
 #include "base/testo.h"
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unicode/brkiter.h>
@@ -43,6 +44,16 @@ bool utf8Valido(std::string_view s) {
     const auto* p = reinterpret_cast<const uint8_t*>(s.data());
     int32_t i = 0, n = static_cast<int32_t>(s.size());
     while (i < n) {
+        // Eight bytes at a time while they are all ASCII: most texts are, and every read
+        // file passes here.
+        if (n - i >= 8) {
+            uint64_t otto;
+            std::memcpy(&otto, p + i, 8);
+            if ((otto & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (p[i] < 0x80) {
             ++i;
             continue;

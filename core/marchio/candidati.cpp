@@ -8,25 +8,7 @@ namespace velmora::Marchio::interno {
 
 std::vector<Testo::Corrispondenza> tutteDove(std::string_view schema, std::string_view testo,
                                              const std::vector<size_t>& posti) {
-    std::vector<Testo::Corrispondenza> r;
-    if (posti.empty()) return r;
-    // "^" makes the engine try the start of the text only; the candidate's own text runs to
-    // the end, so a match there is the one the whole text gives at that place.
-    std::string ancorato = "^(?:";
-    ancorato.append(schema).append(")");
-    Testo::Regex re(ancorato, Testo::Regex::senzaMaiuscole);
-    size_t libero = 0; // matches do not overlap: the next starts after the last one's end
-    for (size_t i : posti) {
-        if (i < libero || i >= testo.size()) continue;
-        auto m = re.prima(testo.substr(i));
-        if (!m) continue;
-        m->inizio += i;
-        m->fine += i;
-        // The patterns used here never match the empty text; step on all the same.
-        libero = m->fine > i ? m->fine : i + 1;
-        r.push_back(std::move(*m));
-    }
-    return r;
+    return Testo::Regex(schema, Testo::Regex::senzaMaiuscole).tutteDove(testo, posti);
 }
 
 namespace {

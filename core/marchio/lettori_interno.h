@@ -79,10 +79,9 @@ std::string_view senzaCommenti(std::string_view foglio, std::string& spazio);
 void leggiVoci(std::span<const Voce> blocco, const Colori* colori, LettoMarchio& letto);
 
 // Every match of `schema` (case-insensitive) in `testo`, as Testo::Regex::tutte gives them,
-// with the pattern tried, anchored, only at the positions `posti` (ascending). Those must
-// include every place where a match can start, and the pattern must not look at what
-// precedes its start. A page is mostly text that no pattern can match, and this spares the
-// regex engine walking it.
+// with the pattern tried only at the positions `posti` (ascending). Those must include
+// every place where a match can start. A page is mostly text that no pattern can match,
+// and this spares the regex engine walking it.
 std::vector<Testo::Corrispondenza> tutteDove(std::string_view schema, std::string_view testo,
                                              const std::vector<size_t>& posti);
 

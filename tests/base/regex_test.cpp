@@ -174,6 +174,45 @@ TEST(Regex, LimiteDiUnaChiamataNonPassaAllaSeguente) {
     EXPECT_TRUE(limitata.tutte(testo).empty());
 }
 
+TEST(Regex, TutteDoveComeTutte) {
+    // Tried at every character start, the result is exactly that of `tutte`, also for
+    // patterns that look before or after the place (\b, look-behind, ^ and $).
+    struct Caso {
+        const char* schema;
+        unsigned opzioni;
+        std::string testo;
+    };
+    const Caso casi[] = {
+        {R"(#([0-9a-f]{6}|[0-9a-f]{3})(?![0-9a-z])|\b(rgba?|hsla?)\(\s*([^)]*)\))", Regex::senzaMaiuscole,
+         "#fff;xrgb(1,2,3);rgb(4, 5, 6) #ABCDEF0 città_hsl(1,2,3) é#abc HſL(1,2,3) ;RGBA(0,0,0,.5)"},
+        {R"((?<=é)\w+|^a|z$)", Regex::multiriga, "ab\naé\u00e9xé yz\nz"},
+        {R"(\bword\b)", Regex::nessuna, "word sword word_ wordy (word)"},
+        {R"(x*)", Regex::nessuna, "axxb"},
+    };
+    for (const auto& c : casi) {
+        const Regex r(c.schema, c.opzioni);
+        std::vector<size_t> ogni;
+        for (size_t i = 0; i <= c.testo.size(); ++i)
+            if (i == c.testo.size() || (static_cast<unsigned char>(c.testo[i]) & 0xC0) != 0x80) ogni.push_back(i);
+        const auto attese = r.tutte(c.testo);
+        const auto avute = r.tutteDove(c.testo, ogni);
+        ASSERT_EQ(avute.size(), attese.size()) << c.schema;
+        for (size_t i = 0; i < attese.size(); ++i) {
+            EXPECT_EQ(avute[i].inizio, attese[i].inizio) << c.schema;
+            EXPECT_EQ(avute[i].fine, attese[i].fine) << c.schema;
+            EXPECT_EQ(avute[i].gruppi, attese[i].gruppi) << c.schema;
+        }
+    }
+    // Only the given places are tried, and matches do not overlap.
+    const Regex parola(R"(\w+)");
+    EXPECT_EQ(interi(parola.tutteDove("alfa beta gamma", {1, 2, 10})), (std::vector<std::string>{"lfa", "gamma"}));
+    EXPECT_TRUE(parola.tutteDove("alfa", {}).empty());
+    // The same pattern searched whole right after keeps its ordinary bounds.
+    EXPECT_EQ(interi(Regex(R"(^\w+)").tutteDove("ab cd", {3})), std::vector<std::string>{});
+    EXPECT_EQ(interi(Regex(R"(^\w+)").tutte("ab cd")), std::vector<std::string>{"ab"});
+    EXPECT_EQ(interi(Regex(R"(\bcd)").tutte("abcd cd")), std::vector<std::string>{"cd"});
+}
+
 TEST(Regex, StessoSchemaDaPiuThread) {
     const std::string testo = "#fff, rgb(1, 2, 3) e città #ABCDEF";
     const Regex condivisa(R"(#([0-9a-f]{6}|[0-9a-f]{3})|\b(rgba?)\(\s*([^)]*)\))", Regex::senzaMaiuscole);
