@@ -1,6 +1,7 @@
 #include "base/tempo.h"
 
 #include <charconv>
+#include <cmath>
 #include <memory>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -109,6 +110,9 @@ std::optional<Istante> leggi(std::string_view testo, const char* schema, const c
     icu::ParsePosition pos(0);
     UDate d = f.parse(t, pos);
     if (pos.getErrorIndex() >= 0 || pos.getIndex() != t.length()) return std::nullopt;
+    // Outside what the clock can hold (about 1678 to 2261) the conversion would overflow.
+    using limiti = std::chrono::duration<double, std::milli>;
+    if (!(std::abs(d) < limiti(Istante::duration::max()).count())) return std::nullopt;
     return Istante(std::chrono::duration_cast<Istante::duration>(std::chrono::milliseconds(static_cast<long long>(d))));
 }
 

@@ -91,10 +91,6 @@ bool forseMarchio(std::string_view p) {
     return false;
 }
 
-bool generico(std::string_view nome) {
-    return std::find(generici.begin(), generici.end(), Testo::minuscole(nome)) != generici.end();
-}
-
 } // namespace
 
 void leggiVoci(std::span<const Voce> blocco, const Colori* colori, LettoMarchio& letto) {
@@ -120,11 +116,8 @@ void leggiVoci(std::span<const Voce> blocco, const Colori* colori, LettoMarchio&
             if (forseMarchio(p) && Testo::Regex(variabiliMarchio).trova(p))
                 if (auto c = coloreSolido(v)) letto.principali.colori.push_back(std::move(*c));
             if (carattere && trovati.empty()) {
-                // A generic family is refused before the display name is made too: that
-                // cuts at "-", and sans-serif would come out as a font named "sans".
-                std::string primo = primoCarattere(v);
-                std::string nome = nomeCarattere(primo);
-                if (!generico(primo) && valido(nome)) letto.principali.caratteri.push_back(std::move(nome));
+                if (auto nome = Marchio::carattere(primoCarattere(v)))
+                    letto.principali.caratteri.push_back(std::move(*nome));
             }
         }
         // A font custom property never gives colours, even when its value is one.

@@ -112,4 +112,12 @@ bool valido(std::string_view nome) {
     return lunghezza(nome) <= 60;
 }
 
+std::optional<std::string> carattere(std::string_view nome) {
+    std::string minuscolo = Testo::minuscole(Testo::senzaSpazi(nome));
+    if (std::find(generici.begin(), generici.end(), minuscolo) != generici.end()) return std::nullopt;
+    std::string n = nomeCarattere(nome);
+    if (!valido(n)) return std::nullopt;
+    return n;
+}
+
 } // namespace velmora::Marchio

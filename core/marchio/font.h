@@ -3,6 +3,7 @@
 // which two spellings of one font compare equal, and whether a name counts as a font.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,10 @@ std::string chiave(std::string_view nome);
 // Whether a name counts as a font: not empty, not generic, not a theme or custom-property
 // reference, a key of at least two characters, at most 60 characters.
 bool valido(std::string_view nome);
+
+// The display name of a raw name when it counts as a font. A generic family is refused
+// before the display name is made: that cuts at "-", and "sans-serif" would otherwise
+// come out as a font named "sans".
+std::optional<std::string> carattere(std::string_view nome);
 
 } // namespace velmora::Marchio

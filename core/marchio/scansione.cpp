@@ -78,7 +78,7 @@ void pulisci(LettoMarchio& l) {
     std::vector<std::string> nomi;
     nomi.reserve(l.caratteri.size());
     for (const auto& c : l.caratteri)
-        if (std::string n = nomeCarattere(c); valido(n)) nomi.push_back(std::move(n));
+        if (auto n = carattere(c)) nomi.push_back(std::move(*n));
     senzaRipetizioni(nomi);
     l.caratteri = std::move(nomi);
     senzaRipetizioni(l.grezzi);
@@ -242,7 +242,7 @@ void unisci(const Letture& letture, Raccolta& r) {
             auto it = grezzi.find(g);
             if (it == grezzi.end()) {
                 auto v = risolviCon(g, unico);
-                it = grezzi.emplace(g, v ? std::optional(nomeCarattere(primoCarattere(*v))) : std::nullopt).first;
+                it = grezzi.emplace(g, v ? Marchio::carattere(primoCarattere(*v)) : std::nullopt).first;
             }
             if (it->second) carattere(*it->second);
         }

@@ -46,4 +46,5 @@ TEST(Tempo, ScritturaEFormati) {
     EXPECT_EQ(Tempo::formatta(t, "d/M 'alle' HH:mm", "it_IT"), "5/3 alle 14:07");
     EXPECT_EQ(Tempo::localeCompleto(t), "2026-03-05 14:07:09");
     EXPECT_EQ(Tempo::leggi("2026-03-05 14:07:09", "yyyy-MM-dd HH:mm:ss", "en_US_POSIX"), t - 120ms);
+    EXPECT_FALSE(Tempo::leggi("4050-03-05 14:07:09", "yyyy-MM-dd HH:mm:ss", "en_US_POSIX")); // past the clock
 }

@@ -110,6 +110,8 @@ TEST(Controllo, DallaPartenzaAlleSegnalazioni) {
         // Two colours of the baseline, so the pair is the only thing new.
         {"poco leggibile", {{"css/contrasto.css", ".c { color: #aaaaaa; background-color: #f5f5f5; }"}},
          {"Testo poco leggibile: #aaaaaa su #f5f5f5, 2,1:1 (css/contrasto.css)"}},
+        {"famiglie generiche", {{"css/generiche.css", ".g { font-family: sans-serif; } .u { font: 12px system-ui; }"}},
+         {}},
         {"neutri", {{"css/neutri.css", ".x { color: #000; background: #FFF; border: 1px solid rgb(0,0,0); }"}}, {}},
         {"cartelle saltate e file .min.",
          {{"vendor/v.css", ".v { color: #ab12cd; font-family: Lobster; }"},

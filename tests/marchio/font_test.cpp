@@ -92,3 +92,15 @@ TEST(Font, Valido) {
     };
     for (const auto& c : casi) EXPECT_EQ(Marchio::valido(c.nome), c.valido) << c.nome;
 }
+
+// A generic family never becomes a font, also where the display name would cut it at "-".
+TEST(Font, CarattereRifiutaIGenericiPrimaDelNome) {
+    struct Caso {
+        const char* nome;
+        std::optional<std::string> atteso;
+    } casi[] = {
+        {"sans-serif", std::nullopt}, {"System-UI", std::nullopt}, {" serif ", std::nullopt},
+        {"OpenSans-Bold", "OpenSans"}, {"'Inter'", "Inter"},         {"var(--x)", std::nullopt},
+    };
+    for (const auto& c : casi) EXPECT_EQ(Marchio::carattere(c.nome), c.atteso) << c.nome;
+}
