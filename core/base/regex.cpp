@@ -1,10 +1,14 @@
 #include "base/regex.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 #include <unordered_map>
 
 namespace velmora::Testo {
@@ -107,18 +111,27 @@ Matchers& matchers() {
     return m;
 }
 
-// One matching call: the UTF-8 text seen through a UText (offsets stay byte offsets, no
-// copy to UTF-16) and a matcher that no other call uses meanwhile, so calls on one Regex
-// may run on any thread.
+// Texts up to this size are matched as UTF-16, where ICU's engine indexes the text
+// directly; a UTF-8 UText makes it map every jump back to a chunk of decoded text, which
+// costs more than most of our matches. Larger texts stay UTF-8 and are not copied.
+constexpr size_t massimoUtf16 = 16u << 20;
+
+// One matching call: the text seen by ICU, and a matcher that no other call uses
+// meanwhile, so calls on one Regex may run on any thread. Offsets given and taken are byte
+// offsets into the UTF-8 text; ICU's own (native) offsets are converted where they differ.
 class Corsa {
 public:
     Corsa(const icu::RegexPattern& schema, std::string_view testo, int limite) : testo_(testo) {
-        utext_openUTF8(&ut_, testo.data() ? testo.data() : "", static_cast<int64_t>(testo.size()), &stato);
+        if (testo.size() <= massimoUtf16 && utf16(testo)) {
+            utext_openUChars(&ut_, u16_.get(), static_cast<int64_t>(n16_), &stato);
+        } else {
+            utext_openUTF8(&ut_, testo.data() ? testo.data() : "", static_cast<int64_t>(testo.size()), &stato);
+        }
         if (U_FAILURE(stato)) return;
         p_ = matchers().prendi(schema, stato);
         if (U_FAILURE(stato) || !p_.m) return;
         m_ = p_.m;
-        m_->reset(&ut_); // a shallow clone: the bytes of `testo` must outlive the matcher's use
+        m_->reset(&ut_); // a shallow clone: the text must outlive the matcher's use
         // A lent matcher keeps the bounds of its previous call; reset() does not restore them.
         m_->useTransparentBounds(false);
         m_->useAnchoringBounds(true);
@@ -137,19 +150,54 @@ public:
     icu::RegexMatcher& m() { return *m_; }
     UText* ut() { return &ut_; }
 
+    // The text's length in native units.
+    int64_t lunghezza() const { return static_cast<int64_t>(utf16_ ? n16_ : testo_.size()); }
+
+    // The byte offset of a native offset (at the start of a character, or the end).
+    size_t byte(int64_t nativo) const {
+        auto k = static_cast<size_t>(nativo);
+        if (larghi_.empty()) return k;
+        // The last character outside ASCII that starts at or before the offset.
+        auto it = std::upper_bound(larghi_.begin(), larghi_.end(), k,
+                                   [](size_t v, const Largo& l) { return v < l.inizio16; });
+        if (it == larghi_.begin()) return k;
+        --it;
+        return k >= it->fine16 ? it->fine8 + (k - it->fine16) : it->inizio8;
+    }
+
+    // The native offset of the first character that starts at or after the byte offset.
+    int64_t nativo(size_t byte) {
+        if (byte >= testo_.size()) return lunghezza();
+        if (utf16_) {
+            auto it = std::upper_bound(larghi_.begin(), larghi_.end(), byte,
+                                       [](size_t v, const Largo& l) { return v < l.inizio8; });
+            if (it == larghi_.begin()) return static_cast<int64_t>(byte);
+            --it;
+            if (byte >= it->fine8) return static_cast<int64_t>(it->fine16 + (byte - it->fine8));
+            return static_cast<int64_t>(byte == it->inizio8 ? it->inizio16 : it->fine16);
+        }
+        // In UTF-8, ICU moves an offset inside a character back to its start; we move on.
+        auto i = static_cast<int64_t>(byte);
+        utext_setNativeIndex(&ut_, i);
+        if (utext_getNativeIndex(&ut_) != i) utext_next32(&ut_);
+        return utext_getNativeIndex(&ut_);
+    }
+
     // The current match; a group that took no part gets no text.
     Corrispondenza corrispondenza() {
         Corrispondenza c;
-        c.inizio = static_cast<size_t>(m_->start64(stato));
-        c.fine = static_cast<size_t>(m_->end64(stato));
+        c.inizio = byte(m_->start64(stato));
+        c.fine = byte(m_->end64(stato));
         int32_t n = m_->groupCount();
         c.gruppi.reserve(static_cast<size_t>(n) + 1);
         for (int32_t g = 0; g <= n; ++g) {
             int64_t da = m_->start64(g, stato), a = m_->end64(g, stato);
-            if (U_FAILURE(stato) || da < 0 || a < da)
+            if (U_FAILURE(stato) || da < 0 || a < da) {
                 c.gruppi.emplace_back();
-            else
-                c.gruppi.emplace_back(std::string(testo_.substr(static_cast<size_t>(da), static_cast<size_t>(a - da))));
+            } else {
+                size_t bda = byte(da), ba = byte(a);
+                c.gruppi.emplace_back(std::string(testo_.substr(bda, ba - bda)));
+            }
         }
         return c;
     }
@@ -157,7 +205,65 @@ public:
     UErrorCode stato = U_ZERO_ERROR;
 
 private:
+    // The text as UTF-16, in one pass that also checks it: false for text that is not
+    // valid UTF-8, which stays with the UTF-8 UText (it shows each bad sequence as U+FFFD
+    // at its own byte offsets). ASCII runs, most of any text, are widened eight bytes at a
+    // time; each character outside ASCII is noted with its offsets in both forms.
+    bool utf16(std::string_view t) {
+        const auto* p = reinterpret_cast<const uint8_t*>(t.data());
+        const size_t n = t.size();
+        u16_.reset(new char16_t[n > 0 ? n : 1]); // never more units than bytes
+        char16_t* d = u16_.get();
+        size_t i = 0, k = 0;
+        while (i < n) {
+            if (n - i >= 8) {
+                uint64_t otto;
+                std::memcpy(&otto, p + i, 8);
+                if ((otto & 0x8080808080808080ull) == 0) {
+                    for (int j = 0; j < 8; ++j) d[k + j] = static_cast<char16_t>(p[i + j]);
+                    i += 8;
+                    k += 8;
+                    continue;
+                }
+            }
+            if (p[i] < 0x80) {
+                d[k++] = static_cast<char16_t>(p[i++]);
+                continue;
+            }
+            Largo l{i, k, 0, 0};
+            auto j = static_cast<int32_t>(i);
+            UChar32 c;
+            U8_NEXT(p, j, static_cast<int32_t>(n), c);
+            if (c < 0) {
+                u16_.reset();
+                larghi_.clear();
+                return false;
+            }
+            if (c <= 0xFFFF) {
+                d[k++] = static_cast<char16_t>(c);
+            } else {
+                d[k++] = static_cast<char16_t>(U16_LEAD(c));
+                d[k++] = static_cast<char16_t>(U16_TRAIL(c));
+            }
+            i = static_cast<size_t>(j);
+            l.fine8 = i;
+            l.fine16 = k;
+            larghi_.push_back(l);
+        }
+        n16_ = k;
+        utf16_ = true;
+        return true;
+    }
+
+    struct Largo {
+        size_t inizio8, inizio16, fine8, fine16;
+    };
+
     std::string_view testo_;
+    bool utf16_ = false;
+    std::unique_ptr<char16_t[]> u16_;
+    size_t n16_ = 0;
+    std::vector<Largo> larghi_;
     UText ut_ = UTEXT_INITIALIZER;
     Matchers::Prestito p_;
     icu::RegexMatcher* m_ = nullptr;
@@ -196,16 +302,8 @@ std::optional<Corrispondenza> Regex::prima(std::string_view testo, size_t da) co
     if (!schema_ || da > testo.size()) return std::nullopt;
     Corsa c(*schemaDi(schema_), testo, limite_);
     if (!c.pronta()) return std::nullopt;
-    if (da > 0 && da < testo.size() && (static_cast<unsigned char>(testo[da]) & 0xC0) == 0x80) {
-        // Inside a character: ICU moves back to its start, we move on to the next one.
-        int64_t i = static_cast<int64_t>(da);
-        utext_setNativeIndex(c.ut(), i);
-        if (utext_getNativeIndex(c.ut()) != i) {
-            utext_next32(c.ut());
-            da = static_cast<size_t>(utext_getNativeIndex(c.ut()));
-        }
-    }
-    if (!c.m().find(static_cast<int64_t>(da), c.stato) || U_FAILURE(c.stato)) return std::nullopt;
+    // An offset inside a character moves on to the next one.
+    if (!c.m().find(c.nativo(da), c.stato) || U_FAILURE(c.stato)) return std::nullopt;
     auto r = c.corrispondenza();
     if (U_FAILURE(c.stato)) return std::nullopt;
     return r;
@@ -235,11 +333,11 @@ std::vector<Corrispondenza> Regex::tutteDove(std::string_view testo, const std::
     // nor move ^ and $: a match there is the one a search of the whole text meets there.
     c.m().useTransparentBounds(true);
     c.m().useAnchoringBounds(false);
-    const auto n = static_cast<int64_t>(testo.size());
+    const int64_t n = c.lunghezza();
     size_t libero = 0; // matches do not overlap: the next starts after the last one's end
     for (size_t i : posti) {
         if (i < libero || i > testo.size()) continue;
-        c.m().region(static_cast<int64_t>(i), n, c.stato);
+        c.m().region(c.nativo(i), n, c.stato);
         const bool trovata = c.m().lookingAt(c.stato);
         if (U_FAILURE(c.stato)) break; // a time-out keeps what was found before
         if (!trovata) continue;
@@ -269,14 +367,14 @@ std::string Regex::sostituisci(std::string_view testo, std::string_view modello)
     std::string r;
     r.reserve(testo.size());
     icu::UnicodeString pezzo;
-    size_t fatto = 0;
+    int64_t fatto = 0; // native offsets
     bool riuscito = true;
     do {
-        auto inizio = static_cast<size_t>(c.m().start64(c.stato));
+        const int64_t inizio = c.m().start64(c.stato);
         int32_t prefisso = 0;
         if (inizio > fatto) {
             UErrorCode l = U_ZERO_ERROR; // only measures: it ends with a buffer overflow
-            prefisso = utext_extract(c.ut(), static_cast<int64_t>(fatto), static_cast<int64_t>(inizio), nullptr, 0, &l);
+            prefisso = utext_extract(c.ut(), fatto, inizio, nullptr, 0, &l);
         }
         pezzo.remove();
         UText dest = UTEXT_INITIALIZER;
@@ -287,14 +385,14 @@ std::string Regex::sostituisci(std::string_view testo, std::string_view modello)
             riuscito = false;
             break;
         }
-        r.append(testo, fatto, inizio - fatto);
+        r.append(testo, c.byte(fatto), c.byte(inizio) - c.byte(fatto));
         pezzo.tempSubString(prefisso).toUTF8String(r);
-        fatto = static_cast<size_t>(c.m().end64(c.stato));
+        fatto = c.m().end64(c.stato);
     } while (c.m().find(c.stato) && U_SUCCESS(c.stato));
     utext_close(&sostituto);
     // A time-out or a template that names a missing group leaves the text as it was.
     if (!riuscito || U_FAILURE(c.stato)) return invariato();
-    r.append(testo, fatto);
+    r.append(testo, c.byte(fatto));
     return r;
 }
 

@@ -22,55 +22,70 @@ std::u32string punti(std::string_view s) {
     return r;
 }
 
-bool classe(const std::u32string& nome, char32_t c) {
+// The class name in ASCII; anything else names no class.
+template <class C> std::string nomeClasse(std::basic_string_view<C> nome) {
+    std::string r;
+    for (C c : nome) {
+        if (static_cast<char32_t>(c) >= 0x80) return {};
+        r += static_cast<char>(c);
+    }
+    return r;
+}
+
+bool classe(const std::string& nome, char32_t c) {
     auto u = static_cast<UChar32>(c);
-    if (nome == U"alpha") return u_isalpha(u);
-    if (nome == U"digit") return u_isdigit(u);
-    if (nome == U"alnum") return u_isalnum(u);
-    if (nome == U"upper") return u_isupper(u);
-    if (nome == U"lower") return u_islower(u);
-    if (nome == U"space") return u_isspace(u);
-    if (nome == U"blank") return u_isblank(u);
-    if (nome == U"punct") return u_ispunct(u);
-    if (nome == U"xdigit") return u_isxdigit(u);
-    if (nome == U"cntrl") return u_iscntrl(u);
-    if (nome == U"print") return u_isprint(u);
-    if (nome == U"graph") return u_isgraph(u);
+    if (nome == "alpha") return u_isalpha(u);
+    if (nome == "digit") return u_isdigit(u);
+    if (nome == "alnum") return u_isalnum(u);
+    if (nome == "upper") return u_isupper(u);
+    if (nome == "lower") return u_islower(u);
+    if (nome == "space") return u_isspace(u);
+    if (nome == "blank") return u_isblank(u);
+    if (nome == "punct") return u_ispunct(u);
+    if (nome == "xdigit") return u_isxdigit(u);
+    if (nome == "cntrl") return u_iscntrl(u);
+    if (nome == "print") return u_isprint(u);
+    if (nome == "graph") return u_isgraph(u);
     return false;
 }
 
+// The matching works on code points; a text of ASCII bytes is its own code points, so it
+// is matched as it is, without a decoded copy (C is char32_t or, for ASCII, char).
+template <class C> using Vista = std::basic_string_view<C>;
+
 // A bracket expression at schema[i] (just after "["). Sets `fine` to the index after the
 // closing "]"; false when there is none, so the "[" is taken literally.
-bool parentesi(const std::u32string& s, size_t i, char32_t c, bool& corrisponde, size_t& fine) {
+template <class C> bool parentesi(Vista<C> s, size_t i, C c, bool& corrisponde, size_t& fine) {
     bool negata = false;
-    if (i < s.size() && (s[i] == U'!' || s[i] == U'^')) {
+    if (i < s.size() && (s[i] == C('!') || s[i] == C('^'))) {
         negata = true;
         ++i;
     }
     bool trovato = false;
     bool primo = true;
+    const C chiusura[] = {C(':'), C(']')};
     while (i < s.size()) {
-        char32_t a = s[i];
-        if (a == U']' && !primo) {
+        C a = s[i];
+        if (a == C(']') && !primo) {
             corrisponde = trovato != negata;
             fine = i + 1;
             return true;
         }
         primo = false;
-        if (a == U'[' && i + 1 < s.size() && s[i + 1] == U':') {
-            size_t chiusa = s.find(U":]", i + 2);
-            if (chiusa != std::u32string::npos) {
-                if (classe(s.substr(i + 2, chiusa - i - 2), c)) trovato = true;
+        if (a == C('[') && i + 1 < s.size() && s[i + 1] == C(':')) {
+            size_t chiusa = s.find(Vista<C>(chiusura, 2), i + 2);
+            if (chiusa != Vista<C>::npos) {
+                if (classe(nomeClasse(s.substr(i + 2, chiusa - i - 2)), static_cast<char32_t>(c))) trovato = true;
                 i = chiusa + 2;
                 continue;
             }
         }
-        if (a == U'\\' && i + 1 < s.size()) a = s[++i];
+        if (a == C('\\') && i + 1 < s.size()) a = s[++i];
         ++i;
-        if (i + 1 < s.size() && s[i] == U'-' && s[i + 1] != U']') {
-            char32_t b = s[i + 1];
+        if (i + 1 < s.size() && s[i] == C('-') && s[i + 1] != C(']')) {
+            C b = s[i + 1];
             i += 2;
-            if (b == U'\\' && i < s.size()) b = s[i++];
+            if (b == C('\\') && i < s.size()) b = s[i++];
             if (a <= c && c <= b) trovato = true;
         } else if (a == c) {
             trovato = true;
@@ -79,24 +94,24 @@ bool parentesi(const std::u32string& s, size_t i, char32_t c, bool& corrisponde,
     return false;
 }
 
-bool confronta(const std::u32string& t, const std::u32string& s) {
+template <class C> bool confronta(Vista<C> t, Vista<C> s) {
     size_t ti = 0, si = 0;
-    size_t stellaS = std::u32string::npos, stellaT = 0;
+    size_t stellaS = Vista<C>::npos, stellaT = 0;
     while (ti < t.size()) {
         if (si < s.size()) {
-            char32_t p = s[si];
-            if (p == U'*') {
-                while (si < s.size() && s[si] == U'*') ++si;
+            C p = s[si];
+            if (p == C('*')) {
+                while (si < s.size() && s[si] == C('*')) ++si;
                 if (si == s.size()) return true;
                 stellaS = si;
                 stellaT = ti;
                 continue;
             }
-            if (p == U'?') {
+            if (p == C('?')) {
                 ++si, ++ti;
                 continue;
             }
-            if (p == U'[') {
+            if (p == C('[')) {
                 bool ok = false;
                 size_t fine = 0;
                 if (parentesi(s, si + 1, t[ti], ok, fine)) {
@@ -104,11 +119,11 @@ bool confronta(const std::u32string& t, const std::u32string& s) {
                         si = fine, ++ti;
                         continue;
                     }
-                } else if (t[ti] == U'[') {
+                } else if (t[ti] == C('[')) {
                     ++si, ++ti;
                     continue;
                 }
-            } else if (p == U'\\') {
+            } else if (p == C('\\')) {
                 if (si + 1 < s.size() && s[si + 1] == t[ti]) {
                     si += 2, ++ti;
                     continue;
@@ -119,12 +134,18 @@ bool confronta(const std::u32string& t, const std::u32string& s) {
             }
         }
         // Mismatch: let the last "*" take one more character, or fail.
-        if (stellaS == std::u32string::npos) return false;
+        if (stellaS == Vista<C>::npos) return false;
         si = stellaS;
         ti = ++stellaT;
     }
-    while (si < s.size() && s[si] == U'*') ++si;
+    while (si < s.size() && s[si] == C('*')) ++si;
     return si == s.size();
+}
+
+bool ascii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
 } // namespace
@@ -134,7 +155,9 @@ bool combacia(std::string_view testo, std::string_view schema) {
     for (char c : schema)
         if (c == '*' || c == '?' || c == '[' || c == '\\') semplice = false;
     if (semplice) return testo == schema;
-    return confronta(punti(testo), punti(schema));
+    if (ascii(testo) && ascii(schema)) return confronta<char>(testo, schema);
+    const std::u32string t = punti(testo), s = punti(schema);
+    return confronta<char32_t>(t, s);
 }
 
 bool corrisponde(std::string_view percorso, const std::vector<std::string>& schemi) {

@@ -101,6 +101,30 @@ TEST(Regex, PrimaDaUnaPosizione) {
     EXPECT_EQ(fine->inizio, 3u);
 }
 
+TEST(Regex, OffsetConCaratteriLunghiETestoNonValido) {
+    // Characters of two, three and four bytes (the last two UTF-16 units), and the same
+    // text with a byte that is not UTF-8: offsets are byte offsets either way.
+    const std::string valido = "é€😀x é€😀y";
+    for (const std::string& testo : {valido, valido + "\xff z"}) {
+        auto tutte = Regex(R"([xyz]|😀)").tutte(testo);
+        std::vector<std::pair<size_t, size_t>> posti;
+        for (const auto& m : tutte) posti.emplace_back(m.inizio, m.fine);
+        std::vector<std::pair<size_t, size_t>> attesi{{5, 9}, {9, 10}, {16, 20}, {20, 21}};
+        if (testo.size() > valido.size()) attesi.emplace_back(testo.size() - 1, testo.size());
+        EXPECT_EQ(posti, attesi);
+        // From inside the four-byte character: on to the next one.
+        for (size_t da : {6, 7, 8}) {
+            auto m = Regex(".").prima(testo, da);
+            ASSERT_TRUE(m);
+            EXPECT_EQ(m->inizio, 9u) << da;
+        }
+        EXPECT_EQ(Regex("€").sostituisci(testo, "E"), "éE😀x éE😀y" + testo.substr(valido.size()));
+        auto dove = Regex(R"((?<=😀)\w)").tutteDove(testo, {0, 2, 5, 9, 16, 20});
+        ASSERT_EQ(dove.size(), 2u);
+        EXPECT_EQ(dove[1].inizio, 20u);
+    }
+}
+
 TEST(Regex, CorrispondenzeVuoteAvanzanoDiUnCarattere) {
     auto v = Regex("x*").tutte("aéb");
     std::vector<size_t> inizi;

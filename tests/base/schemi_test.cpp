@@ -35,6 +35,11 @@ TEST(Schemi, Combacia) {
         {"", "", true},
     };
     for (const auto& c : casi) EXPECT_EQ(Base::combacia(c.testo, c.schema), c.atteso) << c.testo << " ~ " << c.schema;
+    // Texts of ASCII bytes are matched without decoding: a letter outside ASCII before
+    // both sides must not change any answer.
+    for (const auto& c : casi)
+        EXPECT_EQ(Base::combacia(std::string("é") + c.testo, std::string("é") + c.schema), c.atteso)
+            << c.testo << " ~ " << c.schema;
 }
 
 TEST(Schemi, CorrispondeESegreti) {
