@@ -39,11 +39,11 @@ genera() {
 }
 
 # tempi NAME [hyperfine options and commands]: runs hyperfine and keeps its JSON as
-# $RISULTATI/NAME.json.
+# $RISULTATI/NAME.json. TEMPI_RUNS, when set, replaces the number of runs.
 tempi() {
     local nome=$1
     shift
-    hyperfine --style basic --warmup 2 --runs "$RUNS" --export-json "$RISULTATI/$nome.json" "$@" >&2
+    hyperfine --style basic --warmup 2 --runs "${TEMPI_RUNS:-$RUNS}" --export-json "$RISULTATI/$nome.json" "$@" >&2
 }
 
 # mediana NAME COMMAND-NAME: the median in seconds of one command of a hyperfine run.

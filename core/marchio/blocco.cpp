@@ -17,6 +17,32 @@ namespace velmora::Marchio {
 
 namespace interno {
 
+namespace {
+
+// What the first alternative of the colour pattern, #([0-9a-f]{8}|[0-9a-f]{6}|[0-9a-f]{3,4})
+// (?![0-9a-z_-]) matched case-insensitively, takes at the "#" at `k`: the number of digits,
+// 0 for no match. The alternatives are tried in order (8, 6, then 4 before 3); the
+// look-ahead refuses a following letter, digit, "_" or "-", and the two characters outside
+// ASCII that fold to letters: U+017F (to "s") and U+212A (to "k").
+size_t cifreEsadecimali(std::string_view t, size_t k) {
+    auto esa = [](unsigned char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); };
+    size_t n = 0;
+    while (n < 8 && k + 1 + n < t.size() && esa(static_cast<unsigned char>(t[k + 1 + n]))) ++n;
+    auto libera = [&](size_t dopo) {
+        if (dopo >= t.size()) return true;
+        auto c = static_cast<unsigned char>(t[dopo]);
+        if (c < 0x80) return !((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == '-');
+        // U+017F is C5 BF, U+212A is E2 84 AA in UTF-8.
+        std::string_view resto = t.substr(dopo);
+        return resto.substr(0, 2) != "\xC5\xBF" && resto.substr(0, 3) != "\xE2\x84\xAA";
+    };
+    for (size_t m : {8u, 6u, 4u, 3u})
+        if (n >= m && libera(k + 1 + m)) return m;
+    return 0;
+}
+
+} // namespace
+
 Colori::Colori(std::span<Voce> voci) {
     // Every notation holds "#" or "("; a value with neither has no colour and is left out.
     // ";" before and after each value stops no hexadecimal colour and starts no word, as
@@ -31,11 +57,37 @@ Colori::Colori(std::span<Voce> voci) {
         unito_ += v.valore;
     }
     if (unito_.empty()) return;
-    for (auto& m : Testo::Regex(schemaColore, Testo::Regex::senzaMaiuscole).tutte(unito_)) {
-        std::vector<std::string> gruppi{m[0], m[1], m[2], m[3]};
-        auto c = coloreDa(gruppi);
-        trovati_.push_back({m.inizio, m.fine, c ? std::optional(std::move(c->first)) : std::nullopt});
+    // A match starts at "#" or at the "r" or "h" of a function name (in either case; no
+    // other character folds to them). The functions go to the regex engine, tried only at
+    // those places; the hexadecimal form, by far the most common, is read here exactly as
+    // the pattern's first alternative reads it. A "#" inside a function's match is part of
+    // that match, and a hexadecimal match holds no "r" or "h", so the two merge in order.
+    std::vector<size_t> funzioni, cancelletti;
+    for (size_t k = 0; k < unito_.size(); ++k) {
+        const char c = unito_[k];
+        if (c == '#')
+            cancelletti.push_back(k);
+        else if (((c | 0x20) == 'r' && forseParola(unito_, k, "rgb")) ||
+                 ((c | 0x20) == 'h' && forseParola(unito_, k, "hsl")))
+            funzioni.push_back(k);
     }
+    auto aggiungi = [&](size_t inizio, size_t fine, const std::vector<std::string>& gruppi) {
+        auto c = coloreDa(gruppi);
+        trovati_.push_back({inizio, fine, c ? std::optional(std::move(c->first)) : std::nullopt});
+    };
+    auto f = funzioni.empty() ? std::vector<Testo::Corrispondenza>{}
+                              : Testo::Regex(schemaColore, Testo::Regex::senzaMaiuscole).tutteDove(unito_, funzioni);
+    size_t j = 0;
+    for (size_t k : cancelletti) {
+        for (; j < f.size() && f[j].inizio < k; ++j) {
+            if (f[j].fine > k) break; // this "#" lies inside the function's match
+            aggiungi(f[j].inizio, f[j].fine, {f[j][0], f[j][1], f[j][2], f[j][3]});
+        }
+        if (j < f.size() && f[j].inizio < k) continue;
+        if (size_t n = cifreEsadecimali(unito_, k))
+            aggiungi(k, k + 1 + n, {unito_.substr(k, n + 1), unito_.substr(k + 1, n), "", ""});
+    }
+    for (; j < f.size(); ++j) aggiungi(f[j].inizio, f[j].fine, {f[j][0], f[j][1], f[j][2], f[j][3]});
 }
 
 void Colori::di(const Voce& voce, std::vector<std::string>& colori) const {

@@ -208,6 +208,10 @@ TEST(LettoriCss, LetturaInteraComePassoPasso) {
         ":root { --font: #fff; --primary: #0A84FF; --brand-color: hsl(10 20% 30%) }",
         "p { color: #e\u00e0e; background: \u00e0rgb(1,2,3) \u00e8 #fff }",
         "p { color: RGB(1,2,3)x; background: #fff;",
+        // Hexadecimal forms read without the regex engine: every length, what may follow.
+        "a { b: #abcde; c: #1234567 #123456789 #ABCDEF12; d: #abc_ #abc- #abc. #ABCD #abcd#def }",
+        "a { b: #abc\u017f #abc\u212a #abc\u00e9 #fffK; c: rgb(#fff, 1) #000 hsl(#abc) #1 }",
+        "a { b: h\u017fl(1, 2%, 3%) #abc R#fff rgb(1,2,3)#456 x#fff #fff)rgb(4,5,6) }",
         "",
     };
     for (const char* f : fogli) EXPECT_EQ(css(f), passoPasso(f)) << f;
