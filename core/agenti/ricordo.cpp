@@ -4,6 +4,7 @@
 #include "base/fine_lavoro_nomi.h"
 #include "base/file.h"
 #include "base/json.h"
+#include "base/json_record.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
 
@@ -13,46 +14,12 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void tipoSbagliato(const json& j, const char* chiave) {
-    throw json::type_error::create(302, std::string("wrong type for ") + chiave, &j);
-}
-
-const json& richiesto(const json& j, const char* chiave) {
-    if (!j.is_object())
-        throw json::type_error::create(302, std::string("type must be object, but is ") + j.type_name(), &j);
-    return j.at(chiave); // out_of_range when missing
-}
-
-std::string testo(const json& j, const char* chiave) {
-    const json& v = richiesto(j, chiave);
-    if (!v.is_string()) tipoSbagliato(j, chiave);
-    return v.get<std::string>();
-}
-
-// Missing or null is absent; any other type breaks the record.
-const json* facoltativo(const json& j, const char* chiave) {
-    auto it = j.find(chiave);
-    return it == j.end() || it->is_null() ? nullptr : &*it;
-}
-
-std::optional<std::string> testoFacoltativo(const json& j, const char* chiave) {
-    const json* v = facoltativo(j, chiave);
-    if (!v) return std::nullopt;
-    if (!v->is_string()) tipoSbagliato(j, chiave);
-    return v->get<std::string>();
-}
-
-std::vector<std::string> testi(const json& j, const char* chiave) {
-    const json& v = richiesto(j, chiave);
-    if (!v.is_array()) tipoSbagliato(j, chiave);
-    std::vector<std::string> r;
-    r.reserve(v.size());
-    for (const auto& e : v) {
-        if (!e.is_string()) tipoSbagliato(j, chiave);
-        r.push_back(e.get<std::string>());
-    }
-    return r;
-}
+using Json::facoltativo;
+using Json::richiesto;
+using Json::testiRichiesti;
+using Json::testoFacoltativo;
+using Json::testoRichiesto;
+using Json::tipoSbagliato;
 
 template <typename T>
 std::optional<T> leggi(const std::string& percorso) {
@@ -80,11 +47,11 @@ void to_json(json& j, const Ricordo& r) {
 }
 
 void from_json(const json& j, Ricordo& r) {
-    r.derivato = testo(j, "derivato");
+    r.derivato = testoRichiesto(j, "derivato");
     r.impronta = testoFacoltativo(j, "impronta");
-    r.segnalazioni = testi(j, "segnalazioni");
-    r.data = testo(j, "data");
-    r.ai = testo(j, "ai");
+    r.segnalazioni = testiRichiesti(j, "segnalazioni");
+    r.data = testoRichiesto(j, "data");
+    r.ai = testoRichiesto(j, "ai");
     r.visto = testoFacoltativo(j, "visto");
 }
 
@@ -94,13 +61,12 @@ void to_json(json& j, const UltimoLavoro& u) {
 }
 
 void from_json(const json& j, UltimoLavoro& u) {
-    u.ai = testo(j, "ai");
-    u.data = testo(j, "data");
+    u.ai = testoRichiesto(j, "ai");
+    u.data = testoRichiesto(j, "data");
     const json& f = richiesto(j, "fermati");
     if (!f.is_array()) tipoSbagliato(j, "fermati");
     u.fermati = f.get<std::vector<Collegamenti::Fermato>>();
-    const json* c = facoltativo(j, "copia");
-    u.copia = c ? std::optional<StatoCopia>(c->get<StatoCopia>()) : std::nullopt;
+    facoltativo(j, "copia", u.copia);
 }
 
 std::string fileUltimo(const std::string& progetto) { return cartellaFineLavoro() + "/" + chiave(progetto) + "-ultimo.json"; }

@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/json.h"
+#include "base/json_record.h"
 #include "base/lingua.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
@@ -47,12 +48,6 @@ std::optional<std::string_view> testoGiorno(std::string_view b) {
     return b;
 }
 
-std::optional<std::string> testo(const json& o, const char* chiave) {
-    auto it = o.find(chiave);
-    if (it == o.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
 } // namespace
 
 void to_json(json& j, const Fermato& f) {
@@ -61,19 +56,9 @@ void to_json(json& j, const Fermato& f) {
 }
 
 void from_json(const json& j, Fermato& f) {
-    if (!j.is_object()) throw json::type_error::create(302, std::string("type must be object, but is ") + j.type_name(), &j);
-    auto richiesto = [&](const char* chiave) {
-        const json& v = j.at(chiave); // out_of_range when missing
-        if (!v.is_string()) throw json::type_error::create(302, std::string("wrong type for ") + chiave, &j);
-        return v.get<std::string>();
-    };
-    f.ts = richiesto("ts");
-    f.motivo = richiesto("motivo");
-    f.agente.reset();
-    if (auto it = j.find("agente"); it != j.end() && !it->is_null()) {
-        if (!it->is_string()) throw json::type_error::create(302, "wrong type for agente", &j);
-        f.agente = it->get<std::string>();
-    }
+    f.ts = Json::testoRichiesto(j, "ts");
+    f.motivo = Json::testoRichiesto(j, "motivo");
+    f.agente = Json::testoFacoltativo(j, "agente");
 }
 
 std::string registroTrevalco() {
@@ -96,18 +81,18 @@ std::vector<FermatoNelGiorno> fermatiNelGiorno(std::string_view contenuto, Tempo
         if (riga.find("bloccato") == std::string::npos) continue;
         auto j = Json::analizza(riga);
         if (!j || !j->is_object()) continue;
-        auto esito = testo(*j, "esito");
+        auto esito = Json::testo(*j, "esito");
         if (!esito || (*esito != "bloccato" && *esito != "bloccato-senza-risposta")) continue;
-        auto ts = testo(*j, "ts");
+        auto ts = Json::testo(*j, "ts");
         if (!ts) continue;
         auto quando = Collegamenti::data(*ts);
         if (!quando || *quando <= da || *quando > a) continue;
-        auto cwd = testo(*j, "cwd");
+        auto cwd = Json::testo(*j, "cwd");
         if (!cwd) continue;
         std::string dove = Base::reale(*cwd);
         if (dove != radice && !Testo::iniziaCon(dove, radice + "/")) continue;
         r.push_back(
-            {Fermato{*ts, testo(*j, "motivo").value_or(""), testo(*j, "agente")}, testo(*j, "sessione")});
+            {Fermato{*ts, Json::testo(*j, "motivo").value_or(""), Json::testo(*j, "agente")}, Json::testo(*j, "sessione")});
     }
     return r;
 }

@@ -1,48 +1,20 @@
 #include "base/controlli.h"
 
+#include "base/json_record.h"
+
 namespace velmora {
 
 namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void tipoSbagliato(const json& j, const char* chiave) {
-    throw json::type_error::create(302, std::string("wrong type for ") + chiave, &j);
-}
-
-const json& richiesto(const json& j, const char* chiave) {
-    if (!j.is_object())
-        throw json::type_error::create(302, std::string("type must be object, but is ") + j.type_name(), &j);
-    return j.at(chiave); // out_of_range when missing
-}
-
-// Absent when the key is missing or null.
-const json* facoltativo(const json& j, const char* chiave) {
-    auto it = j.find(chiave);
-    if (it == j.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-std::vector<std::string> testiDi(const json& v, const json& j, const char* chiave) {
-    if (!v.is_array()) tipoSbagliato(j, chiave);
-    std::vector<std::string> r;
-    r.reserve(v.size());
-    for (const auto& e : v) {
-        if (!e.is_string()) tipoSbagliato(j, chiave);
-        r.push_back(e.get<std::string>());
-    }
-    return r;
-}
-
-std::vector<std::string> testi(const json& j, const char* chiave) {
-    return testiDi(richiesto(j, chiave), j, chiave);
-}
-
-std::string testo(const json& j, const char* chiave) {
-    const json& v = richiesto(j, chiave);
-    if (!v.is_string()) tipoSbagliato(j, chiave);
-    return v.get<std::string>();
-}
+using Json::facoltativo;
+using Json::interoRichiesto;
+using Json::richiesto;
+using Json::testiDi;
+using Json::testiRichiesti;
+using Json::testoRichiesto;
+using Json::tipoSbagliato;
 
 } // namespace
 
@@ -52,10 +24,10 @@ void to_json(json& j, const StatoGit& g) {
 }
 
 void from_json(const json& j, StatoGit& g) {
-    g.radice = testo(j, "radice");
-    g.modificati = testi(j, "modificati");
-    g.nuovi = testi(j, "nuovi");
-    g.cancellati = testi(j, "cancellati");
+    g.radice = testoRichiesto(j, "radice");
+    g.modificati = testiRichiesti(j, "modificati");
+    g.nuovi = testiRichiesti(j, "nuovi");
+    g.cancellati = testiRichiesti(j, "cancellati");
     g.ultimo_commit.reset();
     if (const json* u = facoltativo(j, "ultimo_commit")) {
         auto v = testiDi(*u, j, "ultimo_commit");
@@ -72,20 +44,15 @@ void to_json(json& j, const StatoFile& s) {
 }
 
 void from_json(const json& j, StatoFile& s) {
-    s.cartella = testo(j, "cartella");
-    s.aperti = testi(j, "aperti");
+    s.cartella = testoRichiesto(j, "cartella");
+    s.aperti = testiRichiesti(j, "aperti");
     const json& d = richiesto(j, "doppi");
     if (!d.is_array()) tipoSbagliato(j, "doppi");
     s.doppi.clear();
     for (const auto& gruppo : d) s.doppi.push_back(testiDi(gruppo, j, "doppi"));
-    const json& n = richiesto(j, "segreti");
-    if (!n.is_number_integer() || (n.is_number_unsigned() && n.get<uint64_t>() > INT64_MAX))
-        tipoSbagliato(j, "segreti");
-    s.segreti = n.get<int64_t>();
-    s.git.reset();
-    s.copia.reset();
-    if (const json* g = facoltativo(j, "git")) s.git = g->get<StatoGit>();
-    if (const json* c = facoltativo(j, "copia")) s.copia = c->get<StatoCopia>();
+    s.segreti = interoRichiesto(j, "segreti");
+    facoltativo(j, "git", s.git);
+    facoltativo(j, "copia", s.copia);
 }
 
 } // namespace velmora

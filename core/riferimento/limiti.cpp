@@ -4,6 +4,7 @@
 #include "base/file.h"
 #include "base/fine_lavoro_base.h"
 #include "base/json.h"
+#include "base/json_record.h"
 #include "base/percorsi.h"
 #include "base/regex.h"
 #include "base/testo.h"
@@ -22,25 +23,8 @@ namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void tipoSbagliato(const json& j, const char* chiave) {
-    throw json::type_error::create(302, std::string("wrong type for ") + chiave, &j);
-}
-
-std::string testoRichiesto(const json& j, const char* chiave) {
-    if (!j.is_object())
-        throw json::type_error::create(302, std::string("type must be object, but is ") + j.type_name(), &j);
-    const json& v = j.at(chiave); // out_of_range when missing
-    if (!v.is_string()) tipoSbagliato(j, chiave);
-    return v.get<std::string>();
-}
-
-std::optional<int64_t> limiteFacoltativo(const json& j, const char* chiave) {
-    auto it = j.find(chiave);
-    if (it == j.end() || it->is_null()) return std::nullopt;
-    if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<uint64_t>() > INT64_MAX))
-        tipoSbagliato(j, chiave);
-    return it->get<int64_t>();
-}
+using Json::interoFacoltativo;
+using Json::testoRichiesto;
 
 } // namespace
 
@@ -60,8 +44,8 @@ void from_json(const json& j, Limite& l) {
     l.file = testoRichiesto(j, "file");
     l.unita = testoRichiesto(j, "unita");
     l.fonte = testoRichiesto(j, "fonte");
-    l.minimo = limiteFacoltativo(j, "minimo");
-    l.massimo = limiteFacoltativo(j, "massimo");
+    l.minimo = interoFacoltativo(j, "minimo");
+    l.massimo = interoFacoltativo(j, "massimo");
 }
 
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include "base/elenco.h"
 #include "base/errore.h"
 #include "base/file.h"
+#include "base/json.h"
 #include "base/lingua.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
@@ -56,12 +57,6 @@ std::optional<int64_t> limiteCanone(const json& voce, const char* chiave) {
     return std::nullopt;
 }
 
-std::optional<std::string> testoDi(const json& voce, const char* chiave) {
-    auto it = voce.find(chiave);
-    if (it == voce.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
-
 std::optional<std::string> valore(const std::map<std::string, std::string>& m, const char* chiave) {
     auto it = m.find(chiave);
     if (it == m.end()) return std::nullopt;
@@ -106,19 +101,19 @@ std::vector<Limite> dalCanone(const json& risposta) {
 
     std::vector<Limite> r;
     for (const auto& voce : *it) {
-        auto file = testoDi(voce, "file");
+        auto file = Json::testo(voce, "file");
         if (!file || file->empty()) continue;
         auto minimo = limiteCanone(voce, "minimo");
         auto massimo = limiteCanone(voce, "massimo");
         if (minimo && *minimo <= 0) minimo.reset();
         if (massimo && *massimo <= 0) massimo.reset();
         if (!minimo && !massimo) continue;
-        r.push_back(Limite{.cosa = testoDi(voce, "cosa").value_or(""),
+        r.push_back(Limite{.cosa = Json::testo(voce, "cosa").value_or(""),
                            .file = std::move(*file),
                            .minimo = minimo,
                            .massimo = massimo,
-                           .unita = chiaveUnita(testoDi(voce, "unita").value_or("battute")).value_or("battute"),
-                           .fonte = testoDi(voce, "fonte").value_or(L("canone", "canon"))});
+                           .unita = chiaveUnita(Json::testo(voce, "unita").value_or("battute")).value_or("battute"),
+                           .fonte = Json::testo(voce, "fonte").value_or(L("canone", "canon"))});
     }
     return r;
 }
