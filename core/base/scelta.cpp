@@ -1,21 +1,13 @@
 #include "base/scelta.h"
 
 #include "base/json.h"
+#include "base/json_record.h"
 #include "base/lingua.h"
 #include "base/percorsi.h"
 
 namespace velmora {
 
 namespace {
-
-template <typename T>
-void facoltativo(const nlohmann::json& j, const char* chiave, std::optional<T>& dove) {
-    auto it = j.find(chiave);
-    if (it == j.end() || it->is_null())
-        dove.reset();
-    else
-        dove = it->template get<T>();
-}
 
 template <typename T>
 void metti(nlohmann::json& j, const char* chiave, const std::optional<T>& v) {
@@ -69,15 +61,15 @@ void from_json(const nlohmann::json& j, Scelta& s) {
     // at() throws for a missing key and get() for a value of another type (null included).
     s.file = j.at("file").get<std::string>();
     s.perche = j.at("perche").get<std::string>();
-    facoltativo(j, "stato", s.stato);
-    facoltativo(j, "titolo", s.titolo);
-    facoltativo(j, "dal", s.dal);
-    facoltativo(j, "fino_a", s.fino_a);
-    facoltativo(j, "quando", s.quando);
-    facoltativo(j, "decisa_da", s.decisa_da);
-    facoltativo(j, "da", s.da);
-    facoltativo(j, "riferimento_cambiato", s.riferimento_cambiato);
-    facoltativo(j, "non_serve_piu", s.non_serve_piu);
+    Json::facoltativo(j, "stato", s.stato);
+    Json::facoltativo(j, "titolo", s.titolo);
+    Json::facoltativo(j, "dal", s.dal);
+    Json::facoltativo(j, "fino_a", s.fino_a);
+    Json::facoltativo(j, "quando", s.quando);
+    Json::facoltativo(j, "decisa_da", s.decisa_da);
+    Json::facoltativo(j, "da", s.da);
+    Json::facoltativo(j, "riferimento_cambiato", s.riferimento_cambiato);
+    Json::facoltativo(j, "non_serve_piu", s.non_serve_piu);
 }
 
 } // namespace velmora

@@ -1,18 +1,8 @@
 #include "riferimento/coerenza_record.h"
 
+#include "base/json_record.h"
+
 namespace velmora {
-
-namespace {
-
-template <typename T> void facoltativo(const nlohmann::json& j, const char* chiave, std::optional<T>& dove) {
-    auto it = j.find(chiave);
-    if (it == j.end() || it->is_null())
-        dove.reset();
-    else
-        dove = it->template get<T>();
-}
-
-} // namespace
 
 void to_json(nlohmann::json& j, const Verifica& v) {
     j = nlohmann::json{{"commit", v.commit}, {"esito", v.esito}};
@@ -22,7 +12,7 @@ void to_json(nlohmann::json& j, const Verifica& v) {
 void from_json(const nlohmann::json& j, Verifica& v) {
     v.commit = j.at("commit").get<std::string>();
     v.esito = j.at("esito").get<std::string>();
-    facoltativo(j, "quota", v.quota);
+    Json::facoltativo(j, "quota", v.quota);
 }
 
 void to_json(nlohmann::json& j, const Novita& n) {
@@ -44,7 +34,7 @@ void to_json(nlohmann::json& j, const EsitoCoerenza& e) {
 
 void from_json(const nlohmann::json& j, EsitoCoerenza& e) {
     e.confronto = j.at("confronto").get<EsitoConfronto>();
-    facoltativo(j, "quaderno", e.quaderno);
+    Json::facoltativo(j, "quaderno", e.quaderno);
     e.novita = j.at("novita").get<std::vector<Novita>>();
 }
 

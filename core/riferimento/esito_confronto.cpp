@@ -1,19 +1,8 @@
 #include "riferimento/esito_confronto.h"
 
+#include "base/json_record.h"
+
 namespace velmora {
-
-namespace {
-
-template <typename T>
-void facoltativo(const nlohmann::json& j, const char* chiave, std::optional<T>& dove) {
-    auto it = j.find(chiave);
-    if (it == j.end() || it->is_null())
-        dove.reset();
-    else
-        dove = it->template get<T>();
-}
-
-} // namespace
 
 void to_json(nlohmann::json& j, const Giudizio& g) {
     j = nlohmann::json{{"problemi", g.problemi},
@@ -54,15 +43,15 @@ void from_json(const nlohmann::json& j, EsitoConfronto& e) {
     e.derivato = j.at("derivato").get<std::string>();
     e.riferimento = j.at("riferimento").get<std::string>();
     e.regole = j.at("regole").get<std::string>();
-    facoltativo(j, "profilo", e.profilo);
-    facoltativo(j, "lingua", e.lingua);
-    facoltativo(j, "nascita", e.nascita);
+    Json::facoltativo(j, "profilo", e.profilo);
+    Json::facoltativo(j, "lingua", e.lingua);
+    Json::facoltativo(j, "nascita", e.nascita);
     e.identici = j.at("identici").get<std::vector<std::string>>();
     e.diversi = j.at("diversi").get<std::vector<std::string>>();
     e.mancanti = j.at("mancanti").get<std::vector<std::string>>();
     e.aggiornamenti_persi = j.at("aggiornamenti_persi").get<std::vector<Aggiornamento>>();
     e.aggiornamenti_ricevuti = j.at("aggiornamenti_ricevuti").get<std::vector<Aggiornamento>>();
-    facoltativo(j, "giudizio", e.giudizio);
+    Json::facoltativo(j, "giudizio", e.giudizio);
 }
 
 } // namespace velmora

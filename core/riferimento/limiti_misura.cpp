@@ -2,6 +2,7 @@
 
 #include "base/elenco.h"
 #include "base/file.h"
+#include "base/json_record.h"
 #include "base/lingua.h"
 #include "base/percorsi.h"
 #include "base/schemi.h"
@@ -27,8 +28,7 @@ void from_json(const json& j, Misurato& m) {
     m.file = j.at("file").get<std::string>();
     m.misura = j.at("misura").get<int64_t>();
     m.fuori = j.at("fuori").get<bool>();
-    auto q = j.find("quota");
-    m.quota = q == j.end() || q->is_null() ? std::nullopt : std::optional<double>(q->get<double>());
+    Json::facoltativo(j, "quota", m.quota);
 }
 
 } // namespace velmora

@@ -1,5 +1,7 @@
 #include "riferimento/nascita.h"
 
+#include "base/json_record.h"
+
 namespace velmora {
 
 void to_json(nlohmann::json& j, const Nascita& n) {
@@ -23,11 +25,7 @@ void from_json(const nlohmann::json& j, Aggiornamento& a) {
     a.data = j.at("data").get<std::string>();
     a.titolo = j.at("titolo").get<std::string>();
     a.file = j.at("file").get<std::vector<std::string>>();
-    auto q = j.find("quota");
-    if (q == j.end() || q->is_null())
-        a.quota.reset();
-    else
-        a.quota = q->get<double>();
+    Json::facoltativo(j, "quota", a.quota);
 }
 
 } // namespace velmora
