@@ -95,10 +95,21 @@ size_t scalari(std::string_view s) {
 }
 
 size_t grafemi(std::string_view s) {
-    if (s.empty()) return 0;
-    UErrorCode e = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), e));
-    if (U_FAILURE(e)) return scalari(s);
+    // ASCII text: every character is one cluster, except that CR LF is one.
+    bool ascii = true;
+    size_t crlf = 0;
+    for (size_t i = 0; i < s.size() && ascii; ++i) {
+        ascii = static_cast<unsigned char>(s[i]) < 0x80;
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++crlf;
+    }
+    if (ascii) return s.size() - crlf;
+    // Creating a break iterator costs far more than using one: one per thread.
+    thread_local std::unique_ptr<icu::BreakIterator> it = [] {
+        UErrorCode e = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> b(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), e));
+        return U_FAILURE(e) ? nullptr : std::move(b);
+    }();
+    if (!it) return scalari(s);
     icu::UnicodeString t = u(s);
     it->setText(t);
     size_t n = 0;

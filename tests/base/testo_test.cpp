@@ -20,6 +20,8 @@ TEST(Testo, EquivalenzaCanonica) {
 TEST(Testo, ConteggiETagli) {
     EXPECT_EQ(Testo::scalari("e\xcc\x81"), 2u);
     EXPECT_EQ(Testo::grafemi("e\xcc\x81" "a"), 2u);
+    EXPECT_EQ(Testo::grafemi("ab\r\ncd\r"), 6u);
+    EXPECT_EQ(Testo::grafemi("\xf0\x9f\x87\xae\xf0\x9f\x87\xb9 x\r\n"), 4u); // a flag is one character
     EXPECT_EQ(Testo::prefisso("\xc3\xa8" "abc", 2), "\xc3\xa8" "a");
     EXPECT_EQ(Testo::senzaSpazi(" \ta b\t\n"), "a b\t\n");
     EXPECT_EQ(Testo::senzaBianchi(" \r\n a b\xc2\xa0\n"), "a b");
