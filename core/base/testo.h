@@ -2,8 +2,10 @@
 // Text kit: UTF-8 std::string everywhere, with Unicode done by ICU.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unicode/utf8.h>
 #include <vector>
 
 namespace velmora::Base {
@@ -43,6 +45,30 @@ std::vector<std::string> dividi(std::string_view s, char sep, bool tieniVuoti = 
 // Unicode white-space character.
 std::string senzaSpazi(std::string_view s);     // blanks only
 std::string senzaBianchi(std::string_view s);   // white space and line ends
+
+// The part of s left when the code points that `togli` takes are cut off both ends; an
+// invalid UTF-8 sequence ends the cut on its side. A view into s, nothing copied.
+template <typename P> std::string_view rifila(std::string_view s, P togli) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    const int32_t n = static_cast<int32_t>(s.size());
+    int32_t a = 0;
+    while (a < n) {
+        int32_t i = a;
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+        if (c < 0 || !togli(c)) break;
+        a = i;
+    }
+    int32_t b = n;
+    while (b > a) {
+        int32_t i = b;
+        UChar32 c;
+        U8_PREV(p, 0, i, c);
+        if (c < 0 || !togli(c)) break;
+        b = i;
+    }
+    return s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+}
 
 // Root-locale lower case and full case folding.
 std::string minuscole(std::string_view s);

@@ -5,7 +5,6 @@
 #include "marchio/lettori_interno.h"
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace velmora::Marchio {
 
@@ -48,26 +47,10 @@ std::string_view minuscolo(std::string_view s, std::deque<std::string>& nomi) {
 
 } // namespace
 
+// A lambda, not the function's address, so the test is inlined: this runs twice for every
+// declaration.
 std::string_view rifilato(std::string_view s) {
-    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    int32_t n = static_cast<int32_t>(s.size());
-    int32_t a = 0;
-    while (a < n) {
-        int32_t i = a;
-        UChar32 c;
-        U8_NEXT(p, i, n, c);
-        if (!bianco(c)) break;
-        a = i;
-    }
-    int32_t b = n;
-    while (b > a) {
-        int32_t i = b;
-        UChar32 c;
-        U8_PREV(p, 0, i, c);
-        if (!bianco(c)) break;
-        b = i;
-    }
-    return s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+    return Testo::rifila(s, [](UChar32 c) { return bianco(c); });
 }
 
 void voci(std::string_view testo, std::vector<Voce>& r, std::deque<std::string>& nomi) {

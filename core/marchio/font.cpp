@@ -13,26 +13,8 @@ namespace {
 
 // The text without the given code points at both ends.
 std::string togliAiLati(std::string_view s, std::u32string_view via) {
-    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    int32_t n = static_cast<int32_t>(s.size());
-    auto togli = [&](UChar32 c) { return c >= 0 && via.find(static_cast<char32_t>(c)) != std::u32string_view::npos; };
-    int32_t a = 0;
-    while (a < n) {
-        int32_t i = a;
-        UChar32 c;
-        U8_NEXT(p, i, n, c);
-        if (!togli(c)) break;
-        a = i;
-    }
-    int32_t b = n;
-    while (b > a) {
-        int32_t i = b;
-        UChar32 c;
-        U8_PREV(p, 0, i, c);
-        if (!togli(c)) break;
-        b = i;
-    }
-    return std::string(s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
+    return std::string(Testo::rifila(
+        s, [via](UChar32 c) { return via.find(static_cast<char32_t>(c)) != std::u32string_view::npos; }));
 }
 
 // A PDF embeds a subset of a font under six capital letters and "+" (ABCDEF+Inter-Bold).
