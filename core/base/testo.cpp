@@ -170,26 +170,10 @@ std::string senzaSpazi(std::string_view s) {
     return std::string(s.substr(a, b - a + 1));
 }
 
-std::string senzaBianchi(std::string_view s) {
-    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    int32_t n = static_cast<int32_t>(s.size());
-    int32_t a = 0;
-    while (a < n) {
-        int32_t i = a;
-        UChar32 c;
-        U8_NEXT(p, i, n, c);
-        if (c < 0 || !bianco(c)) break;
-        a = i;
-    }
-    int32_t b = n;
-    while (b > a) {
-        int32_t i = b;
-        UChar32 c;
-        U8_PREV(p, 0, i, c);
-        if (c < 0 || !bianco(c)) break;
-        b = i;
-    }
-    return std::string(s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
+std::string senzaBianchi(std::string_view s) { return std::string(rifila(s, bianco)); }
+
+std::string senzaBlank(std::string_view s) {
+    return std::string(rifila(s, [](UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; }));
 }
 
 std::string minuscole(std::string_view s) {

@@ -45,6 +45,8 @@ std::vector<std::string> dividi(std::string_view s, char sep, bool tieniVuoti = 
 // Unicode white-space character.
 std::string senzaSpazi(std::string_view s);     // blanks only
 std::string senzaBianchi(std::string_view s);   // white space and line ends
+// Tabs and every Unicode space separator (the space, no-break space...); line ends stay.
+std::string senzaBlank(std::string_view s);
 
 // The part of s left when the code points that `togli` takes are cut off both ends; an
 // invalid UTF-8 sequence ends the cut on its side. A view into s, nothing copied.

@@ -5,39 +5,9 @@
 #include <memory>
 #include <mutex>
 #include <unicode/brkiter.h>
-#include <unicode/uchar.h>
 #include <unicode/utext.h>
-#include <unicode/utf8.h>
 
 namespace velmora::Marchio {
-
-namespace {
-
-bool blank(UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; }
-
-} // namespace
-
-std::string senzaBlank(std::string_view s) {
-    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    int32_t n = static_cast<int32_t>(s.size());
-    int32_t a = 0;
-    while (a < n) {
-        int32_t i = a;
-        UChar32 c;
-        U8_NEXT(p, i, n, c);
-        if (c < 0 || !blank(c)) break;
-        a = i;
-    }
-    int32_t b = n;
-    while (b > a) {
-        int32_t i = b;
-        UChar32 c;
-        U8_PREV(p, 0, i, c);
-        if (c < 0 || !blank(c)) break;
-        b = i;
-    }
-    return std::string(s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
-}
 
 std::vector<std::string_view> grafemi(std::string_view s) {
     std::vector<std::string_view> r;

@@ -3,6 +3,8 @@
 // decimal numbers. Numbers never go through the process locale (the application runs
 // with an Italian one, where "1.5" would read as 1).
 
+#include "base/testo.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,7 @@ namespace velmora::Marchio {
 
 // Blanks are the space, the tab and every other Unicode space separator; line breaks are
 // not blanks. The text without blanks at both ends.
-std::string senzaBlank(std::string_view s);
+using Testo::senzaBlank;
 
 // The text split into user-perceived characters (extended grapheme clusters).
 std::vector<std::string_view> grafemi(std::string_view s);

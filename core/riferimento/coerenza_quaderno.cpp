@@ -62,7 +62,7 @@ std::vector<RigaNovita> leggiNovita(std::string_view testo) {
         std::string_view resto = riga.substr(2);
         while (true) {
             size_t p = resto.find("\u00B7");
-            colonne.push_back(Confronto::senzaVuoti(resto.substr(0, p)));
+            colonne.push_back(Testo::senzaBlank(resto.substr(0, p)));
             if (p == std::string_view::npos) break;
             resto.remove_prefix(p + 2);
         }

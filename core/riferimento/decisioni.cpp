@@ -48,12 +48,12 @@ bool iniziaConVuoto(std::string_view s) {
     if (s.empty()) return false;
     const auto primo = static_cast<unsigned char>(s[0]);
     const size_t n = primo < 0x80 ? 1 : primo >= 0xF0 ? 4 : primo >= 0xE0 ? 3 : 2;
-    return Confronto::senzaVuoti(s.substr(0, n)).empty();
+    return Testo::senzaBlank(s.substr(0, n)).empty();
 }
 
 bool apreSezione(std::string_view riga) {
     riga.remove_prefix(std::min(riga.find_first_not_of('#'), riga.size()));
-    const std::string t = Testo::minuscole(Confronto::senzaVuoti(riga));
+    const std::string t = Testo::minuscole(Testo::senzaBlank(riga));
     for (auto titolo : titoli)
         if (t == titolo || (Testo::iniziaCon(t, titolo) && iniziaConVuoto(std::string_view(t).substr(titolo.size()))))
             return true;
@@ -96,9 +96,9 @@ std::vector<Decisione> righe(std::string_view testo, const std::string& fonte) {
             inSezione = apreSezione(riga); // a heading is never a decision
             continue;
         }
-        const std::string t = Confronto::senzaVuoti(riga);
+        const std::string t = Testo::senzaBlank(riga);
         if (inSezione && (Testo::iniziaCon(t, "- ") || Testo::iniziaCon(t, "* ")))
-            r.push_back(Decisione{Confronto::senzaVuoti(std::string_view(t).substr(2)), fonte});
+            r.push_back(Decisione{Testo::senzaBlank(std::string_view(t).substr(2)), fonte});
     }
     return r;
 }

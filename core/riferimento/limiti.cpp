@@ -13,9 +13,7 @@
 #include <climits>
 #include <memory>
 #include <unicode/brkiter.h>
-#include <unicode/uchar.h>
 #include <unicode/utext.h>
-#include <unicode/utf8.h>
 
 namespace velmora {
 
@@ -57,30 +55,6 @@ namespace {
 // Matching work allowed per pattern on one line of a document: the file-name pattern can
 // backtrack heavily on a long run of word characters, and a document is user text.
 constexpr int passiMassimi = 500;
-
-// Tabs and Unicode space separators off both ends; line breaks stay.
-std::string rifilato(std::string_view s) {
-    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    const int32_t n = static_cast<int32_t>(s.size());
-    auto spazio = [](UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; };
-    int32_t a = 0;
-    while (a < n) {
-        int32_t i = a;
-        UChar32 c;
-        U8_NEXT(p, i, n, c);
-        if (!spazio(c)) break;
-        a = i;
-    }
-    int32_t b = n;
-    while (b > a) {
-        int32_t i = b;
-        UChar32 c;
-        U8_PREV(p, 0, i, c);
-        if (!spazio(c)) break;
-        b = i;
-    }
-    return std::string(s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
-}
 
 // The first n user-perceived characters.
 std::string primiGrafemi(std::string_view s, size_t n) {
@@ -186,7 +160,7 @@ std::optional<std::string> fileCitato(std::string_view riga) {
 }
 
 std::optional<Limite> leggi(std::string_view rigaData, const std::string& fonte) {
-    const std::string riga = rifilato(rigaData);
+    const std::string riga = Testo::senzaBlank(rigaData);
     auto file = fileCitato(riga);
     if (!file) return std::nullopt;
 

@@ -57,13 +57,13 @@ std::map<std::string, std::vector<std::string>> righeAggiunte(const std::string&
         if (dopoIntestazione && riga.substr(0, 4) == "+++ ") {
             // Only here is "+++ " a file's name: inside a hunk it is an added line that
             // begins with "++ ".
-            std::string nome = senzaVirgolette(senzaVuoti(riga.substr(4)));
+            std::string nome = senzaVirgolette(Testo::senzaBlank(riga.substr(4)));
             if (Testo::iniziaCon(nome, "b/"))
                 corrente = &r[Base::relativoTesto(nome.substr(2), cartella)];
             else
                 corrente = nullptr; // a deleted file's "/dev/null"
         } else if (!riga.empty() && riga[0] == '+' && corrente) {
-            std::string testo = senzaVuoti(riga.substr(1));
+            std::string testo = Testo::senzaBlank(riga.substr(1));
             if (static_cast<int64_t>(Testo::grafemi(testo)) >= minimo) corrente->push_back(std::move(testo));
         }
         dopoIntestazione = meno;

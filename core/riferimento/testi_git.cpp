@@ -2,8 +2,6 @@
 
 #include "base/testo.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace velmora::Confronto {
 
@@ -18,32 +16,6 @@ std::vector<std::string> dividiAlMassimo(std::string_view s, char sep, size_t vo
     }
     r.emplace_back(s.substr(inizio));
     return r;
-}
-
-namespace {
-bool vuoto(UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; }
-} // namespace
-
-std::string senzaVuoti(std::string_view s) {
-    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-    int32_t n = static_cast<int32_t>(s.size());
-    int32_t a = 0;
-    while (a < n) {
-        int32_t i = a;
-        UChar32 c;
-        U8_NEXT(p, i, n, c);
-        if (c < 0 || !vuoto(c)) break;
-        a = i;
-    }
-    int32_t b = n;
-    while (b > a) {
-        int32_t i = b;
-        UChar32 c;
-        U8_PREV(p, 0, i, c);
-        if (c < 0 || !vuoto(c)) break;
-        b = i;
-    }
-    return std::string(s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
 }
 
 std::string chiaveTesto(std::string_view s) {

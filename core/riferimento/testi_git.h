@@ -12,9 +12,6 @@ namespace velmora::Confronto {
 // Split at `sep` at most `volte` times, empty parts kept ("a||b" gives "a", "", "b").
 std::vector<std::string> dividiAlMassimo(std::string_view s, char sep, size_t volte);
 
-// Trimmed of blanks: spaces, tabs and every other Unicode space separator; line ends stay.
-std::string senzaVuoti(std::string_view s);
-
 // The key of a text in sets and maps: equal for canonically equivalent texts.
 std::string chiaveTesto(std::string_view s);
 
