@@ -1,6 +1,7 @@
 #include "base/copia.h"
 
 #include "base/collegamenti_data.h"
+#include "base/copia_lettura.h"
 #include "base/dati.h"
 #include "base/elenco.h"
 #include "base/file.h"
@@ -104,6 +105,13 @@ bool relativoPulito(const std::string& relativo) {
     return true;
 }
 
+// The list of the copy in that folder.
+std::optional<ElencoCopia> leggiElenco(const std::string& cartellaCopia) {
+    auto testo = File::leggi(cartellaCopia + "/elenco.json");
+    if (!testo) return std::nullopt;
+    return analizzaElenco(*testo);
+}
+
 bool oltre(Tempo::Istante adesso, Tempo::Istante quando, int64_t secondi) {
     return adesso - quando > std::chrono::seconds(secondi);
 }
@@ -123,13 +131,7 @@ std::string dove(const std::string& progetto, const std::string& quando) {
 }
 
 std::optional<ElencoCopia> leggi(const std::string& progetto, const std::string& quando) {
-    auto j = Json::leggiFile(dove(progetto, quando) + "/elenco.json");
-    if (!j) return std::nullopt;
-    try {
-        return j->get<ElencoCopia>();
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    }
+    return leggiElenco(dove(progetto, quando));
 }
 
 std::optional<ElencoCopia> base(const std::string& progetto) {
@@ -259,22 +261,16 @@ void pulisci(Tempo::Istante adesso) {
                     rimuovi(p);
                 continue;
             }
-            auto j = Json::leggiFile(p + "/elenco.json");
-            if (!j) continue;
-            ElencoCopia e;
-            try {
-                e = j->get<ElencoCopia>();
-            } catch (const nlohmann::json::exception&) {
-                continue;
-            }
-            auto t = Collegamenti::data(e.data);
+            auto e = leggiElenco(p);
+            if (!e) continue;
+            auto t = Collegamenti::data(e->data);
             if (!t) continue;
             if (oltre(adesso, *t, secondiVita)) {
                 rimuovi(p);
                 continue;
             }
             int64_t dimensione = 0;
-            for (const auto& [rel, v] : e.voci)
+            for (const auto& [rel, v] : e->voci)
                 if (v.copiato) dimensione += v.dimensione;
             ricordate.push_back({p, *t, dimensione});
         }

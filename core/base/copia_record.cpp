@@ -9,6 +9,7 @@ namespace {
 using nlohmann::json;
 
 using Json::booleanoRichiesto;
+using Json::interoRichiesto;
 using Json::richiesto;
 using Json::testiRichiesti;
 using Json::testoFacoltativo;
@@ -25,9 +26,8 @@ void to_json(json& j, const VoceCopia& v) {
 }
 
 void from_json(const json& j, VoceCopia& v) {
-    const json& d = richiesto(j, "dimensione");
-    if (!d.is_number_integer()) tipoSbagliato(j, "dimensione");
-    v.dimensione = d.get<int64_t>();
+    // An integer beyond int64_t is refused, not wrapped to a negative size.
+    v.dimensione = interoRichiesto(j, "dimensione");
     const json& t = richiesto(j, "data");
     if (!t.is_number()) tipoSbagliato(j, "data");
     v.data = t.get<double>();
