@@ -97,9 +97,12 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // Outside Git the copy state and the fingerprint share one walk of the project.
     std::optional<std::vector<Copia::FileLetto>> elenco;
     std::optional<StatoCopia> copia;
+    bool controlloLeggibile = false;
     if (!radice) {
-        elenco = Copia::elenca(p);
-        if (elenco) copia = Copia::confronta(p, *elenco);
+        auto letto = Copia::elencaEConfronta(p);
+        elenco = std::move(letto.elenco);
+        copia = std::move(letto.stato);
+        controlloLeggibile = letto.controllo;
     }
     scriviUltimo(p, UltimoLavoro{s.ai, s.adessoIso, fermati, copia});
 
@@ -124,11 +127,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         Ricordo r = *prima;
         r.visto = s.adessoIso;
         scriviRicordo(p, r);
-        // The copy state was counted from the newest copy: when that is the "controllo"
-        // one, it has just been read whole, and reading its list again would cost as much
-        // as the rest of this unchanged check.
-        if (!radice && !(copia && copia->quando == "controllo") && !Copia::leggi(p, "controllo"))
-            copiaDiControllo(s, p);
+        // Both copies' lists were read for the copy state: reading the "controllo" one
+        // again would cost as much as the rest of this unchanged check.
+        if (!radice && !(copia && copia->quando == "controllo") && !controlloLeggibile) copiaDiControllo(s, p);
         avvisa(s, p, {}, righe);
         return;
     }

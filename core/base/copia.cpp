@@ -17,9 +17,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <random>
 #include <set>
+#include <system_error>
 #include <sys/stat.h>
 #include <vector>
 
@@ -86,15 +89,26 @@ Tempo::Istante dataCopia(const ElencoCopia& e) {
     return Collegamenti::data(e.data).value_or(Tempo::Istante::min());
 }
 
+// The two copies' lists as read from their folders.
+struct DueCopie {
+    std::optional<ElencoCopia> inizio;
+    std::optional<ElencoCopia> controllo;
+};
+DueCopie leggiDue(const std::string& progetto) {
+    return {leggi(progetto, "inizio"), leggi(progetto, "controllo")};
+}
+
 // The copies of a project, newest first ("inizio" first on a tie).
-std::vector<ElencoCopia> copieRecentiPrima(const std::string& progetto) {
+std::vector<ElencoCopia> copieRecentiPrima(DueCopie c) {
     std::vector<ElencoCopia> r;
-    auto inizio = leggi(progetto, "inizio");
-    auto controllo = leggi(progetto, "controllo");
+    auto& [inizio, controllo] = c;
     if (inizio && controllo && dataCopia(*inizio) < dataCopia(*controllo)) std::swap(inizio, controllo);
     if (inizio) r.push_back(std::move(*inizio));
     if (controllo) r.push_back(std::move(*controllo));
     return r;
+}
+std::vector<ElencoCopia> copieRecentiPrima(const std::string& progetto) {
+    return copieRecentiPrima(leggiDue(progetto));
 }
 
 // A path from a stored list that stays inside the copy's "file" folder.
@@ -290,24 +304,23 @@ void pulisci(Tempo::Istante adesso) {
 
 std::optional<std::vector<FileLetto>> elenca(const std::string& progetto) {
     const std::string cartellaP = Base::reale(progetto);
-    std::vector<std::string> elenco;
+    std::vector<FileLetto> r;
     try {
-        elenco = Base::elencaFile(cartellaP);
+        // Each file's own attributes (links not followed) read through its folder while
+        // the walk has it open: a whole path resolved again for every file costs as much
+        // as the walk itself.
+        Base::percorriFile(cartellaP, [&](std::string&& relativo, int cartella, size_t inizioNome) {
+            FileLetto& f = r.emplace_back(FileLetto{.relativo = std::move(relativo)});
+            struct stat st {};
+            if (::fstatat(cartella, f.relativo.c_str() + inizioNome, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                f.letto = true;
+                f.regolare = S_ISREG(st.st_mode);
+                f.dimensione = static_cast<int64_t>(st.st_size);
+                f.data = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+            }
+        });
     } catch (const std::exception&) {
         return std::nullopt;
-    }
-    std::vector<FileLetto> r;
-    r.reserve(elenco.size());
-    for (auto& rel : elenco) {
-        FileLetto f{.relativo = std::move(rel)};
-        struct stat st {};
-        if (::lstat(Percorso::unisci(cartellaP, f.relativo).c_str(), &st) == 0) {
-            f.letto = true;
-            f.regolare = S_ISREG(st.st_mode);
-            f.dimensione = static_cast<int64_t>(st.st_size);
-            f.data = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
-        }
-        r.push_back(std::move(f));
     }
     return r;
 }
@@ -317,18 +330,19 @@ namespace {
 StatoCopia confrontaCon(const std::string& cartellaP, const ElencoCopia& b, const std::vector<FileLetto>& elenco) {
     StatoCopia s{.quando = b.quando, .data = b.data, .ai = b.ai};
     const std::string cartellaCopia = dove(cartellaP, b.quando);
-    std::set<std::string> presenti;
+    // The listing names each file once, so when every file of the copy was found, none
+    // is gone; the set of the files found is only needed when some are.
+    size_t trovati = 0;
     for (const auto& f : elenco) {
         if (!f.letto || !f.regolare) continue;
         const std::string& rel = f.relativo;
-        const std::string percorso = Percorso::unisci(cartellaP, rel);
-        presenti.insert(rel);
         auto it = b.voci.find(rel);
         // Carried bytes of a file that had already vanished are no file of the copy.
         if (it == b.voci.end() || it->second.sparito) {
             s.nuovi.push_back(rel);
             continue;
         }
+        ++trovati;
         const VoceCopia& v = it->second;
         bool cambiato;
         if (f.dimensione != v.dimensione)
@@ -336,7 +350,7 @@ StatoCopia confrontaCon(const std::string& cartellaP, const ElencoCopia& b, cons
         else if (f.data == v.data)
             cambiato = false;
         else if (v.copiato) {
-            auto ora = Base::impronta(percorso);
+            auto ora = Base::impronta(Percorso::unisci(cartellaP, rel));
             auto prima = Base::impronta(salvato(cartellaCopia, rel));
             cambiato = !(ora && prima && *ora == *prima);
         } else
@@ -344,8 +358,15 @@ StatoCopia confrontaCon(const std::string& cartellaP, const ElencoCopia& b, cons
         if (cambiato) s.modificati.push_back(rel);
     }
 
-    for (const auto& [rel, v] : b.voci)
-        if (!v.sparito && !presenti.count(rel)) s.spariti.push_back(rel);
+    const size_t nellaCopia = static_cast<size_t>(
+        std::count_if(b.voci.begin(), b.voci.end(), [](const auto& v) { return !v.second.sparito; }));
+    if (trovati < nellaCopia) {
+        std::set<std::string_view> presenti;
+        for (const auto& f : elenco)
+            if (f.letto && f.regolare) presenti.insert(f.relativo);
+        for (const auto& [rel, v] : b.voci)
+            if (!v.sparito && !presenti.count(rel)) s.spariti.push_back(rel);
+    }
     std::sort(s.spariti.begin(), s.spariti.end(),
               [](const auto& x, const auto& y) { return Base::ordinePython(x, y); });
     for (const auto& rel : s.spariti)
@@ -369,6 +390,25 @@ std::optional<StatoCopia> confronta(const std::string& progetto, const std::vect
     auto b = base(cartellaP);
     if (!b) return std::nullopt;
     return confrontaCon(cartellaP, *b, elenco);
+}
+
+ElencoEConfronto elencaEConfronta(const std::string& progetto) {
+    const std::string cartellaP = Base::reale(progetto);
+    // The lists of a large project's copies take about as long to decode as the project
+    // takes to walk, so they are read on a thread of their own meanwhile.
+    std::future<DueCopie> lettura;
+    try {
+        lettura = std::async(std::launch::async, [&cartellaP] { return leggiDue(cartellaP); });
+    } catch (const std::system_error&) {
+        // No thread to be had: one after the other.
+    }
+    ElencoEConfronto r;
+    r.elenco = elenca(cartellaP);
+    DueCopie due = lettura.valid() ? lettura.get() : leggiDue(cartellaP);
+    r.controllo = due.controllo.has_value();
+    auto copie = copieRecentiPrima(std::move(due));
+    if (r.elenco && !copie.empty()) r.stato = confrontaCon(cartellaP, copie.front(), *r.elenco);
+    return r;
 }
 
 std::optional<std::string> fileNellaCopia(const std::string& progetto, const std::string& relativo) {

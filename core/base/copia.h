@@ -74,6 +74,16 @@ std::optional<std::vector<FileLetto>> elenca(const std::string& progetto);
 // listing too does not walk the project twice.
 std::optional<StatoCopia> confronta(const std::string& progetto, const std::vector<FileLetto>& elenco);
 
+// elenca, and confronta on that listing, with the same results as calling them in turn;
+// the copies' lists are read while the project is walked. `controllo` tells whether the
+// "controllo" copy had a readable list.
+struct ElencoEConfronto {
+    std::optional<std::vector<FileLetto>> elenco;
+    std::optional<StatoCopia> stato; // absent also when the project could not be listed
+    bool controllo = false;
+};
+ElencoEConfronto elencaEConfronta(const std::string& progetto);
+
 // The path of the saved bytes of a file: the newest copy that holds them, then the other.
 std::optional<std::string> fileNellaCopia(const std::string& progetto, const std::string& relativo);
 

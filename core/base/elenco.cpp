@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace velmora::Base {
@@ -69,13 +72,32 @@ struct Voce {
     bool collegamento = false;
 };
 
+using Cartella = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+// The folder `nome` inside an open folder, opened for reading as opendir does.
+DIR* apriIn(int padre, const char* nome) {
+    const int fd = ::openat(padre, nome, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    DIR* d = ::fdopendir(fd);
+    if (!d) ::close(fd);
+    return d;
+}
+
+// `rel` lies inside the folder `cartella`, both relative to the top ("" is the top).
+bool dentroRelativo(const std::string& rel, const std::string& cartella) {
+    return cartella.empty() ||
+           (rel.size() > cartella.size() && rel.compare(0, cartella.size(), cartella) == 0 && rel[cartella.size()] == '/');
+}
+
 } // namespace
 
 std::vector<std::string> maiAprire(const std::string& progetto) {
     return vietateNelProgetto(progetto, cartelleVietate());
 }
 
-std::vector<std::string> elencaFile(const std::string& cartella, const std::vector<std::string>& esclusioni) {
+namespace {
+
+void cammina(const std::string& cartella, const std::vector<std::string>& esclusioni, const FileTrovato& trovato) {
     const auto vietate = cartelleVietate();
     std::vector<std::string> escludi = esclusioni;
     for (auto& v : vietateNelProgetto(cartella, vietate)) escludi.push_back(std::move(v));
@@ -88,26 +110,38 @@ std::vector<std::string> elencaFile(const std::string& cartella, const std::vect
                            [&](const std::string& v) { return Percorso::dentro(bersaglio, v); });
     };
 
-    std::vector<std::string> risultato;
+    // The folders from the top down to the one being read stay open, so that a subfolder
+    // is opened through its parent instead of resolving its whole path again.
+    struct Aperta {
+        std::string rel;
+        Cartella d;
+    };
+    std::vector<Aperta> aperte;
+
     // Depth first, a folder's own files before its subfolders.
     std::vector<std::string> daVisitare{""};
     while (!daVisitare.empty()) {
         std::string rel = std::move(daVisitare.back());
         daVisitare.pop_back();
         std::string assoluta = rel.empty() ? cartella : Percorso::unisci(cartella, rel);
-        DIR* d = ::opendir(assoluta.c_str());
+        while (!aperte.empty() && !dentroRelativo(rel, aperte.back().rel)) aperte.pop_back();
+        const size_t barra = rel.rfind('/');
+        Cartella d(nullptr, ::closedir);
+        if (!rel.empty() && !aperte.empty() && aperte.back().rel == rel.substr(0, barra == std::string::npos ? 0 : barra))
+            d.reset(apriIn(::dirfd(aperte.back().d.get()), rel.c_str() + (barra == std::string::npos ? 0 : barra + 1)));
+        if (!d) d.reset(::opendir(assoluta.c_str()));
         if (!d) continue;
         std::vector<std::string> file, sottocartelle;
-        while (dirent* e = ::readdir(d)) {
+        while (dirent* e = ::readdir(d.get())) {
             std::string nome = e->d_name;
             if (nome == "." || nome == "..") continue;
             if (!Testo::utf8Valido(nome)) continue;
             std::string relativo = rel.empty() ? nome : rel + "/" + nome;
-            std::string percorso = assoluta + "/" + nome;
             bool collegamento = false, eCartella = false;
             if (e->d_type == DT_DIR) {
                 eCartella = true;
             } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+                const std::string percorso = assoluta + "/" + nome;
                 struct stat st {};
                 if (::lstat(percorso.c_str(), &st) == 0) collegamento = S_ISLNK(st.st_mode);
                 if (::stat(percorso.c_str(), &st) == 0) eCartella = S_ISDIR(st.st_mode);
@@ -118,17 +152,28 @@ std::vector<std::string> elencaFile(const std::string& cartella, const std::vect
                 continue;
             }
             if (escluso(relativo, escludi)) continue;
-            if (collegamento && collegamentoVietato(percorso)) continue;
+            if (collegamento && collegamentoVietato(assoluta + "/" + nome)) continue;
             file.push_back(std::move(relativo));
         }
-        ::closedir(d);
         std::sort(file.begin(), file.end(), [](const auto& a, const auto& b) { return ordinePython(a, b); });
         std::sort(sottocartelle.begin(), sottocartelle.end(),
                   [](const auto& a, const auto& b) { return ordinePython(a, b); });
-        for (auto& f : file) risultato.push_back(std::move(f));
+        const size_t inizioNome = rel.empty() ? 0 : rel.size() + 1;
+        for (auto& f : file) trovato(std::move(f), ::dirfd(d.get()), inizioNome);
         for (auto it = sottocartelle.rbegin(); it != sottocartelle.rend(); ++it) daVisitare.push_back(std::move(*it));
+        // A bounded number of open folders: deeper ones are opened by their whole path.
+        if (!sottocartelle.empty() && aperte.size() < 64) aperte.push_back({std::move(rel), std::move(d)});
     }
+}
+
+} // namespace
+
+std::vector<std::string> elencaFile(const std::string& cartella, const std::vector<std::string>& esclusioni) {
+    std::vector<std::string> risultato;
+    cammina(cartella, esclusioni, [&](std::string&& relativo, int, size_t) { risultato.push_back(std::move(relativo)); });
     return risultato;
 }
+
+void percorriFile(const std::string& cartella, const FileTrovato& file) { cammina(cartella, {}, file); }
 
 } // namespace velmora::Base

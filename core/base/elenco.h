@@ -1,6 +1,7 @@
 #pragma once
 // Listing a project's files, and the never-open folders that no listing ever enters.
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -28,5 +29,10 @@ std::vector<std::string> maiAprire(const std::string& progetto);
 // The folder's files, relative, "/"-separated, a folder's own files (code-point order)
 // before its subfolders (code-point order, depth first). Throws what maiAprire throws.
 std::vector<std::string> elencaFile(const std::string& cartella, const std::vector<std::string>& esclusioni = {});
+// The same walk handing each file, in the same order, to `file` with its folder still open
+// (a descriptor) and where its name starts in the relative path, so that its attributes are
+// read through the folder without resolving the whole path again.
+using FileTrovato = std::function<void(std::string&& relativo, int cartellaAperta, size_t inizioNome)>;
+void percorriFile(const std::string& cartella, const FileTrovato& file);
 
 } // namespace velmora::Base
