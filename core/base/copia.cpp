@@ -22,8 +22,8 @@
 #include <future>
 #include <random>
 #include <set>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 namespace velmora::Copia {

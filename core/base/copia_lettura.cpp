@@ -11,13 +11,23 @@ namespace {
 
 using Json::json;
 
-// Where the value after the last key goes.
+// Where the value after the last key goes. radice: the whole text, where only an object
+// will do; salta: the value of a key we do not know, skipped whole; voce: one entry, at
+// its path; then the fields of the list and of an entry.
 enum class Posto : unsigned char {
-    radice,                                          // the whole text: only an object will do
-    salta,                                           // a key we do not know: its value is skipped whole
-    cartella, quando, data, ai, voci, soloElenco,    // the list's own fields
-    voce,                                            // one entry, at its path
-    dimensione, dataVoce, copiato, sparito,          // the entry's fields
+    radice,
+    salta,
+    voce,
+    cartella,
+    quando,
+    data,
+    ai,
+    voci,
+    soloElenco,
+    dimensione,
+    dataVoce,
+    copiato,
+    sparito,
     quanti
 };
 enum class Stato : unsigned char { mancante, buono, sbagliato };
@@ -83,12 +93,18 @@ class Lettore {
     bool string(string_t& s) {
         if (salta_ > 0) return true;
         switch (posto_) {
-        case Posto::cartella: return buono(e_.cartella = std::move(s));
-        case Posto::quando: return buono(e_.quando = std::move(s));
-        case Posto::data: return buono(e_.data = std::move(s));
-        case Posto::ai: return buono(e_.ai = std::move(s));
-        case Posto::sparito: return buono(voce_.sparito = std::move(s));
-        default: return altro();
+        case Posto::cartella:
+            return buono(e_.cartella = std::move(s));
+        case Posto::quando:
+            return buono(e_.quando = std::move(s));
+        case Posto::data:
+            return buono(e_.data = std::move(s));
+        case Posto::ai:
+            return buono(e_.ai = std::move(s));
+        case Posto::sparito:
+            return buono(voce_.sparito = std::move(s));
+        default:
+            return altro();
         }
     }
 
@@ -97,7 +113,9 @@ class Lettore {
     bool start_object(std::size_t) {
         if (salta_ > 0) return annida();
         switch (posto_) {
-        case Posto::radice: livello_ = Livello::elenco; return true;
+        case Posto::radice:
+            livello_ = Livello::elenco;
+            return true;
         case Posto::voci:
             // A later "voci" replaces the whole of an earlier one.
             e_.voci.clear();
@@ -111,7 +129,8 @@ class Lettore {
                 stato(p) = Stato::mancante;
             livello_ = Livello::voce;
             return true;
-        default: return altro() && annida();
+        default:
+            return altro() && annida();
         }
     }
 
@@ -143,17 +162,26 @@ class Lettore {
                      : k == "sparito"  ? Posto::sparito
                                        : Posto::salta;
             return true;
-        default: return false;
+        default:
+            return false;
         }
     }
 
     bool end_object() {
         if (salta_ > 0) return esci();
         switch (livello_) {
-        case Livello::voce: chiudiVoce(); livello_ = Livello::voci; return true;
-        case Livello::voci: livello_ = Livello::elenco; return true;
-        case Livello::elenco: livello_ = Livello::finito; return true;
-        default: return false;
+        case Livello::voce:
+            chiudiVoce();
+            livello_ = Livello::voci;
+            return true;
+        case Livello::voci:
+            livello_ = Livello::elenco;
+            return true;
+        case Livello::elenco:
+            livello_ = Livello::finito;
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -183,10 +211,16 @@ class Lettore {
     // A value of a type that the place does not take.
     bool altro() {
         switch (posto_) {
-        case Posto::radice: return false; // not an object: nothing can make it a list
-        case Posto::salta: break;
-        case Posto::voce: voceSbagliata(); break;
-        default: stato(posto_) = Stato::sbagliato; break;
+        case Posto::radice:
+            return false; // not an object: nothing can make it a list
+        case Posto::salta:
+            break;
+        case Posto::voce:
+            voceSbagliata();
+            break;
+        default:
+            stato(posto_) = Stato::sbagliato;
+            break;
         }
         return true;
     }

@@ -31,7 +31,9 @@ std::string elenco(const std::string& voci, const std::string& coda = "") {
     return R"({"cartella":"/p","quando":"inizio","data":"2026-03-05T14:07:09.120Z","soloElenco":false,"voci":{)" +
            voci + "}" + coda + "}";
 }
-std::string conVoce(const std::string& voce) { return elenco(R"("a":)" + voce); }
+std::string conVoce(const std::string& voce) {
+    return elenco(R"("a":)" + voce);
+}
 
 } // namespace
 
@@ -67,7 +69,8 @@ TEST(CopiaLettura, ComeIlLettoreGenerale) {
         {R"({"cartella":"/p","quando":"q","data":"d","soloElenco":false})", false},
         {elenco("", R"(,"voci":[])"), false},
         {elenco("", R"(,"voci":null)"), false},
-        {R"({"cartella":"/p","quando":"q","data":"d","soloElenco":false,"voci":[],"voci":{"a":)" + voceBuona + "}}",
+        {R"({"cartella":"/p","quando":"q","data":"d","soloElenco":false,"voci":[],"voci":{"a":)" + voceBuona +
+             "}}",
          true},
         {elenco(R"("a":5)", R"(,"voci":{"b":)" + voceBuona + "}"), true},
         {elenco(R"("a":)" + voceBuona, R"(,"voci":{"b":"x"})"), false},
@@ -101,17 +104,20 @@ TEST(CopiaLettura, ComeIlLettoreGenerale) {
         {conVoce(R"({"dimensione":3,"data":1797405925.1493754,"copiato":true})"), true},
         {conVoce(R"({"dimensione":3,"data":1.5,"copiato":1})"), false},
         {conVoce(R"({"dimensione":3,"data":1.5,"copiato":null})"), false},
-        {conVoce(R"({"dimensione":3,"data":1.5,"copiato":false,"sparito":"2026-03-05T14:07:09.120Z"})"), true},
+        {conVoce(R"({"dimensione":3,"data":1.5,"copiato":false,"sparito":"2026-03-05T14:07:09.120Z"})"),
+         true},
         {conVoce(R"({"dimensione":3,"data":1.5,"copiato":false,"sparito":null})"), true},
         {conVoce(R"({"dimensione":3,"data":1.5,"copiato":false,"sparito":"x","sparito":null})"), true},
         {conVoce(R"({"dimensione":3,"data":1.5,"copiato":false,"sparito":5})"), false},
         {conVoce(R"({"dimensione":3,"data":1.5,"copiato":false,"sparito":{}})"), false},
-        {conVoce(R"({"dimensione":3,"data":1.5,"copiato":false,"altro":{"dimensione":"x"},"y":[null]})"), true},
+        {conVoce(R"({"dimensione":3,"data":1.5,"copiato":false,"altro":{"dimensione":"x"},"y":[null]})"),
+         true},
         // Paths given twice, out of order, empty, escaped.
         {elenco(R"("a":5,"a":)" + voceBuona), true},
         {elenco(R"("a":)" + voceBuona + R"(,"a":5)"), false},
         {elenco(R"("a":)" + voceBuona + R"(,"a":{"dimensione":9,"data":2,"copiato":false})"), true},
-        {elenco(R"("b":)" + voceBuona + R"(,"a":)" + voceBuona + R"(,"b":{"dimensione":9,"data":2,"copiato":false})"),
+        {elenco(R"("b":)" + voceBuona + R"(,"a":)" + voceBuona +
+                R"(,"b":{"dimensione":9,"data":2,"copiato":false})"),
          true},
         {elenco(R"("b":5,"a":)" + voceBuona + R"(,"c":)" + voceBuona + R"(,"b":)" + voceBuona), true},
         {elenco(R"("":)" + voceBuona + R"(,"\u00e9\/x\"y":)" + voceBuona), true},
@@ -138,7 +144,8 @@ TEST(CopiaLettura, ComeIlLettoreGenerale) {
 
 // What the copy code writes reads back as the same record, times to the last bit.
 TEST(CopiaLettura, UnElencoScrittoRilettoUguale) {
-    ElencoCopia e{.cartella = "/home/u/sito", .quando = "controllo", .data = "2026-03-05T14:07:09.120Z", .ai = "codex"};
+    ElencoCopia e{
+        .cartella = "/home/u/sito", .quando = "controllo", .data = "2026-03-05T14:07:09.120Z", .ai = "codex"};
     for (int i = 0; i < 500; ++i) {
         VoceCopia v{.dimensione = i * 7919LL, .data = 1'797'405'925.0 + i / 7.0, .copiato = i % 3 == 0};
         if (i % 50 == 0) v.sparito = "2026-03-0" + std::to_string(1 + i % 9) + "T00:00:00.000Z";
