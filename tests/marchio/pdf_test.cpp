@@ -115,7 +115,7 @@ TEST(PDF, FileCheNonSiAprono) {
 }
 
 TEST(PDF, DocumentoVero) {
-    // The shared-mime-info specification as Debian ships it.
+    // The shared-mime-info document (a PDF) as Debian ships it.
     LettoMarchio letto;
     ASSERT_TRUE(Marchio::leggiPDF(VELMORA_FIXTURES "/marchio/shared-mime-info-spec.pdf", letto));
     Lista distinti;
