@@ -117,7 +117,7 @@ TEST(PDF, FileCheNonSiAprono) {
 TEST(PDF, DocumentoVero) {
     // The shared-mime-info document (a PDF) as Debian ships it.
     LettoMarchio letto;
-    ASSERT_TRUE(Marchio::leggiPDF(VELMORA_FIXTURES "/marchio/shared-mime-info-spec.pdf", letto));
+    ASSERT_TRUE(Marchio::leggiPDF(VELMORA_FIXTURES "/marchio/shared-mime-info.pdf", letto));
     Lista distinti;
     for (const auto& n : letto.caratteri)
         if (std::find(distinti.begin(), distinti.end(), n) == distinti.end()) distinti.push_back(n);
