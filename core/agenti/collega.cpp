@@ -24,9 +24,10 @@ bool haSegni(std::string_view t) {
                                                            t.find("velmora-hook") != std::string_view::npos);
 }
 
-bool cartellaEsiste(const std::string& percorso) {
+// The folder that holds the settings file exists: the agent is there to connect.
+bool cartellaEsiste(const std::string& file) {
     struct stat st {};
-    return ::stat(percorso.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(Percorso::cartella(file).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The known ids among those asked for (all four when none are named), each once, in the
@@ -219,13 +220,20 @@ NonLette::NonLette(std::vector<std::string> ai) : ai_(std::move(ai)) {
               "check them, then try again.");
 }
 
-Fatto collega(const std::optional<std::vector<std::string>>& ai, const std::string& programma,
-              const Dove& dove) {
+namespace {
+
+// One edit of the chosen agents' settings. Those whose file `presente` accepts are backed up
+// together first; then each one that reads as strict JSON is rewritten with what `cambia`
+// makes of it (nothing written when it gives nothing). Those that do not read and that
+// `conta` counts are thrown as NonLette once the others are done.
+template <typename Presente, typename Conta, typename Cambia>
+Fatto modifica(const std::optional<std::vector<std::string>>& ai, const Dove& dove, Presente presente,
+               Conta conta, Cambia cambia) {
     const auto file = fileImpostazioni(dove.casa);
     std::vector<std::string> candidati;
     std::map<std::string, std::string> daCopiare;
     for (const auto& id : scelti(ai)) {
-        if (!cartellaEsiste(Percorso::cartella(file.at(id)))) continue;
+        if (!presente(file.at(id))) continue;
         candidati.push_back(id);
         daCopiare[id] = file.at(id);
     }
@@ -234,38 +242,35 @@ Fatto collega(const std::optional<std::vector<std::string>>& ai, const std::stri
     for (const auto& id : candidati) {
         auto s = leggiPerScrivere(file.at(id));
         if (!s) {
-            illeggibili.push_back(id);
+            if (conta(file.at(id))) illeggibili.push_back(id);
             continue;
         }
-        scrivi(file.at(id), aggiungi(std::move(*s), id, programma));
+        if (std::optional<json> nuove = cambia(std::move(*s), id)) scrivi(file.at(id), *nuove);
     }
     if (!illeggibili.empty()) throw NonLette(illeggibili);
     return fatto;
 }
 
+} // namespace
+
+Fatto collega(const std::optional<std::vector<std::string>>& ai, const std::string& programma,
+              const Dove& dove) {
+    // Every file that cannot be read is reported.
+    return modifica(
+        ai, dove, cartellaEsiste, [](const std::string&) { return true; },
+        [&](json s, const std::string& id) -> std::optional<json> {
+            return aggiungi(std::move(s), id, programma);
+        });
+}
+
 Fatto scollega(const std::optional<std::vector<std::string>>& ai, const Dove& dove) {
-    const auto file = fileImpostazioni(dove.casa);
-    std::vector<std::string> candidati;
-    std::map<std::string, std::string> daCopiare;
-    for (const auto& id : scelti(ai)) {
-        if (!Base::eFile(file.at(id))) continue;
-        candidati.push_back(id);
-        daCopiare[id] = file.at(id);
-    }
-    Fatto fatto{copia(daCopiare, dove.cartellaCopie), ordinati(candidati)};
-    std::vector<std::string> illeggibili;
-    for (const auto& id : candidati) {
-        auto s = leggiPerScrivere(file.at(id));
-        if (!s) {
-            // A file we cannot read matters only when our entries are in it.
-            if (contieneVelmora(file.at(id))) illeggibili.push_back(id);
-            continue;
-        }
-        json senza = togli(*s, id);
-        if (senza != *s) scrivi(file.at(id), senza);
-    }
-    if (!illeggibili.empty()) throw NonLette(illeggibili);
-    return fatto;
+    // A file we cannot read matters only when our entries are in it.
+    return modifica(ai, dove, Base::eFile, contieneVelmora,
+                    [](json s, const std::string& id) -> std::optional<json> {
+                        json senza = togli(s, id);
+                        if (senza == s) return std::nullopt;
+                        return senza;
+                    });
 }
 
 bool sistemaFineSessioneCodex(const Dove& dove) {
