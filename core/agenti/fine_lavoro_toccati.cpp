@@ -2,6 +2,7 @@
 
 #include "base/fine_lavoro_base.h"
 #include "base/percorsi.h"
+#include "base/testo.h"
 #include "riferimento/coerenza.h"
 
 #include <set>
@@ -10,14 +11,11 @@ namespace velmora::FineLavoro {
 
 namespace {
 
-bool iniziaCon(const std::string& testo, const std::string& inizio) {
-    return testo.size() >= inizio.size() && testo.compare(0, inizio.size(), inizio) == 0;
-}
-
 // The session works in the project, inside it, or in a folder that holds it. A sibling
 // whose name merely begins with the project's ("P2" beside "P") is none of these.
 bool tocca(const std::string& progetto, const std::string& sessione) {
-    return progetto == sessione || iniziaCon(sessione, progetto + "/") || iniziaCon(progetto, sessione + "/");
+    return progetto == sessione || Testo::iniziaCon(sessione, progetto + "/") ||
+           Testo::iniziaCon(progetto, sessione + "/");
 }
 
 } // namespace
