@@ -48,6 +48,11 @@ std::optional<std::string_view> testoGiorno(std::string_view b) {
     return b;
 }
 
+// dentro on paths already resolved.
+bool dentroRisolto(const std::string& percorso, const std::string& cartella) {
+    return percorso == cartella || Testo::iniziaCon(percorso, cartella + "/");
+}
+
 } // namespace
 
 void to_json(json& j, const Fermato& f) {
@@ -67,8 +72,7 @@ std::string registroTrevalco() {
 }
 
 bool dentro(const std::string& percorso, const std::string& cartella) {
-    std::string p = Base::reale(percorso), c = Base::reale(cartella);
-    return p == c || Testo::iniziaCon(p, c + "/");
+    return dentroRisolto(Base::reale(percorso), Base::reale(cartella));
 }
 
 std::vector<FermatoNelGiorno> fermatiNelGiorno(std::string_view contenuto, Tempo::Istante da,
@@ -89,8 +93,7 @@ std::vector<FermatoNelGiorno> fermatiNelGiorno(std::string_view contenuto, Tempo
         if (!quando || *quando <= da || *quando > a) continue;
         auto cwd = Json::testo(*j, "cwd");
         if (!cwd) continue;
-        std::string dove = Base::reale(*cwd);
-        if (dove != radice && !Testo::iniziaCon(dove, radice + "/")) continue;
+        if (!dentroRisolto(Base::reale(*cwd), radice)) continue;
         r.push_back(
             {Fermato{*ts, Json::testo(*j, "motivo").value_or(""), Json::testo(*j, "agente")}, Json::testo(*j, "sessione")});
     }
