@@ -51,6 +51,9 @@ std::string secondiTesto(double s) {
     return t;
 }
 
+namespace {
+
+// "senza-git", then per file its path, size and time.
 std::string testoSenzaGit(const std::vector<Copia::FileLetto>& elenco) {
     std::string testo = "senza-git\n";
     testo.reserve(elenco.size() * 64);
@@ -64,6 +67,8 @@ std::string testoSenzaGit(const std::vector<Copia::FileLetto>& elenco) {
     }
     return testo;
 }
+
+} // namespace
 
 std::optional<std::string> testoImpronta(const std::string& progetto, const std::optional<std::string>& radice) {
     if (radice) return conGit(progetto, *radice);

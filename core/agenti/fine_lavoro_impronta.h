@@ -25,8 +25,6 @@ std::optional<std::string> testoImpronta(const std::string& progetto, const std:
 // The fingerprint of a project outside Git from its listing (Copia::elenca), for a caller
 // that lists the project anyway; a new random UUID when it could not be listed.
 std::string improntaLavoro(const std::optional<std::vector<Copia::FileLetto>>& elenco);
-// The text of that fingerprint: "senza-git", then per file its path, size and time.
-std::string testoSenzaGit(const std::vector<Copia::FileLetto>& elenco);
 
 // Seconds since 1970 in the shortest decimal form that reads back as the same value,
 // always with a fraction ("1700000000.0", "1700000000.25").
