@@ -173,7 +173,8 @@ TEST(AI, ArgomentiDiOgniAgente) {
     EXPECT_EQ(AI::comando("claude", p),
               (std::vector<std::string>{"-p", p, "--tools", "", "--no-session-persistence", "--output-format", "json",
                                         "--settings", "{\"disableAllHooks\":true}"}));
-    EXPECT_EQ(std::string("{\"disableAllHooks\":true}").size(), 24u);
+    // The settings text is exactly these 24 characters: compact, no blanks.
+    EXPECT_EQ(AI::comando("claude", p).back().size(), 24u);
     EXPECT_EQ(AI::comando("codex", p),
               (std::vector<std::string>{"exec", "-s", "read-only", "--skip-git-repo-check", "-c",
                                         "features.hooks=false", "-C", amb.dati() + "/lavoro", p}));
