@@ -4,7 +4,6 @@
 #include "agenti/fine_lavoro_esegui.h"
 #include "agenti/fine_lavoro_log.h"
 #include "base/copia.h"
-#include "base/git.h"
 #include "base/json.h"
 #include "base/tempo.h"
 
@@ -83,7 +82,7 @@ std::optional<std::string> sessione(const nlohmann::json& messaggio) {
 
 void inizioLavoro(const std::string& ai, const nlohmann::json& messaggio) {
     for (const auto& p : progettiToccati(cartellaDellAI(messaggio))) {
-        if (Base::radiceGit(p.percorso)) continue;
+        // Copia::fai itself makes no copy of a project in Git, which keeps the history.
         if (Copia::fai(p.percorso, "inizio", {.ai = ai, .adesso = Tempo::adesso()}))
             registra(ai + " " + p.percorso + ": copia dei file prima del lavoro");
     }
