@@ -18,6 +18,19 @@ namespace {
 // "site2". Given before the Git command.
 constexpr const char* letterali = "--literal-pathspecs";
 
+// Hands each piece of `s` between two `sep`s to `f`, empty pieces included, as Testo::dividi
+// cuts them, but as views into `s`: a commit's patch may run to hundreds of megabytes, and
+// copying every line of it would double that.
+template <typename F> void perPezzo(std::string_view s, char sep, F&& f) {
+    size_t inizio = 0;
+    while (true) {
+        const size_t p = s.find(sep, inizio);
+        f(s.substr(inizio, p == std::string_view::npos ? std::string_view::npos : p - inizio));
+        if (p == std::string_view::npos) return;
+        inizio = p + 1;
+    }
+}
+
 // A line of a patch that belongs to a hunk (or is a hunk's header).
 bool rigaDiPezzo(std::string_view riga) {
     return !riga.empty() && (riga[0] == '+' || riga[0] == '-' || riga[0] == ' ' || riga[0] == '\\' || riga[0] == '@');
@@ -31,12 +44,14 @@ std::optional<Nascita> nascita(const std::string& cartella) {
     std::string rel = Base::relativo(cartella, *radice);
     auto uscita = Base::git(*radice, {letterali, "log", "--reverse", "--format=%H|%ad|%aI|%s", "--date=short", "--", rel});
     if (!uscita) return std::nullopt;
-    for (const auto& riga : Testo::dividi(*uscita, '\n', false)) {
-        auto parti = dividiAlMassimo(riga, '|', 3);
-        if (parti.size() != 4) return std::nullopt;
-        return Nascita{parti[0], parti[1], parti[2], parti[3]};
-    }
-    return std::nullopt;
+    // The whole history comes back (a limit would apply before the reversal): only its first
+    // line is read.
+    const std::string_view testo = *uscita;
+    const size_t inizio = testo.find_first_not_of('\n');
+    if (inizio == std::string_view::npos) return std::nullopt;
+    auto parti = dividiAlMassimo(testo.substr(inizio, testo.find('\n', inizio) - inizio), '|', 3);
+    if (parti.size() != 4) return std::nullopt;
+    return Nascita{parti[0], parti[1], parti[2], parti[3]};
 }
 
 std::map<std::string, std::vector<std::string>> righeAggiunte(const std::string& radice, const std::string& cartella,
@@ -52,7 +67,7 @@ std::map<std::string, std::vector<std::string>> righeAggiunte(const std::string&
     std::vector<std::string>* corrente = nullptr;
     std::string_view precedente;  // the line before, to tell a file's header from a hunk's text
     bool dopoIntestazione = false; // the line before was the "--- " line of a file's header
-    for (std::string_view riga : Testo::righe(*uscita)) {
+    perPezzo(*uscita, '\n', [&](std::string_view riga) {
         bool meno = riga.substr(0, 4) == "--- " && !rigaDiPezzo(precedente);
         if (dopoIntestazione && riga.substr(0, 4) == "+++ ") {
             // Only here is "+++ " a file's name: inside a hunk it is an added line that
@@ -68,7 +83,7 @@ std::map<std::string, std::vector<std::string>> righeAggiunte(const std::string&
         }
         dopoIntestazione = meno;
         precedente = riga;
-    }
+    });
     return r;
 }
 
@@ -115,10 +130,10 @@ Aggiornamenti aggiornamenti(const std::string& radice, const std::string& cartel
 
     std::vector<Aggiornamento> trovati; // newest first, as Git gives them
     bool intestazione = false, primoNome = false;
-    for (std::string_view pezzo : Testo::dividi(*uscita, '\0', true)) {
+    perPezzo(*uscita, '\0', [&](std::string_view pezzo) {
         if (pezzo.empty()) {
             intestazione = true;
-            continue;
+            return;
         }
         if (intestazione && Testo::iniziaCon(pezzo, "@@")) {
             intestazione = false;
@@ -126,17 +141,17 @@ Aggiornamenti aggiornamenti(const std::string& radice, const std::string& cartel
             parti.resize(3);
             trovati.push_back(Aggiornamento{parti[0], parti[1], parti[2], {}, std::nullopt});
             primoNome = true;
-            continue;
+            return;
         }
         intestazione = false;
         if (primoNome && pezzo.front() == '\n') pezzo.remove_prefix(1); // the line that ends the commit's line
         primoNome = false;
-        if (pezzo.empty() || trovati.empty()) continue;
+        if (pezzo.empty() || trovati.empty()) return;
         std::string f = Base::relativoTesto(std::string(pezzo), cartella);
-        if (!cerca.count(chiaveTesto(f))) continue;
+        if (!cerca.count(chiaveTesto(f))) return;
         auto& lista = trovati.back().file;
         if (std::find(lista.begin(), lista.end(), f) == lista.end()) lista.push_back(std::move(f));
-    }
+    });
 
     for (auto it = trovati.rbegin(); it != trovati.rend(); ++it) {
         if (it->file.empty()) continue;
