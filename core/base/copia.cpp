@@ -46,18 +46,6 @@ Tempo::Istante istante(const struct timespec& t) {
         duration_cast<Tempo::Istante::duration>(seconds(t.tv_sec) + nanoseconds(t.tv_nsec)));
 }
 
-// Size and time of the item itself (links not followed), only for a regular file.
-struct Attributi {
-    int64_t dimensione;
-    double data;
-};
-std::optional<Attributi> attributi(const std::string& percorso) {
-    struct stat st {};
-    if (::lstat(percorso.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return Attributi{static_cast<int64_t>(st.st_size),
-                     static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9};
-}
-
 bool esiste(const std::string& percorso) {
     struct stat st {};
     return ::lstat(percorso.c_str(), &st) == 0;
@@ -157,12 +145,8 @@ std::optional<ElencoCopia> base(const std::string& progetto) {
 std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& quando, const OpzioniFai& o) {
     const std::string cartellaP = Base::reale(progetto);
     if (Base::radiceGit(cartellaP)) return std::nullopt;
-    std::vector<std::string> elenco;
-    try {
-        elenco = Base::elencaFile(cartellaP);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    auto elenco = elenca(cartellaP);
+    if (!elenco) return std::nullopt;
     const Tempo::Istante adesso = o.adesso.value_or(Tempo::adesso());
     pulisci(adesso);
 
@@ -171,7 +155,7 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
     const std::string temporanea = radice + "/." + quando + "-" + casuale8() + ".tmp";
     File::creaCartelle(temporanea + "/file");
 
-    const bool troppi = static_cast<int64_t>(elenco.size()) > massimoFile;
+    const bool troppi = static_cast<int64_t>(elenco->size()) > massimoFile;
     ElencoCopia nuovo{.cartella = cartellaP,
                       .quando = quando,
                       .data = Tempo::isoUtc(adesso, true),
@@ -181,11 +165,10 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
 
     // The regular files of the project, in listing order.
     std::vector<std::string> ordine;
-    for (const auto& rel : elenco) {
-        auto a = attributi(Percorso::unisci(cartellaP, rel));
-        if (!a) continue;
-        nuovo.voci[rel] = VoceCopia{.dimensione = a->dimensione, .data = a->data, .copiato = false};
-        ordine.push_back(rel);
+    for (const auto& f : *elenco) {
+        if (!f.letto || !f.regolare) continue;
+        nuovo.voci[f.relativo] = VoceCopia{.dimensione = f.dimensione, .data = f.data, .copiato = false};
+        ordine.push_back(f.relativo);
     }
 
     int64_t copiati = 0;
@@ -383,13 +366,6 @@ std::optional<StatoCopia> confronta(const std::string& progetto) {
     auto elenco = elenca(cartellaP);
     if (!elenco) return std::nullopt;
     return confrontaCon(cartellaP, *b, *elenco);
-}
-
-std::optional<StatoCopia> confronta(const std::string& progetto, const std::vector<FileLetto>& elenco) {
-    const std::string cartellaP = Base::reale(progetto);
-    auto b = base(cartellaP);
-    if (!b) return std::nullopt;
-    return confrontaCon(cartellaP, *b, elenco);
 }
 
 ElencoEConfronto elencaEConfronta(const std::string& progetto) {

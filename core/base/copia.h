@@ -70,9 +70,6 @@ struct FileLetto {
 // Every file of the project (Base::elencaFile of its resolved path) with its attributes;
 // absent when it cannot be listed.
 std::optional<std::vector<FileLetto>> elenca(const std::string& progetto);
-// confronta on a listing that elenca made moments before, so that a caller that needs the
-// listing too does not walk the project twice.
-std::optional<StatoCopia> confronta(const std::string& progetto, const std::vector<FileLetto>& elenco);
 
 // elenca, and confronta on that listing, with the same results as calling them in turn;
 // the copies' lists are read while the project is walked. `controllo` tells whether the

@@ -89,7 +89,7 @@ TEST(CopiaElenco, ElencaEConfrontaComeInSequenza) {
         auto elenco = Copia::elenca(p);
         ASSERT_TRUE(elenco && insieme.elenco);
         EXPECT_EQ(righe(*insieme.elenco), righe(*elenco));
-        EXPECT_EQ(insieme.stato, Copia::confronta(p, *elenco));
+        EXPECT_EQ(insieme.stato, Copia::confronta(p));
         EXPECT_EQ(insieme.controllo, Copia::leggi(p, "controllo").has_value());
     };
     confronta("nessuna copia");
