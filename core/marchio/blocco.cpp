@@ -204,7 +204,7 @@ void leggiVoci(std::span<const Voce> blocco, const Colori* colori, LettoMarchio&
 } // namespace interno
 
 std::optional<double> dimensione(std::string_view valore) {
-    auto m = tutte(R"(^([0-9.]+)(px|rem|em|pt)$)", senzaBlank(valore));
+    auto m = tutte(R"(^([0-9.]+)(px|rem|em|pt)$)", Testo::senzaBlank(valore));
     if (m.empty()) return std::nullopt;
     auto n = decimale(m[0][1]);
     if (!n) return std::nullopt;

@@ -92,7 +92,7 @@ std::string esa(int64_t rosso, int64_t verde, int64_t blu) {
 }
 
 std::optional<std::string> normalizza(std::string_view testo) {
-    std::string t = Testo::minuscole(senzaBlank(testo));
+    std::string t = Testo::minuscole(Testo::senzaBlank(testo));
     std::string_view s = t;
     if (!s.empty() && s.front() == '#') s.remove_prefix(1);
     for (char c : s)
@@ -218,7 +218,7 @@ std::vector<std::string> coloriIn(std::string_view testo) {
 }
 
 std::optional<std::string> coloreSolido(std::string_view valore) {
-    std::string t = Testo::minuscole(senzaBlank(Testo::sostituisci(std::string(valore), "!important", "")));
+    std::string t = Testo::minuscole(Testo::senzaBlank(Testo::sostituisci(std::string(valore), "!important", "")));
     for (const auto& [nome, colore] : nomi)
         if (t == nome) return std::string(colore);
     auto m = tutte(schemaColore, t);

@@ -38,7 +38,7 @@ bool letteraONumero(std::string_view carattere) {
 } // namespace
 
 std::string primoCarattere(std::string_view valore) {
-    std::string t = senzaBlank(Testo::sostituisci(std::string(valore), "!important", ""));
+    std::string t = Testo::senzaBlank(Testo::sostituisci(std::string(valore), "!important", ""));
     if (Testo::iniziaCon(t, "var(")) {
         size_t fine = t.find(')');
         return fine == std::string::npos ? t : t.substr(0, fine + 1);
@@ -58,7 +58,7 @@ std::string nomeCarattere(std::string_view nome) {
     if (trattino != std::string::npos && t.find(' ') == std::string::npos &&
         lunghezza(std::string_view(t).substr(0, trattino)) > 2)
         t.resize(trattino);
-    return senzaBlank(t);
+    return Testo::senzaBlank(t);
 }
 
 std::string chiave(std::string_view nome) {

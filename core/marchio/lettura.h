@@ -1,9 +1,7 @@
 #pragma once
-// Small text readers shared by the brand check: blanks, user-perceived characters and
-// decimal numbers. Numbers never go through the process locale (the application runs
-// with an Italian one, where "1.5" would read as 1).
-
-#include "base/testo.h"
+// Small text readers shared by the brand check: user-perceived characters and decimal
+// numbers. Numbers never go through the process locale (the application runs with an
+// Italian one, where "1.5" would read as 1).
 
 #include <optional>
 #include <string>
@@ -11,10 +9,6 @@
 #include <vector>
 
 namespace velmora::Marchio {
-
-// Blanks are the space, the tab and every other Unicode space separator; line breaks are
-// not blanks. The text without blanks at both ends.
-using Testo::senzaBlank;
 
 // The text split into user-perceived characters (extended grapheme clusters).
 std::vector<std::string_view> grafemi(std::string_view s);

@@ -1,9 +1,9 @@
 #include "marchio/rtf.h"
 
+#include "base/testo.h"
 #include "marchio/colori.h"
 #include "marchio/corrispondenze.h"
 #include "marchio/font.h"
-#include "marchio/lettura.h"
 
 #include <charconv>
 
@@ -47,7 +47,7 @@ void leggiRTF(std::string_view testo, LettoMarchio& letto) {
     // run of it without a ";" took time that grew with the square of its length.
     for (const auto& m :
          tutte(R"~(\\f\d+(?:\\[a-zA-Z]+-?\d* ?)*\s*+([^;\\{}]+);)~", testo.substr(inizio, fine - inizio))) {
-        std::string nome = senzaBlank(m[1]);
+        std::string nome = Testo::senzaBlank(m[1]);
         if (valido(nome)) letto.caratteri.push_back(nome);
     }
 }
