@@ -63,25 +63,6 @@ std::vector<std::string> commitCitati(const std::string& testo, const std::strin
     return r;
 }
 
-namespace {
-
-// How many of the lines occur in the text, canonically equivalent forms counting as equal.
-int64_t trovate(const std::string& testo, const std::vector<std::string>& righe) {
-    int64_t n = 0;
-    std::optional<std::string> composto; // made once, when first needed
-    for (const auto& riga : righe) {
-        if (testo.find(riga) != std::string::npos) {
-            ++n;
-            continue;
-        }
-        if (!composto) composto = Testo::nfc(testo);
-        if (composto->find(Testo::nfc(riga)) != std::string::npos) ++n;
-    }
-    return n;
-}
-
-} // namespace
-
 Verifica verificaApplicata(const std::string& progetto, const std::string& riferimento,
                            const std::string& commit,
                            const std::optional<std::map<std::string, std::string>>& tipi) {
@@ -117,7 +98,7 @@ Verifica verificaApplicata(const std::string& progetto, const std::string& rifer
         std::optional<std::string> testo;
         if (Base::eFile(p) && !vietate.contiene(p)) testo = Base::leggiTesto(p);
         if (testo) {
-            trovati += trovate(*testo, righe);
+            trovati += Confronto::righeTrovate(*testo, righe);
             contati += n;
         } else if (k != "opzionale") {
             contati += n; // missing or unreadable: all its lines count as missing

@@ -87,6 +87,20 @@ std::map<std::string, std::vector<std::string>> righeAggiunte(const std::string&
     return r;
 }
 
+int64_t righeTrovate(const std::string& testo, const std::vector<std::string>& righe) {
+    int64_t n = 0;
+    std::optional<std::string> composto; // the text in composed form, made once when first needed
+    for (const auto& riga : righe) {
+        if (testo.find(riga) != std::string::npos) {
+            ++n;
+            continue;
+        }
+        if (!composto) composto = Testo::nfc(testo);
+        if (composto->find(Testo::nfc(riga)) != std::string::npos) ++n;
+    }
+    return n;
+}
+
 std::optional<double> quotaRicevuta(const std::string& radice, const std::string& cartella, const std::string& commit,
                                     const std::vector<std::string>& file, const std::string& progetto) {
     auto aggiunte = righeAggiunte(radice, cartella, commit, 12);
@@ -98,18 +112,7 @@ std::optional<double> quotaRicevuta(const std::string& radice, const std::string
         totale += static_cast<int64_t>(it->second.size());
         std::string copia = Percorso::unisci(progetto, f);
         if (vietate.contiene(copia)) continue;
-        auto testo = Base::leggiTesto(copia);
-        if (!testo) continue;
-        std::string composto; // the copy in composed form, made once when first needed
-        bool fatto = false;
-        for (const auto& riga : it->second) {
-            if (testo->find(riga) != std::string::npos) {
-                ++trovate;
-                continue;
-            }
-            if (!fatto) composto = Testo::nfc(*testo), fatto = true;
-            if (composto.find(Testo::nfc(riga)) != std::string::npos) ++trovate;
-        }
+        if (auto testo = Base::leggiTesto(copia)) trovate += righeTrovate(*testo, it->second);
     }
     if (totale == 0) return std::nullopt;
     return static_cast<double>(trovate) / static_cast<double>(totale);
