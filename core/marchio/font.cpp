@@ -25,8 +25,6 @@ std::string_view senzaSottoinsieme(std::string_view s) {
     return s.substr(7);
 }
 
-size_t lunghezza(std::string_view s) { return grafemi(s).size(); }
-
 bool letteraONumero(std::string_view carattere) {
     const auto* p = reinterpret_cast<const uint8_t*>(carattere.data());
     int32_t i = 0, n = static_cast<int32_t>(carattere.size());
@@ -56,7 +54,7 @@ std::string nomeCarattere(std::string_view nome) {
     // (a name with a space) stay whole.
     size_t trattino = t.find('-');
     if (trattino != std::string::npos && t.find(' ') == std::string::npos &&
-        lunghezza(std::string_view(t).substr(0, trattino)) > 2)
+        Testo::grafemi(std::string_view(t).substr(0, trattino)) > 2)
         t.resize(trattino);
     return Testo::senzaBlank(t);
 }
@@ -64,7 +62,7 @@ std::string nomeCarattere(std::string_view nome) {
 std::string chiave(std::string_view nome) {
     std::string_view s = senzaSottoinsieme(nome);
     size_t taglio = s.find_first_of("-,");
-    if (taglio != std::string_view::npos && lunghezza(s.substr(0, taglio)) > 2) s = s.substr(0, taglio);
+    if (taglio != std::string_view::npos && Testo::grafemi(s.substr(0, taglio)) > 2) s = s.substr(0, taglio);
 
     // Canonically equivalent spellings must give one key, so compose first.
     std::string minuscolo = Testo::minuscole(Testo::nfc(s));
@@ -75,7 +73,8 @@ std::string chiave(std::string_view nome) {
     for (bool tolto = true; tolto;) {
         tolto = false;
         for (auto parola : stili) {
-            if (Testo::finisceCon(k, parola) && lunghezza(std::string_view(k).substr(0, k.size() - parola.size())) > 2) {
+            if (Testo::finisceCon(k, parola) &&
+                Testo::grafemi(std::string_view(k).substr(0, k.size() - parola.size())) > 2) {
                 k.resize(k.size() - parola.size());
                 tolto = true;
                 break;
@@ -90,8 +89,8 @@ bool valido(std::string_view nome) {
     std::string minuscolo = Testo::minuscole(nome);
     if (std::find(generici.begin(), generici.end(), minuscolo) != generici.end()) return false;
     if (Testo::iniziaCon(nome, "+") || Testo::iniziaCon(nome, "var(")) return false;
-    if (lunghezza(chiave(nome)) < 2) return false;
-    return lunghezza(nome) <= 60;
+    if (Testo::grafemi(chiave(nome)) < 2) return false;
+    return Testo::grafemi(nome) <= 60;
 }
 
 std::optional<std::string> carattere(std::string_view nome) {
