@@ -266,16 +266,8 @@ class Lettore {
 } // namespace
 
 std::optional<ElencoCopia> analizzaElenco(std::string_view testo) {
-    // nlohmann stops at a NUL byte as if the text ended there; JSON never holds one.
-    if (testo.find('\0') != std::string_view::npos) return std::nullopt;
     Lettore l;
-    bool ok = false;
-    try {
-        ok = json::sax_parse(testo.begin(), testo.end(), &l);
-    } catch (const json::exception&) {
-        ok = false;
-    }
-    if (!ok || !l.valido()) return std::nullopt;
+    if (!Json::leggiSax(testo, l) || !l.valido()) return std::nullopt;
     return l.prendi();
 }
 

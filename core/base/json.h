@@ -20,6 +20,18 @@ std::optional<json> analizza(std::string_view testo);
 // A regular file parsed as JSON, or absent.
 std::optional<json> leggiFile(const std::string& percorso);
 
+// Feeds the text to a SAX reader (the event interface of nlohmann's json_sax) in one pass,
+// with no JSON tree: false when the text is not JSON or the reader stopped. A NUL byte
+// makes it not JSON, as in analizza. Never throws.
+template <typename Lettore> bool leggiSax(std::string_view testo, Lettore& lettore) {
+    if (testo.find('\0') != std::string_view::npos) return false;
+    try {
+        return json::sax_parse(testo.begin(), testo.end(), &lettore);
+    } catch (const json::exception&) {
+        return false;
+    }
+}
+
 // Typed look-ups that never throw: absent when the key is missing or of another type.
 std::optional<std::string> testo(const json& oggetto, const char* chiave);
 std::optional<double> numero(const json& oggetto, const char* chiave);
