@@ -1,5 +1,7 @@
 #include "marchio/record.h"
 
+#include "base/json_record.h"
+
 #include <cmath>
 
 namespace velmora {
@@ -8,51 +10,47 @@ using Json::json;
 
 namespace {
 
-[[noreturn]] void guasto(const char* chiave) {
-    throw json::type_error::create(302, std::string("campo mancante o di tipo errato: ") + chiave, nullptr);
-}
+// Unlike the kit's required readers, these take a missing key for a type error, as a value
+// of the wrong type is, and a count written as a whole float (1.0) for a count.
 
 const json& campo(const json& j, const char* chiave) {
-    if (!j.is_object()) guasto(chiave);
+    Json::richiediOggetto(j);
     auto it = j.find(chiave);
-    if (it == j.end()) guasto(chiave);
+    if (it == j.end()) Json::tipoSbagliato(j, chiave);
     return *it;
 }
 
-// An optional field: absent and null both mean absent.
-const json* facoltativo(const json& j, const char* chiave) {
-    if (!j.is_object()) guasto(chiave);
-    auto it = j.find(chiave);
-    return it == j.end() || it->is_null() ? nullptr : &*it;
-}
-
-std::string testo(const json& v, const char* chiave) {
-    if (!v.is_string()) guasto(chiave);
+std::string testo(const json& j, const char* chiave) {
+    const json& v = campo(j, chiave);
+    if (!v.is_string()) Json::tipoSbagliato(j, chiave);
     return v.get<std::string>();
 }
 
-std::vector<std::string> testi(const json& v, const char* chiave) {
-    if (!v.is_array()) guasto(chiave);
-    std::vector<std::string> r;
-    r.reserve(v.size());
-    for (const auto& e : v) r.push_back(testo(e, chiave));
-    return r;
+std::vector<std::string> testi(const json& j, const char* chiave) {
+    return Json::testiDi(campo(j, chiave), j, chiave);
 }
 
-std::map<std::string, std::string> mappaTesti(const json& v, const char* chiave) {
-    if (!v.is_object()) guasto(chiave);
+std::map<std::string, std::string> mappaTesti(const json& j, const char* chiave) {
+    const json& v = campo(j, chiave);
+    if (!v.is_object()) Json::tipoSbagliato(j, chiave);
     std::map<std::string, std::string> r;
-    for (const auto& [k, e] : v.items()) r[k] = testo(e, chiave);
+    for (const auto& [k, e] : v.items()) {
+        if (!e.is_string()) Json::tipoSbagliato(j, chiave);
+        r[k] = e.get<std::string>();
+    }
     return r;
 }
 
 // Booleans are not numbers here, whatever nlohmann would convert.
-double numero(const json& v, const char* chiave) {
-    if (!v.is_number()) guasto(chiave);
-    return v.get<double>();
+std::optional<double> numeroFacoltativo(const json& j, const char* chiave) {
+    const json* v = Json::facoltativo(j, chiave);
+    if (!v) return std::nullopt;
+    if (!v->is_number()) Json::tipoSbagliato(j, chiave);
+    return v->get<double>();
 }
 
-int64_t intero(const json& v, const char* chiave) {
+int64_t intero(const json& j, const char* chiave) {
+    const json& v = campo(j, chiave);
     if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<int64_t>();
     if (v.is_number_unsigned() && v.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX))
         return static_cast<int64_t>(v.get<uint64_t>());
@@ -60,16 +58,18 @@ int64_t intero(const json& v, const char* chiave) {
         double d = v.get<double>();
         if (std::trunc(d) == d && d >= -9.2e18 && d <= 9.2e18) return static_cast<int64_t>(d);
     }
-    guasto(chiave);
+    Json::tipoSbagliato(j, chiave);
 }
 
-bool booleano(const json& v, const char* chiave) {
-    if (!v.is_boolean()) guasto(chiave);
+bool booleano(const json& j, const char* chiave) {
+    const json& v = campo(j, chiave);
+    if (!v.is_boolean()) Json::tipoSbagliato(j, chiave);
     return v.get<bool>();
 }
 
-template <class T> std::vector<T> lista(const json& v, const char* chiave) {
-    if (!v.is_array()) guasto(chiave);
+template <class T> std::vector<T> lista(const json& j, const char* chiave) {
+    const json& v = campo(j, chiave);
+    if (!v.is_array()) Json::tipoSbagliato(j, chiave);
     std::vector<T> r;
     r.reserve(v.size());
     for (const auto& e : v) r.push_back(e.get<T>());
@@ -81,8 +81,8 @@ template <class T> std::vector<T> lista(const json& v, const char* chiave) {
 void to_json(json& j, const Brand& v) { j = json{{"colori", v.colori}, {"caratteri", v.caratteri}}; }
 
 void from_json(const json& j, Brand& v) {
-    v.colori = testi(campo(j, "colori"), "colori");
-    v.caratteri = testi(campo(j, "caratteri"), "caratteri");
+    v.colori = testi(j, "colori");
+    v.caratteri = testi(j, "caratteri");
 }
 
 void to_json(json& j, const VoceMarchio& v) {
@@ -93,22 +93,19 @@ void to_json(json& j, const VoceMarchio& v) {
 }
 
 void from_json(const json& j, VoceMarchio& v) {
-    v.tipo = testo(campo(j, "tipo"), "tipo");
-    v.valore = testo(campo(j, "valore"), "valore");
-    v.file = testi(campo(j, "file"), "file");
-    const json* p = facoltativo(j, "vicino");
-    v.vicino = p ? std::optional(testo(*p, "vicino")) : std::nullopt;
-    p = facoltativo(j, "rapporto");
-    v.rapporto = p ? std::optional(numero(*p, "rapporto")) : std::nullopt;
-    p = facoltativo(j, "serve");
-    v.serve = p ? std::optional(numero(*p, "serve")) : std::nullopt;
+    v.tipo = testo(j, "tipo");
+    v.valore = testo(j, "valore");
+    v.file = testi(j, "file");
+    v.vicino = Json::testoFacoltativo(j, "vicino");
+    v.rapporto = numeroFacoltativo(j, "rapporto");
+    v.serve = numeroFacoltativo(j, "serve");
 }
 
 void to_json(json& j, const ImmagineMarchio& v) { j = json{{"file", v.file}, {"colori", v.colori}}; }
 
 void from_json(const json& j, ImmagineMarchio& v) {
-    v.file = testo(campo(j, "file"), "file");
-    v.colori = testi(campo(j, "colori"), "colori");
+    v.file = testo(j, "file");
+    v.colori = testi(j, "colori");
 }
 
 void to_json(json& j, const EsitoMarchio& v) {
@@ -120,15 +117,13 @@ void to_json(json& j, const EsitoMarchio& v) {
 
 void from_json(const json& j, EsitoMarchio& v) {
     v.marchio = campo(j, "marchio").get<Brand>();
-    v.fonte = testo(campo(j, "fonte"), "fonte");
-    const json* p = facoltativo(j, "fileFonte");
-    v.fileFonte = p ? std::optional(testo(*p, "fileFonte")) : std::nullopt;
-    v.daConfermare = booleano(campo(j, "daConfermare"), "daConfermare");
-    v.voci = lista<VoceMarchio>(campo(j, "voci"), "voci");
-    v.immagini = lista<ImmagineMarchio>(campo(j, "immagini"), "immagini");
-    p = facoltativo(j, "partenza");
-    v.partenza = p ? std::optional(testo(*p, "partenza")) : std::nullopt;
-    v.letti = intero(campo(j, "letti"), "letti");
+    v.fonte = testo(j, "fonte");
+    v.fileFonte = Json::testoFacoltativo(j, "fileFonte");
+    v.daConfermare = booleano(j, "daConfermare");
+    v.voci = lista<VoceMarchio>(j, "voci");
+    v.immagini = lista<ImmagineMarchio>(j, "immagini");
+    v.partenza = Json::testoFacoltativo(j, "partenza");
+    v.letti = intero(j, "letti");
 }
 
 void to_json(json& j, const LettoMarchio& v) {
@@ -137,17 +132,17 @@ void to_json(json& j, const LettoMarchio& v) {
 }
 
 void from_json(const json& j, LettoMarchio& v) {
-    v.colori = testi(campo(j, "colori"), "colori");
-    v.caratteri = testi(campo(j, "caratteri"), "caratteri");
-    v.grezzi = testi(campo(j, "grezzi"), "grezzi");
+    v.colori = testi(j, "colori");
+    v.caratteri = testi(j, "caratteri");
+    v.grezzi = testi(j, "grezzi");
     const json& variabili = campo(j, "variabili");
-    if (!variabili.is_object()) guasto("variabili");
+    if (!variabili.is_object()) Json::tipoSbagliato(j, "variabili");
     v.variabili.clear();
-    for (const auto& [k, e] : variabili.items()) v.variabili[k] = testi(e, "variabili");
+    for (const auto& [k, e] : variabili.items()) v.variabili[k] = Json::testiDi(e, j, "variabili");
     const json& coppie = campo(j, "coppie");
-    if (!coppie.is_array()) guasto("coppie");
+    if (!coppie.is_array()) Json::tipoSbagliato(j, "coppie");
     v.coppie.clear();
-    for (const auto& e : coppie) v.coppie.push_back(testi(e, "coppie"));
+    for (const auto& e : coppie) v.coppie.push_back(Json::testiDi(e, j, "coppie"));
     v.principali = campo(j, "principali").get<Brand>();
 }
 
@@ -159,11 +154,11 @@ void to_json(json& j, const Partenza& v) {
 }
 
 void from_json(const json& j, Partenza& v) {
-    v.data = testo(campo(j, "data"), "data");
-    v.colori = testi(campo(j, "colori"), "colori");
-    v.caratteri = testi(campo(j, "caratteri"), "caratteri");
-    v.coppie = testi(campo(j, "coppie"), "coppie");
-    v.immagini = mappaTesti(campo(j, "immagini"), "immagini");
+    v.data = testo(j, "data");
+    v.colori = testi(j, "colori");
+    v.caratteri = testi(j, "caratteri");
+    v.coppie = testi(j, "coppie");
+    v.immagini = mappaTesti(j, "immagini");
 }
 
 void to_json(json& j, const Stato& v) {
@@ -173,19 +168,17 @@ void to_json(json& j, const Stato& v) {
 }
 
 void from_json(const json& j, Stato& v) {
-    const json* p = facoltativo(j, "partenza");
-    v.partenza = p ? std::optional(p->get<Partenza>()) : std::nullopt;
-    p = facoltativo(j, "confermato");
-    v.confermato = p ? std::optional(p->get<Brand>()) : std::nullopt;
+    Json::facoltativo(j, "partenza", v.partenza);
+    Json::facoltativo(j, "confermato", v.confermato);
     v.aggiunti = campo(j, "aggiunti").get<Brand>();
     v.voluti = campo(j, "voluti").get<Brand>();
-    v.coppieVolute = testi(campo(j, "coppieVolute"), "coppieVolute");
+    v.coppieVolute = testi(j, "coppieVolute");
 }
 
 void to_json(json& j, const Cache& v) { j = json{{"firma", v.firma}, {"letto", v.letto}}; }
 
 void from_json(const json& j, Cache& v) {
-    v.firma = testo(campo(j, "firma"), "firma");
+    v.firma = testo(j, "firma");
     v.letto = campo(j, "letto").get<LettoMarchio>();
 }
 

@@ -47,4 +47,9 @@ TEST(Record, JsonFacoltativiENull) {
     EXPECT_FALSE(senza.contains("partenza"));
     senza["letti"] = 2.5;
     EXPECT_THROW((void)senza.get<EsitoMarchio>(), json::exception);
+    // A whole float is a count; a missing required key is a type error, as a wrong type is.
+    senza["letti"] = 3.0;
+    EXPECT_EQ(senza.get<EsitoMarchio>().letti, 3);
+    senza.erase("letti");
+    EXPECT_THROW((void)senza.get<EsitoMarchio>(), json::type_error);
 }
