@@ -6,16 +6,10 @@
 
 #include <mutex>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmora::Base {
 
 namespace {
-
-bool eseguibile(const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
-}
 
 bool provaGit() {
 #if defined(__APPLE__)
@@ -25,7 +19,7 @@ bool provaGit() {
         struct stat st {};
         if (!p.empty() && ::stat(p.c_str(), &st) == 0) return true;
     }
-    return eseguibile("/opt/homebrew/bin/git");
+    return Piattaforma::eseguibileRegolare("/opt/homebrew/bin/git");
 #else
     return Piattaforma::gitDisponibile();
 #endif
@@ -43,7 +37,7 @@ bool gitDisponibile() {
 std::string programmaGit() {
     const auto& c = Piattaforma::candidatiGit();
     for (const auto& p : c)
-        if (eseguibile(p)) return p;
+        if (Piattaforma::eseguibileRegolare(p)) return p;
     return c.back();
 }
 

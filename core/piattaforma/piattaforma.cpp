@@ -26,12 +26,12 @@ std::string baseXdg(const char* nome, const char* dopoCasa) {
     return casa() + dopoCasa;
 }
 
-bool eseguibileRegolare(const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
-}
-
 } // namespace
+
+bool eseguibileRegolare(const std::string& percorso) {
+    struct stat st {};
+    return ::stat(percorso.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(percorso.c_str(), X_OK) == 0;
+}
 
 std::string casa() {
     std::string h = variabile("HOME");

@@ -18,6 +18,9 @@ std::string supporto();
 // "Library/Preferences" under home on macOS.
 std::string configurazione();
 
+// A regular file (links followed) that this process may run.
+bool eseguibileRegolare(const std::string& percorso);
+
 // The Git programs worth trying, in order of preference.
 const std::vector<std::string>& candidatiGit();
 
