@@ -1,8 +1,6 @@
 #include "riferimento/decisioni.h"
 
 #include "base/dati.h"
-#include "base/elenco.h"
-#include "base/errore.h"
 #include "base/file.h"
 #include "base/fine_lavoro_base.h"
 #include "base/json.h"
@@ -10,7 +8,6 @@
 #include "base/regex.h"
 #include "base/testo.h"
 #include "riferimento/coerenza.h"
-#include "riferimento/testi_git.h"
 #include "riferimento/vietate.h"
 
 #include <algorithm>
@@ -104,17 +101,13 @@ std::vector<Decisione> righe(std::string_view testo, const std::string& fonte) {
 }
 
 std::vector<Decisione> delProgetto(const std::string& progetto) {
-    try {
-        Base::maiAprire(progetto);
-    } catch (const Base::Errore&) {
-        return {}; // a project the user forbade is not read at all
-    }
+    const Confronto::Vietate vietate;
+    if (vietate.contiene(progetto)) return {}; // a project the user forbade is not read at all
     std::vector<Decisione> r;
     if (auto q = Coerenza::trovaQuaderno(progetto))
         if (auto t = Base::leggiTesto(*q)) r = righe(*t, std::string(Coerenza::quaderno));
 
     // An instruction file may be a link into a never-open folder: that one is not read.
-    Confronto::Vietate vietate;
     for (auto nome : documenti) {
         const std::string p = Percorso::unisci(progetto, nome);
         if (!Base::eFile(p) || vietate.contiene(p)) continue;

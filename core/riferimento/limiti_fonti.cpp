@@ -2,14 +2,13 @@
 
 #include "riferimento/limiti.h"
 
-#include "base/elenco.h"
-#include "base/errore.h"
 #include "base/file.h"
 #include "base/json.h"
 #include "base/lingua.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
 #include "riferimento/coerenza.h"
+#include "riferimento/vietate.h"
 
 #include <cmath>
 #include <set>
@@ -24,16 +23,6 @@ void aggiungi(std::vector<Limite>& lista, Limite l) {
     for (const auto& x : lista)
         if (x == l) return;
     lista.push_back(std::move(l));
-}
-
-// True when the path (links resolved) is, or lies inside, a never-open folder.
-bool vietato(const std::string& percorso) {
-    try {
-        Base::maiAprire(percorso);
-        return false;
-    } catch (const Base::Errore&) {
-        return true;
-    }
 }
 
 // A bound of a canon entry: a whole JSON number or a number text; nothing else.
@@ -67,7 +56,8 @@ std::optional<std::string> valore(const std::map<std::string, std::string>& m, c
 
 std::vector<Limite> dalProgetto(const std::string& cartella) {
     // The documents of a never-open project must not be read.
-    if (vietato(cartella)) return {};
+    const Confronto::Vietate vietate;
+    if (vietate.contiene(cartella)) return {};
 
     std::vector<std::string> cartelle{cartella};
     if (auto q = Coerenza::trovaQuaderno(cartella)) cartelle.push_back(Percorso::cartella(*q));
@@ -79,7 +69,7 @@ std::vector<Limite> dalProgetto(const std::string& cartella) {
             const std::string percorso = Base::reale(c + "/" + nome);
             if (letti.count(percorso) || !Base::eFile(percorso)) continue;
             // A document linked from a never-open folder is not opened either.
-            if (vietato(percorso)) continue;
+            if (vietate.contiene(percorso)) continue;
             auto testo = Base::leggiTesto(percorso);
             if (!testo) continue;
             letti.insert(percorso);
