@@ -1,8 +1,8 @@
 #pragma once
 // Reading the read cache fast. The cache of a large project runs to megabytes and is read
 // at every check, so it is decoded in one pass straight into its records, with no JSON
-// tree in between. The rules are those of Marchio::cache (stato.h), which gives the same
-// result more slowly: any entry that does not decode makes the whole cache empty.
+// tree in between. The rules are those of the records' from_json (record.h) on a JSON
+// object of entries: any entry that does not decode makes the whole cache empty.
 
 #include "marchio/record.h"
 
@@ -16,7 +16,8 @@ namespace velmora::Marchio {
 // object of entries that all decode.
 std::map<std::string, Cache> analizzaCache(std::string_view testo);
 
-// The project's read cache file, read with analizzaCache.
+// The project's read cache file, read with analizzaCache: empty also when it is missing
+// or cannot be read.
 std::map<std::string, Cache> leggiCache(const std::string& progetto);
 
 } // namespace velmora::Marchio

@@ -60,16 +60,6 @@ void salva(const std::string& progetto, const Stato& s) {
     File::scriviAtomicoSilenzioso(percorso, testo);
 }
 
-std::map<std::string, Cache> cache(const std::string& progetto) {
-    auto j = Json::leggiFile(fileCache(progetto));
-    if (!j || !j->is_object()) return {};
-    try {
-        return j->get<std::map<std::string, Cache>>();
-    } catch (const Json::json::exception&) {
-        return {};
-    }
-}
-
 void salvaCache(const std::string& progetto, const std::map<std::string, Cache>& voci) {
     File::creaCartelle(cartellaDati());
     std::string testo;

@@ -25,11 +25,8 @@ Stato stato(const std::string& progetto);
 // key can still be recovered by hand. Failures are ignored.
 void salva(const std::string& progetto, const Stato& s);
 
-// The read cache: relative path -> entry. Empty when missing, unreadable, not an object,
-// or when any one entry does not decode.
-std::map<std::string, Cache> cache(const std::string& progetto);
-
-// Replaces the read cache with exactly these entries, compact; failures are ignored.
+// Replaces the read cache with exactly these entries, compact; failures are ignored. The
+// scan reads it back with leggiCache (cache_letture.h).
 void salvaCache(const std::string& progetto, const std::map<std::string, Cache>& voci);
 
 } // namespace velmora::Marchio

@@ -40,7 +40,7 @@ void fileGrande(const std::string& p, const std::string& inizio, int64_t dimensi
 
 std::set<std::string> chiaviCache(const std::string& progetto) {
     std::set<std::string> r;
-    for (const auto& [k, v] : Marchio::cache(progetto)) r.insert(k);
+    for (const auto& [k, v] : Marchio::leggiCache(progetto)) r.insert(k);
     return r;
 }
 
@@ -285,7 +285,7 @@ TEST(Scansione, LetturaIncompletaNonInCache) {
 
     Marchio::Raccolta r = Marchio::raccogli(p.percorso());
     EXPECT_EQ(r.letti, 3); // examined, though one reading is only partial
-    auto buona = Marchio::cache(p.percorso());
+    auto buona = Marchio::leggiCache(p.percorso());
     ASSERT_TRUE(buona.count("lettera.docx"));
     EXPECT_FALSE(buona.count("rotto.docx"));
     EXPECT_FALSE(buona["lettera.docx"].letto.caratteri.empty());
@@ -301,7 +301,7 @@ TEST(Scansione, LetturaIncompletaNonInCache) {
     std::string firmaBuona = buona["lettera.docx"].firma;
     scrivi(p / "lettera.docx", "danneggiato");
     Marchio::raccogli(p.percorso());
-    auto dopo = Marchio::cache(p.percorso());
+    auto dopo = Marchio::leggiCache(p.percorso());
     ASSERT_TRUE(dopo.count("lettera.docx"));
     EXPECT_EQ(dopo["lettera.docx"].firma, firmaBuona);
     EXPECT_EQ(dopo["lettera.docx"].letto, buona["lettera.docx"].letto);
@@ -346,8 +346,23 @@ TEST(Scansione, RisolviProprieta) {
     EXPECT_EQ(Marchio::risolvi("var(--l)", lunga), std::nullopt);
 }
 
-// The scan reads its cache with a reader of its own, in one pass; it must agree with the
-// reader of the state files on every shape, damaged ones included.
+namespace {
+
+// The cache read through a JSON tree and the records' from_json, as the rules say.
+std::map<std::string, Marchio::Cache> cacheDaAlbero(const std::string& progetto) {
+    auto j = Json::leggiFile(Marchio::fileCache(progetto));
+    if (!j || !j->is_object()) return {};
+    try {
+        return j->get<std::map<std::string, Marchio::Cache>>();
+    } catch (const Json::json::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+// The scan reads its cache in one pass, without a JSON tree; it must agree with the
+// records' own reading on every shape, damaged ones included.
 TEST(Scansione, LetturaVeloceDellaCacheComeQuellaCompleta) {
     prove::AmbienteProva amb;
     prove::CartellaTemporanea p;
@@ -380,7 +395,7 @@ TEST(Scansione, LetturaVeloceDellaCacheComeQuellaCompleta) {
     };
     for (const auto& testo : casi) {
         scrivi(Marchio::fileCache(p.percorso()), testo);
-        auto completa = Marchio::cache(p.percorso());
+        auto completa = cacheDaAlbero(p.percorso());
         auto veloce = Marchio::leggiCache(p.percorso());
         EXPECT_EQ(veloce.size(), completa.size()) << testo;
         for (const auto& [k, v] : completa) {

@@ -1,4 +1,5 @@
 #include "base/json.h"
+#include "marchio/cache_letture.h"
 #include "marchio/stato.h"
 #include "support/prove.h"
 
@@ -192,12 +193,12 @@ TEST(Stato, CacheLetture) {
         .coppie = {{"#777", "#fff", "4.5"}},
         .principali = Brand{{"#0a84ff"}, {"Inter"}},
     };
-    EXPECT_TRUE(Marchio::cache(progetto.percorso()).empty());
+    EXPECT_TRUE(Marchio::leggiCache(progetto.percorso()).empty());
 
     Marchio::salvaCache(progetto.percorso(), {{"css/a.css", {"120-1700000000000", letto}}, {"b.html", {"1-0", {}}}});
     std::string testo = prove::leggi(Marchio::fileCache(progetto.percorso()));
     EXPECT_EQ(testo.find('\n'), std::string::npos) << testo;
-    auto c = Marchio::cache(progetto.percorso());
+    auto c = Marchio::leggiCache(progetto.percorso());
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c["css/a.css"].firma, "120-1700000000000");
     EXPECT_EQ(c["css/a.css"].letto, letto);
@@ -215,6 +216,6 @@ TEST(Stato, CacheLetture) {
              "x",
          }) {
         prove::scrivi(Marchio::fileCache(progetto.percorso()), guasto);
-        EXPECT_TRUE(Marchio::cache(progetto.percorso()).empty()) << guasto;
+        EXPECT_TRUE(Marchio::leggiCache(progetto.percorso()).empty()) << guasto;
     }
 }
