@@ -1,6 +1,7 @@
 #include "base/lingua.h"
 #include "marchio/colori_immagine.h"
 #include "marchio/controllo.h"
+#include "marchio/file_prova.h"
 #include "marchio/scansione.h"
 #include "marchio/stato.h"
 #include "marchio/testi.h"
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 using namespace velmora;
+using prove::inode;
 using prove::scrivi;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -35,12 +37,6 @@ void png(const std::string& percorso, uint8_t r, uint8_t g, uint8_t b, int lato 
     std::vector<uint8_t> pixel;
     for (int i = 0; i < lato * lato; ++i) pixel.insert(pixel.end(), {r, g, b});
     ASSERT_TRUE(png_image_write_to_file(&im, percorso.c_str(), 0, pixel.data(), 0, nullptr));
-}
-
-ino_t inode(const std::string& p) {
-    struct stat st {};
-    ::stat(p.c_str(), &st);
-    return st.st_ino;
 }
 
 std::vector<std::string> righe(const std::string& progetto, const std::string& riferimento) {
@@ -331,11 +327,9 @@ TEST(Controllo, ImmaginiNuove) {
     Marchio::controlla(p.percorso());
 
     // Changed bytes under the same signature are not looked at.
-    struct stat st {};
-    ::stat((p / "img/base.png").c_str(), &st);
+    struct stat st = prove::statDi(p / "img/base.png");
     imbottita(p / "img/base.png", 255);
-    struct timespec t[2] = {st.st_atim, st.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (p / "img/base.png").c_str(), t, 0), 0);
+    prove::rimettiOra(p / "img/base.png", st);
     EXPECT_THAT(Marchio::coloriImmagine(p / "img/base.png"), ElementsAre("#ff0000"));
     EXPECT_THAT(Marchio::controlla(p.percorso()).immagini, IsEmpty());
 

@@ -1,5 +1,6 @@
 #include "base/json.h"
 #include "marchio/cache_letture.h"
+#include "marchio/file_prova.h"
 #include "marchio/scansione.h"
 #include "marchio/stato.h"
 #include "support/prove.h"
@@ -13,24 +14,13 @@
 #include <unistd.h>
 
 using namespace velmora;
+using prove::inode;
 using prove::scrivi;
 using testing::ElementsAre;
 using testing::IsEmpty;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct stat statDi(const std::string& p) {
-    struct stat st {};
-    ::stat(p.c_str(), &st);
-    return st;
-}
-
-// Puts back a modification time, so a file rewritten with the same size keeps its signature.
-void rimettiOra(const std::string& p, const struct stat& prima) {
-    struct timespec t[2] = {prima.st_atim, prima.st_mtim};
-    ::utimensat(AT_FDCWD, p.c_str(), t, 0);
-}
 
 // A sparse file of `dimensione` bytes that begins with `inizio`.
 void fileGrande(const std::string& p, const std::string& inizio, int64_t dimensione) {
@@ -248,21 +238,21 @@ TEST(Scansione, CacheDelleLetture) {
 
     // A file rewritten with the same size and time is not read again: its reading comes
     // from the cache, and the cache file is left as it is.
-    struct stat st = statDi(p / "a.css");
+    struct stat st = prove::statDi(p / "a.css");
     scrivi(p / "a.css", "a { color: #999999 }");
-    rimettiOra(p / "a.css", st);
-    ino_t inode = statDi(cache).st_ino;
+    prove::rimettiOra(p / "a.css", st);
+    ino_t primo = inode(cache);
     Marchio::Raccolta seconda = Marchio::raccogli(p.percorso());
     EXPECT_EQ(seconda.letti, 3);
     EXPECT_TRUE(seconda.colori.count("#111111"));
     EXPECT_FALSE(seconda.colori.count("#999999"));
-    EXPECT_EQ(statDi(cache).st_ino, inode);
+    EXPECT_EQ(inode(cache), primo);
 
     // A vanished file drops out, and the cache is rewritten without it.
     fs::remove(p / "b.css");
     Marchio::Raccolta terza = Marchio::raccogli(p.percorso());
     EXPECT_EQ(terza.letti, 2);
-    EXPECT_NE(statDi(cache).st_ino, inode);
+    EXPECT_NE(inode(cache), primo);
     EXPECT_EQ(chiaviCache(p.percorso()), (std::set<std::string>{"a.css", "c.html"}));
 
     // A changed signature is read afresh.
@@ -292,9 +282,9 @@ TEST(Scansione, LetturaIncompletaNonInCache) {
 
     // Nothing changed: the broken package is read again, but the cache is not rewritten.
     std::string cache = Marchio::fileCache(p.percorso());
-    ino_t inode = statDi(cache).st_ino;
+    ino_t primo = inode(cache);
     Marchio::raccogli(p.percorso());
-    EXPECT_EQ(statDi(cache).st_ino, inode);
+    EXPECT_EQ(inode(cache), primo);
 
     // A good document damaged later: its old entry stays, under its old signature, so the
     // next scan reads the file again rather than trusting a partial reading.
