@@ -1,22 +1,12 @@
 #include "piattaforma/notifiche.h"
 
-#include <sys/stat.h>
+#include "piattaforma/piattaforma.h"
 
-extern char** environ;
+#include <sys/stat.h>
 
 namespace velmora::Piattaforma {
 
 namespace {
-
-std::map<std::string, std::string> ambienteAttuale() {
-    std::map<std::string, std::string> r;
-    for (char** e = environ; e && *e; ++e) {
-        std::string v = *e;
-        auto uguale = v.find('=');
-        if (uguale != std::string::npos) r.emplace(v.substr(0, uguale), v.substr(uguale + 1));
-    }
-    return r;
-}
 
 #if !defined(__APPLE__)
 // Notification servers read the body as a small markup language: a file name such as
@@ -64,7 +54,7 @@ std::string valore(const std::map<std::string, std::string>& a, const char* nome
 } // namespace
 
 ComandoNotifica comandoNotifica(const std::string& titolo, const std::string& testo) {
-    return comandoNotifica(titolo, testo, ambienteAttuale());
+    return comandoNotifica(titolo, testo, ambiente());
 }
 
 ComandoNotifica comandoNotifica(const std::string& titolo, const std::string& testo,

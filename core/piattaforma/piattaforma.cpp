@@ -10,6 +10,8 @@
 #include <mach-o/dyld.h>
 #endif
 
+extern char** environ;
+
 namespace velmora::Piattaforma {
 
 namespace {
@@ -38,6 +40,17 @@ std::string casa() {
     if (!h.empty() && h.front() == '/') return h;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return "/";
+}
+
+std::map<std::string, std::string> ambiente() {
+    std::map<std::string, std::string> r;
+    for (char** e = environ; e && *e; ++e) {
+        std::string_view voce(*e);
+        const size_t uguale = voce.find('=');
+        if (uguale != std::string_view::npos)
+            r.emplace(std::string(voce.substr(0, uguale)), std::string(voce.substr(uguale + 1)));
+    }
+    return r;
 }
 
 std::string supporto() {

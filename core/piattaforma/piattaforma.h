@@ -2,6 +2,7 @@
 // What differs between Linux and macOS, behind one small set of functions, so the rest of
 // the core never asks which system it runs on.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@ namespace velmora::Piattaforma {
 
 // The user's home folder: $HOME when set and absolute, else the password database.
 std::string casa();
+
+// This process's environment, name -> value; of a name given twice the first entry counts,
+// as getenv reads it.
+std::map<std::string, std::string> ambiente();
 
 // The root under which applications keep their own data: "Library/Application Support"
 // under home on macOS, $XDG_DATA_HOME (default ~/.local/share) on Linux.

@@ -3,13 +3,11 @@
 #include "base/esegui.h"
 #include "base/git.h"
 #include "base/testo.h"
+#include "piattaforma/piattaforma.h"
 #include "support/prove.h"
 
 #include <filesystem>
-#include <map>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace velmora::prove {
 
@@ -31,12 +29,7 @@ std::string RepoProva::commit(const std::string& messaggio, const std::string& d
 }
 
 std::string RepoProva::git(const std::vector<std::string>& argomenti, const std::string& data) const {
-    std::map<std::string, std::string> ambiente;
-    for (char** v = environ; v && *v; ++v) {
-        std::string s = *v;
-        auto uguale = s.find('=');
-        if (uguale != std::string::npos) ambiente[s.substr(0, uguale)] = s.substr(uguale + 1);
-    }
+    auto ambiente = Piattaforma::ambiente();
     ambiente["GIT_CONFIG_NOSYSTEM"] = "1";
     ambiente["GIT_CONFIG_GLOBAL"] = "/dev/null";
     ambiente["GIT_AUTHOR_NAME"] = ambiente["GIT_COMMITTER_NAME"] = "Prova";
