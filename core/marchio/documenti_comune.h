@@ -28,11 +28,15 @@ inline void aggiungiCaratteri(std::string_view schema, std::string_view testo, s
         if (valido(m[gruppo])) caratteri.push_back(m[gruppo]);
 }
 
+// Group 1 of the first match; the empty text when there is none.
+inline std::string primoGruppo(std::string_view schema, std::string_view testo) {
+    auto m = Testo::Regex(schema, Testo::Regex::senzaMaiuscole).prima(testo);
+    return m ? (*m)[1] : std::string();
+}
+
 // The colour of group 1 of the first match, if any.
 inline std::optional<std::string> primoColore(std::string_view schema, std::string_view testo) {
-    auto m = Testo::Regex(schema, Testo::Regex::senzaMaiuscole).prima(testo);
-    if (!m) return std::nullopt;
-    return normalizza((*m)[1]);
+    return normalizza(primoGruppo(schema, testo));
 }
 
 } // namespace velmora::Marchio::documenti

@@ -26,9 +26,7 @@ bool tra(std::string_view e, std::initializer_list<std::string_view> tutte) {
 
 // A decimal number read from a pattern's group, or the default when it does not read.
 double numeroO(std::string_view testo, std::string_view schema, double predefinito) {
-    auto m = Testo::Regex(schema, Testo::Regex::senzaMaiuscole).prima(testo);
-    if (!m) return predefinito;
-    return decimale((*m)[1]).value_or(predefinito);
+    return decimale(documenti::primoGruppo(schema, testo)).value_or(predefinito);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "marchio/idml.h"
 
-#include "base/regex.h"
 #include "base/testo.h"
 #include "marchio/documenti_comune.h"
 #include "marchio/lettura.h"
@@ -11,12 +10,9 @@
 
 namespace velmora::Marchio {
 
-namespace {
+using documenti::primoGruppo;
 
-std::string primoGruppo(std::string_view schema, std::string_view testo) {
-    auto m = Testo::Regex(schema, Testo::Regex::senzaMaiuscole).prima(testo);
-    return m ? (*m)[1] : std::string();
-}
+namespace {
 
 // Nearest integer, halves away from zero; nothing for a value of no usable size (such a
 // value can only come from a damaged or crafted file).
