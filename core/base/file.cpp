@@ -30,21 +30,6 @@ struct Fd {
     }
 };
 
-// Opens a regular file for reading without ever blocking on a pipe or device.
-int apriRegolare(const std::string& percorso, struct stat* st = nullptr) {
-    int fd = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return -1;
-    struct stat s {};
-    if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    // Regular files ignore O_NONBLOCK, but clear it for clarity of later reads.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (st) *st = s;
-    return fd;
-}
-
 std::string esadecimale(const unsigned char* b, size_t n) {
     static const char cifre[] = "0123456789abcdef";
     std::string r(n * 2, '0');
@@ -72,13 +57,27 @@ struct Digest {
 
 namespace File {
 
+int apriRegolare(const std::string& percorso, int64_t* dimensione) {
+    int fd = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat s {};
+    if (::fstat(fd, &s) != 0 || !S_ISREG(s.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    // Regular files ignore O_NONBLOCK, but clear it for clarity of later reads.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (dimensione) *dimensione = static_cast<int64_t>(s.st_size);
+    return fd;
+}
+
 std::optional<std::string> leggi(const std::string& percorso, uint64_t limite) {
-    struct stat st {};
-    Fd f(apriRegolare(percorso, &st));
+    int64_t dimensione = 0;
+    Fd f(apriRegolare(percorso, &dimensione));
     if (f.fd < 0) return std::nullopt;
-    if (static_cast<uint64_t>(st.st_size) > limite) return std::nullopt;
+    if (static_cast<uint64_t>(dimensione) > limite) return std::nullopt;
     std::string r;
-    r.reserve(static_cast<size_t>(st.st_size));
+    r.reserve(static_cast<size_t>(dimensione));
     char buf[65536];
     while (true) {
         ssize_t n = ::read(f.fd, buf, sizeof buf);

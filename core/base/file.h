@@ -29,6 +29,10 @@ void copiaSeIlleggibile(const std::string& percorso);
 
 namespace velmora::File {
 
+// Opens a regular file for reading (links followed) without ever blocking on a pipe or a
+// device: a descriptor that the caller closes, or -1 when it cannot be opened or is not a
+// regular file. `dimensione`, when given, receives the file's size.
+int apriRegolare(const std::string& percorso, int64_t* dimensione = nullptr);
 // The bytes of a regular file (links followed), at most `limite` bytes: absent when it is
 // not a regular file, cannot be read, or is larger than the limit.
 std::optional<std::string> leggi(const std::string& percorso, uint64_t limite = UINT64_MAX);

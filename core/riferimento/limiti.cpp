@@ -11,9 +11,6 @@
 
 #include <charconv>
 #include <climits>
-#include <memory>
-#include <unicode/brkiter.h>
-#include <unicode/utext.h>
 
 namespace velmora {
 
@@ -56,30 +53,6 @@ namespace {
 // backtrack heavily on a long run of word characters, and a document is user text.
 constexpr int passiMassimi = 500;
 
-// The first n user-perceived characters.
-std::string primiGrafemi(std::string_view s, size_t n) {
-    UErrorCode e = U_ZERO_ERROR;
-    UText* t = utext_openUTF8(nullptr, s.data(), static_cast<int64_t>(s.size()), &e);
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), e));
-    if (U_FAILURE(e) || !t || !it) {
-        if (t) utext_close(t);
-        return Testo::prefisso(s, n);
-    }
-    it->setText(t, e);
-    size_t fine = s.size(), contati = 0;
-    it->first();
-    for (int32_t b = it->next(); b != icu::BreakIterator::DONE; b = it->next())
-        if (++contati == n) {
-            fine = static_cast<size_t>(b);
-            break;
-        }
-    it.reset();
-    utext_close(t);
-    return std::string(s.substr(0, fine));
-}
-
-std::string minuscolo(std::string_view s) { return Testo::minuscole(s); }
-
 const std::string& numero() {
     static const std::string n(cifre);
     return n;
@@ -97,7 +70,7 @@ const std::vector<std::pair<std::string, std::string>>& unita() {
 }
 
 std::optional<std::string> chiaveUnita(std::string_view parola) {
-    const std::string p = minuscolo(parola);
+    const std::string p = Testo::minuscole(parola);
     for (const auto& [w, u] : unita())
         if (w == p) return u;
     return std::nullopt;
@@ -212,7 +185,7 @@ std::optional<Limite> leggi(std::string_view rigaData, const std::string& fonte)
             n = intero((*g)[1]);
             parolaMinimo = (*g)[2];
         }
-        if (n && massimo && minuscolo(parolaMinimo) != minuscolo(parolaMassimo)) {
+        if (n && massimo && Testo::minuscole(parolaMinimo) != Testo::minuscole(parolaMassimo)) {
             // Two bounds in different words: the maximum alone is trusted.
             parola = parolaMassimo;
         } else if (n) {
@@ -230,7 +203,7 @@ std::optional<Limite> leggi(std::string_view rigaData, const std::string& fonte)
 
     size_t inizio = 0;
     while (inizio < riga.size() && (riga[inizio] == '-' || riga[inizio] == '*' || riga[inizio] == ' ')) ++inizio;
-    return Limite{.cosa = primiGrafemi(std::string_view(riga).substr(inizio), 200),
+    return Limite{.cosa = Testo::prefissoGrafemi(std::string_view(riga).substr(inizio), 200),
                   .file = std::move(*file),
                   .minimo = minimo,
                   .massimo = massimo,

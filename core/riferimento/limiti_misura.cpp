@@ -61,13 +61,11 @@ bool chiaveNota(std::string_view unita) {
     return unita == "parole" || unita == "righe" || unita == "sezioni" || unita == "file";
 }
 
-std::string intero(int64_t n) { return std::to_string(n); }
-
 // The rule part of the Italian lines, numbers in plain digits.
 std::string regolaSemplice(const Limite& l) {
-    if (l.minimo && l.massimo) return "da " + intero(*l.minimo) + " a " + intero(*l.massimo);
-    if (!l.massimo) return "almeno " + intero(l.minimo.value_or(0));
-    return "al massimo " + intero(*l.massimo);
+    if (l.minimo && l.massimo) return "da " + std::to_string(*l.minimo) + " a " + std::to_string(*l.massimo);
+    if (!l.massimo) return "almeno " + std::to_string(l.minimo.value_or(0));
+    return "al massimo " + std::to_string(*l.massimo);
 }
 
 // The locale is named, never taken from the process, so both programs write alike.
@@ -188,7 +186,7 @@ std::string numero(int64_t n) {
     icu::UnicodeString u = formato(Lingua::italiano()).formatInt(n, e).toString(e);
     std::string s;
     if (U_SUCCESS(e)) u.toUTF8String(s);
-    return s.empty() ? intero(n) : s;
+    return s.empty() ? std::to_string(n) : s;
 }
 
 std::string regola(const Limite& l) {
@@ -209,8 +207,9 @@ std::string regola(const Limite& l) {
 std::string segnalazione(const Misurato& m) {
     const std::string r = " (regola: " + regolaSemplice(m.limite) + ")";
     const std::string& u = m.limite.unita;
-    if (u == "file") return "Fuori dal limite: " + intero(m.misura) + " file " + m.file + r;
-    return "Fuori dal limite: " + m.file + " ha " + intero(m.misura) + " " + (chiaveNota(u) ? u : "battute") + r;
+    if (u == "file") return "Fuori dal limite: " + std::to_string(m.misura) + " file " + m.file + r;
+    return "Fuori dal limite: " + m.file + " ha " + std::to_string(m.misura) + " " +
+           (chiaveNota(u) ? u : "battute") + r;
 }
 
 std::string perAI(const std::vector<Misurato>& misure) {
@@ -219,10 +218,10 @@ std::string perAI(const std::vector<Misurato>& misure) {
                     "giudicarli: usali come fatti.";
     for (const auto& m : misure) {
         const Limite& l = m.limite;
-        t += "\n- " + m.file + ": " + intero(m.misura) + " " + l.unita + " (regola: ";
-        if (l.minimo) t += "almeno " + intero(*l.minimo);
+        t += "\n- " + m.file + ": " + std::to_string(m.misura) + " " + l.unita + " (regola: ";
+        if (l.minimo) t += "almeno " + std::to_string(*l.minimo);
         if (l.minimo && l.massimo) t += ", ";
-        if (l.massimo) t += "al massimo " + intero(*l.massimo);
+        if (l.massimo) t += "al massimo " + std::to_string(*l.massimo);
         t += ") \u2192 ";
         t += m.fuori ? "FUORI DAL LIMITE" : "va bene";
     }

@@ -94,7 +94,16 @@ TEST(File, UnaFifoNonBloccaLaLettura) {
     EXPECT_FALSE(Base::impronta(t / "a.css"));
     EXPECT_FALSE(Base::leggiTesto(t / "a.css"));
     EXPECT_FALSE(File::leggi(t / "a.css"));
+    EXPECT_EQ(File::apriRegolare(t / "a.css"), -1);
     EXPECT_TRUE(Base::eFile(t / "a.css"));
+    // A link to a regular file is followed, and the size told.
+    prove::scrivi(t / "b.css", "abc");
+    fs::create_symlink(t / "b.css", t / "c.css");
+    int64_t dimensione = -1;
+    const int fd = File::apriRegolare(t / "c.css", &dimensione);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(dimensione, 3);
+    if (fd >= 0) close(fd);
 }
 
 TEST(File, ImprontaETesto) {
