@@ -195,17 +195,9 @@ class Lettore final : public nlohmann::json_sax<json> {
 } // namespace
 
 std::map<std::string, Cache> analizzaCache(std::string_view testo) {
-    // nlohmann stops at a NUL byte as if the text ended there; JSON never holds one.
-    if (testo.find('\0') != std::string_view::npos) return {};
     std::map<std::string, Cache> voci;
     Lettore l(voci);
-    bool ok = false;
-    try {
-        ok = json::sax_parse(testo.begin(), testo.end(), &l);
-    } catch (const json::exception&) {
-        ok = false;
-    }
-    if (!ok) return {};
+    if (!Json::leggiSax(testo, l)) return {};
     return voci;
 }
 
