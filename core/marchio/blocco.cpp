@@ -123,22 +123,19 @@ std::optional<int64_t> intero(std::string_view s) {
 // custom properties. Both tests are necessary conditions of the patterns.
 bool forseCarattere(std::string_view p) {
     for (std::string_view inizio : {"--font", "--caratter", "--typeface", "--ff"})
-        if (p.substr(0, inizio.size()) == inizio) return true;
+        if (p.starts_with(inizio)) return true;
     return false;
 }
 
 bool forseMarchio(std::string_view p) {
     static constexpr std::string_view parole[] = {"primary",   "primario",   "accent", "accento", "brand",
                                                   "marchio",   "secondary",  "secondario", "main", "principale"};
-    auto finisce = [](std::string_view s, std::string_view fine) {
-        return s.size() >= fine.size() && s.substr(s.size() - fine.size()) == fine;
-    };
     if (p.size() > 28) return false;
     for (std::string_view coda : {"", "-color", "-colore"}) {
-        if (!finisce(p, coda)) continue;
+        if (!p.ends_with(coda)) continue;
         std::string_view resto = p.substr(0, p.size() - coda.size());
         for (auto parola : parole)
-            if (finisce(resto, parola)) return true;
+            if (resto.ends_with(parola)) return true;
     }
     return false;
 }
@@ -161,7 +158,7 @@ void leggiVoci(std::span<const Voce> blocco, const Colori* colori, LettoMarchio&
         else if (!v.empty())
             trovati = coloriIn(v);
 
-        bool variabile = p.size() >= 2 && p.substr(0, 2) == "--";
+        bool variabile = p.starts_with("--");
         bool carattere = variabile && forseCarattere(p) && Testo::Regex(variabiliCaratteri).trova(p);
         if (variabile) {
             letto.variabili[std::string(p)].emplace_back(v);
