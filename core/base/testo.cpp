@@ -31,6 +31,17 @@ const icu::Normalizer2& normNfc() {
 
 bool bianco(UChar32 c) { return u_isUWhiteSpace(c) || c == '\n' || c == '\r'; }
 
+// Creating a break iterator costs far more than using one: one per thread, set to each
+// text in turn; null when ICU cannot make one.
+icu::BreakIterator* caratteri() {
+    thread_local std::unique_ptr<icu::BreakIterator> it = [] {
+        UErrorCode e = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> b(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), e));
+        return U_FAILURE(e) ? nullptr : std::move(b);
+    }();
+    return it.get();
+}
+
 } // namespace
 
 bool Base::ordinePython(std::string_view a, std::string_view b) {
@@ -103,12 +114,7 @@ size_t grafemi(std::string_view s) {
         if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++crlf;
     }
     if (ascii) return s.size() - crlf;
-    // Creating a break iterator costs far more than using one: one per thread.
-    thread_local std::unique_ptr<icu::BreakIterator> it = [] {
-        UErrorCode e = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> b(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), e));
-        return U_FAILURE(e) ? nullptr : std::move(b);
-    }();
+    icu::BreakIterator* it = caratteri();
     if (!it) return scalari(s);
     icu::UnicodeString t = u(s);
     it->setText(t);
@@ -132,9 +138,8 @@ std::string prefisso(std::string_view s, size_t n) {
 
 std::string prefissoGrafemi(std::string_view s, size_t n) {
     if (n == 0) return std::string();
-    UErrorCode e = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), e));
-    if (U_FAILURE(e)) return prefisso(s, n);
+    icu::BreakIterator* it = caratteri();
+    if (!it) return prefisso(s, n);
     icu::UnicodeString t = u(s);
     it->setText(t);
     it->first();

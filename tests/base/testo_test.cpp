@@ -23,6 +23,9 @@ TEST(Testo, ConteggiETagli) {
     EXPECT_EQ(Testo::grafemi("ab\r\ncd\r"), 6u);
     EXPECT_EQ(Testo::grafemi("\xf0\x9f\x87\xae\xf0\x9f\x87\xb9 x\r\n"), 4u); // a flag is one character
     EXPECT_EQ(Testo::prefisso("\xc3\xa8" "abc", 2), "\xc3\xa8" "a");
+    EXPECT_EQ(Testo::prefissoGrafemi("e\xcc\x81" "ab", 2), "e\xcc\x81" "a");
+    EXPECT_EQ(Testo::prefissoGrafemi("- \xcc\x81x", 2), "- \xcc\x81"); // the accent joins the blank
+    EXPECT_EQ(Testo::prefissoGrafemi("ab\r\n", 9), "ab\r\n");
     EXPECT_EQ(Testo::senzaSpazi(" \ta b\t\n"), "a b\t\n");
     EXPECT_EQ(Testo::senzaBianchi(" \r\n a b\xc2\xa0\n"), "a b");
     EXPECT_EQ(Testo::righe("a\nb\n"), (std::vector<std::string>{"a", "b", ""}));
