@@ -22,13 +22,6 @@ bool oggettoDiTesti(const Json::json& v) {
     return true;
 }
 
-bool listaDiTesti(const Json::json& v) {
-    if (!v.is_array()) return false;
-    for (const auto& e : v)
-        if (!e.is_string()) return false;
-    return true;
-}
-
 bool oggettoDiOggetti(const Json::json& v) {
     if (!v.is_object()) return false;
     for (const auto& e : v)
@@ -43,8 +36,6 @@ bool listaDiOggettiDiTesti(const Json::json& v) {
     return true;
 }
 
-bool testo(const Json::json& v) { return v.is_string(); }
-
 } // namespace
 
 Regole Regole::carica(const std::optional<std::string>& percorso) {
@@ -52,8 +43,8 @@ Regole Regole::carica(const std::optional<std::string>& percorso) {
     auto j = Json::leggiFile(Base::assoluto(*percorso));
     if (!j || !j->is_object()) return {};
     Regole r;
-    r.nome = come<std::string>(*j, "nome", testo).value_or("");
-    r.escludi = come<std::vector<std::string>>(*j, "escludi", listaDiTesti).value_or(std::vector<std::string>{});
+    r.nome = Json::testo(*j, "nome").value_or("");
+    r.escludi = Json::testi(*j, "escludi").value_or(std::vector<std::string>{});
     using Profili = decltype(r.profili);
     r.profili = come<Profili>(*j, "profili", oggettoDiOggetti).value_or(Profili{});
     r.file = come<std::map<std::string, std::string>>(*j, "file", oggettoDiTesti);
