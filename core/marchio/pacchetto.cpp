@@ -1,23 +1,19 @@
 #include "marchio/pacchetto.h"
 
+#include "base/file.h"
 #include "base/regex.h"
 #include "base/testo.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <set>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 namespace velmora::Marchio {
 
 Pacchetto::Pacchetto(const std::string& percorso, uint64_t limite) : resto_(limite) {
-    // O_NONBLOCK so that opening a named pipe does not wait for a writer.
-    int fd = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) ::close(fd);
+    int fd = File::apriRegolare(percorso);
+    if (fd < 0) {
         completo_ = false;
         return;
     }

@@ -2,16 +2,16 @@
 // there, which clang 14 refuses under C++20.
 #include "marchio/pdf_qpdf.h"
 
+#include "base/file.h"
+
 // We use no PointerHolder; this also quiets qpdf's warning about it.
 #define POINTERHOLDER_TRANSITION 4
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velmora::Marchio::pdf {
@@ -41,12 +41,8 @@ void caratteri(QPDFObjectHandle risorse, int livello, int livelli, std::set<std:
 
 // A regular file only, opened without waiting on a named pipe.
 FILE* apri(const std::string& percorso) {
-    int fd = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) ::close(fd);
-        return nullptr;
-    }
+    int fd = File::apriRegolare(percorso);
+    if (fd < 0) return nullptr;
     FILE* f = ::fdopen(fd, "rb");
     if (!f) ::close(fd);
     return f;
