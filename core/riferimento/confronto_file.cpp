@@ -1,10 +1,10 @@
 #include "riferimento/confronto_file.h"
 
+#include "base/file.h"
 #include "base/percorsi.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,19 +45,8 @@ namespace {
 struct Aperto {
     int fd = -1;
     int64_t dimensione = 0;
-    explicit Aperto(const std::string& percorso) {
-        // Never blocks on a pipe or a device that took a file's place since the look-up.
-        fd = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) return;
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            fd = -1;
-            return;
-        }
-        // O_NONBLOCK has no effect on a regular file, so it may stay.
-        dimensione = static_cast<int64_t>(st.st_size);
-    }
+    // Never blocks on a pipe or a device that took a file's place since the look-up.
+    explicit Aperto(const std::string& percorso) { fd = File::apriRegolare(percorso, &dimensione); }
     ~Aperto() {
         if (fd >= 0) ::close(fd);
     }
