@@ -83,10 +83,9 @@ DIR* apriIn(int padre, const char* nome) {
     return d;
 }
 
-// `rel` lies inside the folder `cartella`, both relative to the top ("" is the top).
+// `rel` is the folder `cartella` or lies inside it, both relative to the top ("" is the top).
 bool dentroRelativo(const std::string& rel, const std::string& cartella) {
-    return cartella.empty() ||
-           (rel.size() > cartella.size() && rel.compare(0, cartella.size(), cartella) == 0 && rel[cartella.size()] == '/');
+    return cartella.empty() || Percorso::dentro(rel, cartella);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "base/schemi.h"
 
+#include "base/percorsi.h"
 #include "base/testo.h"
 
 #include <unicode/uchar.h>
@@ -173,10 +174,8 @@ bool corrisponde(std::string_view percorso, const std::vector<std::string>& sche
 bool escluso(std::string_view percorso, const std::vector<std::string>& esclusioni) {
     for (std::string_view e : esclusioni) {
         while (!e.empty() && e.back() == '/') e.remove_suffix(1);
-        if (percorso == e) return true;
-        if (!e.empty() && percorso.size() > e.size() && percorso.substr(0, e.size()) == e && percorso[e.size()] == '/')
-            return true;
-        if (combacia(percorso, e)) return true;
+        // The path itself or a folder above it (an empty exclusion is no folder), else a pattern.
+        if ((!e.empty() && Percorso::dentro(percorso, e)) || combacia(percorso, e)) return true;
     }
     return false;
 }

@@ -60,6 +60,7 @@ TEST(Schemi, Escluso) {
         {"build", {"build/"}, true},     {"build/a/b", {"build/"}, true}, {"builds/a", {"build/"}, false},
         {"a/b.log", {"*.log"}, true},    {"dist/x", {"dist/"}, true},     {"x", {"/"}, false},
         {"x", {""}, false},              {"", {"//"}, true},              {"x", {}, false},
+        {"/x", {"/"}, false},            {"/x", {"", "/x/"}, true},
     };
     for (const auto& c : casi) EXPECT_EQ(Base::escluso(c.percorso, c.esclusioni), c.atteso) << c.percorso;
 }
