@@ -19,15 +19,20 @@ std::vector<std::string_view> grafemi(std::string_view s) {
         for (size_t i = 0; i < s.size(); ++i) r.push_back(s.substr(i, 1));
         return r;
     }
+    // Creating a break iterator costs far more than using one: one per thread.
+    thread_local std::unique_ptr<icu::BreakIterator> it = [] {
+        UErrorCode e = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> b(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), e));
+        return U_FAILURE(e) ? nullptr : std::move(b);
+    }();
     UErrorCode e = U_ZERO_ERROR;
     UText* t = utext_openUTF8(nullptr, s.data(), static_cast<int64_t>(s.size()), &e);
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), e));
+    if (U_SUCCESS(e) && it) it->setText(t, e);
     if (U_FAILURE(e) || !it) {
         if (t) utext_close(t);
         for (size_t i = 0; i < s.size(); ++i) r.push_back(s.substr(i, 1));
         return r;
     }
-    it->setText(t, e);
     // On UTF-8 text the iterator's offsets are byte offsets.
     int32_t a = it->first();
     for (int32_t b = it->next(); b != icu::BreakIterator::DONE; a = b, b = it->next())
