@@ -36,16 +36,6 @@ std::vector<std::string> nomi(const std::vector<ProgettoVelmora>& p) {
     return r;
 }
 
-// The files in a folder whose names begin with the prefix.
-std::vector<std::string> conPrefisso(const std::string& cartella, const std::string& prefisso) {
-    std::vector<std::string> r;
-    for (const auto& e : fs::directory_iterator(cartella)) {
-        std::string n = e.path().filename().string();
-        if (n.rfind(prefisso, 0) == 0) r.push_back(n);
-    }
-    return r;
-}
-
 json leggiJson(const std::string& percorso) { return json::parse(prove::leggi(percorso)); }
 
 } // namespace
@@ -270,7 +260,7 @@ TEST(Archivio, FileScelteIlleggibileMessoDaParte) {
     EXPECT_EQ(Archivio::leggiFileScelte(f), (Archivio::FileScelte{{"scelte", json::array()}}));
     Scelta a = Archivio::nuovaScelta("a.css", false, "mio", std::nullopt, "2026-03-03");
     EXPECT_THAT(Archivio::aggiungiScelte(p, {a}), ElementsAre(a));
-    auto copie = conPrefisso(c + "/scelte", "miosito.json.illeggibile-");
+    auto copie = prove::conPrefisso(c + "/scelte", "miosito.json.illeggibile-");
     ASSERT_EQ(copie.size(), 1u);
     EXPECT_EQ(prove::leggi(c + "/scelte/" + copie[0]), "non è json {");
     EXPECT_EQ(leggiJson(f), (json{{"scelte", json::array({json(a)})}, {"sito", c + "/MioSito"}}));
@@ -280,7 +270,7 @@ TEST(Archivio, FileScelteIlleggibileMessoDaParte) {
     const std::string strano = json{{"scelte", {{"a.css", "voluta"}}}, {"sito", c + "/MioSito"}}.dump();
     prove::scrivi(f, strano);
     Archivio::togliScelta(p, "a.css");
-    copie = conPrefisso(c + "/scelte", "miosito.json.illeggibile-");
+    copie = prove::conPrefisso(c + "/scelte", "miosito.json.illeggibile-");
     ASSERT_EQ(copie.size(), 1u);
     EXPECT_EQ(prove::leggi(c + "/scelte/" + copie[0]), strano);
     EXPECT_EQ(leggiJson(f), (json{{"scelte", json::array()}, {"sito", c + "/MioSito"}}));

@@ -4,7 +4,6 @@
 
 #include "base/errore.h"
 #include "base/impostazioni.h"
-#include "base/testo.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
 #include "aiuto.h"
@@ -14,6 +13,7 @@
 
 using namespace velmora;
 using prove::Albero;
+using prove::corto;
 using prove::RepoProva;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -439,7 +439,6 @@ TEST(Confronta, NascitaEAggiornamenti) {
     std::string c2 = r.commit("sul file scelto", "2024-04-01T00:00:00+00:00");
     p.scrivi("scelta.txt", "base\nuna riga sul file scelto\nin più\n");
 
-    auto corto = [&](const std::string& h) { return Testo::senzaBianchi(r.git({"rev-parse", "--short", h})); };
     Scelta s = scelta("scelta.txt");
     s.dal = "2024-01-01";
 
@@ -448,9 +447,9 @@ TEST(Confronta, NascitaEAggiornamenti) {
     ASSERT_TRUE(senza.nascita);
     EXPECT_EQ(*senza.nascita, (Nascita{nato, "2024-02-01", "2024-02-01T12:00:00+01:00", "nato dal riferimento"}));
     EXPECT_EQ(senza.aggiornamenti_persi,
-              (std::vector<Aggiornamento>{{corto(c1), "2024-03-01", "aggiorna", {"fissa.txt", "libera.txt"}, 0.0}}));
+              (std::vector<Aggiornamento>{{corto(r, c1), "2024-03-01", "aggiorna", {"fissa.txt", "libera.txt"}, 0.0}}));
     EXPECT_EQ(senza.aggiornamenti_ricevuti,
-              (std::vector<Aggiornamento>{{corto(c2), "2024-04-01", "sul file scelto", {"scelta.txt"}, 1.0}}));
+              (std::vector<Aggiornamento>{{corto(r, c2), "2024-04-01", "sul file scelto", {"scelta.txt"}, 1.0}}));
 
     // With a map only the problems and the files it does not name are searched; a chosen
     // file is no problem, but gets the reference's last change.
@@ -459,11 +458,11 @@ TEST(Confronta, NascitaEAggiornamenti) {
                                                       {"scelta.txt", "fissa"}}),
                                      .scelte = {s}});
     EXPECT_EQ(con.aggiornamenti_persi,
-              (std::vector<Aggiornamento>{{corto(c1), "2024-03-01", "aggiorna", {"fissa.txt"}, 0.0}}));
+              (std::vector<Aggiornamento>{{corto(r, c1), "2024-03-01", "aggiorna", {"fissa.txt"}, 0.0}}));
     EXPECT_THAT(con.aggiornamenti_ricevuti, IsEmpty());
     ASSERT_TRUE(con.giudizio);
     EXPECT_EQ(con.giudizio->volute[0].riferimento_cambiato,
-              (std::vector<std::string>{"2024-04-01", corto(c2), "sul file scelto"}));
+              (std::vector<std::string>{"2024-04-01", corto(r, c2), "sul file scelto"}));
 
     // A reference outside Git: the birth is still found, but no updates and the carried
     // reference change stays.

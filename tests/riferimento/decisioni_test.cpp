@@ -28,15 +28,6 @@ std::vector<std::string> testi(const std::vector<Decisione>& d) {
     return r;
 }
 
-std::vector<std::string> conPrefisso(const std::string& cartella, const std::string& prefisso) {
-    std::vector<std::string> r;
-    for (const auto& e : fs::directory_iterator(cartella)) {
-        std::string n = e.path().filename().string();
-        if (n.rfind(prefisso, 0) == 0) r.push_back(n);
-    }
-    return r;
-}
-
 } // namespace
 
 TEST(Decisioni, TitoliCheApronoUnaSezione) {
@@ -158,7 +149,7 @@ TEST(Decisioni, FileDeiRifiutiIlleggibile) {
         prove::scrivi(f, rotto);
         EXPECT_THAT(Decisioni::rifiutate(alfa), IsEmpty()) << rotto;
         Decisioni::rifiuta(alfa, "a.css", d);
-        auto copie = conPrefisso(cartella, FineLavoro::chiave(alfa) + ".json.illeggibile-");
+        auto copie = prove::conPrefisso(cartella, FineLavoro::chiave(alfa) + ".json.illeggibile-");
         ASSERT_EQ(copie.size(), 1u) << rotto;
         EXPECT_EQ(prove::leggi(cartella + "/" + copie[0]), rotto);
         EXPECT_EQ(prove::leggi(f), atteso);
@@ -167,7 +158,7 @@ TEST(Decisioni, FileDeiRifiutiIlleggibile) {
 
     // A good list is not copied.
     Decisioni::rifiuta(alfa, "b.css", d);
-    EXPECT_THAT(conPrefisso(cartella, FineLavoro::chiave(alfa) + ".json.illeggibile-"), IsEmpty());
+    EXPECT_THAT(prove::conPrefisso(cartella, FineLavoro::chiave(alfa) + ".json.illeggibile-"), IsEmpty());
     EXPECT_EQ(Decisioni::rifiutate(alfa).size(), 2u);
 }
 

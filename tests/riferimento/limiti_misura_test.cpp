@@ -3,17 +3,18 @@
 
 #include "riferimento/limiti_misura.h"
 
+#include "aiuto.h"
 #include "base/esegui.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
 #include "riferimento/canone_battute.h"
-#include "riferimento/aiuto.h"
 #include "support/prove.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace velmora;
+using prove::limite;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using json = nlohmann::json;
@@ -21,11 +22,6 @@ using json = nlohmann::json;
 namespace {
 
 const std::optional<int64_t> senza = std::nullopt;
-
-Limite limite(std::string file, std::optional<int64_t> minimo, std::optional<int64_t> massimo,
-              std::string unita = "battute") {
-    return Limite{"", std::move(file), minimo, massimo, std::move(unita), "AGENTS.md"};
-}
 
 // "file=misura" of each measurement, to compare whole lists at a glance.
 std::vector<std::string> conti(const std::vector<Misurato>& m) {

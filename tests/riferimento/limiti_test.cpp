@@ -3,6 +3,7 @@
 
 #include "riferimento/limiti.h"
 
+#include "aiuto.h"
 #include "base/fine_lavoro_base.h"
 #include "base/json.h"
 #include "support/prove.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace velmora;
+using prove::limite;
 using ::testing::IsEmpty;
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -19,11 +21,6 @@ using json = nlohmann::json;
 namespace {
 
 const std::optional<int64_t> nessuno = std::nullopt;
-
-Limite limite(std::string file, std::optional<int64_t> minimo, std::optional<int64_t> massimo, std::string unita,
-              std::string fonte, std::string cosa = "") {
-    return Limite{std::move(cosa), std::move(file), minimo, massimo, std::move(unita), std::move(fonte)};
-}
 
 std::string descrivi(const std::optional<Limite>& l) {
     if (!l) return "nessun limite";

@@ -3,7 +3,6 @@
 
 #include "riferimento/storia.h"
 
-#include "base/testo.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
 #include "aiuto.h"
@@ -12,17 +11,10 @@
 #include <gtest/gtest.h>
 
 using namespace velmora;
+using prove::corto;
 using prove::RepoProva;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-namespace {
-
-std::string corto(const RepoProva& r, const std::string& hash) {
-    return Testo::senzaBianchi(r.git({"rev-parse", "--short", hash}));
-}
-
-} // namespace
 
 TEST(Nascita, PrimoCommitCheToccaLaCartella) {
     prove::AmbienteProva amb;
