@@ -44,9 +44,6 @@ std::map<std::string, std::vector<std::string>> leggiMaiAprire() {
     return r;
 }
 
-namespace {
-
-// Every never-open folder as a resolved absolute path.
 std::vector<std::string> cartelleVietate() {
     std::vector<std::string> r;
     for (const auto& [padre, nomi] : leggiMaiAprire()) {
@@ -55,6 +52,8 @@ std::vector<std::string> cartelleVietate() {
     }
     return r;
 }
+
+namespace {
 
 std::vector<std::string> vietateNelProgetto(const std::string& progetto, const std::vector<std::string>& vietate) {
     std::string p = reale(progetto);

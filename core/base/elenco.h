@@ -21,6 +21,9 @@ const std::vector<std::string>& segreti();
 std::map<std::string, std::vector<std::string>> leggiMaiAprire();
 // The path of the never-open list file.
 std::string fileMaiAprire();
+// Every never-open folder as a resolved absolute path (its parent's "~" expanded and links
+// resolved), for checking a path that is not reached through a listing.
+std::vector<std::string> cartelleVietate();
 
 // The never-open folders inside a project, relative to its resolved path. Throws
 // Errore::cartellaVietata when the project is one of them or lies inside one.
