@@ -16,7 +16,6 @@ struct Corrispondenza {
     std::vector<std::optional<std::string>> gruppi; // [0] the whole match, then each group
     // The group's text, empty when the group did not take part.
     std::string operator[](size_t i) const { return i < gruppi.size() && gruppi[i] ? *gruppi[i] : std::string(); }
-    bool haGruppo(size_t i) const { return i < gruppi.size() && gruppi[i].has_value(); }
 };
 
 class Regex {

@@ -66,9 +66,10 @@ TEST(Regex, PosizioniInByteEGruppi) {
     EXPECT_EQ(m->inizio, 8u);
     EXPECT_EQ(m->fine, 15u);
     EXPECT_EQ((*m)[1], "città");
-    EXPECT_FALSE(m->haGruppo(2)); // the optional group took no part
+    ASSERT_EQ(m->gruppi.size(), 3u);
+    EXPECT_FALSE(m->gruppi[2]); // the optional group took no part
     EXPECT_EQ((*m)[2], "");
-    EXPECT_FALSE(m->haGruppo(9));
+    EXPECT_EQ((*m)[9], ""); // no such group
 
     // The second alternative's match leaves the first group out.
     auto ab = Regex("(a)|(b)").tutte("b");
