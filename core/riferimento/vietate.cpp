@@ -5,12 +5,7 @@
 
 namespace velmora::Confronto {
 
-Vietate::Vietate() {
-    for (const auto& [padre, nomi] : Base::leggiMaiAprire()) {
-        std::string p = Base::reale(Percorso::espandiTilde(padre));
-        for (const auto& n : nomi) cartelle_.push_back(Percorso::unisci(p, n));
-    }
-}
+Vietate::Vietate() : cartelle_(Base::cartelleVietate()) {}
 
 bool Vietate::contieneReale(const std::string& reale) const {
     for (const auto& c : cartelle_)
