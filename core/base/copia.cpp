@@ -13,6 +13,7 @@
 #include "base/percorsi.h"
 #include "base/schemi.h"
 #include "base/testo.h"
+#include "base/uuid.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +21,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
-#include <random>
 #include <set>
 #include <sys/stat.h>
 #include <system_error>
@@ -33,12 +33,7 @@ namespace {
 const char* const nomiCopie[] = {"inizio", "controllo"};
 
 // The first 8 characters of a random UUID's text: enough to keep concurrent runs apart.
-std::string casuale8() {
-    std::random_device r;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(r()));
-    return buf;
-}
+std::string casuale8() { return Base::uuid().substr(0, 8); }
 
 Tempo::Istante istante(const struct timespec& t) {
     using namespace std::chrono;
