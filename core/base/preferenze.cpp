@@ -2,7 +2,6 @@
 
 #include "base/file.h"
 #include "base/json.h"
-#include "base/percorsi.h"
 #include "piattaforma/piattaforma.h"
 
 namespace velmora::Preferenze {
@@ -15,9 +14,8 @@ Json::json leggiTutto() {
 }
 
 void scrivi(const Json::json& tutto) {
-    // ~/.config itself may be missing on a fresh account.
-    File::creaCartelle(Percorso::cartella(file()));
     Base::copiaSeIlleggibile(file());
+    // Creates the folder (~/.config itself may be missing on a fresh account).
     File::scriviAtomico(file(), Json::bello(tutto));
 }
 
