@@ -32,12 +32,6 @@ std::vector<std::string> senzaEscluse(const std::vector<std::string>& lista, con
 
 bool codiceCon(std::string_view codice, char c) { return codice.find(c) != std::string_view::npos; }
 
-bool collegamento(const std::string& percorso) {
-    struct stat st {};
-    // Attributes that cannot be read: treated as an ordinary file.
-    return ::lstat(percorso.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 // Groups of two or more files with the same contents, each in listing order; the groups
 // sorted by their paths joined with NUL.
 std::vector<std::vector<std::string>> doppi(const std::string& cartella,
@@ -163,9 +157,12 @@ StatoFile statoFile(const std::string& cartellaData, const std::vector<std::stri
             ++s.segreti; // counted, never named
             continue;
         }
-        const std::string percorso = Percorso::unisci(cartella, rel);
-        if (collegamento(percorso)) continue;
-        int64_t dimensione = Base::dimensione(percorso);
+        // The item itself, read once: a link never joins a group; attributes that cannot be
+        // read make an ordinary file of size 0.
+        struct stat st {};
+        const bool letto = ::lstat(Percorso::unisci(cartella, rel).c_str(), &st) == 0;
+        if (letto && S_ISLNK(st.st_mode)) continue;
+        const int64_t dimensione = letto ? static_cast<int64_t>(st.st_size) : 0;
         if (dimensione < Base::minimoDoppi) continue;
         candidati.emplace_back(std::move(rel), dimensione);
     }
