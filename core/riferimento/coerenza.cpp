@@ -63,12 +63,23 @@ std::vector<std::string> commitCitati(const std::string& testo, const std::strin
     return r;
 }
 
-Verifica verificaApplicata(const std::string& progetto, const std::string& riferimento,
-                           const std::string& commit,
-                           const std::optional<std::map<std::string, std::string>>& tipi) {
+namespace {
+
+// The reference as Git knows it: its repository's root, and its folder relative to that.
+struct RiferimentoGit {
+    std::string radice, cartella;
+};
+
+// Absent outside Git. Asking costs a Git run: a check asks once.
+std::optional<RiferimentoGit> inGit(const std::string& riferimento) {
     auto radice = Base::radiceGit(riferimento);
-    if (!radice) return Verifica{commit, "non_verificabile", std::nullopt};
-    auto aggiunte = Confronto::righeAggiunte(*radice, Base::relativo(riferimento, *radice), commit, 12);
+    if (!radice) return std::nullopt;
+    return RiferimentoGit{*radice, Base::relativo(riferimento, *radice)};
+}
+
+Verifica verifica(const std::string& progetto, const RiferimentoGit& git, const std::string& commit,
+                  const std::optional<std::map<std::string, std::string>>& tipi) {
+    auto aggiunte = Confronto::righeAggiunte(git.radice, git.cartella, commit, 12);
 
     std::vector<std::string> mai;
     try {
@@ -112,17 +123,12 @@ Verifica verificaApplicata(const std::string& progetto, const std::string& rifer
     return Verifica{commit, esito, quota};
 }
 
-std::vector<Scelta> scelteDaSolvenna(const std::string& progetto, const std::string& riferimento) {
+std::vector<Scelta> scelteDalleNovita(const std::vector<Novita>& notizie, const RiferimentoGit& git) {
     std::vector<Scelta> r;
-    auto notizie = novita(progetto).second;
-    if (notizie.empty()) return r;
-    auto radice = Base::radiceGit(riferimento);
-    if (!radice) return r;
-    const std::string rel = Base::relativo(riferimento, *radice);
     for (const auto& n : notizie) {
         if (n.stato == "applicata") continue;
-        for (const auto& h : commitCitati(n.testo, *radice)) {
-            for (const auto& [f, righe] : Confronto::righeAggiunte(*radice, rel, h, 12)) {
+        for (const auto& h : commitCitati(n.testo, git.radice)) {
+            for (const auto& [f, righe] : Confronto::righeAggiunte(git.radice, git.cartella, h, 12)) {
                 Scelta s;
                 s.file = f;
                 s.stato = n.stato == "rifiutata" ? "voluta" : "da_rivedere";
@@ -138,26 +144,47 @@ std::vector<Scelta> scelteDaSolvenna(const std::string& progetto, const std::str
     return r;
 }
 
+} // namespace
+
+Verifica verificaApplicata(const std::string& progetto, const std::string& riferimento,
+                           const std::string& commit,
+                           const std::optional<std::map<std::string, std::string>>& tipi) {
+    auto git = inGit(riferimento);
+    if (!git) return Verifica{commit, "non_verificabile", std::nullopt};
+    return verifica(progetto, *git, commit, tipi);
+}
+
+std::vector<Scelta> scelteDaSolvenna(const std::string& progetto, const std::string& riferimento) {
+    auto notizie = novita(progetto).second;
+    if (notizie.empty()) return {};
+    auto git = inGit(riferimento);
+    return git ? scelteDalleNovita(notizie, *git) : std::vector<Scelta>{};
+}
+
 EsitoCoerenza controlla(const std::string& progetto, const std::string& riferimento,
                         const OpzioniCoerenza& opzioni) {
+    // The notebook is read, and Git asked where the reference lies, once for both the
+    // choices and the verifications.
+    auto [percorso, notizie] = novita(progetto);
+    const auto git = notizie.empty() ? std::nullopt : inGit(riferimento);
+
     std::unordered_set<std::string> decise;
     for (const auto& s : opzioni.scelte)
         decise.insert(Confronto::chiaveTesto(s.file));
     std::vector<Scelta> tutte = opzioni.scelte;
-    for (auto& s : scelteDaSolvenna(progetto, riferimento))
-        if (!decise.count(Confronto::chiaveTesto(s.file)))
-            tutte.push_back(std::move(s)); // the user's own wins
+    if (git)
+        for (auto& s : scelteDalleNovita(notizie, *git))
+            if (!decise.count(Confronto::chiaveTesto(s.file)))
+                tutte.push_back(std::move(s)); // the user's own wins
 
     EsitoCoerenza r;
     r.confronto =
         Confronto::confronta(progetto, riferimento, {.regole = opzioni.regole, .scelte = std::move(tutte)});
 
-    auto [percorso, notizie] = novita(progetto);
-    auto radice = Base::radiceGit(riferimento);
     for (auto& n : notizie) {
-        if (n.stato != "applicata" || !radice) continue;
-        for (const auto& h : commitCitati(n.testo, *radice))
-            n.verifiche.push_back(verificaApplicata(progetto, riferimento, h, opzioni.regole.file));
+        if (n.stato != "applicata" || !git) continue;
+        for (const auto& h : commitCitati(n.testo, git->radice))
+            n.verifiche.push_back(verifica(progetto, *git, h, opzioni.regole.file));
     }
     r.quaderno = std::move(percorso);
     r.novita = std::move(notizie);
