@@ -225,6 +225,7 @@ TEST(Confronta, EsclusioniProfiloELinguaDelSito) {
 }
 
 TEST(LeggiConfig, ProfiloELingua) {
+    prove::AmbienteProva amb; // the reader consults the never-open list of the data folder
     struct Caso {
         const char* nome;
         std::optional<std::string> config;
