@@ -127,7 +127,6 @@ TEST(Registro, ErroreDiScritturaLanciato) {
 TEST(ChiaveProgetto, SediciCifreDellImpronta) {
     EXPECT_EQ(FineLavoro::chiave("/a/b"), "662b7b62a798bb2d");
     EXPECT_EQ(FineLavoro::chiave("/a/b/"), "6c591c78154323b3");
-    EXPECT_EQ(FineLavoro::chiave("/a/b"), FineLavoro::chiave("/a/b"));
     for (const std::string p : {"", "/a/b", "/a/b/", "/Users/è/progetto"}) {
         std::string k = FineLavoro::chiave(p);
         EXPECT_EQ(k.size(), 16u);

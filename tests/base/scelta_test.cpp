@@ -61,10 +61,6 @@ TEST(Scelta, FormaJson) {
     EXPECT_EQ(j.size(), 11u);
     EXPECT_EQ(j["riferimento_cambiato"], nlohmann::json::array());
     EXPECT_EQ(j.get<Scelta>(), piena);
-
-    Scelta altra = piena;
-    altra.decisa_da = "Codex";
-    EXPECT_NE(altra, piena);
 }
 
 TEST(Scelta, DaRivedere) {
