@@ -281,6 +281,12 @@ bool sparitoDavvero(const std::string& radice, const std::string& relativo) {
     return false;
 }
 
+void mettiDaParte(const std::string& percorso) {
+    // Only a regular file's bytes: a link to a device must never be copied without end.
+    if (auto byte = File::leggi(percorso))
+        File::scriviAtomicoSilenzioso(percorso + ".illeggibile-" + std::to_string(File::secondiOra()), *byte);
+}
+
 void copiaSeIlleggibile(const std::string& percorso) {
     struct stat st {};
     if (::stat(percorso.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || dimensione(percorso) <= 0) return;
@@ -289,16 +295,7 @@ void copiaSeIlleggibile(const std::string& percorso) {
         if (j && j->is_object()) return;
     }
     // Unreadable or not an object: keep the bytes aside before the file is replaced.
-    std::string copia = percorso + ".illeggibile-" + std::to_string(File::secondiOra());
-    int in = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0) return;
-    Fd fin(in);
-    Fd fout(::open(copia.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (fout.fd < 0) return;
-    char buf[65536];
-    ssize_t n;
-    while ((n = ::read(in, buf, sizeof buf)) > 0)
-        if (::write(fout.fd, buf, static_cast<size_t>(n)) != n) return;
+    mettiDaParte(percorso);
 }
 
 } // namespace Base

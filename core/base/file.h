@@ -24,6 +24,9 @@ bool sparitoDavvero(const std::string& radice, const std::string& relativo);
 // Before a JSON file is rewritten: when it exists, is not empty and is not a JSON object,
 // copy it to "<file>.illeggibile-<seconds since 1970>". Never fails.
 void copiaSeIlleggibile(const std::string& percorso);
+// Copies a regular file's bytes to "<file>.illeggibile-<seconds since 1970>", for writers
+// whose own shape check found a JSON object they cannot keep. Never fails.
+void mettiDaParte(const std::string& percorso);
 
 } // namespace velmora::Base
 

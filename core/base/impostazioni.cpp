@@ -31,8 +31,7 @@ void mettiDaParte(const std::string& percorso, bool (*forma)(const Json::json&))
     Base::copiaSeIlleggibile(percorso);
     auto j = Json::leggiFile(percorso);
     if (!j || !j->is_object() || forma(*j)) return;
-    if (auto byte = File::leggi(percorso))
-        File::scriviAtomicoSilenzioso(percorso + ".illeggibile-" + std::to_string(File::secondiOra()), *byte);
+    Base::mettiDaParte(percorso);
 }
 
 bool formaRegistro(const Json::json& j) {

@@ -27,8 +27,7 @@ void mettiDaParte(const std::string& percorso) {
     Base::copiaSeIlleggibile(percorso);
     auto j = Json::leggiFile(percorso);
     if (!j || !j->is_object() || decodifica(*j)) return;
-    if (auto byte = File::leggi(percorso))
-        File::scriviAtomicoSilenzioso(percorso + ".illeggibile-" + std::to_string(File::secondiOra()), *byte);
+    Base::mettiDaParte(percorso);
 }
 
 } // namespace

@@ -76,8 +76,7 @@ json elencoScelte(const FileScelte& contenuto) {
 void mettiDaParteSeElencoStrano(const std::string& percorso, const FileScelte& contenuto) {
     auto it = contenuto.find("scelte");
     if (it == contenuto.end() || it->second.is_array()) return;
-    if (auto byte = File::leggi(percorso))
-        File::scriviAtomicoSilenzioso(percorso + ".illeggibile-" + std::to_string(File::secondiOra()), *byte);
+    Base::mettiDaParte(percorso);
 }
 
 std::optional<std::string> fileDelle(const json& voce) {

@@ -71,8 +71,7 @@ void mettiDaParte(const std::string& percorso) {
         Base::copiaSeIlleggibile(percorso);
         return;
     }
-    if (auto byte = File::leggi(percorso))
-        File::scriviAtomicoSilenzioso(percorso + ".illeggibile-" + std::to_string(File::secondiOra()), *byte);
+    Base::mettiDaParte(percorso);
 }
 
 } // namespace

@@ -151,6 +151,10 @@ TEST(File, CopiaSeIlleggibile) {
         }
         EXPECT_EQ(copie, c.copiato ? 1 : 0) << c.contenuto;
     }
+    // A settings file that is a link to a device is not copied (it would never end).
+    fs::create_symlink("/dev/zero", t / "g.json");
+    Base::copiaSeIlleggibile(t / "g.json");
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.percorso()), fs::directory_iterator()), 1);
 }
 
 TEST(File, ScritturaAtomica) {
