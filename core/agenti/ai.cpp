@@ -6,12 +6,12 @@
 #include "base/lingua.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
+#include "piattaforma/piattaforma.h"
 #include "piattaforma/programmi_ai.h"
 
 #include <chrono>
 #include <cmath>
 
-extern char** environ;
 
 namespace velmora::AI {
 
@@ -23,18 +23,6 @@ const char* const premessa =
 const char* const richiestaInglese =
     "IMPORTANT: the user reads English. Write every text value of your JSON answer in plain, simple English "
     "(keep the JSON keys and the fixed values such as \"fissa\", \"problema\", \"subito\" exactly as specified).";
-
-std::map<std::string, std::string> ambienteAttuale() {
-    std::map<std::string, std::string> a;
-    for (char** e = environ; e && *e; ++e) {
-        std::string_view voce(*e);
-        size_t uguale = voce.find('=');
-        if (uguale == std::string_view::npos) continue;
-        // The first entry of a name wins, as getenv reads it.
-        a.emplace(std::string(voce.substr(0, uguale)), std::string(voce.substr(uguale + 1)));
-    }
-    return a;
-}
 
 bool contieneUna(const std::string& testo, std::initializer_list<const char*> parole) {
     for (const char* p : parole)
@@ -77,7 +65,7 @@ std::string nome(const std::string& ai) {
 std::string lavoro() { return Base::dati() + "/lavoro"; }
 
 std::map<std::string, std::string> ambiente() {
-    auto a = ambienteAttuale();
+    auto a = Piattaforma::ambiente();
     a[std::string(segno)] = "velmora";
     return a;
 }
@@ -142,7 +130,7 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
     return r;
 }
 
-bool domandaDiVelmora(const std::string& cartella) { return domandaDiVelmora(cartella, ambienteAttuale()); }
+bool domandaDiVelmora(const std::string& cartella) { return domandaDiVelmora(cartella, Piattaforma::ambiente()); }
 
 bool domandaDiVelmora(const std::string& cartella, const std::map<std::string, std::string>& ambiente) {
     if (ambiente.count(std::string(segno))) return true;

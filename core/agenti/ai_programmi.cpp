@@ -2,6 +2,7 @@
 
 #include "agenti/ai_interno.h"
 #include "base/testo.h"
+#include "piattaforma/piattaforma.h"
 #include "piattaforma/programmi_ai.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@
 namespace velmora::AI {
 
 namespace {
-
-bool eseguibile(const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), X_OK) == 0;
-}
 
 // The names in a folder, in a fixed order so that the same files always give the same
 // choice; absent when it cannot be listed.
@@ -53,7 +49,7 @@ std::optional<std::string> claude() {
         const std::string cartella = base + "/" + *v;
         for (const auto& voce : elenca(cartella).value_or(std::vector<std::string>{})) {
             std::string p = cartella + "/" + voce + "/" + Piattaforma::programmaClaudeDesktop();
-            if (eseguibile(p)) return p;
+            if (Piattaforma::eseguibileRegolare(p)) return p;
         }
     }
     return std::nullopt;
@@ -67,7 +63,7 @@ std::map<std::string, std::string> programmi() {
             if (auto c = claude()) candidati.push_back(*c);
         for (auto& c : Piattaforma::candidatiAI(ai)) candidati.push_back(std::move(c));
         for (const auto& c : candidati) {
-            if (eseguibile(c)) {
+            if (Piattaforma::eseguibileRegolare(c)) {
                 trovati[ai] = c;
                 break;
             }

@@ -50,16 +50,6 @@ std::optional<std::vector<std::string>> nomiIn(const std::string& cartella) {
     return r;
 }
 
-// The never-open folders as resolved paths: a guide that is a link into one is not read.
-std::vector<std::string> cartelleVietate() {
-    std::vector<std::string> r;
-    for (const auto& [padre, nomi] : Base::leggiMaiAprire()) {
-        std::string p = Base::reale(Percorso::espandiTilde(padre));
-        for (const auto& n : nomi) r.push_back(Percorso::unisci(p, n));
-    }
-    return r;
-}
-
 // The guide's text: a regular file only (a named pipe or a device is passed over without
 // waiting), no larger than the scan reads, its target outside every never-open folder.
 std::optional<std::string> testoGuida(const std::string& percorso, const std::vector<std::string>& vietate) {
@@ -258,7 +248,7 @@ std::optional<std::pair<Brand, std::string>> guidaScritta(const std::string& car
     std::vector<std::string> minuscoli;
     minuscoli.reserve(nomi->size());
     for (const auto& n : *nomi) minuscoli.push_back(Testo::minuscole(n));
-    const auto vietate = cartelleVietate();
+    const auto vietate = Base::cartelleVietate();
 
     std::set<std::string> provati;
     for (std::string_view g : guide) {
