@@ -5,6 +5,7 @@
 #include "base/percorsi.h"
 #include "base/testo.h"
 #include "base/uuid.h"
+#include "piattaforma/piattaforma.h"
 
 #include <charconv>
 #include <sys/stat.h>
@@ -34,7 +35,7 @@ std::string conGit(const std::string& progetto, const std::string& radice) {
         // A rename or copy is followed by its source path, which names no file now.
         const bool conOrigine = v[0] == 'R' || v[0] == 'C' || v[1] == 'R' || v[1] == 'C';
         struct stat st {};
-        if (::lstat((radice + "/" + v.substr(3)).c_str(), &st) == 0) testo += secondiTesto(secondi(st.st_mtim));
+        if (::lstat((radice + "/" + v.substr(3)).c_str(), &st) == 0) testo += secondiTesto(secondi(Piattaforma::modificato(st)));
         if (conOrigine) ++i;
     }
     return testo;

@@ -14,6 +14,7 @@
 #include "base/schemi.h"
 #include "base/testo.h"
 #include "base/uuid.h"
+#include "piattaforma/piattaforma.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -249,7 +250,7 @@ void pulisci(Tempo::Istante adesso) {
             if (nome.front() == '.') {
                 // A temporary or previous copy that an interrupted run left behind.
                 struct stat st {};
-                if (::lstat(p.c_str(), &st) == 0 && oltre(adesso, istante(st.st_mtim), secondiAvanzi))
+                if (::lstat(p.c_str(), &st) == 0 && oltre(adesso, istante(Piattaforma::modificato(st)), secondiAvanzi))
                     rimuovi(p);
                 continue;
             }
@@ -294,7 +295,7 @@ std::optional<std::vector<FileLetto>> elenca(const std::string& progetto) {
                 f.letto = true;
                 f.regolare = S_ISREG(st.st_mode);
                 f.dimensione = static_cast<int64_t>(st.st_size);
-                f.data = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+                f.data = static_cast<double>(Piattaforma::modificato(st).tv_sec) + static_cast<double>(Piattaforma::modificato(st).tv_nsec) / 1e9;
             }
         });
     } catch (const std::exception&) {

@@ -16,6 +16,7 @@
 #include "marchio/pdf.h"
 #include "marchio/rtf.h"
 #include "marchio/stato.h"
+#include "piattaforma/piattaforma.h"
 
 #include <algorithm>
 #include <deque>
@@ -57,7 +58,7 @@ std::optional<Attributi> attributi(const std::string& percorso) {
     struct stat st {};
     if (::stat(percorso.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     int64_t d = static_cast<int64_t>(st.st_size);
-    return Attributi{d, std::to_string(d) + "-" + std::to_string(millisecondi(st.st_mtim))};
+    return Attributi{d, std::to_string(d) + "-" + std::to_string(millisecondi(Piattaforma::modificato(st)))};
 }
 
 // Without repeats, the first of each kept, in order.

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace velmora::Piattaforma {
@@ -35,5 +36,14 @@ bool gitDisponibile();
 
 // The program's own executable path, empty when it cannot be had.
 std::string eseguibile();
+
+// An item's modification time as the file system gives it (the field's name differs).
+inline const timespec& modificato(const struct stat& st) {
+#if defined(__APPLE__)
+    return st.st_mtimespec;
+#else
+    return st.st_mtim;
+#endif
+}
 
 } // namespace velmora::Piattaforma

@@ -11,6 +11,7 @@
 #include "base/testo.h"
 #include "riferimento/coerenza.h"
 #include "riferimento/testi_git.h"
+#include "piattaforma/piattaforma.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -189,7 +190,7 @@ std::string oggi() { return Tempo::formatta(Tempo::adesso(), "yyyy-MM-dd", "en_U
 std::optional<Tempo::Istante> ultimoControllo(const ProgettoVelmora& progetto) {
     struct stat st {};
     if (::stat(FineLavoro::fileRicordo(progetto.percorso).c_str(), &st) != 0) return std::nullopt;
-    auto dopo = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    auto dopo = std::chrono::seconds(Piattaforma::modificato(st).tv_sec) + std::chrono::nanoseconds(Piattaforma::modificato(st).tv_nsec);
     return Tempo::Istante(std::chrono::duration_cast<Tempo::Istante::duration>(dopo));
 }
 
