@@ -14,6 +14,8 @@ namespace velmora::Testo {
 
 // What follows a file's text that was cut: a line feed and "[… tagliato da Velmora …]".
 inline constexpr std::string_view avvisoTaglio = "\n[\u2026 tagliato da Velmora \u2026]";
+// What follows a difference that was cut: "[… differenza tagliata da Velmora …]".
+inline constexpr std::string_view avvisoDifferenza = "\n[\u2026 differenza tagliata da Velmora \u2026]";
 
 // The number of Unicode scalars.
 int64_t lunghezza(std::string_view testo);

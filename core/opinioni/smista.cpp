@@ -1,0 +1,101 @@
+#include "opinioni/smista.h"
+
+#include "agenti/segreti.h"
+#include "base/elenco.h"
+#include "base/file.h"
+#include "base/json.h"
+#include "base/percorsi.h"
+#include "base/schemi.h"
+#include "base/testo.h"
+#include "opinioni/risposta.h"
+#include "opinioni/testo.h"
+#include "riferimento/testi_git.h"
+#include "riferimento/vietate.h"
+
+#include <map>
+#include <unordered_map>
+
+namespace velmora::Smista {
+
+namespace {
+
+// A file of the comparison read for the question: links are followed, but never into a
+// never-open folder; what cannot be read is the empty text.
+std::string testoDi(const std::string& percorso, const Confronto::Vietate& vietate) {
+    if (vietate.contiene(percorso)) return {};
+    return Base::leggiTesto(percorso).value_or("");
+}
+
+} // namespace
+
+Domanda domanda(const EsitoConfronto& esito) {
+    const std::string& R = esito.riferimento;
+    const std::string& P = esito.derivato;
+
+    std::map<std::string, std::vector<std::string>> aggiornamenti;
+    for (const auto& a : esito.aggiornamenti_persi)
+        for (const auto& f : a.file) aggiornamenti[f].push_back(a.data + " \u00ab" + a.titolo + "\u00bb");
+
+    std::vector<std::string> righe = {Testo::istruzioni("smista"), "",
+                                      "=== PROGETTO " + Percorso::nome(P) + ", RIFERIMENTO " +
+                                          (esito.regole.empty() ? Percorso::nome(R) : esito.regole) + " ==="};
+    Domanda d;
+    if (!esito.giudizio) {
+        d.testo = Testo::unisci(righe, "\n");
+        return d;
+    }
+
+    const Confronto::Vietate vietate;
+    int64_t totale = 0;
+    for (const auto& f : esito.giudizio->problemi) {
+        if (Base::corrisponde(f, Base::segreti())) continue;
+        const std::string nelProgetto = Percorso::unisci(P, f);
+        std::string D;
+        if (Base::eFile(nelProgetto))
+            D = Segreti::copri(Testo::differenza(testoDi(Percorso::unisci(R, f), vietate), testoDi(nelProgetto, vietate),
+                                                 "riferimento/" + f, "progetto/" + f, 1));
+        else
+            D = manca;
+        if (Testo::lunghezza(D) > limiteDiff) D = Testo::primi(D, limiteDiff).append(Testo::avvisoDifferenza);
+        // File by file: once a large difference no longer fits, a later small one still may.
+        if (totale + Testo::lunghezza(D) > limiteTotale) D = troppo;
+        totale += Testo::lunghezza(D);
+
+        righe.emplace_back();
+        righe.push_back("--- FILE: " + f + " ---");
+        if (auto it = aggiornamenti.find(f); it != aggiornamenti.end())
+            righe.push_back(std::string(persi) + Testo::unisci(it->second, "; "));
+        righe.push_back(std::move(D));
+        d.file.push_back(f);
+    }
+    d.testo = Testo::unisci(righe, "\n");
+    return d;
+}
+
+std::vector<Scelta> proposte(const nlohmann::json& risposta, const std::string& nomeAI, const std::string& oggi,
+                             const std::vector<std::string>& file) {
+    // The files of the question by their composed form: an answer may spell a name in the
+    // other Unicode form, and the choice then names the file as it is.
+    std::unordered_map<std::string, std::string> chiesti;
+    for (const auto& f : file)
+        if (Risposta::percorsoAmmesso(f)) chiesti.emplace(Confronto::chiaveTesto(f), f);
+
+    std::vector<Scelta> r;
+    for (const auto& voce : Risposta::oggetti(risposta, "voci")) {
+        if (Json::testo(voce, "tipo") != "personalizzazione") continue;
+        auto f = Json::testo(voce, "file");
+        if (!f) continue;
+        auto it = chiesti.find(Confronto::chiaveTesto(*f));
+        if (it == chiesti.end()) continue;
+        Scelta s;
+        s.file = it->second;
+        s.stato = "voluta";
+        s.perche = "personalizzazione: " + Json::testo(voce, "spiegazione").value_or("");
+        s.dal = oggi;
+        s.decisa_da = "proposta da " + nomeAI + ", da confermare";
+        r.push_back(std::move(s));
+    }
+    return r;
+}
+
+} // namespace velmora::Smista
