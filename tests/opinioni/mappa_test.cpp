@@ -13,6 +13,7 @@
 #include "base/testo.h"
 #include "opinioni/testo.h"
 #include "riferimento/archivio.h"
+#include "sezione.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
 
@@ -29,12 +30,7 @@ using Righe = std::vector<std::string>;
 using Tipi = std::map<std::string, std::string>;
 
 std::string documento(const std::string& domanda, const std::string& f) {
-    const std::string titolo = "\n--- DOCUMENTO: " + f + " ---\n";
-    size_t a = domanda.find(titolo);
-    if (a == std::string::npos) return "(nessun documento)";
-    a += titolo.size();
-    size_t b = domanda.find("\n\n--- DOCUMENTO: ", a);
-    return domanda.substr(a, b == std::string::npos ? std::string::npos : b - a);
+    return prove::sezione(domanda, "DOCUMENTO", f);
 }
 
 // The backups left beside a map file.
@@ -141,7 +137,7 @@ TEST(Mappa, DocumentiNelBudget) {
     }
     const int64_t resto = Mappa::limiteDocumenti - 3 * (Mappa::limiteDocumento + avviso);
     EXPECT_EQ(documento(t, "d.md"), Testo::primi(lungo, resto) + std::string(Mappa::avvisoDocumento));
-    EXPECT_EQ(documento(t, "e.md"), "(nessun documento)");
+    EXPECT_EQ(documento(t, "e.md"), "(nessuna sezione)");
 }
 
 TEST(Mappa, Controlla) {

@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "opinioni/testo.h"
 #include "riferimento/archivio.h"
+#include "sezione.h"
 #include "support/prove.h"
 
 #include <gtest/gtest.h>
@@ -41,14 +42,8 @@ std::string righe(int n, const std::string& come) {
     return t;
 }
 
-// What follows a file's section header, up to the next section.
 std::string sezione(const std::string& domanda, const std::string& f) {
-    const std::string titolo = "\n--- FILE: " + f + " ---\n";
-    size_t a = domanda.find(titolo);
-    if (a == std::string::npos) return "(nessuna sezione)";
-    a += titolo.size();
-    size_t b = domanda.find("\n\n--- FILE: ", a);
-    return domanda.substr(a, b == std::string::npos ? std::string::npos : b - a);
+    return prove::sezione(domanda, "FILE", f);
 }
 
 } // namespace
