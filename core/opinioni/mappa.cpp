@@ -23,6 +23,7 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <unistd.h>
 
 namespace velmora::Mappa {
 
@@ -302,7 +303,14 @@ std::string approva(const json& risposta, const std::string& riferimento, const 
     if (!File::creaCartelle(cartella))
         throw Base::ErroreScrittura("impossibile creare la cartella " + cartella + ": " + std::strerror(errno));
     const std::string percorso = fileMappa(riferimento);
-    if (Base::eFile(percorso)) (void)File::copia(percorso, percorso + ".prima-" + std::to_string(File::secondiOra()));
+    if (Base::eFile(percorso)) {
+        // Two approvals in one second must not lose the map the second one replaces: the
+        // later backup takes the first free name after the plain one.
+        const std::string copia = percorso + ".prima-" + std::to_string(File::secondiOra());
+        std::string libero = copia;
+        for (int n = 2; ::access(libero.c_str(), F_OK) == 0; ++n) libero = copia + "-" + std::to_string(n);
+        (void)File::copia(percorso, libero);
+    }
 
     json prima = json::object();
     if (info.mappa)

@@ -273,6 +273,22 @@ TEST(Mappa, Approva) {
     EXPECT_TRUE(r.escludi.empty());
     EXPECT_EQ(FineLavoro::riferimenti().at(R), voce);
 
+    // Another approval in the same second keeps the map it replaces beside the earlier
+    // backup, which stays as it was.
+    const std::string primaCopia = prove::leggi(c[0]);
+    const std::string sostituita = prove::leggi(mappa);
+    for (int64_t s = File::secondiOra(); s < File::secondiOra() + 5; ++s) {
+        const std::string occupato = mappa + ".prima-" + std::to_string(s);
+        if (!fs::exists(occupato)) prove::scrivi(occupato, "occupato");
+    }
+    EXPECT_EQ(Mappa::approva(seconda, R, file, "Modello 3", "a mano"), mappa);
+    EXPECT_EQ(prove::leggi(c[0]), primaCopia);
+    Righe seconde;
+    for (const auto& f : copie(mappa))
+        if (prove::leggi(f) == sostituita) seconde.push_back(f);
+    ASSERT_EQ(seconde.size(), 1u);
+    EXPECT_TRUE(seconde[0].ends_with("-2"));
+
     // A reference without an entry gets one; an answer without parts, an empty table.
     const std::string altro = amb.radice() + "/altro";
     const std::string suaMappa = Mappa::approva(json::object(), altro, file, "", "");
