@@ -27,6 +27,8 @@ std::optional<bool> booleano(const std::string& chiave) { return Json::booleano(
 
 std::optional<std::string> testo(const std::string& chiave) { return Json::testo(leggiTutto(), chiave.c_str()); }
 
+std::optional<long long> intero(const std::string& chiave) { return Json::intero(leggiTutto(), chiave.c_str()); }
+
 void imposta(const std::string& chiave, const nlohmann::json& valore) {
     auto tutto = leggiTutto();
     tutto[chiave] = valore;

@@ -15,6 +15,7 @@ std::string file();
 
 std::optional<bool> booleano(const std::string& chiave);
 std::optional<std::string> testo(const std::string& chiave);
+std::optional<long long> intero(const std::string& chiave);
 
 // Sets one key and rewrites the whole file atomically (the other keys kept). A file that
 // is not a JSON object is first set aside as "<file>.illeggibile-<seconds>". Throws

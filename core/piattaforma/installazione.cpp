@@ -2,6 +2,11 @@
 
 #include "piattaforma/piattaforma.h"
 
+// Set by the build from its install prefix.
+#ifndef VELMORA_PROGRAMMA_INSTALLATO
+#define VELMORA_PROGRAMMA_INSTALLATO "/usr/local/bin/Velmora"
+#endif
+
 namespace velmora::Piattaforma {
 
 namespace {
@@ -35,6 +40,24 @@ std::string risorse(const std::string& eseguibile) {
     return (sopra == "/" ? "" : sopra) + "/Resources";
 #else
     return (sopra == "/" ? "" : sopra) + "/share/velmora";
+#endif
+}
+
+std::string applicazioneInstallata() {
+#if defined(__APPLE__)
+    return "/Applications/Velmora.app/Contents/MacOS/Velmora";
+#else
+    return VELMORA_PROGRAMMA_INSTALLATO;
+#endif
+}
+
+bool eInstallata(const std::string& eseguibile) {
+#if defined(__APPLE__)
+    return eseguibile.rfind("/Applications/", 0) == 0;
+#else
+    if (eseguibile.empty()) return false;
+    // Not installed yet, or a path that cannot be resolved: the texts themselves.
+    return risolto(eseguibile) == risolto(applicazioneInstallata());
 #endif
 }
 

@@ -19,4 +19,13 @@ std::string programmaHook(const std::string& eseguibile);
 // "<prefix>/share/velmora", where a build tree also keeps a copy beside its bin/ and tests/.
 std::string risorse(const std::string& eseguibile);
 
+// The installed application's program: "<prefix>/bin/Velmora", the prefix the build was
+// configured with; on macOS "/Applications/Velmora.app/Contents/MacOS/Velmora".
+std::string applicazioneInstallata();
+
+// True when the program at `eseguibile` is the installed application, not a copy run from
+// a build or download folder. Linux: both paths resolved are the same; macOS: the program
+// lies in "/Applications/".
+bool eInstallata(const std::string& eseguibile);
+
 } // namespace velmora::Piattaforma

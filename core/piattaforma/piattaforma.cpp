@@ -148,4 +148,9 @@ std::string percorsoAperto(int fd) {
 #endif
 }
 
+std::string risolto(const std::string& percorso) {
+    char r[PATH_MAX];
+    return ::realpath(percorso.c_str(), r) ? std::string(r) : percorso;
+}
+
 } // namespace velmora::Piattaforma

@@ -54,6 +54,9 @@ bool scambia(const std::string& a, const std::string& b);
 // system cannot tell.
 std::string percorsoAperto(int fd);
 
+// The path with every link resolved (realpath); as given when that fails.
+std::string risolto(const std::string& percorso);
+
 // An item's modification time as the file system gives it (the field's name differs).
 inline const timespec& modificato(const struct stat& st) {
 #if defined(__APPLE__)

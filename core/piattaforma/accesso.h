@@ -1,0 +1,22 @@
+#pragma once
+// Opening at login. Linux knows the programs to start when the user logs in by their desktop
+// entries in "$XDG_CONFIG_HOME/autostart" (default ~/.config/autostart); Velmora's is
+// "velmora.desktop". Only described here: the caller writes and removes the file.
+
+#include <string>
+#include <string_view>
+
+namespace velmora::Piattaforma {
+
+// The desktop entry's path.
+std::string voceAccesso();
+
+// The entry that starts `programma` (an absolute path) at login.
+std::string testoVoceAccesso(const std::string& programma);
+
+// True when an entry's text starts `programma` at login: in its "[Desktop Entry]" group the
+// program of Exec, resolved, is `programma` resolved, and neither Hidden=true nor
+// X-GNOME-Autostart-enabled=false (the desktop's own switch) turns it off.
+bool voceAccessoAttiva(std::string_view testo, const std::string& programma);
+
+} // namespace velmora::Piattaforma

@@ -1,0 +1,69 @@
+// The login item's desktop entry: what is written, and which entries count as on.
+
+#include "piattaforma/accesso.h"
+#include "piattaforma/installazione.h"
+
+#include "support/prove.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace velmora;
+
+#if !defined(__APPLE__)
+TEST(Accesso, VoceScrittaERiletta) {
+    prove::AmbienteProva amb;
+    EXPECT_EQ(Piattaforma::voceAccesso(), amb.casa() + "/.config/autostart/velmora.desktop");
+
+    // Paths with the characters the format reserves come back as they were.
+    for (const std::string p : {"/usr/local/bin/Velmora", "/opt/le mie app/bin/Velmora", "/opt/100%/bin/Velmora",
+                                "/opt/a\"b$c`d\\e'f/bin/Velmora", "/opt/a\tb/Velmora"}) {
+        const std::string testo = Piattaforma::testoVoceAccesso(p);
+        EXPECT_TRUE(Piattaforma::voceAccessoAttiva(testo, p)) << testo;
+        EXPECT_FALSE(Piattaforma::voceAccessoAttiva(testo, "/usr/bin/Velmora")) << testo;
+        EXPECT_NE(testo.find("[Desktop Entry]\n"), std::string::npos);
+    }
+    EXPECT_NE(Piattaforma::testoVoceAccesso("/opt/le mie app/bin/Velmora").find("Exec=\"/opt/le mie app/bin/Velmora\"\n"),
+              std::string::npos);
+    EXPECT_NE(Piattaforma::testoVoceAccesso("/usr/bin/Velmora").find("Exec=/usr/bin/Velmora\n"), std::string::npos);
+
+    // Through a link, the same program.
+    prove::scrivi(amb.radice() + "/prefisso/bin/Velmora", "");
+    std::filesystem::create_directory_symlink(amb.radice() + "/prefisso", amb.radice() + "/collegamento");
+    EXPECT_TRUE(Piattaforma::voceAccessoAttiva("[Desktop Entry]\nExec=" + amb.radice() + "/collegamento/bin/Velmora\n",
+                                               amb.radice() + "/prefisso/bin/Velmora"));
+}
+
+TEST(Accesso, VociAccese) {
+    const std::string p = "/usr/bin/Velmora";
+    const struct {
+        const char* testo;
+        bool attiva;
+    } casi[] = {
+        {"[Desktop Entry]\nType=Application\nExec=/usr/bin/Velmora\n", true},
+        {"[Desktop Entry]\r\nExec = /usr/bin/Velmora --tray\r\n", true},
+        {"[Desktop Entry]\nExec=\"/usr/bin/Velmora\" %U\n", true},
+        {"# comment\n[Desktop Entry]\nExec=/usr/bin/Velmora\n", true},
+        {"[Desktop Entry]\nExec=/usr/bin/Velmora\nHidden=true\n", false},
+        {"[Desktop Entry]\nExec=/usr/bin/Velmora\nX-GNOME-Autostart-enabled=false\n", false},
+        {"[Desktop Entry]\nExec=/usr/bin/Velmora\nHidden=false\nX-GNOME-Autostart-enabled=true\n", true},
+        {"[Desktop Entry]\nExec=Velmora\n", false},            // no absolute path: not known to be ours
+        {"[Desktop Entry]\nExec=/opt/Velmora\n", false},       // another copy
+        {"[Desktop Entry]\nExec=/usr/bin/Velmora2\n", false},
+        {"[Desktop Action x]\nExec=/usr/bin/Velmora\n", false}, // not the entry's own group
+        {"[Desktop Entry]\nType=Application\n", false},
+        {"", false},
+    };
+    for (const auto& c : casi) EXPECT_EQ(Piattaforma::voceAccessoAttiva(c.testo, p), c.attiva) << c.testo;
+}
+
+TEST(Accesso, ApplicazioneInstallata) {
+    prove::CartellaTemporanea t;
+    const std::string installata = Piattaforma::applicazioneInstallata();
+    EXPECT_EQ(installata.front(), '/');
+    EXPECT_TRUE(Piattaforma::eInstallata(installata));
+    EXPECT_FALSE(Piattaforma::eInstallata(t / "bin/Velmora"));
+    EXPECT_FALSE(Piattaforma::eInstallata(VELMORA_BIN "/Velmora"));
+    EXPECT_FALSE(Piattaforma::eInstallata(""));
+}
+#endif
