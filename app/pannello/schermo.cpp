@@ -29,8 +29,7 @@ QScreen* principale() {
 
 } // namespace
 
-std::optional<double> prova() {
-    const char* v = std::getenv("VELMORA_PROVA_SCHERMO");
+std::optional<double> decimale(const char* v) {
     if (!v) return std::nullopt;
     const char* fine = v + std::strlen(v);
     double d = 0;
@@ -38,6 +37,8 @@ std::optional<double> prova() {
     if (errore != std::errc() || resto != fine || resto == v || !std::isfinite(d)) return std::nullopt;
     return d;
 }
+
+std::optional<double> prova() { return decimale(std::getenv("VELMORA_PROVA_SCHERMO")); }
 
 bool foto() {
     return QCoreApplication::instance() && QCoreApplication::arguments().contains(QStringLiteral("--istantanea"));

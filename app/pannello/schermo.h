@@ -10,6 +10,10 @@ class QWidget;
 
 namespace velmora::Schermo {
 
+// A text read as a decimal number: the whole text, and finite; absent otherwise (also for
+// no text at all).
+std::optional<double> decimale(const char* testo);
+
 // VELMORA_PROVA_SCHERMO read as a decimal number (the whole value, finite); absent when the
 // variable is missing or is no such number. Read anew on every call.
 std::optional<double> prova();

@@ -22,7 +22,11 @@ void Scritta::impostaColore(Colore colore) {
 
 void Scritta::aCapo() {
     setWordWrap(true);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // Its height follows its width: without the flag a layout would take the height the
+    // text needs at some narrow width, and the text would float in it.
+    QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    p.setHeightForWidth(true);
+    setSizePolicy(p);
 }
 
 void Scritta::changeEvent(QEvent* e) {

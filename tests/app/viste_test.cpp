@@ -146,6 +146,21 @@ TEST(Stile, TemaForzato) {
     EXPECT_FALSE(Stile::scuro(QWidget().palette()));
 }
 
+// A text that wraps is as tall as its lines at the width it gets, so it never floats in a
+// box sized for a narrower width.
+TEST(Scritta, ACapo) {
+    auto* testo = new Scritta(std::string(40, 'x') + " " + std::string(60, 'y') + " parole che vanno a capo");
+    testo->aCapo();
+    auto* radice = new QWidget;
+    auto* l = new QVBoxLayout(radice);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(testo);
+    Finestra f(radice);
+    EXPECT_EQ(radice->heightForWidth(300), testo->heightForWidth(300));
+    EXPECT_EQ(testo->height(), testo->heightForWidth(testo->width()));
+    EXPECT_GT(testo->height(), testo->fontMetrics().height()); // it does wrap here
+}
+
 // Light and dark, plain and highlighted: the texts' colours and the box's fill.
 TEST(Contatore, Colori) {
     for (bool scuro : {false, true})
