@@ -1,0 +1,39 @@
+#include "pannello/sezione_aggiornamenti.h"
+
+#include "pannello/aggiornamenti.h"
+#include "pannello/scritta.h"
+#include "pannello/stile.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+SezioneAggiornamenti::SezioneAggiornamenti(Aggiornamenti* aggiornamenti, QWidget* parent)
+    : QWidget(parent), aggiornamenti_(aggiornamenti ? *aggiornamenti : Aggiornamenti::shared()),
+      automatico_(aggiornamenti_.controlloAutomatico()) {
+    interruttore_ = new QCheckBox(QString::fromStdString(Aggiornamenti::voceSezione()));
+    interruttore_->setFont(Stile::carattere(Stile::Testo::corpo));
+    interruttore_->setChecked(automatico_);
+    connect(interruttore_, &QCheckBox::toggled, this, [this](bool acceso) {
+        automatico_ = acceso;
+        aggiornamenti_.impostaControlloAutomatico(acceso);
+    });
+    spiegazione_ = new Scritta(Aggiornamenti::spiegazioneSezione(), Stile::Testo::corpo, QFont::Normal,
+                               Stile::secondario());
+    spiegazione_->aCapo();
+    controlla_ = new QPushButton(QString::fromStdString(Aggiornamenti::pulsanteSezione()));
+    connect(controlla_, &QPushButton::clicked, this, [this] { aggiornamenti_.controllaOra(); });
+
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    l->addWidget(interruttore_);
+    l->addWidget(spiegazione_);
+    l->addWidget(controlla_, 0, Qt::AlignLeft);
+    // Room to spare stays below, not between the lines.
+    l->addStretch();
+}
+
+} // namespace velmora
