@@ -1,0 +1,32 @@
+#pragma once
+// Opening at login. Velmora lives in the tray, so the installed application turns opening at
+// login on by itself the first time it runs; from then on only the user (settings, setup)
+// and uninstalling change it. One preference, "avvioImpostato", records that the default
+// was applied or that the user chose; it is never set back to false.
+//
+// The login item is the desktop entry of Piattaforma::voceAccesso(), written atomically,
+// whose Exec is the installed application's program.
+
+#include <string>
+
+namespace velmora::Avvio {
+
+inline constexpr const char* chiave = "avvioImpostato";
+
+// The login item is there and starts the installed application.
+bool attivo();
+// Turns opening at login on or off; on success records the choice. Throws
+// Base::ErroreScrittura when the entry cannot be written or removed (the record then
+// stays as it was).
+void imposta(bool acceso);
+// At launch: only for the installed application (its path, resolved, is the installed
+// one) it registers the login item the first time, renews one that is on, leaves off one
+// the user turned off, and records the flag. A program run from anywhere else does nothing
+// at all. Errors are ignored.
+void controllaAllAvvio();
+// The same for the program at `eseguibile`.
+void controllaAllAvvio(const std::string& eseguibile);
+// Removes the login item; errors are ignored.
+void togli();
+
+} // namespace velmora::Avvio
