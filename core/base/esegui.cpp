@@ -160,16 +160,25 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
             if (errno == EINTR) continue;
             break;
         }
-        auto leggi = [&](int i, Fd& fd, std::string& dove) {
-            if (i < 0 || !(pf[i].revents & (POLLIN | POLLHUP | POLLERR))) return;
+        // Standard output goes to the caller's reader when it gave one; false when that
+        // reader wants no more.
+        auto leggi = [&](int i, Fd& fd, std::string* dove) {
+            if (i < 0 || !(pf[i].revents & (POLLIN | POLLHUP | POLLERR))) return true;
             ssize_t r = ::read(fd.fd, buf, sizeof buf);
-            if (r > 0)
-                dove.append(buf, static_cast<size_t>(r));
-            else if (r == 0 || (errno != EINTR && errno != EAGAIN))
+            if (r > 0) {
+                if (!dove) return opzioni.uscita(std::string_view(buf, static_cast<size_t>(r)));
+                dove->append(buf, static_cast<size_t>(r));
+            } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
                 fd.chiudi();
+            }
+            return true;
         };
-        leggi(iOut, outR, out);
-        leggi(iErr, errR, err);
+        if (!leggi(iOut, outR, opzioni.uscita ? nullptr : &out)) {
+            ::kill(-pid, SIGTERM);
+            raccogliPiuTardi(pid);
+            return Uscita{-1, "", utf8Riparato(std::move(err))};
+        }
+        leggi(iErr, errR, &err);
         if (iIn >= 0 && (pf[iIn].revents & (POLLOUT | POLLERR | POLLHUP))) {
             ssize_t w = ::write(inW.fd, dati.data() + scritti, dati.size() - scritti);
             if (w > 0) scritti += static_cast<size_t>(w);

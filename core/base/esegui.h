@@ -1,9 +1,11 @@
 #pragma once
 // Running another program with a time-out and collecting its output.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora::Base {
@@ -20,6 +22,11 @@ struct OpzioniEsegui {
     std::optional<std::string> ingresso;                      // bytes for standard input
     double attesa = 120;                                      // time-out in seconds
     std::optional<std::map<std::string, std::string>> ambiente; // the whole environment
+    // Standard output handed over piece by piece as it comes, undecoded, instead of
+    // collected in `testo` (which then stays empty), for output too large to hold. When it
+    // returns false the run ends there: the program's group is terminated and the result
+    // has exit status -1.
+    std::function<bool(std::string_view)> uscita;
 };
 
 // Starts `programma` (an absolute path, never searched for, never through a shell) with

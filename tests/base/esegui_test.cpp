@@ -119,6 +119,38 @@ TEST(Esegui, IngressoGrandeArrivaIntero) {
     EXPECT_EQ(sh("wc -c").testo, "0\n");
 }
 
+// Output handed over in pieces: all of it, undecoded, and nothing kept in `testo`.
+TEST(Esegui, UscitaAPezzi) {
+    std::string visto;
+    int pezzi = 0;
+    auto leggi = [&](std::string_view p) {
+        visto.append(p);
+        ++pezzi;
+        return true;
+    };
+    auto u = sh("head -c 300000 /dev/zero | tr '\\0' x; printf '\\377'", {.attesa = 30, .uscita = leggi});
+    EXPECT_EQ(u.codice, 0);
+    EXPECT_EQ(u.testo, "");
+    EXPECT_EQ(visto, std::string(300000, 'x') + "\xFF");
+    EXPECT_GT(pezzi, 1);
+}
+
+// A reader that has enough ends a program that would write for ever: the run is over at
+// once (not at its time-out), its group stopped and reaped.
+TEST(Esegui, UscitaAPezziFermaIlProgramma) {
+    size_t letti = 0;
+    auto basta = [&](std::string_view p) {
+        letti += p.size();
+        return letti < 1'000'000;
+    };
+    auto u = sh("echo errore >&2; exec yes", {.attesa = 600, .uscita = basta});
+    EXPECT_EQ(u.codice, -1);
+    EXPECT_EQ(u.testo, "");
+    EXPECT_EQ(u.errori.find("nessuna risposta"), std::string::npos);
+    EXPECT_GE(letti, 1'000'000u);
+    EXPECT_TRUE(entro(20s, [] { return figliRimasti() == 0; })) << "the writer was left running";
+}
+
 TEST(Esegui, AmbienteSostituisceQuelloEreditato) {
     auto u = Base::esegui("/usr/bin/env", {}, {.ambiente = std::map<std::string, std::string>{{"SOLO", "questa"}}});
     ASSERT_TRUE(u);
