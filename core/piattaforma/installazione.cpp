@@ -19,15 +19,23 @@ std::string cartellaDi(const std::string& percorso) {
 
 } // namespace
 
-std::string programmaHook(const std::string& eseguibile) {
+std::string aiutante(const std::string& eseguibile, const std::string& nome) {
     // ".../Velmora.app/Contents/MacOS/Velmora" or ".../bin/Velmora": two levels up is
     // the bundle or the prefix.
-    const std::string cartella = cartellaDi(eseguibile);
-    const std::string sopra = cartellaDi(cartella);
+    const std::string sopra = cartellaDi(cartellaDi(eseguibile));
 #if defined(__APPLE__)
-    return (sopra == "/" ? "" : sopra) + "/Helpers/velmora-hook";
+    return (sopra == "/" ? "" : sopra) + "/Helpers/" + nome;
 #else
-    const std::string installato = (sopra == "/" ? "" : sopra) + "/libexec/velmora/velmora-hook";
+    return (sopra == "/" ? "" : sopra) + "/libexec/velmora/" + nome;
+#endif
+}
+
+std::string programmaHook(const std::string& eseguibile) {
+    const std::string installato = aiutante(eseguibile, "velmora-hook");
+#if defined(__APPLE__)
+    return installato;
+#else
+    const std::string cartella = cartellaDi(eseguibile);
     const std::string accanto = (cartella == "/" ? "" : cartella) + "/velmora-hook";
     if (!eseguibileRegolare(installato) && eseguibileRegolare(accanto)) return accanto;
     return installato;

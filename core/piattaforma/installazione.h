@@ -14,6 +14,10 @@ namespace velmora::Piattaforma {
 // that one exists (a build tree).
 std::string programmaHook(const std::string& eseguibile);
 
+// A helper program that ships with the application at `eseguibile`: on macOS
+// "<bundle>/Contents/Helpers/<nome>", elsewhere "<prefix>/libexec/velmora/<nome>".
+std::string aiutante(const std::string& eseguibile, const std::string& nome);
+
 // The folder of the resources that ship with the program at `eseguibile` (the
 // instruction files of the opinions): on macOS "<bundle>/Contents/Resources"; elsewhere
 // "<prefix>/share/velmora", where a build tree also keeps a copy beside its bin/ and tests/.

@@ -81,6 +81,15 @@ const std::vector<std::string>& candidatiGit() {
     return c;
 }
 
+const std::vector<std::string>& candidatiZstd() {
+#if defined(__APPLE__)
+    static const std::vector<std::string> c{"/opt/homebrew/bin/zstd", "/usr/local/bin/zstd"};
+#else
+    static const std::vector<std::string> c{"/usr/local/bin/zstd", "/usr/bin/zstd"};
+#endif
+    return c;
+}
+
 bool gitDisponibile() {
     for (const auto& c : candidatiGit())
         if (eseguibileRegolare(c)) return true;

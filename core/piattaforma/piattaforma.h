@@ -31,6 +31,10 @@ bool eseguibileRegolare(const std::string& percorso);
 // The Git programs worth trying, in order of preference.
 const std::vector<std::string>& candidatiGit();
 
+// The decompressor zstd as the system may have it installed, in order of preference (the
+// copy that ships with the application comes before these).
+const std::vector<std::string>& candidatiZstd();
+
 // Whether the platform vouches for a real Git by its own probe. On Linux any executable
 // candidate counts; on macOS the developer-tools probe runs first.
 bool gitDisponibile();
