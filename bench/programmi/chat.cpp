@@ -6,18 +6,11 @@
 
 #include "opinioni/autori.h"
 
+#include "picco.h"
+
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace velmora;
-
-namespace {
-long piccoKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss; // kilobytes on Linux
-}
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -7,19 +7,12 @@
 #include "base/file.h"
 #include "opinioni/testo.h"
 
+#include "picco.h"
+
 #include <cstdio>
 #include <string>
-#include <sys/resource.h>
 
 using namespace velmora;
-
-namespace {
-long piccoKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss; // kilobytes on Linux
-}
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
