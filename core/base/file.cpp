@@ -192,15 +192,20 @@ std::optional<std::string> leggiTutto(int fd, uint64_t limite) {
 }
 
 std::optional<std::string> inizio(const std::string& percorso, uint64_t byte) {
-    int64_t dimensione = 0;
-    Descrittore f(apriRegolare(percorso, &dimensione));
+    Descrittore f(apriRegolare(percorso));
     if (!f.aperto()) return std::nullopt;
+    return inizioDa(f.fd(), byte);
+}
+
+std::optional<std::string> inizioDa(int fd, uint64_t byte) {
     std::string r;
-    r.reserve(static_cast<size_t>(std::min<uint64_t>(byte, static_cast<uint64_t>(dimensione))));
+    struct stat s {};
+    if (::fstat(fd, &s) == 0 && S_ISREG(s.st_mode))
+        r.reserve(static_cast<size_t>(std::min<uint64_t>(byte, static_cast<uint64_t>(s.st_size))));
     char buf[65536];
     while (r.size() < byte) {
         const size_t chiesti = static_cast<size_t>(std::min<uint64_t>(sizeof buf, byte - r.size()));
-        ssize_t n = ::read(f.fd(), buf, chiesti);
+        ssize_t n = ::read(fd, buf, chiesti);
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;

@@ -69,6 +69,8 @@ bool perPezzi(const std::string& percorso, const std::function<void(std::string_
 // as more would come (the rest is left unread; a regular file larger than that is not read
 // at all).
 std::optional<std::string> leggiTutto(int fd, uint64_t limite = UINT64_MAX);
+// inizio through a descriptor the caller opened (and closes).
+std::optional<std::string> inizioDa(int fd, uint64_t byte);
 // perPezzi through a descriptor the caller opened (and closes).
 void perPezziDa(int fd, const std::function<void(std::string_view)>& pezzo);
 

@@ -1,6 +1,8 @@
 // The short commit hashes in the agents' own conversation stores.
 #include "opinioni/autori.h"
 
+#include "base/elenco.h"
+#include "base/errore.h"
 #include "base/esegui.h"
 #include "base/file.h"
 #include "base/per_righe.h"
@@ -8,11 +10,8 @@
 #include "base/testo.h"
 #include "piattaforma/installazione.h"
 #include "piattaforma/piattaforma.h"
-#include "riferimento/vietate.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <sys/stat.h>
 
 namespace velmora::Autori {
 
@@ -55,9 +54,10 @@ void cerca(std::string_view riga, std::set<std::string>& codici) {
         codici.insert(m[1]);
 }
 
-void leggiFile(const std::string& percorso, std::set<std::string>& codici) {
+void leggiFile(int fd, std::set<std::string>& codici) {
     Testo::PerRighe righe(massimoRiga, [&](std::string_view r) { cerca(r, codici); });
-    if (File::perPezzi(percorso, [&](std::string_view p) { righe.aggiungi(p); })) righe.fine();
+    File::perPezziDa(fd, [&](std::string_view p) { righe.aggiungi(p); });
+    righe.fine();
 }
 
 void leggiCompresso(const std::string& zstd, const std::string& percorso, std::set<std::string>& codici) {
@@ -84,35 +84,27 @@ void leggiCompresso(const std::string& zstd, const std::string& percorso, std::s
     codici.merge(trovati);
 }
 
-// Every file under the folder, hidden ones included. Linked folders are not entered and
-// never-open folders are skipped, also as the target of a linked file.
+// Every file under the folder, hidden ones included, walked as every listing walks: linked
+// folders and never-open folders are not entered, and each file is opened through its
+// open folder, following a link only to a place outside every never-open folder.
 void percorri(const std::string& cartella, const std::optional<std::string>& zstd,
-              const Confronto::Vietate& vietate, std::set<std::string>& codici) {
-    const std::string inizio = Base::reale(cartella);
-    if (vietate.contieneReale(Base::assoluto(cartella)) || vietate.contieneReale(inizio)) return;
-    // One folder open at a time: its subfolders are walked after it is closed.
-    std::vector<std::string> daVedere{inizio};
-    while (!daVedere.empty()) {
-        const std::string qui = std::move(daVedere.back());
-        daVedere.pop_back();
-        std::error_code e;
-        for (std::filesystem::directory_iterator it(qui, e), fine; !e && it != fine; it.increment(e)) {
-            const std::string percorso = it->path().string();
-            struct stat st {};
-            if (::lstat(percorso.c_str(), &st) != 0) continue;
-            if (S_ISDIR(st.st_mode)) {
-                if (!vietate.contieneReale(percorso)) daVedere.push_back(percorso);
-                continue;
-            }
-            if (S_ISLNK(st.st_mode) && (::stat(percorso.c_str(), &st) != 0 || vietate.contiene(percorso)))
-                continue;
+              const std::vector<std::string>& vietate, std::set<std::string>& codici) {
+    const std::string base = Base::assoluto(cartella);
+    const File::OpzioniSotto o{.seguiti = File::Collegamenti::ultimo, .vietate = &vietate};
+    try {
+        Base::percorriFile(base, [&](std::string&& rel, int su, size_t inizioNome) {
+            int64_t dimensione = 0;
             // A pipe or a device is no store and is never opened.
-            if (!S_ISREG(st.st_mode) || st.st_size > massimoFile) continue;
-            if (!percorso.ends_with(".zst"))
-                leggiFile(percorso, codici);
+            File::Descrittore fd(
+                File::apriSotto(su, std::string_view(rel).substr(inizioNome), o, &dimensione));
+            if (!fd.aperto() || dimensione > massimoFile) return;
+            if (!rel.ends_with(".zst"))
+                leggiFile(fd.fd(), codici);
             else if (zstd)
-                leggiCompresso(*zstd, percorso, codici);
-        }
+                leggiCompresso(*zstd, Percorso::unisci(base, rel), codici);
+        });
+    } catch (const Base::Errore&) {
+        // A store inside a never-open folder is not read.
     }
 }
 
@@ -164,7 +156,7 @@ std::optional<std::string> zstd() {
 Codici codiciDalleChat(const std::optional<Chat>& cartelle) {
     const Chat tutte = cartelle ? *cartelle : chat();
     const auto decompressore = zstd();
-    const Confronto::Vietate vietate;
+    const auto vietate = Base::cartelleVietate();
     Codici r;
     for (const auto& [ai, elenco] : tutte) {
         auto& codici = r[ai];
