@@ -94,7 +94,8 @@ std::vector<std::string> maiAprire(const std::string& progetto) {
 
 namespace {
 
-bool cammina(const std::string& cartella, const std::vector<std::string>& esclusioni, const FileTrovato& trovato) {
+bool cammina(const std::string& cartella, const std::vector<std::string>& esclusioni, const FileTrovato& trovato,
+             bool saltaPerNome = true) {
     const auto vietate = cartelleVietate();
     std::vector<std::string> escludi = esclusioni;
     for (auto& v : vietateNelProgetto(cartella, vietate)) escludi.push_back(std::move(v));
@@ -159,7 +160,7 @@ bool cammina(const std::string& cartella, const std::vector<std::string>& esclus
                 if (::fstatat(fdCartella, nome.c_str(), &st, 0) == 0) eCartella = S_ISDIR(st.st_mode);
             }
             if (eCartella) {
-                if (!collegamento && !cartellaSaltata(nome) && !escluso(relativo, escludi))
+                if (!collegamento && !(saltaPerNome && cartellaSaltata(nome)) && !escluso(relativo, escludi))
                     sottocartelle.push_back(std::move(relativo));
                 continue;
             }
@@ -210,6 +211,8 @@ int Albero::apri(std::string_view relativo, int64_t* dimensione) const {
     return ultima_.aperto() ? File::apriSotto(ultima_.fd(), relativo.substr(barra + 1), o, dimensione) : -1;
 }
 
-bool percorriFile(const std::string& cartella, const FileTrovato& file) { return cammina(cartella, {}, file); }
+bool percorriFile(const std::string& cartella, const FileTrovato& file, bool ogniCartella) {
+    return cammina(cartella, {}, file, !ogniCartella);
+}
 
 } // namespace velmora::Base

@@ -42,9 +42,10 @@ std::vector<std::string> elencaFile(const std::string& cartella, const std::vect
 // (a descriptor) and where its name starts in the relative path, so that its attributes are
 // read through the folder without resolving the whole path again. False when the folder
 // itself cannot be read (nothing is listed then); a subfolder that cannot be read
-// contributes nothing, as in elencaFile.
+// contributes nothing, as in elencaFile. With `ogniCartella` the folders skipped by name
+// (cartellaSaltata) are entered too, for folders that are no project.
 using FileTrovato = std::function<void(std::string&& relativo, int cartellaAperta, size_t inizioNome)>;
-bool percorriFile(const std::string& cartella, const FileTrovato& file);
+bool percorriFile(const std::string& cartella, const FileTrovato& file, bool ogniCartella = false);
 
 // A listed folder whose files are opened again, for reading, by their relative paths
 // (File::apriSotto): a link on the way, to a folder or as the file itself, is followed only

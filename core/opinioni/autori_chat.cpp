@@ -86,7 +86,9 @@ void leggiCompresso(const std::string& zstd, const std::string& percorso, std::s
 
 // Every file under the folder, hidden ones included, walked as every listing walks: linked
 // folders and never-open folders are not entered, and each file is opened through its
-// open folder, following a link only to a place outside every never-open folder.
+// open folder, following a link only to a place outside every never-open folder. A store
+// is no project: folders a listing skips by name are entered (a project "x-venv" has its
+// Claude Code store in "…-x-venv").
 void percorri(const std::string& cartella, const std::optional<std::string>& zstd,
               const std::vector<std::string>& vietate, std::set<std::string>& codici) {
     const std::string base = Base::assoluto(cartella);
@@ -102,7 +104,7 @@ void percorri(const std::string& cartella, const std::optional<std::string>& zst
                 leggiFile(fd.fd(), codici);
             else if (zstd)
                 leggiCompresso(*zstd, Percorso::unisci(base, rel), codici);
-        });
+        }, true);
     } catch (const Base::Errore&) {
         // A store inside a never-open folder is not read.
     }

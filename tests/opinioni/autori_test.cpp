@@ -229,8 +229,11 @@ TEST(Autori, StoriDifficili) {
     prove::scrivi(b.c / "altrove/a.jsonl", "[main 3333333]\n");
     fs::create_directory_symlink(b.c / "altrove", s + "/cartella-collegata");
     fs::create_symlink(b.c / "altrove/a.jsonl", s + "/file-collegato.jsonl");
-    // Hidden files are read; a never-open folder is not, nor a link into one.
+    // Hidden files are read, also in folders that a project's listing skips by name; a
+    // never-open folder is not, nor a link into one.
     prove::scrivi(s + "/.nascosto", "[main 4444444]\n");
+    prove::scrivi(s + "/-home-u-sito-venv/s.jsonl", "[main 4444445]\n");
+    prove::scrivi(s + "/.cache/s.jsonl", "[main 4444446]\n");
     prove::scrivi(s + "/chiusa/x.jsonl", "[main 5555555]\n");
     prove::scrivi(b.c / "vietata/y.jsonl", "[main 6666666]\n");
     fs::create_symlink(b.c / "vietata/y.jsonl", s + "/verso-vietata.jsonl");
@@ -252,7 +255,7 @@ TEST(Autori, StoriDifficili) {
     comprimi(s + "/grande.jsonl");
 
     EXPECT_EQ(Autori::codiciDalleChat(Autori::Chat{{"claude", {s}}}).at("claude"),
-              (Insieme{"2222222", "3333333", "4444444", "7777777", "8888888"}));
+              (Insieme{"2222222", "3333333", "4444444", "4444445", "4444446", "7777777", "8888888"}));
 }
 
 TEST(Autori, DeiFile) {
