@@ -221,4 +221,31 @@ std::optional<std::string> radiceGit(const std::string& cartella) {
     return Testo::senzaBianchi(*r);
 }
 
+void perNomiDelLog(std::string_view uscita, const std::function<void(std::string_view campi)>& commit,
+                   const std::function<void(std::string_view nome)>& nome) {
+    // Each commit's line is preceded by a NUL of its own, which no name can hold: an empty
+    // piece marks it, and its first name follows the line end that closes that line.
+    bool intestazione = false, primoNome = false;
+    size_t inizio = 0;
+    while (inizio <= uscita.size()) {
+        const size_t fine = std::min(uscita.find('\0', inizio), uscita.size());
+        std::string_view pezzo = uscita.substr(inizio, fine - inizio);
+        inizio = fine + 1;
+        if (pezzo.empty()) {
+            intestazione = true;
+            continue;
+        }
+        if (intestazione && pezzo.starts_with("@@")) {
+            intestazione = false;
+            primoNome = true;
+            commit(pezzo.substr(2));
+            continue;
+        }
+        intestazione = false;
+        if (primoNome && pezzo.front() == '\n') pezzo.remove_prefix(1);
+        primoNome = false;
+        if (!pezzo.empty()) nome(pezzo);
+    }
+}
+
 } // namespace velmora::Base

@@ -9,8 +9,10 @@
 // never opens anything inside a never-open folder. A repository whose Git folder lies in
 // one counts as no repository.
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora::Base {
@@ -27,5 +29,11 @@ std::optional<std::string> git(const std::string& cartella, const std::vector<st
 
 // The top folder of the work tree holding the folder.
 std::optional<std::string> radiceGit(const std::string& cartella);
+
+// Reads the output of `git log -z --name-only --format=%x00@@<fields>`: each commit's
+// fields (what follows "@@") go to `commit`, then each of its names, whole, to `nome`, in
+// Git's order (newest first). Asking for NUL-separated names keeps any file name whole.
+void perNomiDelLog(std::string_view uscita, const std::function<void(std::string_view campi)>& commit,
+                   const std::function<void(std::string_view nome)>& nome);
 
 } // namespace velmora::Base

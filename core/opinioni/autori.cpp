@@ -93,36 +93,21 @@ std::map<std::string, std::string> deiFile(const std::string& cartella, const st
     for (const auto& s : salvataggi)
         perCommit[s.commit] = s.ai;
 
-    // NUL-separated names, so that any file name comes out whole. Each commit's line is
-    // preceded by a NUL of its own, which no name can hold: an empty piece marks it, and
-    // the commit's first name follows the line end that closes that line.
     const std::string testo =
         Base::git(p->radice, {letterali, "log", "-z", "--diff-filter=A", "--format=%x00@@%H", "--name-only",
                               "--no-ext-diff", "--no-textconv", "--", p->rel})
             .value_or("");
     std::unordered_map<std::string, std::string> trovati;
     std::optional<std::string> corrente;
-    bool dopoVuoto = false, primoNome = false;
-    for (std::string_view pezzo : Testo::dividi(testo, '\0')) {
-        if (pezzo.empty()) {
-            dopoVuoto = true;
-            continue;
-        }
-        if (dopoVuoto && pezzo.starts_with("@@")) {
-            corrente = std::string(pezzo.substr(2, 8));
-            dopoVuoto = false;
-            primoNome = true;
-            continue;
-        }
-        dopoVuoto = false;
-        if (primoNome && pezzo.front() == '\n') pezzo.remove_prefix(1);
-        primoNome = false;
-        if (pezzo.empty() || !corrente) continue;
-        // Newest first: an older addition of the same path, further down, has the last word.
-        auto it = perCommit.find(*corrente);
-        trovati[Base::relativoTesto(std::string(pezzo), p->rel)] =
-            it == perCommit.end() ? std::string(sconosciuta) : it->second;
-    }
+    Base::perNomiDelLog(
+        testo, [&](std::string_view hash) { corrente = std::string(hash.substr(0, 8)); },
+        [&](std::string_view nome) {
+            if (!corrente) return;
+            // Newest first: an older addition of the same path, further down, has the last word.
+            auto it = perCommit.find(*corrente);
+            trovati[Base::relativoTesto(std::string(nome), p->rel)] =
+                it == perCommit.end() ? std::string(sconosciuta) : it->second;
+        });
     for (const auto& f : file) {
         auto it = trovati.find(f);
         r[f] = it == trovati.end() ? std::string(sconosciuta) : it->second;

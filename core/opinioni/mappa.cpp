@@ -54,32 +54,17 @@ void leggiGit(Elenco& e, const std::string& cartella, const std::string& radice)
             if (!Base::escluso(f, mai)) e.file.push_back(std::move(f));
         }
 
-    // Newest first, so a file's first appearance is its last change. Each commit's line is
-    // preceded by a NUL of its own, which no name can hold: an empty piece marks it.
+    // Newest first, so a file's first appearance is its last change.
     if (auto u = Base::git(radice, {letterali, "log", "-z", "--format=%x00@@%ad", "--date=short", "--name-only",
                                     "--no-ext-diff", "--no-textconv", "--no-color", "--", rel})) {
         std::string data;
-        bool intestazione = false, primoNome = false;
-        for (const auto& p : Testo::dividi(*u, '\0')) {
-            std::string_view pezzo = p;
-            if (pezzo.empty()) {
-                intestazione = true;
-                continue;
-            }
-            if (intestazione && pezzo.starts_with("@@")) {
-                data = pezzo.substr(2);
-                intestazione = false;
-                primoNome = true;
-                continue;
-            }
-            intestazione = false;
-            if (primoNome && pezzo.front() == '\n') pezzo.remove_prefix(1); // the line end after the commit's line
-            primoNome = false;
-            if (pezzo.empty()) continue;
-            std::string f = Base::relativoTesto(std::string(pezzo), rel);
-            ++e.modifiche[f];
-            e.date.try_emplace(std::move(f), data);
-        }
+        Base::perNomiDelLog(
+            *u, [&](std::string_view d) { data = d; },
+            [&](std::string_view nome) {
+                std::string f = Base::relativoTesto(std::string(nome), rel);
+                ++e.modifiche[f];
+                e.date.try_emplace(std::move(f), data);
+            });
     }
 
     if (auto u = Base::git(radice, {letterali, "log", "-" + std::to_string(limiteStoria), "--format=%ad|%h|%s",

@@ -124,37 +124,26 @@ Aggiornamenti aggiornamenti(const std::string& radice, const std::string& cartel
     std::unordered_set<std::string> cerca;
     for (const auto& c : cercati) cerca.insert(chiaveTesto(c));
 
-    // NUL-separated names, so that any file name comes out whole. Each commit's line is
-    // preceded by a NUL of its own, which no name can hold: an empty piece marks it.
     auto uscita = Base::git(radice, {letterali, "log", "-z", "--format=%x00@@%h|%ad|%s", "--date=short", "--name-only",
                                      "--no-ext-diff", "--no-textconv", "--no-color", "--since=" + istante, "--",
                                      cartella});
     if (!uscita) return r;
 
     std::vector<Aggiornamento> trovati; // newest first, as Git gives them
-    bool intestazione = false, primoNome = false;
-    perPezzo(*uscita, '\0', [&](std::string_view pezzo) {
-        if (pezzo.empty()) {
-            intestazione = true;
-            return;
-        }
-        if (intestazione && Testo::iniziaCon(pezzo, "@@")) {
-            intestazione = false;
-            auto parti = dividiAlMassimo(pezzo.substr(2), '|', 2);
+    Base::perNomiDelLog(
+        *uscita,
+        [&](std::string_view campi) {
+            auto parti = dividiAlMassimo(campi, '|', 2);
             parti.resize(3);
             trovati.push_back(Aggiornamento{parti[0], parti[1], parti[2], {}, std::nullopt});
-            primoNome = true;
-            return;
-        }
-        intestazione = false;
-        if (primoNome && pezzo.front() == '\n') pezzo.remove_prefix(1); // the line that ends the commit's line
-        primoNome = false;
-        if (pezzo.empty() || trovati.empty()) return;
-        std::string f = Base::relativoTesto(std::string(pezzo), cartella);
-        if (!cerca.count(chiaveTesto(f))) return;
-        auto& lista = trovati.back().file;
-        if (std::find(lista.begin(), lista.end(), f) == lista.end()) lista.push_back(std::move(f));
-    });
+        },
+        [&](std::string_view nome) {
+            if (trovati.empty()) return;
+            std::string f = Base::relativoTesto(std::string(nome), cartella);
+            if (!cerca.count(chiaveTesto(f))) return;
+            auto& lista = trovati.back().file;
+            if (std::find(lista.begin(), lista.end(), f) == lista.end()) lista.push_back(std::move(f));
+        });
 
     for (auto it = trovati.rbegin(); it != trovati.rend(); ++it) {
         if (it->file.empty()) continue;
