@@ -121,9 +121,9 @@ Chat chat(const std::string& casa) {
     //   github.com/openai/codex).
     // - The Cursor agent: "~/.cursor/chats/<workspace>/<chat>/store.db" and
     //   "~/.cursor/projects/<project>/agent-transcripts" (the agent CLI keeps its root at
-    //   ~/.cursor on every system, per its users' notes on the Cursor CLI's storage).
-    // - Antigravity: its conversations under "~/.gemini" (the Antigravity CLI's operator
-    //   guide, hermes-agent docs, antigravity-cli skill).
+    //   ~/.cursor on every system: agentgrep.org/backends/cursor-cli, which reads them).
+    // - Antigravity: its conversations under "~/.gemini/antigravity-cli" on Linux, macOS and
+    //   Windows alike (the Antigravity CLI operator guide in the hermes-agent docs).
     return {
         {"claude", {casa + "/.claude/projects"}},
         {"codex", {casa + "/.codex/sessions", casa + "/.codex/archived_sessions"}},
