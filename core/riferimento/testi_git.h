@@ -1,6 +1,6 @@
 #pragma once
-// Small text helpers for reading Git's output and keying paths; used inside the
-// reference checks only.
+// Small text helpers for reading Git's output and keying paths, for the reference
+// checks and the questions that read Git's history.
 
 #include <cstddef>
 #include <string>
