@@ -87,28 +87,30 @@ std::string domanda(const std::string& progetto, const std::optional<std::string
 
     // Secret files are counted with the folders, never listed or read.
     std::map<std::string, int64_t, decltype(&Base::ordinePython)> cartelle(&Base::ordinePython);
-    std::vector<std::string> lavoro, documenti;
+    // Views into the listing, which outlives them: a listing of many thousand files is the
+    // largest thing the question holds, and it is held once.
+    std::vector<const std::string*> lavoro, documenti;
     for (const auto& f : L) {
         const size_t barra = f.rfind('/');
         ++cartelle[barra == std::string::npos ? std::string(".") : f.substr(0, barra)];
         if (Base::corrisponde(f, Base::segreti())) continue;
         const std::string minuscolo = Testo::minuscole(f);
-        if (Testo::finisceCon(minuscolo, ".md")) documenti.push_back(f);
-        if (!finisceConUno(minuscolo, asset)) lavoro.push_back(f);
+        if (Testo::finisceCon(minuscolo, ".md")) documenti.push_back(&f);
+        if (!finisceConUno(minuscolo, asset)) lavoro.push_back(&f);
     }
 
     // Documents near the top first.
-    std::stable_sort(documenti.begin(), documenti.end(), [](const std::string& a, const std::string& b) {
-        const auto na = std::count(a.begin(), a.end(), '/'), nb = std::count(b.begin(), b.end(), '/');
-        return na != nb ? na < nb : Base::ordinePython(a, b);
+    std::stable_sort(documenti.begin(), documenti.end(), [](const std::string* a, const std::string* b) {
+        const auto na = std::count(a->begin(), a->end(), '/'), nb = std::count(b->begin(), b->end(), '/');
+        return na != nb ? na < nb : Base::ordinePython(*a, *b);
     });
     std::vector<Sezione> testiDocumenti;
-    for (int64_t t = 0; const auto& f : documenti) {
+    for (int64_t t = 0; const std::string* f : documenti) {
         if (t >= limiteDocumenti) break;
-        auto testo = delProgetto.leggi(f, std::min(limiteDocumento, limiteDocumenti - t));
+        auto testo = delProgetto.leggi(*f, std::min(limiteDocumento, limiteDocumenti - t));
         if (!testo) continue;
         t += Testo::lunghezza(*testo);
-        testiDocumenti.push_back({"--- DOCUMENTO: " + f + " ---", std::move(*testo)});
+        testiDocumenti.push_back({"--- DOCUMENTO: " + *f + " ---", std::move(*testo)});
     }
 
     const std::vector<std::string> commit = storia(P);
@@ -147,10 +149,10 @@ std::string domanda(const std::string& progetto, const std::optional<std::string
     };
     const Testo::Regex importante(nomiImportanti, Testo::Regex::senzaMaiuscole);
     std::vector<Codice> codici;
-    for (const auto& f : lavoro) {
-        if (!finisceConUno(f, codice) || delModello.count(f)) continue;
-        if (f.find("/vendor/") != std::string::npos || f.find(".min.") != std::string::npos) continue;
-        codici.push_back({&f, importante.trova(Percorso::nome(f)), Base::dimensione(Percorso::unisci(P, f))});
+    for (const std::string* f : lavoro) {
+        if (!finisceConUno(*f, codice) || delModello.count(*f)) continue;
+        if (f->find("/vendor/") != std::string::npos || f->find(".min.") != std::string::npos) continue;
+        codici.push_back({f, importante.trova(Percorso::nome(*f)), Base::dimensione(Percorso::unisci(P, *f))});
     }
     std::stable_sort(codici.begin(), codici.end(), [](const Codice& a, const Codice& b) {
         return a.importante != b.importante ? a.importante : a.dimensione < b.dimensione;
@@ -175,7 +177,7 @@ std::string domanda(const std::string& progetto, const std::optional<std::string
     for (const auto& [cartella, n] : cartelle) righe.push_back(cartella + ": " + std::to_string(n));
     sezione("--- FILE DI LAVORO (senza immagini e font; byte) ---");
     for (size_t i = 0; i < lavoro.size() && i < static_cast<size_t>(massimoFileDiLavoro); ++i)
-        righe.push_back(lavoro[i] + " | " + std::to_string(Base::dimensione(Percorso::unisci(P, lavoro[i]))));
+        righe.push_back(*lavoro[i] + " | " + std::to_string(Base::dimensione(Percorso::unisci(P, *lavoro[i]))));
     sezione("--- STORIA (dal più recente: data, autore, titolo, firma dell'AI se c'è) ---");
     righe.insert(righe.end(), commit.begin(), commit.end());
     sezione("--- STATO DEI FILE (controllo di Velmora senza AI) ---");
