@@ -371,3 +371,20 @@ TEST(Presa, CartellaVietata) {
         EXPECT_EQ(e.tipo(), Base::Errore::Tipo::cartellaVietata);
     }
 }
+
+// Git runs on a repository whose settings name a program for everything Git can start:
+// nothing starts, and the question still has Git's history and the differences.
+TEST(Presa, GitSenzaProgrammiDelRepository) {
+    prove::AmbienteProva amb;
+    prove::RepoOstile h(amb.casa() + "/lavori", amb.radice() + "/spie");
+    ASSERT_EQ(h.conGitSemplice(), prove::RepoOstile::tutte());
+    h.repo.scrivi("sito/pagina.html", "<main>cambiata</main>\n");
+    h.sporca();
+
+    const std::string d = Presa::domanda(h.progetto, h.riferimento, std::nullopt, {});
+    EXPECT_THAT(h.corse(), IsEmpty());
+    const auto storia = sezione(d, "--- STORIA (dal più recente: data, autore, titolo, firma dell'AI se c'è) ---");
+    ASSERT_TRUE(storia);
+    EXPECT_TRUE(storia->ends_with("2024-01-10 | Prova | inizio | ")) << *storia;
+    EXPECT_TRUE(sezione(d, "--- DIFFERENZA: pagina.html ---"));
+}
