@@ -19,6 +19,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velmora;
@@ -291,7 +292,7 @@ TEST(Presa, CandidatiDelleDifferenze) {
 
 // A question reads no file through a link that leaves the project or leads into a
 // never-open folder, nor a secret file under another name, and never opens a never-open
-// folder, in the project or outside it.
+// folder, in the project or outside it; a named pipe reads as empty, without waiting.
 TEST(Presa, NienteLinkFuoriNeCartelleChiuse) {
     if (!prove::Sentinella::disponibile()) GTEST_SKIP() << "nessuna sorveglianza delle cartelle";
     prove::AmbienteProva amb;
@@ -304,6 +305,7 @@ TEST(Presa, NienteLinkFuoriNeCartelleChiuse) {
     prove::scrivi(P + "/.env", "TESTO-SEGRETO\n");
     prove::scrivi(P + "/privata/nota.md", "TESTO-PRIVATO\n");
     prove::scrivi(P + "/leggimi.md", "si legge\n");
+    ASSERT_EQ(::mkfifo((P + "/tubo.md").c_str(), 0600), 0);
     prove::RepoProva rif(R);
     rif.scrivi("index.php", "riferimento\n");
     rif.scrivi("pagina.php", "riferimento\n");
@@ -333,7 +335,9 @@ TEST(Presa, NienteLinkFuoriNeCartelleChiuse) {
     for (auto& t : titoli(d))
         if (t.starts_with("--- DIFFERENZA") || t.starts_with("--- DOCUMENTO") || t.starts_with("--- CODICE"))
             letti.push_back(t);
-    EXPECT_EQ(letti, (Lista{"--- DIFFERENZA: pagina.php ---", "--- DOCUMENTO: leggimi.md ---"}));
+    EXPECT_EQ(letti, (Lista{"--- DIFFERENZA: pagina.php ---", "--- DOCUMENTO: leggimi.md ---",
+                            "--- DOCUMENTO: tubo.md ---"}));
+    EXPECT_EQ(sezione(d, "--- DOCUMENTO: tubo.md ---"), "");
     EXPECT_NE(d.find("\nfuori.md | "), std::string::npos);
 }
 
