@@ -1,40 +1,46 @@
 #include "opinioni/file_domanda.h"
 
 #include "agenti/segreti.h"
-#include "base/elenco.h"
 #include "base/file.h"
 #include "base/massimi.h"
 #include "base/percorsi.h"
 #include "base/schemi.h"
+#include "base/testo.h"
+#include "piattaforma/piattaforma.h"
 
 namespace velmora::Domande {
 
-Cartella::Cartella(std::string percorso) : percorso_(std::move(percorso)), reale_(Base::reale(percorso_)) {}
+Cartella::Cartella(const std::string& percorso)
+    : reale_(Base::reale(percorso)), albero_(percorso, File::Collegamenti::ultimo) {}
 
-std::optional<std::string> Cartella::leggibile(const std::string& rel) const {
-    if (rel.empty() || Base::corrisponde(rel, Base::segreti())) return std::nullopt;
-    // Where the file really lies, every link on the way resolved: the checks and the
-    // reading go by that place, so that what was checked is what is read.
-    const std::string vero = Base::reale(Percorso::unisci(percorso_, rel));
-    if (vero == reale_ || !Percorso::dentro(vero, reale_)) return std::nullopt;
-    if (vietate_.contieneReale(vero)) return std::nullopt;
-    // A link named like a page may lead to the project's ".env".
-    if (Base::corrisponde(Base::relativoTesto(vero, reale_), Base::segreti())) return std::nullopt;
-    return vero;
+int Cartella::apri(const std::string& rel) const {
+    if (rel.empty() || Base::corrisponde(rel, Base::segreti())) return -1;
+    // Opened through its folders: a link as the file itself is followed, but never into a
+    // never-open folder.
+    File::Descrittore f(albero_.apri(rel));
+    if (!f.aperto()) return -1;
+    // Where the opened file really lies decides the rest, so that what was checked is what
+    // is read: inside the folder, and no secret file there (a page may be a link to the
+    // project's ".env").
+    std::string dove = Piattaforma::percorsoAperto(f.fd());
+    if (dove.empty()) dove = Base::reale(Percorso::unisci(reale_, rel));
+    if (dove == reale_ || !Percorso::dentro(dove, reale_)) return -1;
+    if (Base::corrisponde(Base::relativoTesto(dove, reale_), Base::segreti())) return -1;
+    return f.rilascia();
 }
 
-std::optional<std::string> Cartella::leggi(const std::string& rel, int64_t n, std::string_view avviso) const {
-    const auto p = leggibile(rel);
-    if (!p) return std::nullopt;
-    return Testo::leggi(*p, n, avviso);
+std::string Cartella::leggi(const std::string& rel, int64_t n, std::string_view avviso) const {
+    const File::Descrittore f(apri(rel));
+    return Testo::leggiDa(f.fd(), n, avviso);
 }
 
-std::optional<std::string> Cartella::testo(const std::string& rel) const {
-    const auto p = leggibile(rel);
-    if (!p) return std::nullopt;
+std::string Cartella::testo(const std::string& rel) const {
+    const File::Descrittore f(apri(rel));
+    if (!f.aperto()) return {};
     // The difference needs the whole text; a file past the size of any real text file
     // counts as unreadable rather than costing its size in memory.
-    return Base::leggiTesto(*p, Massimo::documento).value_or("");
+    auto byte = File::leggiTutto(f.fd(), Massimo::documento);
+    return byte ? Testo::utf8Riparato(std::move(*byte)) : std::string();
 }
 
 std::string differenza(std::string_view riferimento, std::string_view progetto, const std::string& f, int64_t limite) {

@@ -3,17 +3,16 @@
 // (or a reference's) file into a question, and the masked difference of a reference file
 // and a project file, cut to a limit.
 //
-// A question goes to an agent outside the machine's control, so a file is read into one
-// only when it is a regular file of that folder by name and by where it really lies: not
-// a secret file (by its name or by the name a link leads to), not through a link that
-// leads out of the folder or into a never-open folder, and never more of it than the
-// question can use.
+// A question goes to an agent, so a file is read into one only when it is a regular file
+// of that folder by name and by where it really lies: never a secret file (by its name or
+// by the name a link leads to), never through a link that leads out of the folder or into
+// a never-open folder, never through a folder swapped for a link, and never more of it
+// than the question can use. A file that may not be read counts as one that cannot be.
 
+#include "base/elenco.h"
 #include "opinioni/testo.h"
-#include "riferimento/vietate.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,29 +23,25 @@ namespace velmora::Domande {
 inline constexpr std::string_view avvisoDifferenza = "\n[\u2026 differenza tagliata da Velmora \u2026]";
 
 // One folder whose files a question quotes: a project or its reference. The never-open
-// list is read once, when it is made.
+// list is read once, when it is made; one thread at a time.
 class Cartella {
 public:
-    // The folder as given (absolute); links in it are resolved for the checks only.
-    explicit Cartella(std::string percorso);
+    explicit Cartella(const std::string& percorso);
 
-    const std::string& percorso() const { return percorso_; }
-    // The path to open for `rel` (relative to the folder) when a question may read it:
-    // `rel` and the place it really leads to are no secret files, that place lies inside
-    // the folder and in no never-open folder. Absent otherwise.
-    std::optional<std::string> leggibile(const std::string& rel) const;
+    // The file `rel` (relative to the folder) opened for reading when a question may read
+    // it: a descriptor the caller closes, or -1.
+    int apri(const std::string& rel) const;
     // Testo::leggi of the file: at most n scalars with the notice when it is longer, then
-    // masked. Absent when it may not be read; reads no more than n + 1 scalars need.
-    std::optional<std::string> leggi(const std::string& rel, int64_t n,
-                                     std::string_view avviso = Testo::avvisoTaglio) const;
-    // The whole text for a difference (invalid UTF-8 replaced): the empty text when it
-    // cannot be read or is larger than a document the checks read whole; absent when it
-    // may not be read.
-    std::optional<std::string> testo(const std::string& rel) const;
+    // masked; the empty text when it may not or cannot be read. Reads no more than n + 1
+    // scalars need.
+    std::string leggi(const std::string& rel, int64_t n, std::string_view avviso = Testo::avvisoTaglio) const;
+    // The whole text for a difference (invalid UTF-8 replaced); the empty text when it may
+    // not or cannot be read, or is larger than any document the checks read whole.
+    std::string testo(const std::string& rel) const;
 
 private:
-    std::string percorso_, reale_;
-    Confronto::Vietate vietate_;
+    std::string reale_;
+    Base::Albero albero_;
 };
 
 // The difference that turns the reference file's text into the project file's (names

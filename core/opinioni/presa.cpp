@@ -81,9 +81,9 @@ std::string domanda(const std::string& progetto, const std::optional<std::string
                     const std::optional<Regole>& regole, const std::vector<Scelta>& scelte,
                     const std::vector<std::string>& esclusioni) {
     const std::string P = Base::assoluto(progetto);
-    const Domande::Cartella delProgetto(P);
-
     const std::vector<std::string> L = Base::elencaFile(P, esclusioni);
+    // Only now, after the never-open check of the listing, is the folder opened for reading.
+    const Domande::Cartella delProgetto(P);
 
     // Secret files are counted with the folders, never listed or read.
     std::map<std::string, int64_t, decltype(&Base::ordinePython)> cartelle(&Base::ordinePython);
@@ -107,10 +107,9 @@ std::string domanda(const std::string& progetto, const std::optional<std::string
     std::vector<Sezione> testiDocumenti;
     for (int64_t t = 0; const std::string* f : documenti) {
         if (t >= limiteDocumenti) break;
-        auto testo = delProgetto.leggi(*f, std::min(limiteDocumento, limiteDocumenti - t));
-        if (!testo) continue;
-        t += Testo::lunghezza(*testo);
-        testiDocumenti.push_back({"--- DOCUMENTO: " + *f + " ---", std::move(*testo)});
+        std::string testo = delProgetto.leggi(*f, std::min(limiteDocumento, limiteDocumenti - t));
+        t += Testo::lunghezza(testo);
+        testiDocumenti.push_back({"--- DOCUMENTO: " + *f + " ---", std::move(testo)});
     }
 
     const std::vector<std::string> commit = storia(P);
@@ -127,12 +126,9 @@ std::string domanda(const std::string& progetto, const std::optional<std::string
         // Only the first few are considered: one that is skipped is not replaced.
         for (size_t i = 0; i < candidati.size() && i < static_cast<size_t>(massimoDiff); ++i) {
             const std::string& f = candidati[i];
-            const auto vero = delProgetto.leggibile(f);
-            if (!vero || !Base::eFile(*vero)) continue;
-            const auto a = delRiferimento.testo(f);
-            const auto b = delProgetto.testo(f);
-            if (!a || !b) continue;
-            differenze.push_back({"--- DIFFERENZA: " + f + " ---", Domande::differenza(*a, *b, f, limiteDiff)});
+            if (Base::corrisponde(f, Base::segreti()) || !Base::eFile(Percorso::unisci(P, f))) continue;
+            differenze.push_back({"--- DIFFERENZA: " + f + " ---",
+                                  Domande::differenza(delRiferimento.testo(f), delProgetto.testo(f), f, limiteDiff)});
         }
     }
 
@@ -160,10 +156,9 @@ std::string domanda(const std::string& progetto, const std::optional<std::string
     std::vector<Sezione> testiCodice;
     for (int64_t c = 0; const auto& k : codici) {
         if (c >= limiteCodice) break;
-        auto testo = delProgetto.leggi(*k.f, std::min(limiteFileCodice, limiteCodice - c));
-        if (!testo) continue;
-        c += Testo::lunghezza(*testo);
-        testiCodice.push_back({"--- CODICE PROPRIO DEL PROGETTO: " + *k.f + " ---", std::move(*testo)});
+        std::string testo = delProgetto.leggi(*k.f, std::min(limiteFileCodice, limiteCodice - c));
+        c += Testo::lunghezza(testo);
+        testiCodice.push_back({"--- CODICE PROPRIO DEL PROGETTO: " + *k.f + " ---", std::move(testo)});
     }
 
     std::vector<std::string> righe = {Testo::istruzioni("presa"), "",

@@ -14,11 +14,16 @@ int64_t lunghezza(std::string_view testo) { return static_cast<int64_t>(scalari(
 std::string primi(std::string_view testo, int64_t n) { return prefisso(testo, n > 0 ? static_cast<size_t>(n) : 0); }
 
 std::string leggi(const std::string& percorso, int64_t n, std::string_view avviso) {
+    const File::Descrittore f(File::apriRegolare(percorso));
+    return leggiDa(f.fd(), n, avviso);
+}
+
+std::string leggiDa(int fd, int64_t n, std::string_view avviso) {
     if (n < 0) n = 0;
     // n + 1 scalars take at most 4 (n + 1) bytes, even where invalid bytes stand for one:
     // reading further could not change the cut, and a huge file is never read whole.
     const uint64_t serve = static_cast<uint64_t>(n) < UINT64_MAX / 4 - 1 ? 4 * (static_cast<uint64_t>(n) + 1) : UINT64_MAX;
-    std::string t = utf8Riparato(File::inizio(percorso, serve).value_or(""));
+    std::string t = fd < 0 ? std::string() : utf8Riparato(File::inizioDa(fd, serve).value_or(""));
     if (lunghezza(t) > n) t = primi(t, n).append(avviso);
     return Segreti::copri(t);
 }

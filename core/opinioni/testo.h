@@ -25,6 +25,8 @@ std::string primi(std::string_view testo, int64_t n);
 // The file's text (UTF-8, invalid bytes replaced; empty when it cannot be read), cut to n
 // scalars with the notice behind it when it is longer, then masked as a whole.
 std::string leggi(const std::string& percorso, int64_t n, std::string_view avviso = avvisoTaglio);
+// The same from a file the caller opened (and closes); -1 reads as the empty text.
+std::string leggiDa(int fd, int64_t n, std::string_view avviso = avvisoTaglio);
 
 // The unified line difference that turns the first text into the second, with `contesto`
 // common lines around each change: "--- " name, "+++ " name, then each hunk's header and

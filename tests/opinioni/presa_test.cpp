@@ -330,14 +330,24 @@ TEST(Presa, NienteLinkFuoriNeCartelleChiuse) {
     EXPECT_THAT(sentinella.aperte(), IsEmpty());
     for (const char* mai : {"TESTO-CHIUSO", "TESTO-FUORI", "TESTO-SEGRETO", "TESTO-PRIVATO"})
         EXPECT_EQ(d.find(mai), std::string::npos) << mai;
-    // Only what may be read got a section; links out are still listed as working files.
-    Lista letti;
-    for (auto& t : titoli(d))
+    // What may not be read reads as a file that cannot be: an empty text, and the other
+    // side alone in a difference. Links out are still listed as working files.
+    std::vector<std::pair<std::string, std::string>> letti;
+    for (auto& [t, testo] : sezioni(d))
         if (t.starts_with("--- DIFFERENZA") || t.starts_with("--- DOCUMENTO") || t.starts_with("--- CODICE"))
-            letti.push_back(t);
-    EXPECT_EQ(letti, (Lista{"--- DIFFERENZA: pagina.php ---", "--- DOCUMENTO: leggimi.md ---",
-                            "--- DOCUMENTO: tubo.md ---"}));
-    EXPECT_EQ(sezione(d, "--- DOCUMENTO: tubo.md ---"), "");
+            letti.emplace_back(t, testo);
+    const auto diff = [](const std::string& f, const std::string& intestazione, const std::string& riga) {
+        return "--- riferimento/" + f + "\n+++ progetto/" + f + "\n" + intestazione + "\n" + riga;
+    };
+    EXPECT_EQ(letti, (std::vector<std::pair<std::string, std::string>>{
+                         {"--- DIFFERENZA: index.php ---", diff("index.php", "@@ -1 +0,0 @@", "-riferimento")},
+                         {"--- DIFFERENZA: pagina.php ---", diff("pagina.php", "@@ -1 +1 @@", "-riferimento\n+progetto")},
+                         {"--- DIFFERENZA: stile.css ---", diff("stile.css", "@@ -0,0 +1 @@", "+progetto")},
+                         {"--- DOCUMENTO: ambiente.md ---", ""},
+                         {"--- DOCUMENTO: fuori.md ---", ""},
+                         {"--- DOCUMENTO: leggimi.md ---", "si legge\n"},
+                         {"--- DOCUMENTO: tubo.md ---", ""},
+                         {"--- CODICE PROPRIO DEL PROGETTO: fuori.php ---", ""}}));
     EXPECT_NE(d.find("\nfuori.md | "), std::string::npos);
 }
 
