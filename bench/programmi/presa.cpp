@@ -8,21 +8,14 @@
 #include "opinioni/presa.h"
 #include "opinioni/testo.h"
 
+#include "picco.h"
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <sys/resource.h>
 
 using namespace velmora;
-
-namespace {
-long piccoKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss; // kilobytes on Linux
-}
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -46,7 +46,7 @@ std::string Cartella::testo(const std::string& rel) const {
 std::string differenza(std::string_view riferimento, std::string_view progetto, const std::string& f, int64_t limite) {
     // Masked before the cut, so that a cut can never leave half a secret for the mask to miss.
     std::string d = Segreti::copri(Testo::differenza(riferimento, progetto, "riferimento/" + f, "progetto/" + f, 1));
-    if (Testo::lunghezza(d) > limite) d = Testo::primi(d, limite).append(avvisoDifferenza);
+    if (Testo::lunghezza(d) > limite) d = Testo::primi(d, limite).append(Testo::avvisoDifferenza);
     return d;
 }
 

@@ -18,10 +18,6 @@
 
 namespace velmora::Domande {
 
-// What follows a difference that was cut: a line feed and
-// "[… differenza tagliata da Velmora …]".
-inline constexpr std::string_view avvisoDifferenza = "\n[\u2026 differenza tagliata da Velmora \u2026]";
-
 // One folder whose files a question quotes: a project or its reference. The never-open
 // list is read once, when it is made; one thread at a time.
 class Cartella {

@@ -14,6 +14,7 @@
 #include "support/git_ostile.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
+#include "sezione.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -30,33 +31,17 @@ namespace {
 
 const std::string M(Segreti::nascosto);
 const std::string avviso(Testo::avvisoTaglio);
-const std::string avvisoDiff(Domande::avvisoDifferenza);
-
-// Sections of a question: header line and text, in order. A section starts at an empty
-// line followed by a "--- … ---" line.
-std::vector<std::pair<std::string, std::string>> sezioni(const std::string& d) {
-    std::vector<std::pair<std::string, std::string>> r;
-    size_t p = d.find("\n\n--- ");
-    while (p != std::string::npos) {
-        const size_t inizio = p + 2, fine = d.find('\n', inizio);
-        const size_t dopo = fine == std::string::npos ? std::string::npos : d.find("\n\n--- ", fine);
-        std::string titolo = d.substr(inizio, fine == std::string::npos ? std::string::npos : fine - inizio);
-        std::string testo = fine == std::string::npos ? "" : d.substr(fine + 1, dopo == std::string::npos ? dopo : dopo - fine - 1);
-        r.emplace_back(std::move(titolo), std::move(testo));
-        p = dopo;
-    }
-    return r;
-}
+const std::string avvisoDiff(Testo::avvisoDifferenza);
 
 Lista titoli(const std::string& d) {
     Lista r;
-    for (auto& [t, testo] : sezioni(d)) r.push_back(t);
+    for (auto& [t, testo] : prove::sezioni(d)) r.push_back(t);
     return r;
 }
 
 // The text of the first section with that header; absent when there is none.
 std::optional<std::string> sezione(const std::string& d, const std::string& titolo) {
-    for (auto& [t, testo] : sezioni(d))
+    for (auto& [t, testo] : prove::sezioni(d))
         if (t == titolo) return testo;
     return std::nullopt;
 }
@@ -277,7 +262,7 @@ TEST(Presa, CandidatiDelleDifferenze) {
     }
     auto differenze = [](const std::string& d) {
         Lista r;
-        for (auto& [t, testo] : sezioni(d))
+        for (auto& [t, testo] : prove::sezioni(d))
             if (t.starts_with("--- DIFFERENZA: ")) r.push_back(t.substr(16, t.size() - 20));
         return r;
     };
@@ -333,7 +318,7 @@ TEST(Presa, NienteLinkFuoriNeCartelleChiuse) {
     // What may not be read reads as a file that cannot be: an empty text, and the other
     // side alone in a difference. Links out are still listed as working files.
     std::vector<std::pair<std::string, std::string>> letti;
-    for (auto& [t, testo] : sezioni(d))
+    for (auto& [t, testo] : prove::sezioni(d))
         if (t.starts_with("--- DIFFERENZA") || t.starts_with("--- DOCUMENTO") || t.starts_with("--- CODICE"))
             letti.emplace_back(t, testo);
     const auto diff = [](const std::string& f, const std::string& intestazione, const std::string& riga) {
