@@ -5,7 +5,10 @@
 #include "agenti/segreti.h"
 #include "base/controlli.h"
 #include "base/errore.h"
+#include "base/esegui.h"
+#include "base/git.h"
 #include "base/impostazioni.h"
+#include "base/testo.h"
 #include "opinioni/file_domanda.h"
 #include "opinioni/resoconto.h"
 #include "opinioni/testo.h"
@@ -73,6 +76,7 @@ struct Famiglia {
             {"stile.css", "body { color: red; }\n"},
             {"footer.php", "piede\n"},
             {".env", "DB_PASSWORD=segreto-del-modello\n"},
+            {"README.md", "# Modello\npassword = \"segreto-leggimi\"\n"},
         };
         for (const auto& [f, t] : comuni) modello.scrivi(f, t), sito.scrivi(f, t);
         modello.commit("inizio", "2024-01-10T10:00:00+01:00");
@@ -82,7 +86,7 @@ struct Famiglia {
         file["index.php"] = "<?php\n$chiave = 'sk-nuovachiave01234567890';\necho 'casa';\n";
         file["stile.css"] = "body { color: blue; }\n";
         file["AGENTS.md"] = "README.md: al massimo 3 parole\n";
-        file["README.md"] = "# Sito\n\nIl sito del cliente.\n";
+        file["README.md"] = "# Sito\npassword = \"segreto-leggimi\"\n";
         file["docs/guida.md"] = "Accesso con password = \"segreto123\" per le prove.\n";
         file["src/api.php"] = "<?php\n$token = \"abcdefghijklmnop\";\n// chiamate al servizio\n";
         file["login.php"] = "<?php login();\n";
@@ -132,7 +136,10 @@ TEST(Presa, DomandaCompleta) {
         Limiti::perAI(Limiti::misura(P, Limiti::tutti(P))) +
         "\n\n--- CONFRONTO CON IL RIFERIMENTO (controllo di Velmora senza AI) ---\n" +
         Resoconto::confronto(Confronto::confronta(P, R)) +
-        "\n\n--- DIFFERENZA: index.php ---\n"
+        "\n\n--- DIFFERENZA: README.md ---\n"
+        "--- riferimento/README.md\n+++ progetto/README.md\n@@ -1,2 +1,2 @@\n-# Modello\n+# Sito\n password = " + M +
+        "\n"
+        "\n--- DIFFERENZA: index.php ---\n"
         "--- riferimento/index.php\n+++ progetto/index.php\n@@ -1,3 +1,3 @@\n <?php\n-$chiave = '" + M +
         "';\n+$chiave = '" + M + "';\n echo 'casa';\n"
         "\n--- DIFFERENZA: stile.css ---\n"
@@ -140,7 +147,7 @@ TEST(Presa, DomandaCompleta) {
         "blue; }\n"
         "\n--- DOCUMENTO: AGENTS.md ---\n" +
         f.file["AGENTS.md"] +
-        "\n\n--- DOCUMENTO: README.md ---\n" + f.file["README.md"] +
+        "\n\n--- DOCUMENTO: README.md ---\n# Sito\npassword = " + M + "\n"
         "\n\n--- DOCUMENTO: docs/guida.md ---\n"
         "Accesso con password = " + M + " per le prove.\n"
         "\n\n--- CODICE PROPRIO DEL PROGETTO: login.php ---\n" + f.file["login.php"] +
@@ -150,9 +157,10 @@ TEST(Presa, DomandaCompleta) {
         "\n\n--- CODICE PROPRIO DEL PROGETTO: vendor/lib.php ---\n" + f.file["vendor/lib.php"];
     EXPECT_EQ(d, atteso);
 
-    // The secret file is named by the reports, never read or compared.
-    EXPECT_NE(d.find("`.env`"), std::string::npos);
-    for (const char* mai : {"segreto-del", "sk-vecchia", "sk-nuova", "segreto123", "abcdefghijklmnop"})
+    // The secret file is named by the file-state report among the unsaved files, never read
+    // or compared.
+    EXPECT_NE(d.find("\n  - `.env`\n"), std::string::npos);
+    for (const char* mai : {"segreto-del", "segreto-leggimi", "sk-vecchia", "sk-nuova", "segreto123", "abcdefghijklmnop"})
         EXPECT_EQ(d.find(mai), std::string::npos) << mai;
 }
 
@@ -171,6 +179,67 @@ TEST(Presa, SenzaGitESenzaRiferimento) {
                                 "--- STORIA (dal più recente: data, autore, titolo, firma dell'AI se c'è) ---",
                                 "--- STATO DEI FILE (controllo di Velmora senza AI) ---",
                                 "--- CODICE PROPRIO DEL PROGETTO: index.php ---"}));
+}
+
+namespace {
+
+// Commits that each change "storia.txt", numbered from `da` to `a`, on top of the branch,
+// written in one go by git fast-import; the work tree follows.
+void commitInFila(const prove::RepoProva& r, int da, int a, const std::string& quando) {
+    std::string flusso;
+    for (int i = da; i <= a; ++i) {
+        const std::string n = std::to_string(i), titolo = "c" + n;
+        flusso += "commit refs/heads/main\ncommitter Prova <prova@example.invalid> " + quando + "\n";
+        flusso += "data " + std::to_string(titolo.size()) + "\n" + titolo + "\n";
+        if (i == da) flusso += "from refs/heads/main^0\n";
+        flusso += "M 100644 inline storia.txt\ndata " + std::to_string(n.size()) + "\n" + n + "\n\n";
+    }
+    const auto u = Base::esegui(Base::programmaGit(), {"-C", r.percorso(), "fast-import", "--quiet"},
+                                {.ingresso = flusso, .attesa = 60});
+    ASSERT_TRUE(u && u->codice == 0) << (u ? u->errori : "git non parte");
+    r.git({"reset", "-q", "--hard"});
+}
+
+} // namespace
+
+// The working-file list stops at 600 files and the history at 80 commits, each exactly
+// and one past; code beyond the 600th working file is still the project's own.
+TEST(Presa, FileDiLavoroEStoriaAlLimite) {
+    prove::AmbienteProva amb;
+    prove::RepoProva r(amb.radice() + "/p");
+    auto nome = [](int i) {
+        std::string n = std::to_string(i);
+        return "f" + std::string(3 - n.size(), '0') + n + ".txt";
+    };
+    for (int i = 0; i < 598; ++i) r.scrivi(nome(i), "");
+    r.scrivi("z.php", "<?php\n"); // the last in listing order
+    r.scrivi("img/a.png", "png");  // an asset: not a working file
+    r.commit("c0", "2024-01-01T10:00:00+01:00");
+    // With storia.txt, 600 working files.
+    commitInFila(r, 1, 79, "1704272400 +0100");
+
+    const auto lavoro = [](const std::string& d) {
+        return Testo::dividi(*sezione(d, "--- FILE DI LAVORO (senza immagini e font; byte) ---"), '\n');
+    };
+    const auto storia = [](const std::string& d) {
+        return Testo::dividi(*sezione(d, "--- STORIA (dal più recente: data, autore, titolo, firma dell'AI se c'è) ---"), '\n');
+    };
+    std::string d = Presa::domanda(r.percorso(), std::nullopt, std::nullopt, {});
+    EXPECT_EQ(lavoro(d).size(), 600u);
+    EXPECT_EQ(lavoro(d).back(), "z.php | 6");
+    EXPECT_EQ(storia(d).size(), 80u);
+    EXPECT_EQ(storia(d).back(), "2024-01-01 | Prova | c0 | ");
+
+    r.scrivi(nome(598), "");
+    commitInFila(r, 80, 80, "1704358800 +0100");
+    d = Presa::domanda(r.percorso(), std::nullopt, std::nullopt, {});
+    EXPECT_EQ(lavoro(d).size(), 600u);
+    EXPECT_EQ(lavoro(d).back(), "storia.txt | 2");
+    EXPECT_EQ(sezione(d, "--- CODICE PROPRIO DEL PROGETTO: z.php ---"), "<?php\n");
+    const auto voci = storia(d);
+    ASSERT_EQ(voci.size(), 80u);
+    EXPECT_EQ(voci.front(), "2024-01-04 | Prova | c80 | ");
+    EXPECT_EQ(voci.back(), "2024-01-03 | Prova | c1 | ");
 }
 
 // Documents: each at most 25000 scalars, all together while under 60000; code: each at
