@@ -54,20 +54,17 @@ std::optional<Nascita> nascita(const std::string& cartella) {
     return Nascita{parti[0], parti[1], parti[2], parti[3]};
 }
 
-std::map<std::string, std::vector<std::string>> righeAggiunte(const std::string& radice, const std::string& cartella,
-                                                              const std::string& commit, int64_t minimo) {
-    std::map<std::string, std::vector<std::string>> r;
-    // Fixed prefixes and no colour whatever the repository's configuration says; the commit
-    // comes after --end-of-options so that no text can pass for an option.
-    auto uscita = Base::git(radice, {letterali, "show", "--format=", "-U0", "--no-ext-diff", "--no-textconv",
-                                     "--no-color", "--src-prefix=a/", "--dst-prefix=b/", "--end-of-options", commit,
-                                     "--", cartella});
-    if (!uscita) return r;
+namespace {
 
+using Aggiunte = std::map<std::string, std::vector<std::string>>;
+
+// The added lines of one commit's patch, as `git show --format= -U0` gives it.
+Aggiunte leggiAggiunte(std::string_view patch, const std::string& cartella, int64_t minimo) {
+    Aggiunte r;
     std::vector<std::string>* corrente = nullptr;
     std::string_view precedente;  // the line before, to tell a file's header from a hunk's text
     bool dopoIntestazione = false; // the line before was the "--- " line of a file's header
-    perPezzo(*uscita, '\n', [&](std::string_view riga) {
+    perPezzo(patch, '\n', [&](std::string_view riga) {
         bool meno = riga.substr(0, 4) == "--- " && !rigaDiPezzo(precedente);
         if (dopoIntestazione && riga.substr(0, 4) == "+++ ") {
             // Only here is "+++ " a file's name: inside a hunk it is an added line that
@@ -87,6 +84,54 @@ std::map<std::string, std::vector<std::string>> righeAggiunte(const std::string&
     return r;
 }
 
+// Fixed prefixes and no colour whatever the repository's configuration says; the commits
+// come after --end-of-options so that no text can pass for an option.
+std::optional<std::string> patch(const std::string& radice, const std::string& cartella, const std::string& formato,
+                                 const std::vector<std::string>& commit) {
+    std::vector<std::string> argomenti = {letterali,   "show", "--format=" + formato, "-U0", "--no-ext-diff",
+                                          "--no-textconv", "--no-color", "--src-prefix=a/", "--dst-prefix=b/",
+                                          "--end-of-options"};
+    argomenti.insert(argomenti.end(), commit.begin(), commit.end());
+    argomenti.insert(argomenti.end(), {"--", cartella});
+    return Base::git(radice, argomenti);
+}
+
+} // namespace
+
+Aggiunte righeAggiunte(const std::string& radice, const std::string& cartella, const std::string& commit,
+                       int64_t minimo) {
+    auto uscita = patch(radice, cartella, "", {commit});
+    if (!uscita) return {};
+    return leggiAggiunte(*uscita, cartella, minimo);
+}
+
+std::map<std::string, Aggiunte> righeAggiunteDi(const std::string& radice, const std::string& cartella,
+                                                const std::vector<std::string>& commit, int64_t minimo) {
+    std::map<std::string, Aggiunte> r;
+    if (commit.empty()) return r;
+    // One Git run for every commit: each patch opens with a line that begins with a NUL and
+    // names its commit. No line of a patch can begin so: a hunk's lines open with their
+    // sign, a header with its word.
+    auto uscita = patch(radice, cartella, "%x00%H", commit);
+    if (!uscita) {
+        for (const auto& c : commit) r[c] = righeAggiunte(radice, cartella, c, minimo);
+        return r;
+    }
+    const std::string_view testo = *uscita;
+    constexpr std::string_view marca("\n\0", 2);
+    size_t inizio = testo.starts_with('\0') ? 0 : testo.find(marca);
+    while (inizio != std::string_view::npos) {
+        if (testo[inizio] == '\n') ++inizio;
+        const size_t fineNome = std::min(testo.find('\n', inizio), testo.size());
+        const size_t prossimo = testo.find(marca, fineNome);
+        const std::string nome(testo.substr(inizio + 1, fineNome - inizio - 1));
+        const size_t fine = prossimo == std::string_view::npos ? testo.size() : prossimo;
+        r[nome] = leggiAggiunte(testo.substr(fineNome, fine - fineNome), cartella, minimo);
+        inizio = prossimo;
+    }
+    return r;
+}
+
 int64_t righeTrovate(const std::string& testo, const std::vector<std::string>& righe) {
     int64_t n = 0;
     std::optional<std::string> composto; // the text in composed form, made once when first needed
@@ -103,7 +148,11 @@ int64_t righeTrovate(const std::string& testo, const std::vector<std::string>& r
 
 std::optional<double> quotaRicevuta(const std::string& radice, const std::string& cartella, const std::string& commit,
                                     const std::vector<std::string>& file, const std::string& progetto) {
-    auto aggiunte = righeAggiunte(radice, cartella, commit, 12);
+    return quotaRicevuta(righeAggiunte(radice, cartella, commit, 12), file, progetto);
+}
+
+std::optional<double> quotaRicevuta(const Aggiunte& aggiunte, const std::vector<std::string>& file,
+                                    const std::string& progetto) {
     Vietate vietate;
     int64_t totale = 0, trovate = 0;
     for (const auto& f : file) {
@@ -124,18 +173,20 @@ Aggiornamenti aggiornamenti(const std::string& radice, const std::string& cartel
     std::unordered_set<std::string> cerca;
     for (const auto& c : cercati) cerca.insert(chiaveTesto(c));
 
-    auto uscita = Base::git(radice, {letterali, "log", "-z", "--format=%x00@@%h|%ad|%s", "--date=short", "--name-only",
+    auto uscita = Base::git(radice, {letterali, "log", "-z", "--format=%x00@@%h|%H|%ad|%s", "--date=short", "--name-only",
                                      "--no-ext-diff", "--no-textconv", "--no-color", "--since=" + istante, "--",
                                      cartella});
     if (!uscita) return r;
 
     std::vector<Aggiornamento> trovati; // newest first, as Git gives them
+    std::vector<std::string> completi;  // each one's full name, beside it
     Base::perNomiDelLog(
         *uscita,
         [&](std::string_view campi) {
-            auto parti = dividiAlMassimo(campi, '|', 2);
-            parti.resize(3);
-            trovati.push_back(Aggiornamento{parti[0], parti[1], parti[2], {}, std::nullopt});
+            auto parti = dividiAlMassimo(campi, '|', 3);
+            parti.resize(4);
+            trovati.push_back(Aggiornamento{parti[0], parti[2], parti[3], {}, std::nullopt});
+            completi.push_back(parti[1]);
         },
         [&](std::string_view nome) {
             if (trovati.empty()) return;
@@ -145,9 +196,16 @@ Aggiornamenti aggiornamenti(const std::string& radice, const std::string& cartel
             if (std::find(lista.begin(), lista.end(), f) == lista.end()) lista.push_back(std::move(f));
         });
 
-    for (auto it = trovati.rbegin(); it != trovati.rend(); ++it) {
+    // One Git run for the patches of every commit that touched a searched file.
+    std::vector<std::string> chiesti;
+    for (size_t i = 0; i < trovati.size(); ++i)
+        if (!trovati[i].file.empty()) chiesti.push_back(completi[i]);
+    const auto aggiunte = righeAggiunteDi(radice, cartella, chiesti, 12);
+    for (size_t i = trovati.size(); i-- > 0;) {
+        auto it = trovati.begin() + static_cast<std::ptrdiff_t>(i);
         if (it->file.empty()) continue;
-        it->quota = quotaRicevuta(radice, cartella, it->commit, it->file, progetto);
+        auto a = aggiunte.find(completi[i]);
+        it->quota = quotaRicevuta(a == aggiunte.end() ? Aggiunte{} : a->second, it->file, progetto);
         if (it->quota && *it->quota >= 0.5)
             r.ricevuti.push_back(std::move(*it));
         else

@@ -26,12 +26,20 @@ std::optional<Nascita> nascita(const std::string& cartella);
 std::map<std::string, std::vector<std::string>> righeAggiunte(const std::string& radice, const std::string& cartella,
                                                               const std::string& commit, int64_t minimo = 12);
 
+// The same for several commits with one Git run, by each commit's full name.
+std::map<std::string, std::map<std::string, std::vector<std::string>>>
+righeAggiunteDi(const std::string& radice, const std::string& cartella, const std::vector<std::string>& commit,
+                int64_t minimo = 12);
+
 // How many of `righe` occur in `testo`, canonically equivalent forms counting as equal.
 int64_t righeTrovate(const std::string& testo, const std::vector<std::string>& righe);
 
 // The share (0 to 1) of the commit's qualifying added lines in `file` that occur in the
 // project's copies of those files; absent when no line counts.
 std::optional<double> quotaRicevuta(const std::string& radice, const std::string& cartella, const std::string& commit,
+                                    const std::vector<std::string>& file, const std::string& progetto);
+// The same from the commit's added lines, as righeAggiunte gives them.
+std::optional<double> quotaRicevuta(const std::map<std::string, std::vector<std::string>>& aggiunte,
                                     const std::vector<std::string>& file, const std::string& progetto);
 
 struct Aggiornamenti {

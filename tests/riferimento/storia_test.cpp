@@ -58,7 +58,7 @@ TEST(RigheAggiunte, SoloLeRigheAggiunteDiFileInTesteValide) {
     r.scrivi("sito/b.sql", "-- commento sql lungo\n");
     r.scrivi("sito/via.txt", "questo file sarà tolto del tutto\n");
     r.scrivi("altro/x.txt", "fuori dalla cartella\n");
-    r.commit("inizio", "2024-01-01T00:00:00+00:00");
+    const std::string inizio = r.commit("inizio", "2024-01-01T00:00:00+00:00");
 
     const std::string e11 = [] { std::string s; for (int i = 0; i < 11; ++i) s += "e\u0301"; return s; }();
     r.scrivi("sito/a.txt", "prima riga che resta\n"
@@ -93,6 +93,16 @@ TEST(RigheAggiunte, SoloLeRigheAggiunteDiFileInTesteValide) {
     EXPECT_THAT(tutte["sito/nuovo.txt"], ElementsAre("corta"));
     EXPECT_THAT(tutte["altro/x.txt"], ElementsAre("riga lunga ma fuori dalla cartella"));
     EXPECT_EQ(tutte.count("sito/via.txt"), 0u);
+
+    // Several commits in one run give each what it gives alone, a file of the first commit
+    // included; a commit Git does not know falls back to one run each.
+    const auto insieme = Confronto::righeAggiunteDi(r.percorso(), "sito", {c, inizio});
+    EXPECT_EQ(insieme, (std::map<std::string, std::map<std::string, std::vector<std::string>>>{
+                           {c, righe}, {inizio, Confronto::righeAggiunte(r.percorso(), "sito", inizio)}}));
+    EXPECT_FALSE(insieme.at(inizio).empty());
+    const auto conIgnoto = Confronto::righeAggiunteDi(r.percorso(), "sito", {c, "0123456789abcdef"});
+    EXPECT_EQ(conIgnoto.at(c), righe);
+    EXPECT_THAT(conIgnoto.at("0123456789abcdef"), IsEmpty());
 
     // Outside Git, or a commit Git does not know, or a text that looks like an option.
     EXPECT_THAT(Confronto::righeAggiunte(t.percorso(), ".", c), IsEmpty());
