@@ -4,6 +4,7 @@
 #include "base/esegui.h"
 #include "base/file.h"
 #include "base/lingua.h"
+#include "base/massimi.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
 #include "piattaforma/piattaforma.h"
@@ -121,6 +122,7 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
     if (!uscita) return fallita(n + " non è partito");
     const double trascorsi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
     const double secondi = std::round(trascorsi * 10) / 10;
+    if (uscita->testo.size() > Massimo::rispostaAI) return {"", std::nullopt, secondi, "risposta troppo lunga"};
 
     Lettura letto = leggi(ai, uscita->testo);
     if (ai == "codex" && !letto.consumo) letto.consumo = leggi("codex", uscita->errori + "\n").consumo;

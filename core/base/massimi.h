@@ -15,6 +15,10 @@ inline constexpr uint64_t messaggioHook = 8u << 20;
 // An agent's hook settings file. Larger is unreadable for its agent: reported, never
 // backed up or rewritten.
 inline constexpr uint64_t impostazioni = 16u << 20;
+// An agent's answer (its program's standard output). Larger is refused as a failed run
+// before anything parses it: finding the JSON object in a text costs far more than linear
+// time.
+inline constexpr uint64_t rispostaAI = 16u << 20;
 // Nesting of JSON arrays and objects. Deeper text is refused before it is parsed: every
 // level costs a node, so a run of "[" would take dozens of bytes of memory per byte.
 inline constexpr int profonditaJson = 400;

@@ -64,6 +64,8 @@ TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {
         {"accesso", [](const std::string& n) { return n + " non ha fatto l'accesso per l'uso da programma"; }},
         {"vuota", [](const std::string&) { return std::string("risposta vuota"); }},
         {"crash", [](const std::string&) { return std::string("errore interno: qualcosa si è rotto"); }},
+        // Over 16 MiB, whatever it holds: never parsed.
+        {"enorme", [](const std::string&) { return std::string("risposta troppo lunga"); }},
     };
     for (const auto& c : casi) {
         for (const auto& [ai, nome] : AI::nomi()) {

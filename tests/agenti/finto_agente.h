@@ -32,7 +32,8 @@ protected:
         registro = amb.radice() + "/registro.json";
         for (const auto& [ai, programma] : programmiAgenti) installa(programma);
         amb.imposta("FINTO_AGENTE_REGISTRO", registro);
-        for (const char* v : {"FINTO_AGENTE_MODO", "FINTO_AGENTE_RISPOSTA", "FINTO_AGENTE_ERRORI", "TANVIKS_DOMANDA_DI"})
+        for (const char* v : {"FINTO_AGENTE_MODO", "FINTO_AGENTE_RISPOSTA", "FINTO_AGENTE_ERRORI", "FINTO_AGENTE_ASPETTA",
+                              "TANVIKS_DOMANDA_DI"})
             amb.imposta(v, std::nullopt);
     }
 

@@ -1,13 +1,16 @@
 // A stand-in for the agents' command-line programs, installed by the tests under the
 // names "claude", "codex", "agy" and "cursor-agent"; the name it was started under
 // chooses whose output it imitates. Controlled through its environment:
-//   FINTO_AGENTE_MODO      risposta (default) | testo | limite | accesso | vuota | crash | lenta
+//   FINTO_AGENTE_MODO      risposta (default) | testo | limite | accesso | vuota | crash | lenta |
+//                          enorme (a JSON object of more than 16 MiB on standard output)
 //   FINTO_AGENTE_RISPOSTA  the answer text (default "Risposta finta di <name>"); in mode
 //                          testo it is printed as it stands, as a status command would
 //   FINTO_AGENTE_ERRORI    extra text on standard error, in any mode
 //   FINTO_AGENTE_REGISTRO  a file that receives, as JSON, what it was started with:
 //                          "programma", "argomenti", "cartella", "segno" (the marker
 //                          variable, null when absent) and "ingresso" (standard input)
+//   FINTO_AGENTE_ASPETTA   a path: after registering, wait until something exists there
+//                          (at most 100 seconds), so a test decides when a run ends
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -106,6 +109,9 @@ int main(int argc, char** argv) {
     std::string ingresso((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
     registra(programma, argc, argv, ingresso);
 
+    if (const std::string segnale = variabile("FINTO_AGENTE_ASPETTA"); !segnale.empty())
+        for (int i = 0; i < 1000 && ::access(segnale.c_str(), F_OK) != 0; ++i) ::usleep(100 * 1000);
+
     const std::string modo = variabile("FINTO_AGENTE_MODO", "risposta");
     std::cerr << variabile("FINTO_AGENTE_ERRORI");
     if (modo == "risposta") {
@@ -130,6 +136,10 @@ int main(int argc, char** argv) {
         std::cerr << "errore interno: qualcosa si è rotto\n" << std::flush;
         // Killed outright: no core file left behind in the working folder.
         ::kill(::getpid(), SIGKILL);
+    }
+    if (modo == "enorme") {
+        std::cout << "{\"a\": \"" << std::string((16u << 20) + 1, 'x') << "\"}\n";
+        return 0;
     }
     if (modo == "lenta") {
         ::sleep(60);
