@@ -13,7 +13,6 @@
 #include "riferimento/vietate.h"
 
 #include <map>
-#include <unordered_map>
 
 namespace velmora::Smista {
 
@@ -72,23 +71,24 @@ Domanda domanda(const EsitoConfronto& esito) {
     return d;
 }
 
+std::optional<std::string> fileChiesto(std::string_view risposta, const std::vector<std::string>& file) {
+    const std::string chiave = Confronto::chiaveTesto(risposta);
+    for (const auto& f : file)
+        if (Risposta::percorsoAmmesso(f) && Confronto::chiaveTesto(f) == chiave) return f;
+    return std::nullopt;
+}
+
 std::vector<Scelta> proposte(const nlohmann::json& risposta, const std::string& nomeAI, const std::string& oggi,
                              const std::vector<std::string>& file) {
-    // The files of the question by their composed form: an answer may spell a name in the
-    // other Unicode form, and the choice then names the file as it is.
-    std::unordered_map<std::string, std::string> chiesti;
-    for (const auto& f : file)
-        if (Risposta::percorsoAmmesso(f)) chiesti.emplace(Confronto::chiaveTesto(f), f);
-
     std::vector<Scelta> r;
     for (const auto& voce : Risposta::oggetti(risposta, "voci")) {
         if (Json::testo(voce, "tipo") != "personalizzazione") continue;
         auto f = Json::testo(voce, "file");
         if (!f) continue;
-        auto it = chiesti.find(Confronto::chiaveTesto(*f));
-        if (it == chiesti.end()) continue;
+        auto chiesto = fileChiesto(*f, file);
+        if (!chiesto) continue;
         Scelta s;
-        s.file = it->second;
+        s.file = std::move(*chiesto);
         s.stato = "voluta";
         s.perche = "personalizzazione: " + Json::testo(voce, "spiegazione").value_or("");
         s.dal = oggi;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ struct Domanda {
 // `limiteDiff` per file and `limiteTotale` in all. Secret files get no section, and a file
 // whose path leads into a never-open folder is read as empty. Never fails.
 Domanda domanda(const EsitoConfronto& esito);
+
+// The file of the question that an answer names, spelled as the question spelled it (an
+// answer may write a name in the other Unicode form); absent when the answer's path is not
+// one of `file` or could lead outside the project.
+std::optional<std::string> fileChiesto(std::string_view risposta, const std::vector<std::string>& file);
 
 // The customisations of a triage answer as intended choices proposed by `nomeAI` on the
 // day `oggi`, in answer order. Only an item whose "file" is among `file` (the files the
