@@ -1,0 +1,33 @@
+#include "finestre/richiesta.h"
+
+#include "base/dati.h"
+#include "base/file.h"
+#include "base/lingua.h"
+
+namespace velmora::Richiesta {
+
+std::string formatoInatteso() {
+    return L("La risposta dell'AI non è nel formato atteso. Riprova, oppure scegli un'altra AI.",
+             "The AI's answer isn't in the expected format. Try again, or choose another AI.");
+}
+
+std::string parteDiNome(std::string_view parte) {
+    std::string r(parte);
+    for (char& c : r)
+        if (c == '/' || c == '\0') c = '_';
+    if (!r.empty() && r.front() == '.') r.front() = '_';
+    return r;
+}
+
+void salva(std::string_view cartella, const std::string& nome, std::string_view testo) {
+    File::scriviAtomicoSilenzioso(Base::dati() + "/" + std::string(cartella) + "/" + nome, testo,
+                                  {.permessiNuovo = 0600, .creaCartella = true});
+}
+
+Esito chiedi(const std::string& ai, const std::string& domanda, double attesa) {
+    Esito e{AI::chiedi(ai, domanda, attesa), std::nullopt};
+    if (!e.risposta.errore) e.oggetto = AI::estraiJSON(e.risposta.testo);
+    return e;
+}
+
+} // namespace velmora::Richiesta

@@ -1,0 +1,121 @@
+#include "finestre/smistamento.h"
+
+#include "agenti/ai.h"
+#include "base/json.h"
+#include "base/lingua.h"
+#include "finestre/richiesta.h"
+#include "opinioni/risposta.h"
+#include "opinioni/smista.h"
+#include "opinioni/testo.h"
+
+#include <QCoreApplication>
+
+namespace velmora {
+
+Smistamento::Smistamento(ProgettoVelmora progetto, const EsitoConfronto& esito,
+                         std::optional<std::string> aiPreferita)
+    : ai_(aiPreferita.value_or("")), progetto_(std::move(progetto)) {
+    auto d = Smista::domanda(esito);
+    domanda_ = std::move(d.testo);
+    mandati_ = std::move(d.file);
+}
+
+Smistamento::~Smistamento() = default;
+
+std::shared_ptr<Smistamento> Smistamento::crea(ProgettoVelmora progetto, const EsitoConfronto& esito,
+                                               std::optional<std::string> aiPreferita) {
+    return std::shared_ptr<Smistamento>(new Smistamento(std::move(progetto), esito, std::move(aiPreferita)));
+}
+
+int64_t Smistamento::stimaToken() const { return Testo::lunghezza(domanda_) / 3 + tokenFissi; }
+
+void Smistamento::impostaAi(std::string ai) {
+    ai_ = std::move(ai);
+    emit aiCambiato();
+}
+
+// As in GiudizioAI: the application object receives the result, the task holds the request.
+void Smistamento::chiedi() {
+    if (ai_.empty()) return;
+    impostaFase(Fase::inCorso);
+    sfondo_.avvia(
+        QCoreApplication::instance(),
+        [ai = ai_, domanda = domanda_] {
+            // The runner's usual wait. The answer is looked for here too, off the main thread:
+            // a long answer takes a while to search.
+            auto [risposta, oggetto] = Richiesta::chiedi(ai, domanda, 900);
+            return Esito{std::move(risposta), std::move(oggetto)};
+        },
+        [io = shared_from_this(), ai = ai_](Esito e) { io->ricevi(std::move(e), ai); });
+}
+
+void Smistamento::ricevi(Esito e, const std::string& ai) {
+    secondi_ = e.risposta.secondi;
+    emit secondiCambiato();
+    consumo_ = e.risposta.consumo;
+    emit consumoCambiato();
+    if (e.risposta.errore) {
+        impostaMessaggio(*e.risposta.errore);
+        impostaFase(Fase::errore);
+        return;
+    }
+    if (!e.oggetto) {
+        impostaMessaggio(Richiesta::formatoInatteso());
+        impostaFase(Fase::errore);
+        return;
+    }
+
+    riassunto_ = Json::testo(*e.oggetto, "riassunto").value_or("");
+    emit riassuntoCambiato();
+    std::vector<VoceSmistata> voci;
+    for (const auto& v : Risposta::oggetti(*e.oggetto, "voci")) {
+        auto file = Json::testo(v, "file");
+        if (!file) continue;
+        voci.push_back({std::move(*file), Json::testo(v, "tipo").value_or("dubbio"),
+                        Json::testo(v, "spiegazione").value_or("")});
+    }
+    voci_ = std::move(voci);
+    emit vociCambiato();
+    impostaFase(Fase::fatto);
+
+    Richiesta::salva("smistamenti",
+                     Richiesta::parteDiNome(progetto_.nome()) + "-" + Archivio::oggi() + "-" +
+                         Richiesta::parteDiNome(ai) + "-risposta.txt",
+                     e.risposta.testo);
+}
+
+std::vector<VoceSmistata> Smistamento::personalizzazioni() const {
+    std::vector<VoceSmistata> r;
+    for (const auto& v : voci_)
+        if (v.tipo == "personalizzazione" && Smista::fileChiesto(v.file, mandati_)) r.push_back(v);
+    return r;
+}
+
+std::vector<Scelta> Smistamento::proposte() const {
+    const std::string oggi = Archivio::oggi();
+    const std::string decisa = L("proposta da ", "suggested by ") + AI::nome(ai_) +
+                               L(", confermata da te", ", confirmed by you");
+    std::vector<Scelta> r;
+    for (const auto& v : personalizzazioni()) {
+        Scelta s;
+        s.file = *Smista::fileChiesto(v.file, mandati_);
+        s.stato = "voluta";
+        s.perche = L("personalizzazione: ", "customization: ") + v.spiegazione;
+        s.dal = oggi;
+        s.decisa_da = decisa;
+        r.push_back(std::move(s));
+    }
+    return r;
+}
+
+void Smistamento::impostaFase(Fase fase) {
+    fase_ = fase;
+    emit faseCambiato();
+}
+
+void Smistamento::impostaMessaggio(std::string messaggio) {
+    messaggio_ = std::move(messaggio);
+    emit messaggioCambiato();
+}
+
+} // namespace velmora
