@@ -7,6 +7,7 @@
 #include "base/uuid.h"
 #include "finestre/richiesta.h"
 #include "opinioni/testo.h"
+#include "pannello/pubblica.h"
 #include "pannello/stato_app.h"
 #include "riferimento/archivio.h"
 
@@ -153,20 +154,16 @@ void GiudizioAI::chiedi() {
 
 void GiudizioAI::ricevi(Esito e, const std::string& ai) {
     impostaSecondi(e.risposta.secondi);
-    impostaConsumo(e.risposta.consumo);
-    if (e.risposta.errore) {
-        impostaMessaggio(*e.risposta.errore);
-        impostaFase(Fase::errore);
-        return;
-    }
-    if (!e.oggetto) {
-        impostaMessaggio(Richiesta::formatoInatteso());
+    pubblica(this, consumo_, e.risposta.consumo, &GiudizioAI::consumoCambiato);
+    if (e.risposta.errore || !e.oggetto) {
+        impostaMessaggio(e.risposta.errore.value_or(Richiesta::formatoInatteso()));
         impostaFase(Fase::errore);
         return;
     }
     impostaRisposta(std::move(*e.oggetto));
     impostaLimiti(std::move(e.limiti));
-    if (tipo_ == TipoGiudizio::mappa) impostaAvvisiMappa(Mappa::controlla(risposta_, fileRiferimento_));
+    if (tipo_ == TipoGiudizio::mappa)
+        pubblica(this, avvisiMappa_, Mappa::controlla(risposta_, fileRiferimento_), &GiudizioAI::avvisiMappaCambiato);
     impostaFase(Fase::fatto);
 
     const auto secondi = std::chrono::duration_cast<std::chrono::seconds>(Tempo::adesso().time_since_epoch()).count();
@@ -186,44 +183,22 @@ void GiudizioAI::approvaMappa(const std::string& nome, StatoApp& stato) {
     stato.aggiorna();
 }
 
-void GiudizioAI::impostaAi(std::string ai) {
-    ai_ = std::move(ai);
-    emit aiCambiato();
-}
+void GiudizioAI::impostaAi(std::string ai) { pubblica(this, ai_, std::move(ai), &GiudizioAI::aiCambiato); }
 
 void GiudizioAI::impostaMessaggio(std::string messaggio) {
-    messaggio_ = std::move(messaggio);
-    emit messaggioCambiato();
+    pubblica(this, messaggio_, std::move(messaggio), &GiudizioAI::messaggioCambiato);
 }
 
 void GiudizioAI::impostaRisposta(nlohmann::json risposta) {
-    risposta_ = std::move(risposta);
-    emit rispostaCambiato();
+    pubblica(this, risposta_, std::move(risposta), &GiudizioAI::rispostaCambiato);
 }
 
-void GiudizioAI::impostaSecondi(double secondi) {
-    secondi_ = secondi;
-    emit secondiCambiato();
-}
+void GiudizioAI::impostaSecondi(double secondi) { pubblica(this, secondi_, secondi, &GiudizioAI::secondiCambiato); }
 
-void GiudizioAI::impostaFase(Fase fase) {
-    fase_ = fase;
-    emit faseCambiato();
-}
+void GiudizioAI::impostaFase(Fase fase) { pubblica(this, fase_, fase, &GiudizioAI::faseCambiato); }
 
 void GiudizioAI::impostaLimiti(std::vector<Canone::Misura> limiti) {
-    limiti_ = std::move(limiti);
-    emit limitiCambiato();
-}
-
-void GiudizioAI::impostaConsumo(std::optional<int64_t> consumo) {
-    consumo_ = consumo;
-    emit consumoCambiato();
-}
-
-void GiudizioAI::impostaAvvisiMappa(Mappa::Controllo avvisi) {
-    avvisiMappa_ = std::move(avvisi);
-    emit avvisiMappaCambiato();
+    pubblica(this, limiti_, std::move(limiti), &GiudizioAI::limitiCambiato);
 }
 
 } // namespace velmora

@@ -7,7 +7,8 @@
 // Lives on the main thread, owned through shared pointers: its creator, its window and
 // each of its running tasks hold it, so closing the window cancels nothing and the answer
 // still arrives and is saved. Each run applies its result when it ends: of two runs that
-// overlap, the last to finish decides.
+// overlap, the last to finish decides. Results come back through the Qt application
+// object, which must exist.
 
 #include "agenti/risposta_ai.h"
 #include "opinioni/canone.h"
@@ -146,8 +147,6 @@ class GiudizioAI : public QObject, public std::enable_shared_from_this<GiudizioA
     void prepara();
     void preparato(Preparato p);
     void ricevi(Esito esito, const std::string& ai);
-    void impostaConsumo(std::optional<int64_t> consumo);
-    void impostaAvvisiMappa(Mappa::Controllo avvisi);
 
     const std::string id_;
     const TipoGiudizio tipo_;

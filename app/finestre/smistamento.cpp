@@ -7,6 +7,7 @@
 #include "opinioni/risposta.h"
 #include "opinioni/smista.h"
 #include "opinioni/testo.h"
+#include "pannello/pubblica.h"
 
 #include <QCoreApplication>
 
@@ -29,15 +30,12 @@ std::shared_ptr<Smistamento> Smistamento::crea(ProgettoVelmora progetto, const E
 
 int64_t Smistamento::stimaToken() const { return Testo::lunghezza(domanda_) / 3 + tokenFissi; }
 
-void Smistamento::impostaAi(std::string ai) {
-    ai_ = std::move(ai);
-    emit aiCambiato();
-}
+void Smistamento::impostaAi(std::string ai) { pubblica(this, ai_, std::move(ai), &Smistamento::aiCambiato); }
 
 // As in GiudizioAI: the application object receives the result, the task holds the request.
 void Smistamento::chiedi() {
     if (ai_.empty()) return;
-    impostaFase(Fase::inCorso);
+    pubblica(this, fase_, Fase::inCorso, &Smistamento::faseCambiato);
     sfondo_.avvia(
         QCoreApplication::instance(),
         [ai = ai_, domanda = domanda_] {
@@ -50,23 +48,16 @@ void Smistamento::chiedi() {
 }
 
 void Smistamento::ricevi(Esito e, const std::string& ai) {
-    secondi_ = e.risposta.secondi;
-    emit secondiCambiato();
-    consumo_ = e.risposta.consumo;
-    emit consumoCambiato();
-    if (e.risposta.errore) {
-        impostaMessaggio(*e.risposta.errore);
-        impostaFase(Fase::errore);
-        return;
-    }
-    if (!e.oggetto) {
-        impostaMessaggio(Richiesta::formatoInatteso());
-        impostaFase(Fase::errore);
+    pubblica(this, secondi_, e.risposta.secondi, &Smistamento::secondiCambiato);
+    pubblica(this, consumo_, e.risposta.consumo, &Smistamento::consumoCambiato);
+    if (e.risposta.errore || !e.oggetto) {
+        pubblica(this, messaggio_, e.risposta.errore.value_or(Richiesta::formatoInatteso()),
+                 &Smistamento::messaggioCambiato);
+        pubblica(this, fase_, Fase::errore, &Smistamento::faseCambiato);
         return;
     }
 
-    riassunto_ = Json::testo(*e.oggetto, "riassunto").value_or("");
-    emit riassuntoCambiato();
+    pubblica(this, riassunto_, Json::testo(*e.oggetto, "riassunto").value_or(""), &Smistamento::riassuntoCambiato);
     std::vector<VoceSmistata> voci;
     for (const auto& v : Risposta::oggetti(*e.oggetto, "voci")) {
         auto file = Json::testo(v, "file");
@@ -74,9 +65,8 @@ void Smistamento::ricevi(Esito e, const std::string& ai) {
         voci.push_back({std::move(*file), Json::testo(v, "tipo").value_or("dubbio"),
                         Json::testo(v, "spiegazione").value_or("")});
     }
-    voci_ = std::move(voci);
-    emit vociCambiato();
-    impostaFase(Fase::fatto);
+    pubblica(this, voci_, std::move(voci), &Smistamento::vociCambiato);
+    pubblica(this, fase_, Fase::fatto, &Smistamento::faseCambiato);
 
     Richiesta::salva("smistamenti",
                      Richiesta::parteDiNome(progetto_.nome()) + "-" + Archivio::oggi() + "-" +
@@ -106,16 +96,6 @@ std::vector<Scelta> Smistamento::proposte() const {
         r.push_back(std::move(s));
     }
     return r;
-}
-
-void Smistamento::impostaFase(Fase fase) {
-    fase_ = fase;
-    emit faseCambiato();
-}
-
-void Smistamento::impostaMessaggio(std::string messaggio) {
-    messaggio_ = std::move(messaggio);
-    emit messaggioCambiato();
 }
 
 } // namespace velmora

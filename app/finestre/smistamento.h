@@ -97,8 +97,6 @@ class Smistamento : public QObject, public std::enable_shared_from_this<Smistame
         std::optional<nlohmann::json> oggetto;
     };
     void ricevi(Esito esito, const std::string& ai);
-    void impostaFase(Fase fase);
-    void impostaMessaggio(std::string messaggio);
 
     Fase fase_ = Fase::pronto;
     std::string ai_;

@@ -1,12 +1,17 @@
 #pragma once
-// Helpers of the application's tests: waiting for the main thread's events, and reading
-// a picture's pixels.
+// Helpers of the application's tests: waiting for the main thread's events, reading a
+// picture's pixels, and the files a request left in a folder.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 
+#include "support/prove.h"
+
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace velmora::prove {
 
@@ -20,6 +25,14 @@ inline bool aspetta(const std::function<bool()>& condizione, int secondi = 60) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// The files directly in a folder: name -> content; empty when the folder is missing.
+inline std::map<std::string, std::string> contenuti(const std::string& cartella) {
+    std::map<std::string, std::string> r;
+    if (!std::filesystem::is_directory(cartella)) return r;
+    for (const auto& v : std::filesystem::directory_iterator(cartella)) r.emplace(v.path().filename(), leggi(v.path()));
+    return r;
 }
 
 } // namespace velmora::prove

@@ -57,16 +57,29 @@ class Opinione : public prove::ConFintoAgente {
     }
 
     // The raw answers saved so far: file name -> content.
-    std::map<std::string, std::string> grezze() const {
-        std::map<std::string, std::string> r;
-        if (!fs::exists(amb.dati() + "/giudizi")) return r;
-        for (const auto& v : fs::directory_iterator(amb.dati() + "/giudizi"))
-            r.emplace(v.path().filename(), prove::leggi(v.path()));
-        return r;
+    std::map<std::string, std::string> grezze() const { return prove::contenuti(amb.dati() + "/giudizi"); }
+
+    // Asking changes nothing and starts no agent.
+    void nonChiede(GiudizioAI& g) const {
+        const Fase prima = g.fase();
+        g.chiedi();
+        EXPECT_EQ(g.fase(), prima);
+        EXPECT_EQ(avvio(), nullptr);
     }
 
-    // The fake agent has recorded its start whole.
-    bool partito() const { return json::accept(prove::leggi(registro)); }
+    // A request whose agent has started and answers `risposta` once `via` exists; later
+    // runs answer at once.
+    std::shared_ptr<GiudizioAI> inAttesa(const std::string& via, const std::string& risposta) {
+        amb.imposta("FINTO_AGENTE_ASPETTA", via);
+        amb.imposta("FINTO_AGENTE_RISPOSTA", risposta);
+        auto g = semplice(TipoGiudizio::presa);
+        aspetta(*g);
+        g->chiedi();
+        // Its start recorded whole: the run has read the environment, which may change now.
+        EXPECT_TRUE(prove::aspetta([&] { return json::accept(prove::leggi(registro)); }));
+        amb.imposta("FINTO_AGENTE_ASPETTA", std::nullopt);
+        return g;
+    }
 
     std::string R = amb.radice() + "/_Base_";
 };
@@ -106,9 +119,7 @@ TEST_F(Opinione, SceltaDellAI) {
     EXPECT_EQ(g->ai(), "");
     aspetta(*g);
     EXPECT_EQ(g->fase(), Fase::pronto);
-    g->chiedi();
-    EXPECT_EQ(g->fase(), Fase::pronto);
-    EXPECT_EQ(avvio(), nullptr);
+    nonChiede(*g);
 }
 
 TEST_F(Opinione, Preparazione) {
@@ -134,16 +145,13 @@ TEST_F(Opinione, Preparazione) {
     EXPECT_EQ(vietata->fase(), Fase::errore);
     EXPECT_EQ(vietata->messaggio(), "Velmora non apre mai questa cartella: /segreta");
     EXPECT_EQ(vietata->domanda(), "");
-    vietata->chiedi();
-    EXPECT_EQ(vietata->fase(), Fase::errore);
+    nonChiede(*vietata);
 
     // An empty question is never asked.
     auto vuota = semplice(TipoGiudizio::canone, "");
     aspetta(*vuota);
     EXPECT_EQ(vuota->fase(), Fase::pronto);
-    vuota->chiedi();
-    EXPECT_EQ(vuota->fase(), Fase::pronto);
-    EXPECT_EQ(avvio(), nullptr);
+    nonChiede(*vuota);
 }
 
 TEST_F(Opinione, LeFotoNonTornanoIndietro) {
@@ -357,12 +365,7 @@ TEST_F(Opinione, CanoneSalvaEMisuraILimiti) {
 
 TEST_F(Opinione, SopravviveAllaFinestra) {
     const std::string via = amb.radice() + "/via";
-    amb.imposta("FINTO_AGENTE_ASPETTA", via);
-    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"chi": "io"})");
-    auto g = semplice(TipoGiudizio::presa);
-    aspetta(*g);
-    g->chiedi();
-    ASSERT_TRUE(prove::aspetta([&] { return partito(); }));
+    auto g = inAttesa(via, R"({"chi": "io"})");
 
     // The window closes while the agent works: nothing else holds the request, and its
     // answer is still received and saved.
@@ -379,13 +382,7 @@ TEST_F(Opinione, SopravviveAllaFinestra) {
 TEST_F(Opinione, LUltimoAFinireDecide) {
     // The first run's agent waits; the second fails at once; then the first answers.
     const std::string via = amb.radice() + "/via";
-    amb.imposta("FINTO_AGENTE_ASPETTA", via);
-    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"chi": "primo"})");
-    auto g = semplice(TipoGiudizio::presa);
-    aspetta(*g);
-    g->chiedi();
-    ASSERT_TRUE(prove::aspetta([&] { return partito(); }));
-    amb.imposta("FINTO_AGENTE_ASPETTA", std::nullopt);
+    auto g = inAttesa(via, R"({"chi": "primo"})");
     amb.imposta("FINTO_AGENTE_MODO", "vuota");
     g->chiedi();
     ASSERT_TRUE(prove::aspetta([&] { return g->fase() == Fase::errore; }));

@@ -38,13 +38,7 @@ class Triage : public prove::ConFintoAgente {
         ASSERT_TRUE(prove::aspetta([&] { return s.fase() != Fase::inCorso; }));
     }
     // The raw answers saved so far: file name -> content.
-    std::map<std::string, std::string> grezze() const {
-        std::map<std::string, std::string> r;
-        if (!fs::exists(amb.dati() + "/smistamenti")) return r;
-        for (const auto& v : fs::directory_iterator(amb.dati() + "/smistamenti"))
-            r.emplace(v.path().filename(), prove::leggi(v.path()));
-        return r;
-    }
+    std::map<std::string, std::string> grezze() const { return prove::contenuti(amb.dati() + "/smistamenti"); }
 
     std::string R = amb.radice() + "/rif", P = amb.radice() + "/sito";
     ProgettoVelmora progetto{.percorso = P, .riferimento = R};
