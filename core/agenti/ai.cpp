@@ -115,14 +115,26 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
         ingresso = prompt;
     }
 
+    // The answer is held only up to its limit: past it the run ends and nothing is parsed.
+    std::string risposta;
+    bool troppa = false;
     const auto inizio = std::chrono::steady_clock::now();
     auto uscita = Base::esegui(programma->second, comando(ai, prompt),
-                               {.cartella = cartella, .ingresso = std::move(ingresso), .attesa = attesa,
-                                .ambiente = ambiente()});
+                               {.cartella = cartella,
+                                .ingresso = std::move(ingresso),
+                                .attesa = attesa,
+                                .ambiente = ambiente(),
+                                .uscita = [&](std::string_view pezzo) {
+                                    troppa = risposta.size() + pezzo.size() > Massimo::rispostaAI;
+                                    if (!troppa) risposta.append(pezzo);
+                                    return !troppa;
+                                }});
     if (!uscita) return fallita(n + " non è partito");
     const double trascorsi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
     const double secondi = std::round(trascorsi * 10) / 10;
-    if (uscita->testo.size() > Massimo::rispostaAI) return {"", std::nullopt, secondi, "risposta troppo lunga"};
+    if (troppa) return {"", std::nullopt, secondi, "risposta troppo lunga"};
+    // A run the time-out ended keeps no output, as the runner gives it.
+    if (uscita->codice != -1) uscita->testo = Testo::utf8Riparato(std::move(risposta));
 
     Lettura letto = leggi(ai, uscita->testo);
     if (ai == "codex" && !letto.consumo) letto.consumo = leggi("codex", uscita->errori + "\n").consumo;
