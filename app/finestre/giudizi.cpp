@@ -4,7 +4,9 @@
 #include "base/lingua.h"
 #include "base/percorsi.h"
 #include "finestre/giudizio_ai.h"
+#include "opinioni/autori.h"
 #include "opinioni/canone.h"
+#include "opinioni/confronto_ai.h"
 #include "opinioni/mappa.h"
 #include "opinioni/risposta.h"
 #include "riferimento/limiti.h"
@@ -17,6 +19,15 @@ std::shared_ptr<GiudizioAI> GiudizioAI::mappa(const std::string& riferimento, co
                 [riferimento, derivati = std::move(derivati)] {
                     auto d = Mappa::domanda(riferimento, derivati);
                     return std::pair{std::move(d.testo), std::move(d.file)};
+                });
+}
+
+std::shared_ptr<GiudizioAI> GiudizioAI::confronto(const std::string& riferimento, const std::string& etichetta,
+                                                  std::vector<std::string> derivati) {
+    return crea(TipoGiudizio::confrontoAI, L("Confronto fra AI: ", "AI comparison: ") + etichetta, std::nullopt,
+                riferimento, [riferimento, derivati = std::move(derivati)] {
+                    return std::pair{ConfrontoAI::domanda(riferimento, derivati, Autori::codiciDalleChat()),
+                                     std::vector<std::string>{}};
                 });
 }
 

@@ -67,9 +67,13 @@ class GiudizioAI : public QObject, public std::enable_shared_from_this<GiudizioA
                                             std::optional<std::string> riferimento, Preparazione prepara);
 
     // The requests that the windows offer, with their titles and preparations.
-    // The map of a reference; `etichetta` is the reference's name as the settings show it.
+    // The map of a reference, and the comparison between agents on its projects (the
+    // agents' conversation stores are read in the preparation); `etichetta` is the
+    // reference's name as the settings show it.
     static std::shared_ptr<GiudizioAI> mappa(const std::string& riferimento, const std::string& etichetta,
                                              std::vector<std::string> derivati);
+    static std::shared_ptr<GiudizioAI> confronto(const std::string& riferimento, const std::string& etichetta,
+                                                 std::vector<std::string> derivati);
     // The canon of a writing project with its chosen reference documents. An accepted
     // answer's limits are saved for the folder and measured on its texts.
     static std::shared_ptr<GiudizioAI> canone(const std::string& cartella, std::vector<std::string> documenti);

@@ -15,6 +15,7 @@
 #include "pannello/stato_app.h"
 #include "riferimento/archivio.h"
 #include "riferimento/limiti.h"
+#include "support/git_prova.h"
 
 #include <filesystem>
 #include <future>
@@ -336,6 +337,31 @@ TEST_F(Opinione, ApprovaLaMappa) {
     prove::scrivi(amb.dati() + "/mappe", "non una cartella");
     EXPECT_THROW(g->approvaMappa("x", stato), Base::ErroreScrittura);
     EXPECT_FALSE(stato.inControllo());
+}
+
+TEST_F(Opinione, ConfrontoLeggeLeChatNellaPreparazione) {
+    prove::RepoProva rif(amb.radice() + "/rif"), sito(amb.radice() + "/sito");
+    rif.scrivi("index.php", "<?php\n");
+    rif.commit("Riferimento", "2024-01-01T09:00:00Z");
+    sito.scrivi("modulo.php", "<?php\nfunction invia() {}\n");
+    const std::string hash = sito.commit("Modulo", "2024-02-01T09:00:00Z");
+    // Claude Code's store saw Git print the commit's short hash.
+    prove::scrivi(amb.casa() + "/.claude/projects/sito/sessione.jsonl",
+                  "{\"testo\": \"[main " + hash.substr(0, 7) + "] Modulo\"}\n");
+
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"riassunto": "Claude ha fatto il modulo."})");
+    auto g = GiudizioAI::confronto(rif.percorso(), "Base", {sito.percorso()});
+    EXPECT_EQ(g->titolo(), "Confronto fra AI: Base");
+    EXPECT_EQ(g->riferimento(), rif.percorso());
+    aspetta(*g);
+    ASSERT_EQ(g->fase(), Fase::pronto) << g->messaggio();
+    EXPECT_NE(g->domanda().find("--- PROGETTO: sito (modifiche: Claude Code 1) ---"), std::string::npos)
+        << g->domanda();
+    EXPECT_THAT(g->fileRiferimento(), IsEmpty());
+    g->chiedi();
+    aspetta(*g);
+    EXPECT_EQ(g->fase(), Fase::fatto);
+    EXPECT_EQ(g->risposta()["riassunto"], "Claude ha fatto il modulo.");
 }
 
 TEST_F(Opinione, CanoneSalvaEMisuraILimiti) {
