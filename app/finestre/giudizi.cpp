@@ -3,15 +3,28 @@
 
 #include "base/lingua.h"
 #include "base/percorsi.h"
+#include "base/regole.h"
+#include "base/scelta.h"
 #include "finestre/giudizio_ai.h"
 #include "opinioni/autori.h"
 #include "opinioni/canone.h"
 #include "opinioni/confronto_ai.h"
 #include "opinioni/mappa.h"
+#include "opinioni/presa.h"
 #include "opinioni/risposta.h"
+#include "riferimento/archivio.h"
 #include "riferimento/limiti.h"
 
 namespace velmora {
+
+std::shared_ptr<GiudizioAI> GiudizioAI::presa(const ProgettoVelmora& progetto) {
+    return crea(TipoGiudizio::presa, L("Presa in carico: ", "Takeover: ") + progetto.nome(), progetto.percorso,
+                std::nullopt, [p = progetto] {
+                    return std::pair{Presa::domanda(p.percorso, p.riferimento, Regole::carica(p.mappa),
+                                                    Scelta::carica(p.fileScelte())),
+                                     std::vector<std::string>{}};
+                });
+}
 
 std::shared_ptr<GiudizioAI> GiudizioAI::mappa(const std::string& riferimento, const std::string& etichetta,
                                               std::vector<std::string> derivati) {

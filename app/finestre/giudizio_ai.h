@@ -67,6 +67,9 @@ class GiudizioAI : public QObject, public std::enable_shared_from_this<GiudizioA
                                             std::optional<std::string> riferimento, Preparazione prepara);
 
     // The requests that the windows offer, with their titles and preparations.
+    // The takeover review of a project; its map and intended choices are read when the
+    // preparation runs.
+    static std::shared_ptr<GiudizioAI> presa(const ProgettoVelmora& progetto);
     // The map of a reference, and the comparison between agents on its projects (the
     // agents' conversation stores are read in the preparation); `etichetta` is the
     // reference's name as the settings show it.

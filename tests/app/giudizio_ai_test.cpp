@@ -339,6 +339,37 @@ TEST_F(Opinione, ApprovaLaMappa) {
     EXPECT_FALSE(stato.inControllo());
 }
 
+TEST_F(Opinione, PresaConLaMappaELeScelteDelProgetto) {
+    const std::string P = amb.radice() + "/sito", scelte = amb.radice() + "/scelte",
+                      mappa = amb.radice() + "/mappa.json";
+    prove::scrivi(P + "/index.php", "<?php echo 'cliente';\n");
+    prove::scrivi(mappa, R"({"nome": "Modello Alfa", "file": {"index.php": "fissa", "css/stile.css": "fissa"}})");
+    prove::scrivi(scelte + "/sito.json",
+                  R"({"scelte": [{"file": "index.php", "stato": "voluta", "perche": "La home del cliente", "dal": "2024-01-01"}]})");
+    const ProgettoVelmora progetto{.percorso = P, .riferimento = R, .mappa = mappa, .scelte = scelte};
+
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"riassunto": "Un sito in ordine."})");
+    auto g = GiudizioAI::presa(progetto);
+    EXPECT_EQ(g->titolo(), "Presa in carico: sito");
+    EXPECT_EQ(g->progetto(), P);
+    EXPECT_EQ(g->riferimento(), std::nullopt);
+    aspetta(*g);
+    ASSERT_EQ(g->fase(), Fase::pronto) << g->messaggio();
+    for (const char* atteso : {"## sito confrontato con Modello Alfa", "La home del cliente"})
+        EXPECT_NE(g->domanda().find(atteso), std::string::npos) << atteso;
+    g->chiedi();
+    aspetta(*g);
+    EXPECT_EQ(g->fase(), Fase::fatto);
+    EXPECT_EQ(g->risposta()["riassunto"], "Un sito in ordine.");
+
+    // A project in a never-open folder: the preparation's error.
+    Impostazioni::aggiungiMaiAprire(P);
+    auto vietata = GiudizioAI::presa(progetto);
+    aspetta(*vietata);
+    EXPECT_EQ(vietata->fase(), Fase::errore);
+    EXPECT_EQ(vietata->messaggio(), "Velmora non apre mai questa cartella: " + P);
+}
+
 TEST_F(Opinione, ConfrontoLeggeLeChatNellaPreparazione) {
     prove::RepoProva rif(amb.radice() + "/rif"), sito(amb.radice() + "/sito");
     rif.scrivi("index.php", "<?php\n");
