@@ -1,9 +1,13 @@
 # The whole set-up on a fresh machine: `make run` and `make test`.
 BUILD  ?= build
 BENCH  ?= build-bench
+RELEASE ?= build-release
+# Where make install puts the application; a prefix in your home needs no administrator,
+# and only such an installation can remove itself from its settings (to the Trash).
+PREFIX ?= $(HOME)/.local
 JOBS   ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build test run clean bench
+.PHONY: all deps configure build test run clean bench install uninstall
 
 all: build
 
@@ -32,6 +36,21 @@ bench:
 	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=ON
 	cmake --build $(BENCH) -j $(JOBS) --target bench_programmi
 	VELMORA_BENCH_BUILD=$(BENCH) bench/tutti
+
+# A Release build of the two programs of its own, installed stripped under PREFIX (through
+# sudo when PREFIX is not yours to write).
+install: deps
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(RELEASE) -j $(JOBS)
+	@if mkdir -p "$(PREFIX)" 2>/dev/null && [ -w "$(PREFIX)" ]; then cmake --install $(RELEASE); \
+	else sudo cmake --install $(RELEASE); fi
+
+# Removes what make install installed (the list it left in $(RELEASE)). Velmora's own
+# uninstall command disconnects the agents first: use it before this.
+uninstall:
+	@[ -f $(RELEASE)/install_manifest.txt ] || { echo "Nothing installed from $(RELEASE)."; exit 1; }
+	@if [ -w "$$(dirname "$$(head -n1 $(RELEASE)/install_manifest.txt)")" ]; then xargs -d '\n' rm -f -- < $(RELEASE)/install_manifest.txt; \
+	else sudo xargs -d '\n' rm -f -- < $(RELEASE)/install_manifest.txt; fi
 
 clean:
 	rm -rf $(BUILD)

@@ -102,6 +102,19 @@ std::string testoVoceAccesso(const std::string& programma) {
            "X-GNOME-Autostart-enabled=true\n";
 }
 
+std::string testoVoceApplicazione(const std::string& programma) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Velmora\n"
+           "Comment=Checks the work that AI agents leave in your projects\n"
+           "Comment[it]=Controlla il lavoro che le AI lasciano nei tuoi progetti\n"
+           "Icon=velmora\n"
+           "TryExec=" + escapaValore(programma) + "\n"
+           "Exec=" + escapaValore(argomentoExec(programma)) + "\n"
+           "Terminal=false\n"
+           "Categories=Development;Utility;\n";
+}
+
 bool voceAccessoAttiva(std::string_view testo, const std::string& programma) {
     bool nelGruppo = false;
     std::optional<std::string> exec;

@@ -14,6 +14,11 @@ std::string voceAccesso();
 // The entry that starts `programma` (an absolute path) at login.
 std::string testoVoceAccesso(const std::string& programma);
 
+// The application's own desktop entry, for the desktop's menus (and the name notifications
+// carry): "velmora.desktop" under the applications folder of the install, starting
+// `programma`.
+std::string testoVoceApplicazione(const std::string& programma);
+
 // True when an entry's text starts `programma` at login: in its "[Desktop Entry]" group the
 // program of Exec, resolved, is `programma` resolved, and neither Hidden=true nor
 // X-GNOME-Autostart-enabled=false (the desktop's own switch) turns it off.

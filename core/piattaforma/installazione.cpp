@@ -69,4 +69,34 @@ bool eInstallata(const std::string& eseguibile) {
 #endif
 }
 
+std::string prefisso(const std::string& eseguibile) {
+    const std::string sopra = cartellaDi(cartellaDi(eseguibile));
+#if defined(__APPLE__)
+    // ".../Velmora.app/Contents/MacOS/Velmora": the bundle is one more level up.
+    return cartellaDi(sopra);
+#else
+    return sopra;
+#endif
+}
+
+std::vector<std::string> installati(const std::string& eseguibile) {
+    const std::string p = prefisso(eseguibile);
+#if defined(__APPLE__)
+    return {p};
+#else
+    const std::string base = p == "/" ? "" : p;
+    std::vector<std::string> r = {
+        base + "/bin/Velmora",
+        base + "/libexec/velmora",
+        base + "/share/velmora",
+        base + "/share/applications/velmora.desktop",
+    };
+    for (int lato : latiIcone) {
+        const std::string l = std::to_string(lato);
+        r.push_back(base + "/share/icons/hicolor/" + l + "x" + l + "/apps/velmora.png");
+    }
+    return r;
+#endif
+}
+
 } // namespace velmora::Piattaforma

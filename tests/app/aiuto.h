@@ -6,11 +6,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 
+#include "pannello/avviso.h"
 #include "support/prove.h"
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 
 namespace velmora::prove {
@@ -36,3 +38,14 @@ inline std::map<std::string, std::string> contenuti(const std::string& cartella)
 }
 
 } // namespace velmora::prove
+
+namespace velmora {
+
+// Alerts read in test failures.
+inline void PrintTo(const Avviso& a, std::ostream* os) {
+    *os << "{\"" << a.messaggio << "\", \"" << a.informativo << "\", {";
+    for (const auto& p : a.pulsanti) *os << "\"" << p << "\" ";
+    *os << "}}";
+}
+
+} // namespace velmora

@@ -1,0 +1,26 @@
+#include "applicazione/scelta_documenti.h"
+
+#include "base/lingua.h"
+#include "impostazioni/scelta_cartella.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace velmora {
+
+std::vector<std::string> sceltaDocumenti(const std::string& cartella, const std::string& messaggio) {
+    QFileDialog d(QApplication::activeWindow(), QString::fromStdString(messaggio), QString::fromStdString(cartella));
+    d.setFileMode(QFileDialog::ExistingFiles);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setLabelText(QFileDialog::Accept, QString::fromStdString(testoScegli()));
+    // Plain text first, by the names text files go by; a story bible may have any other.
+    d.setNameFilters({QString::fromStdString(L("Testi", "Texts")) + QStringLiteral(" (*.txt *.text *.md *.markdown)"),
+                      QString::fromStdString(L("Tutti i file", "All files")) + QStringLiteral(" (*)")});
+    d.setWindowModality(Qt::ApplicationModal);
+    std::vector<std::string> r;
+    if (d.exec() != QDialog::Accepted) return r;
+    for (const QString& f : d.selectedFiles()) r.push_back(f.toStdString());
+    return r;
+}
+
+} // namespace velmora
