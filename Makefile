@@ -25,9 +25,11 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-run: build
-	@if [ -x $(BUILD)/bin/Velmora ]; then exec $(BUILD)/bin/Velmora; \
-	else echo "The application is not built yet. Programs in $(BUILD)/bin:"; ls -1 $(BUILD)/bin 2>/dev/null || true; fi
+# The application alone (with the hook program and resources it needs), not the tests, then
+# started in the foreground: Ctrl-C ends it.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target Velmora
+	exec $(BUILD)/bin/Velmora
 
 # Side-by-side benchmarks in a Release build of their own (bench/comune.sh says where the
 # generated trees go). Never part of `make test`.

@@ -186,6 +186,14 @@ std::optional<ProgettoVelmora> DelegatoApp::progettoDaAprire(const std::vector<s
     return std::nullopt;
 }
 
+bool DelegatoApp::modoRigaDiComando(const std::vector<std::string>& argomenti) {
+    auto dopo = [&](const char* opzione) -> std::ptrdiff_t {
+        auto i = std::find(argomenti.begin(), argomenti.end(), opzione);
+        return i == argomenti.end() ? -1 : argomenti.end() - i - 1;
+    };
+    return dopo("--istantanea") >= 1 || dopo("--prova-zstd") >= 0 || dopo("--prova-presa") >= 3;
+}
+
 void DelegatoApp::apriProgetto(const ProgettoVelmora& progetto) {
     auto& w = finestre_[progetto.id()];
     if (w) {

@@ -103,6 +103,11 @@ class DelegatoApp : public QObject, public AppDelegate {
     // without the option, without a value after it, or without such a project.
     static std::optional<ProgettoVelmora> progettoDaAprire(const std::vector<std::string>& argomenti);
 
+    // True when the arguments ask for one of the command-line modes of the screenshot set
+    // ("--istantanea <folder>", "--prova-zstd", "--prova-presa <project> <agent> <folder>"),
+    // which run without a display and end the process.
+    static bool modoRigaDiComando(const std::vector<std::string>& argomenti);
+
     // The windows kept, as they stand.
     QWidget* finestraProgetto(const std::string& id) const;
     QWidget* finestraBenvenuto() const { return finestraBenvenuto_.get(); }

@@ -40,6 +40,7 @@ void ParteCheScorre::sistema() {
             area_->takeWidget();
             delete area_;
             area_ = nullptr;
+            contenuto_->setMinimumHeight(0);
         }
         if (contenuto_->parentWidget() != this) l->addWidget(contenuto_);
         altezza_.reset();
@@ -64,10 +65,18 @@ void ParteCheScorre::sistema() {
 
 void ParteCheScorre::misura() {
     if (!area_) return;
-    const int larghezza = area_->viewport()->width();
+    // The width the content has without a scroll bar: measured at the narrower width of a
+    // scroll bar that a too short measure itself brought, wrapped text would never fit.
+    const int larghezza = area_->maximumViewportSize().width();
     const int h = contenuto_->hasHeightForWidth() ? contenuto_->heightForWidth(larghezza)
                                                   : contenuto_->sizeHint().height();
-    if (h >= 0) altezza_ = h;
+    if (h >= 0) {
+        altezza_ = h;
+        // The area makes the content at least as high as its minimum, which layouts work out
+        // at the content's narrowest width (wrapped text on many lines): the height measured
+        // at the real width stands in for it, so the content is exactly as high as measured.
+        contenuto_->setMinimumHeight(h);
+    }
     // While nothing is measured the limit stands.
     const double alta = altezza_ ? std::min(limite_, *altezza_) : limite_;
     setFixedHeight(static_cast<int>(std::ceil(std::max(0.0, alta))));
@@ -75,20 +84,24 @@ void ParteCheScorre::misura() {
 
 bool ParteCheScorre::eventFilter(QObject* oggetto, QEvent* evento) {
     // A change inside the content reaches it as a layout request.
-    if (oggetto == contenuto_ && evento->type() == QEvent::LayoutRequest && !previsto_) {
-        previsto_ = true;
-        QTimer::singleShot(0, this, [this] {
-            previsto_ = false;
-            misura();
-        });
-    }
+    if (oggetto == contenuto_ && evento->type() == QEvent::LayoutRequest) prevedi();
     return QWidget::eventFilter(oggetto, evento);
 }
 
 void ParteCheScorre::resizeEvent(QResizeEvent* evento) {
     QWidget::resizeEvent(evento);
-    // A new width can wrap the content's text onto more or fewer lines.
-    misura();
+    // A new width can wrap the content's text onto more or fewer lines. Measured once this
+    // resize is over: a height set from inside it would leave the area at the old one.
+    prevedi();
+}
+
+void ParteCheScorre::prevedi() {
+    if (previsto_) return;
+    previsto_ = true;
+    QTimer::singleShot(0, this, [this] {
+        previsto_ = false;
+        misura();
+    });
 }
 
 void parteFissa(QWidget* parte) { parte->setProperty(segno, true); }

@@ -41,6 +41,8 @@ class ParteCheScorre : public QWidget {
   private:
     void sistema();
     void misura();
+    // Measures once the events now waiting are handled.
+    void prevedi();
 
     double limite_;
     QWidget* contenuto_;

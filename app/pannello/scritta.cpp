@@ -2,6 +2,9 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -27,6 +30,36 @@ void Scritta::aCapo() {
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Minimum);
     p.setHeightForWidth(true);
     setSizePolicy(p);
+}
+
+void Scritta::taglia(int minima) {
+    setWordWrap(false);
+    minima_ = std::max(0, minima);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+bool Scritta::tagliata() const {
+    return minima_ && fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+QSize Scritta::minimumSizeHint() const {
+    if (!minima_) return QLabel::minimumSizeHint();
+    const QFontMetrics fm = fontMetrics();
+    const int intera = fm.horizontalAdvance(text());
+    const QMargins m = contentsMargins();
+    return {std::min(intera, std::max(*minima_, fm.horizontalAdvance(QStringLiteral("…")))) + m.left() + m.right(),
+            fm.height() + m.top() + m.bottom()};
+}
+
+void Scritta::paintEvent(QPaintEvent* e) {
+    if (!minima_) return QLabel::paintEvent(e);
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.setFont(font());
+    const QRect r = contentsRect();
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
 }
 
 void Scritta::changeEvent(QEvent* e) {

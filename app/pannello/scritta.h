@@ -6,6 +6,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 #include <string>
 
 namespace velmora {
@@ -22,14 +24,23 @@ class Scritta : public QLabel {
     const Colore& colore() const { return colore_; }
     // Breaks onto as many lines as it needs; its height is never cut.
     void aCapo();
+    // Stays on one line, cut at the end with "…" when it is given less width than it
+    // needs; it gives up width only down to `minima` (all of it when the text is shorter).
+    void taglia(int minima = 0);
+    // True while the width given cuts the text.
+    bool tagliata() const;
+
+    QSize minimumSizeHint() const override;
 
   protected:
     void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     void tingi();
 
     Colore colore_;
+    std::optional<int> minima_; // set while the text is cut to fit
 };
 
 } // namespace velmora

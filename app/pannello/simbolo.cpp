@@ -103,4 +103,25 @@ QIcon iconaVelmora(bool attenzione) {
 #endif
 }
 
+QImage iconaApplicazione(int lato) {
+    if (lato < 1 || lato > 8192) return {};
+    QImage img(lato, lato, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The square leaves a small margin, as the desktop's other icons do.
+    const double margine = lato * 0.06;
+    const QRectF quadrato(margine, margine, lato - 2 * margine, lato - 2 * margine);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Stile::colore().per(Stile::paletta(false)));
+    p.drawRoundedRect(quadrato, quadrato.width() * 0.22, quadrato.width() * 0.22);
+    // The symbol's ink lies a little above its square's middle: lowered to sit centred.
+    const int s = static_cast<int>(std::lround(quadrato.width() * 0.78));
+    const QImage simbolo = simboloVelmora(std::max(s, 1), Qt::white);
+    const QPointF angolo(quadrato.center().x() - s / 2.0, quadrato.center().y() - s / 2.0 + s * 0.045);
+    p.drawImage(angolo, simbolo);
+    return img;
+}
+
 } // namespace velmora

@@ -25,4 +25,9 @@ QIcon immagineVelmora(double punti, const QColor& colore = Qt::black, bool model
 // tints its template black itself).
 QIcon iconaVelmora(bool attenzione);
 
+// The application's own icon, for the desktop's menus and its windows: the symbol in white on
+// a rounded square of the accent colour, `lato` pixels wide; empty for a side below 1 or
+// above 8192.
+QImage iconaApplicazione(int lato);
+
 } // namespace velmora

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,15 +106,38 @@ std::optional<std::string> temporaneaPrivata() {
     while (t.size() > 1 && t.back() == '/') t.pop_back();
     return t;
 #else
+    if (auto r = cartellaRuntime()) return r;
+    std::error_code e;
+    std::string modello = (std::filesystem::temp_directory_path(e) / "velmora-XXXXXX").string();
+    if (e || !::mkdtemp(modello.data())) return std::nullopt;
+    return modello;
+#endif
+}
+
+std::optional<std::string> cartellaRuntime() {
+#if defined(__APPLE__)
+    return std::nullopt;
+#else
     const std::string r = variabile("XDG_RUNTIME_DIR");
     struct stat st {};
     if (!r.empty() && r.front() == '/' && ::lstat(r.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
         st.st_uid == ::getuid() && (st.st_mode & 07777) == 0700)
         return r;
-    std::error_code e;
-    std::string modello = (std::filesystem::temp_directory_path(e) / "velmora-XXXXXX").string();
-    if (e || !::mkdtemp(modello.data())) return std::nullopt;
-    return modello;
+    return std::nullopt;
+#endif
+}
+
+std::optional<uid_t> utenteDelPari(int fd) {
+#if defined(__APPLE__)
+    uid_t u = 0;
+    gid_t g = 0;
+    if (::getpeereid(fd, &u, &g) != 0) return std::nullopt;
+    return u;
+#else
+    struct ucred c {};
+    socklen_t n = sizeof c;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &c, &n) != 0 || n != sizeof c) return std::nullopt;
+    return c.uid;
 #endif
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <vector>
 
 namespace velmora::Piattaforma {
@@ -45,6 +46,14 @@ bool gitDisponibile();
 // else a new folder made with mkdtemp under the temporary folder. Absent when none can
 // be had.
 std::optional<std::string> temporaneaPrivata();
+
+// $XDG_RUNTIME_DIR when it is a folder (not a link) owned by this user with mode 0700;
+// absent otherwise, and on macOS.
+std::optional<std::string> cartellaRuntime();
+
+// The user of the process at the other end of a connected local socket; absent when the
+// system cannot tell.
+std::optional<uid_t> utenteDelPari(int fd);
 
 // The program's own executable path, empty when it cannot be had.
 std::string eseguibile();

@@ -1,0 +1,91 @@
+#pragma once
+// The application as a whole: the delegate, the tray icon with its label, and the panel it
+// opens, as a popup under the icon or, where there is no tray, as an ordinary window
+// shown at every start. Also the program entry's body: the display check, the one running
+// instance, and the start-up.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QSystemTrayIcon;
+
+namespace velmora {
+
+class Aggiornamenti;
+class DelegatoApp;
+class MenuView;
+class StatoApp;
+
+// The panel's host: a frameless popup that closes when it loses the focus, or an ordinary
+// window titled "Velmora". Its height follows the panel's.
+class FinestraPannello : public QWidget {
+    Q_OBJECT
+
+  public:
+    FinestraPannello(StatoApp& stato, Aggiornamenti& aggiornamenti, bool popup);
+
+    MenuView* pannello() const { return pannello_; }
+    bool popup() const { return popup_; }
+    // Shows the popup next to the tray icon's rectangle (an empty one: at the top right of
+    // the screen under the pointer), or brings the window to the front.
+    void apri(const QRect& icona = {});
+    // The popup closed this instant (by the very click that would open it again).
+    bool appenaChiusa() const;
+
+  protected:
+    void hideEvent(QHideEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+  private:
+    void posiziona();
+
+    MenuView* pannello_;
+    bool popup_;
+    QRect icona_;
+    QElapsedTimer chiusa_;
+};
+
+class VelmoraApp : public QObject {
+    Q_OBJECT
+
+  public:
+    // Makes the tray icon when the desktop has a tray, and the panel.
+    VelmoraApp(DelegatoApp& delegato, StatoApp& stato, Aggiornamenti& aggiornamenti);
+    ~VelmoraApp() override;
+
+    // Shows the panel as the window it is where there is no tray; then the delegate's
+    // start-up.
+    void avvia();
+    // A later start's arguments: the panel comes up, and "--apri" opens that project.
+    void altraPartenza(const std::vector<std::string>& argomenti);
+
+    FinestraPannello* finestra() const { return finestra_.get(); }
+    QSystemTrayIcon* vassoio() const { return vassoio_; }
+
+  protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+  private:
+    void aggiornaIcona();
+
+    DelegatoApp& delegato_;
+    StatoApp& stato_;
+    Aggiornamenti& aggiornamenti_;
+    QSystemTrayIcon* vassoio_ = nullptr;
+    std::unique_ptr<FinestraPannello> finestra_;
+};
+
+// The texts the program prints when it does not start.
+std::string testoSenzaSchermo();
+std::string testoNonRisponde();
+
+// The program entry's body: returns the exit status.
+int programma(int argc, char** argv);
+
+} // namespace velmora
