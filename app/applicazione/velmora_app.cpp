@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
@@ -83,6 +84,15 @@ void FinestraPannello::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     // A panel that grows stays beside its icon and on the screen.
     if (popup_ && isVisible()) posiziona();
+}
+
+void FinestraPannello::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    if (!popup_) return;
+    // Without a frame of its own the popup needs an edge against a window of the same colour.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void FinestraPannello::posiziona() {

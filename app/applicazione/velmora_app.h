@@ -41,6 +41,7 @@ class FinestraPannello : public QWidget {
   protected:
     void hideEvent(QHideEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     void posiziona();

@@ -66,10 +66,11 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
     auto* c = new QVBoxLayout(contenuto);
     c->setContentsMargins(24, 24, 24, 24);
     c->setSpacing(24);
-    c->addWidget(new SezioneFinestra(T::aggiornamenti(), new SezioneAggiornamenti(&aggiornamenti)));
-    c->addWidget(new SezioneFinestra(T::guida(), riga));
-    c->addWidget(new SezioneFinestra(T::disinstallare(), via));
-    c->addStretch();
+    // Each section as high as it needs; the room to spare stays below them.
+    for (QWidget* sezione : {new SezioneFinestra(T::aggiornamenti(), new SezioneAggiornamenti(&aggiornamenti)),
+                             new SezioneFinestra(T::guida(), riga), new SezioneFinestra(T::disinstallare(), via)})
+        c->addWidget(sezione, 0, Qt::AlignTop);
+    c->addStretch(1);
 
     auto* area = new QScrollArea;
     area->setWidgetResizable(true);

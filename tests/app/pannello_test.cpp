@@ -386,16 +386,16 @@ void fotografa(const std::string& lingua) {
         for (bool scuro : {false, true}) {
             MenuView vista(*b.stato, a ? *a->agg : *b.aggiornamenti, [] {});
             vista.setPalette(Stile::paletta(scuro));
-            const QImage img = Istantanea::immagine(&vista, 460);
+            const std::string nome = (uscita ? std::string(uscita) : b.amb.radice()) + "/pannello-" + lingua +
+                                     (vuoto ? "-vuoto" : "") + (scuro ? "-scuro" : "-chiaro") + ".png";
+            Istantanea::foto(&vista, 460, nome);
+            const QImage img(QString::fromStdString(nome));
             EXPECT_EQ(img.width(), 460);
             EXPECT_EQ(img.height(), std::max(200, vista.height()));
             for (auto* s : vista.findChildren<Scritta*>())
                 if (s->isVisibleTo(&vista) && s != vista.testoErrore()) {
                     EXPECT_FALSE(s->tagliata()) << s->text().toStdString();
                 }
-            if (uscita)
-                img.save(QString::fromStdString(std::string(uscita) + "/pannello-" + lingua + (vuoto ? "-vuoto" : "") +
-                                                (scuro ? "-scuro" : "-chiaro") + ".png"));
         }
     }
 }

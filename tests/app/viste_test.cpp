@@ -10,6 +10,7 @@
 #include "pannello/stile.h"
 #include "support/prove.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -159,6 +160,27 @@ TEST(Scritta, ACapo) {
     EXPECT_EQ(radice->heightForWidth(300), testo->heightForWidth(300));
     EXPECT_EQ(testo->height(), testo->heightForWidth(testo->width()));
     EXPECT_GT(testo->height(), testo->fontMetrics().height()); // it does wrap here
+}
+
+// A cut text gives up width down to its minimum only, and says when it is cut.
+TEST(Scritta, Taglia) {
+    auto* lungo = new Scritta("un nome di progetto davvero molto lungo, che non entra mai in trecento punti");
+    lungo->taglia(80);
+    auto* breve = new Scritta("breve");
+    breve->taglia(80);
+    const int intero = lungo->fontMetrics().horizontalAdvance(lungo->text());
+    EXPECT_EQ(lungo->minimumSizeHint().width(), 80);
+    EXPECT_EQ(breve->minimumSizeHint().width(), breve->fontMetrics().horizontalAdvance(breve->text()));
+    auto* radice = new QWidget;
+    auto* l = new QHBoxLayout(radice);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(lungo);
+    l->addWidget(breve);
+    Finestra f(radice); // 300 wide
+    EXPECT_GT(intero, lungo->width());
+    EXPECT_GE(lungo->width(), 80);
+    EXPECT_TRUE(lungo->tagliata());
+    EXPECT_FALSE(breve->tagliata());
 }
 
 // Light and dark, plain and highlighted: the texts' colours and the box's fill.
