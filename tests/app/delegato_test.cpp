@@ -280,6 +280,39 @@ TEST(Delegato, ChiusuraDellaProcedura) {
     EXPECT_TRUE(s.stato.inControllo());
 }
 
+// The canon command: a folder, then its documents, then a request window titled by the
+// folder with the documents relative to it; a cancelled picker opens nothing.
+TEST(Delegato, Canone) {
+    Casa casa;
+    Servizi s;
+    std::optional<std::string> cartella;
+    std::vector<std::string> documenti;
+    auto servizi = s.per({"Velmora"}, programmaDellaBuild());
+    servizi.sceltaCartella = [&](const std::string&) { return cartella; };
+    servizi.sceltaDocumenti = [&](const std::string&, const std::string&) { return documenti; };
+    DelegatoApp d(servizi);
+    d.nuovoCanone(); // no folder
+    cartella = casa.blog;
+    d.nuovoCanone(); // no documents
+    EXPECT_EQ(d.numeroFinestreGiudizi(), 0u);
+
+    prove::scrivi(casa.blog + "/bibbia.md", "Anna ha trent'anni.");
+    prove::scrivi(casa.blog + "/capitolo.md", "Anna entra.");
+    documenti = {casa.blog + "/bibbia.md"};
+    d.nuovoCanone();
+    ASSERT_EQ(d.numeroFinestreGiudizi(), 1u);
+    FinestraGiudizio* vista = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = w->findChild<FinestraGiudizio*>()) vista = f;
+    ASSERT_NE(vista, nullptr);
+    const auto& g = *vista->giudizio();
+    EXPECT_EQ(vista->window()->windowTitle(), QStringLiteral("Velmora · Canone: blog"));
+    EXPECT_EQ(g.tipo(), TipoGiudizio::canone);
+    ASSERT_TRUE(prove::aspetta([&] { return g.fase() != GiudizioAI::Fase::preparo; }));
+    EXPECT_NE(g.domanda().find("bibbia.md"), std::string::npos);
+    EXPECT_NE(g.domanda().find("Anna ha trent'anni."), std::string::npos);
+}
+
 // The guide opens in the interface's language when it is there; without it nothing opens.
 TEST(Delegato, Guida) {
     Casa casa;
