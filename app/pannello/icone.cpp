@@ -3,8 +3,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace velmora::Icone {
@@ -179,6 +181,21 @@ void textBookClosed(Penna& d) {
     d.p.drawLine(QPointF(0.45, 0.45), QPointF(0.7, 0.45));
 }
 
+// A dial: a circle, dots along its upper part and a needle from the pivot pointing at a
+// third of the way round.
+void gaugeWithDotsNeedle33percent(Penna& d) {
+    d.cerchio();
+    const QPointF c(0.5, 0.56);
+    for (int i = 0; i < 5; ++i) {
+        const double a = qDegreesToRadians(200.0 - 55.0 * i);
+        d.punto(c + QPointF(0.27 * std::cos(a), -0.27 * std::sin(a)), 0.035);
+    }
+    d.linea();
+    const double a = qDegreesToRadians(140.0);
+    d.p.drawLine(c, c + QPointF(0.24 * std::cos(a), -0.24 * std::sin(a)));
+    d.punto(c, 0.07);
+}
+
 using Disegno = void (*)(Penna&);
 
 const std::map<std::string_view, Disegno>& tabella() {
@@ -190,6 +207,7 @@ const std::map<std::string_view, Disegno>& tabella() {
         {"chevron.right", chevronRight},
         {"exclamationmark.circle", exclamationmarkCircle},
         {"exclamationmark.triangle", exclamationmarkTriangle},
+        {"gauge.with.dots.needle.33percent", gaugeWithDotsNeedle33percent},
         {"gearshape", gearshape},
         {"power", power},
         {"questionmark.circle", questionmarkCircle},

@@ -225,7 +225,7 @@ TEST(Icone, Tabella) {
     // The panel's commands and rows draw with these.
     for (const char* n : {"arrow.clockwise", "text.book.closed", "ruler", "gearshape", "questionmark.circle",
                           "arrow.down.circle", "arrow.down.circle.fill", "power", "exclamationmark.triangle",
-                          "checkmark.circle", "exclamationmark.circle", "chevron.right"}) {
+                          "checkmark.circle", "exclamationmark.circle", "chevron.right", "gauge.with.dots.needle.33percent"}) {
         EXPECT_TRUE(Icone::esiste(n)) << n;
         const int pieni = pixelPieni(Icone::immagine(n, 32, Qt::black));
         // Something drawn, and no square filled whole.
