@@ -255,3 +255,87 @@ TEST_F(Finestra, RisultatoCanone) {
     // No measured limits: no limits section, even with limits in the answer.
     EXPECT_THAT(TESTI_DI(TipoGiudizio::canone, campione("canone")), Not(HasSubstr("Limiti misurati")));
 }
+
+TEST_F(Finestra, RisultatoMappaEApprovazione) {
+    const std::string R = amb.radice() + "/Core siti";
+    const std::vector<std::string> file = {"README.md", "css/base.css", "css/colori.css", "css/header.css", "index.php",
+                                           "js/calendario.js", "moduli/prenota.php", "note/decisioni.md",
+                                           "pagine/chi-siamo.php", "parziali/menu.php", "robots.txt"};
+    for (const auto& f : file) prove::scrivi(R + "/" + f, "x\n");
+    Impostazioni::salvaRiferimenti({{R, InfoRiferimento{}}});
+    auto g = richiesta(TipoGiudizio::mappa, "La domanda", R, file);
+    g->impostaAi("claude");
+    amb.imposta("FINTO_AGENTE_RISPOSTA", prove::leggi(std::string(VELMORA_FIXTURES) + "/giudizi/mappa-risposta.txt"));
+    g->chiedi();
+    ASSERT_TRUE(prove::aspetta([&] { return g->fase() == Fase::fatto; }));
+    FinestraGiudizio f(stato, g);
+    sbriga();
+    const std::string t = testi(f);
+    for (const char* atteso : {
+             "Parti fisse (2)\nImpaginazione e menu (dal 2024-05)\nindex.php, parziali/menu.php, parziali/piede.php — "
+             "Ogni sito derivato le tiene identiche.\nStili di base\n",
+             "Parti libere (2)\nContenuti delle pagine\npagine/* — Ogni cliente ha i suoi testi.\nColori del "
+             "marchio\ncss/colori.css\n",
+             "Moduli opzionali (1)\nPrenotazioni (dal 2025-01)\n", "Restano nel riferimento (1)\n",
+             "Controlli di Velmora sulla risposta\nFile citati che non esistono: parziali/piede.php\nFile che l'AI "
+             "non ha messo in nessuna parte (1): robots.txt\n",
+             "Approva la mappa\nApprovandola,"})
+        EXPECT_THAT(t, HasSubstr(atteso));
+    // A part whose kind is spelt otherwise, or missing, is in no section.
+    EXPECT_THAT(t, Not(HasSubstr("Scritto male")));
+    EXPECT_THAT(t, Not(HasSubstr("Senza tipo")));
+
+    // Approving with the name left empty: the reference folder's name, the map and the
+    // registry written, a refresh started; the button gives way for good.
+    auto* nome = f.findChild<QLineEdit*>("nomeMappa");
+    ASSERT_TRUE(nome);
+    EXPECT_THAT(nome->placeholderText().toStdString(), HasSubstr("«Bibbia del Faro»"));
+    f.findChild<QAbstractButton*>("approva")->click();
+    EXPECT_TRUE(stato.inControllo());
+    const auto mappa = json::parse(prove::leggi(Mappa::fileMappa(R)));
+    EXPECT_EQ(mappa["nome"], "Core siti");
+    EXPECT_EQ(mappa["file"]["moduli/prenota.php"], "opzionale");
+    EXPECT_EQ(FineLavoro::riferimenti().at(R).mappa, Mappa::fileMappa(R));
+    sbriga();
+    EXPECT_EQ(f.findChild<QAbstractButton*>("approva"), nullptr);
+    EXPECT_TRUE(f.findChild<QWidget*>("approvata"));
+    ASSERT_TRUE(prove::aspetta([&] { return !stato.inControllo(); }));
+
+    // A failed approval keeps the button, says why, and lets the user press it again;
+    // a name typed with a blank is passed as it stands.
+    auto g2 = fatta(TipoGiudizio::mappa, g->risposta(), R, file);
+    FinestraGiudizio f2(stato, g2);
+    sbriga();
+    fs::remove_all(amb.dati() + "/mappe");
+    prove::scrivi(amb.dati() + "/mappe", "non una cartella");
+    f2.findChild<QLineEdit*>("nomeMappa")->setText("Core ");
+    f2.findChild<QLineEdit*>("nomeMappa")->textEdited("Core ");
+    f2.findChild<QAbstractButton*>("approva")->click();
+    sbriga();
+    EXPECT_FALSE(g2->messaggio().empty());
+    ASSERT_TRUE(f2.findChild<QLabel*>("approvazioneFallita"));
+    fs::remove(amb.dati() + "/mappe");
+    f2.findChild<QAbstractButton*>("approva")->click();
+    EXPECT_EQ(json::parse(prove::leggi(Mappa::fileMappa(R)))["nome"], "Core ");
+    sbriga();
+    EXPECT_EQ(f2.findChild<QLabel*>("approvazioneFallita"), nullptr);
+
+    // An answer that gives no reference file a part is not offered for approval; without
+    // parts, every file is listed as not placed, the first 30 of the full count.
+    std::vector<std::string> molti;
+    for (int i = 0; i < 45; ++i) molti.push_back("f" + std::to_string(100 + i) + ".txt");
+    for (const char* risposta : {R"({"parti": [{"tipo": "fissa", "file": ["altrove.txt"]}]})", R"({"riassunto": "Niente."})"}) {
+        auto gv = richiesta(TipoGiudizio::mappa, "La domanda", R, molti);
+        amb.imposta("FINTO_AGENTE_RISPOSTA", risposta);
+        gv->chiedi();
+        ASSERT_TRUE(prove::aspetta([&] { return gv->fase() == Fase::fatto; }));
+        FinestraGiudizio v(stato, gv);
+        sbriga();
+        EXPECT_EQ(v.findChild<QAbstractButton*>("approva"), nullptr);
+        EXPECT_TRUE(v.findChild<QLabel*>("nonApprovabile"));
+        const std::string tv = testi(v);
+        EXPECT_THAT(tv, HasSubstr("File che l'AI non ha messo in nessuna parte (45): f100.txt, "));
+        EXPECT_THAT(tv, HasSubstr(", f129.txt\n"));
+        EXPECT_THAT(tv, Not(HasSubstr("f130.txt")));
+    }
+}
