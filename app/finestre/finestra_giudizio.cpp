@@ -581,10 +581,12 @@ QWidget* FinestraGiudizio::risultatoMappa() {
         rl->setContentsMargins(0, 0, 0, 0);
         auto* nome = new QLineEdit(QString::fromStdString(nomeMappa_));
         nome->setObjectName(QStringLiteral("nomeMappa"));
-        nome->setMaximumWidth(320);
         nome->setPlaceholderText(QString::fromStdString(
             L("Nome del riferimento (per esempio «Bibbia del Faro» o «Core dei siti»)",
               "Reference name (for example «Lighthouse bible» or «Sites core»)")));
+        // Wide enough for its whole hint, which would otherwise be cut.
+        nome->setMinimumWidth(std::max(320, nome->fontMetrics().horizontalAdvance(nome->placeholderText()) + 24));
+        nome->setMaximumWidth(nome->minimumWidth());
         connect(nome, &QLineEdit::textEdited, this, [this](const QString& t) { nomeMappa_ = t.toStdString(); });
         rl->addWidget(nome, 1, Qt::AlignVCenter);
         if (!mappaApprovata_) {

@@ -8,6 +8,7 @@
 #include "aiuto.h"
 #include "base/fine_lavoro_base.h"
 #include "base/impostazioni.h"
+#include "base/lingua.h"
 #include "finestre/giudizio_ai.h"
 #include "opinioni/mappa.h"
 #include "pannello/istantanea.h"
@@ -24,7 +25,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <QApplication>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <gmock/gmock.h>
 
 using namespace velmora;
@@ -69,7 +75,7 @@ class Finestra : public prove::ConFintoAgente {
     std::shared_ptr<GiudizioAI> richiesta(TipoGiudizio tipo, std::string domanda = "La domanda",
                                           std::optional<std::string> riferimento = std::nullopt,
                                           std::vector<std::string> file = {}) {
-        auto g = GiudizioAI::crea(tipo, "Prova", std::nullopt, riferimento,
+        auto g = GiudizioAI::crea(tipo, titolo(tipo), std::nullopt, riferimento,
                                   [domanda, file] { return std::pair{domanda, file}; });
         EXPECT_TRUE(prove::aspetta([&] { return g->fase() != Fase::preparo; }));
         return g;
@@ -187,7 +193,7 @@ TEST_F(Finestra, RisposteDelTipoSbagliato) {
         "riassunto": 3, "fragile": [{"titolo": "a"}, "b"],
         "indietro": [{"titolo": 7, "dettaglio": "d", "file": "x.php"}, {"titolo": "b", "dettaglio": "", "file": ["y"]}],
         "piano": [{}], "domande": [], "dubbi": ["non letto"]})"));
-    EXPECT_EQ(t, "Prova\nRisposta in 60 secondi.\nCosa è rimasto indietro (2)\nd\nb\n (y)\n"
+    EXPECT_EQ(t, titolo(TipoGiudizio::presa) + "\nRisposta in 60 secondi.\nCosa è rimasto indietro (2)\nd\nb\n (y)\n"
                  "Piano proposto, da approvare un passo alla volta\n1.\n · \n"
                  "Velmora non fa niente da solo: i passi li decidi tu, con l'AI con cui lavori.\n");
 
@@ -198,7 +204,7 @@ TEST_F(Finestra, RisposteDelTipoSbagliato) {
                                    {"domanda": "tre", "scelte": ["X", "Y", "X"], "consigliata": "X"},
                                    {"scelte": ["P"], "consigliata": "Q"}],
         "lavoro_doppio": [{}], "stili": {"ai": "no"}})"));
-    EXPECT_EQ(t, "Prova\nRisposta in 60 secondi.\nLavoro fatto due volte (1)\n — \n Nel riferimento: . \n"
+    EXPECT_EQ(t, titolo(TipoGiudizio::confrontoAI) + "\nRisposta in 60 secondi.\nLavoro fatto due volte (1)\n — \n Nel riferimento: . \n"
                  "Domande per te\n• uno\n• due\n• tre\nX (consigliata) · Y · X (consigliata)\n• \nP\n");
 
     // The time truncated; the tokens in the system's grouping, not the interface language's.
@@ -338,4 +344,71 @@ TEST_F(Finestra, RisultatoMappaEApprovazione) {
         EXPECT_THAT(tv, HasSubstr(", f129.txt\n"));
         EXPECT_THAT(tv, Not(HasSubstr("f130.txt")));
     }
+}
+
+namespace {
+
+// Pictures of every screen, written only when VELMORA_FOTO_GIUDIZIO names a folder; the
+// language comes from VELMORA_FOTO_LINGUA, the theme from VELMORA_FOTO_TEMA.
+class FotoGiudizio : public Finestra {
+  protected:
+    FotoGiudizio() : Finestra(std::getenv("VELMORA_FOTO_LINGUA") ? std::getenv("VELMORA_FOTO_LINGUA") : "it") {}
+};
+
+} // namespace
+
+TEST_F(FotoGiudizio, Pagine) {
+    const char* cartella = std::getenv("VELMORA_FOTO_GIUDIZIO");
+    if (!cartella) GTEST_SKIP() << "pictures only on demand";
+    QLocale::setDefault(QLocale::system());
+    Stile::applicaTema();
+    const std::string pre = std::string(cartella) + "/" + (Lingua::italiano() ? "it" : "en") + "-" +
+                            (Stile::scuro(QApplication::palette()) ? "scuro" : "chiaro") + "-";
+    auto foto = [&](std::shared_ptr<GiudizioAI> g, const std::string& nome, int altezza) {
+        auto* f = new FinestraGiudizio(stato, std::move(g));
+        sbriga();
+        Istantanea::immagine(f, 720, altezza).save(QString::fromStdString(pre + nome + ".png"));
+        delete f;
+    };
+    const std::string domanda(26000, 'x');
+    // Preparing: the preparation waits until the picture is taken.
+    auto via = std::make_shared<std::atomic<bool>>(false);
+    auto lenta = GiudizioAI::crea(TipoGiudizio::presa, L("Presa in carico: Forno Aurora", "Takeover: Forno Aurora"),
+                                  std::nullopt, std::nullopt, [via, domanda] {
+                                      while (!*via) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                      return std::pair{domanda, std::vector<std::string>{}};
+                                  });
+    foto(lenta, "1-preparo", 640);
+    *via = true;
+    ASSERT_TRUE(prove::aspetta([&] { return lenta->fase() == Fase::pronto; }));
+    foto(lenta, "2-pronto", 640);
+    lenta->impostaFase(Fase::inCorso);
+    foto(lenta, "3-in-corso", 640);
+    amb.imposta("FINTO_AGENTE_MODO", "limite");
+    lenta->impostaAi("codex");
+    lenta->chiedi();
+    ASSERT_TRUE(prove::aspetta([&] { return lenta->fase() == Fase::errore; }));
+    foto(lenta, "4-errore", 640);
+    amb.imposta("FINTO_AGENTE_MODO", std::nullopt);
+
+    auto presa = fatta(TipoGiudizio::presa, campione("presa"));
+    foto(presa, "giudizio-presa", 1400);
+    foto(fatta(TipoGiudizio::confrontoAI, campione("confronto")), "giudizio-confronto", 1400);
+
+    const std::string R = amb.radice() + "/Core siti";
+    const std::vector<std::string> file = {"README.md", "css/base.css", "css/colori.css", "css/header.css", "index.php",
+                                           "js/calendario.js", "moduli/prenota.php", "note/decisioni.md",
+                                           "pagine/chi-siamo.php", "parziali/menu.php", "robots.txt"};
+    auto mappa = richiesta(TipoGiudizio::mappa, "La domanda", R, file);
+    amb.imposta("FINTO_AGENTE_RISPOSTA", prove::leggi(std::string(VELMORA_FIXTURES) + "/giudizi/mappa-risposta.txt"));
+    mappa->chiedi();
+    ASSERT_TRUE(prove::aspetta([&] { return mappa->fase() == Fase::fatto; }));
+    mappa->impostaSecondi(60);
+    foto(mappa, "giudizio-mappa", 1400);
+
+    auto canone = fatta(TipoGiudizio::canone, campione("canone"));
+    canone->impostaLimiti({{"capitoli/03-la-marea.md", "", 3412, 3000, "parole", 3412 / 3000.0},
+                           {"capitoli/01-il-faro.md", "", 2870, 3000, "parole", 2870 / 3000.0},
+                           {"capitoli/02-punta-sale.md", "", 2140, 3000, "parole", 2140 / 3000.0}});
+    foto(canone, "giudizio-canone", 1400);
 }
