@@ -69,7 +69,7 @@ class Finestra : public prove::ConFintoAgente {
         EXPECT_TRUE(prove::aspetta([&] { return !stato.inControllo(); }));
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
-    ~Finestra() override { QLocale::setDefault(QLocale::c()); }
+    ~Finestra() override { QLocale::setDefault(locale); }
 
     // A request with a fixed question and reference files, its preparation finished.
     std::shared_ptr<GiudizioAI> richiesta(TipoGiudizio tipo, std::string domanda = "La domanda",
@@ -91,6 +91,7 @@ class Finestra : public prove::ConFintoAgente {
     }
 
     StatoApp stato{[](const ProgettoVelmora& p) { return SchedaProgetto{.progetto = p}; }};
+    const QLocale locale; // the default before the test's
 };
 
 // The window's text for a request done with this answer.
