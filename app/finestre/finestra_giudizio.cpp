@@ -3,6 +3,7 @@
 #include "agenti/ai.h"
 #include "base/lingua.h"
 #include "finestre/giudizio_ai.h"
+#include "opinioni/risposta.h"
 #include "pannello/icone.h"
 #include "pannello/pulsante_principale.h"
 #include "pannello/schermo.h"
@@ -92,13 +93,7 @@ std::string unisci(const std::vector<std::string>& v, const std::string& tra) {
 }
 
 // The items under a key: only an array made wholly of objects counts.
-std::vector<json> voci(const json& risposta, const char* chiave) {
-    auto i = risposta.find(chiave);
-    if (i == risposta.end() || !i->is_array()) return {};
-    for (const auto& e : *i)
-        if (!e.is_object()) return {};
-    return std::vector<json>(i->begin(), i->end());
-}
+std::vector<json> voci(const json& risposta, const char* chiave) { return Risposta::oggetti(risposta, chiave); }
 
 // An agent's text: plain, wrapping, selectable.
 Scritta* scritta(const std::string& s, double punti = Stile::Testo::corpo, QFont::Weight peso = QFont::Normal,
