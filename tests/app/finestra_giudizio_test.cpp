@@ -406,6 +406,18 @@ TEST_F(FotoGiudizio, Pagine) {
     ASSERT_TRUE(prove::aspetta([&] { return mappa->fase() == Fase::fatto; }));
     mappa->impostaSecondi(60);
     foto(mappa, "giudizio-mappa", 1400);
+    // Approved in its window; and an answer that cannot be approved.
+    for (const auto& f : file) prove::scrivi(R + "/" + f, "x\n");
+    Impostazioni::salvaRiferimenti({{R, InfoRiferimento{}}});
+    {
+        auto* f = new FinestraGiudizio(stato, mappa);
+        sbriga();
+        f->findChild<QAbstractButton*>("approva")->click();
+        sbriga();
+        Istantanea::immagine(f, 720, 900).save(QString::fromStdString(pre + "mappa-approvata.png"));
+        delete f;
+    }
+    foto(fatta(TipoGiudizio::mappa, json::parse(R"({"riassunto": "Non trovo parti."})"), R, file), "mappa-vuota", 640);
 
     auto canone = fatta(TipoGiudizio::canone, campione("canone"));
     canone->impostaLimiti({{"capitoli/03-la-marea.md", "", 3412, 3000, "parole", 3412 / 3000.0},
