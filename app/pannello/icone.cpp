@@ -196,6 +196,96 @@ void gaugeWithDotsNeedle33percent(Penna& d) {
     d.punto(c, 0.07);
 }
 
+void checkmarkShield(Penna& d) {
+    QPainterPath scudo;
+    scudo.moveTo(0.5, 0.06);
+    scudo.lineTo(0.86, 0.2);
+    scudo.cubicTo(0.86, 0.58, 0.72, 0.8, 0.5, 0.94);
+    scudo.cubicTo(0.28, 0.8, 0.14, 0.58, 0.14, 0.2);
+    scudo.closeSubpath();
+    d.linea(0.075);
+    d.p.drawPath(scudo);
+    d.p.drawPolyline(QPolygonF{{0.34, 0.5}, {0.46, 0.62}, {0.67, 0.38}});
+}
+
+void handRaised(Penna& d) {
+    // Four fingers and the thumb on the palm, outlined as one shape.
+    QPainterPath mano;
+    mano.addRoundedRect(QRectF(0.27, 0.42, 0.5, 0.5), 0.2, 0.2);
+    const double dita[][2] = {{0.27, 0.2}, {0.39, 0.08}, {0.51, 0.1}, {0.63, 0.22}};
+    for (const auto& [x, cima] : dita) {
+        QPainterPath dito;
+        dito.addRoundedRect(QRectF(x, cima, 0.12, 0.6 - cima), 0.06, 0.06);
+        mano = mano.united(dito);
+    }
+    QPainterPath pollice;
+    pollice.addRoundedRect(QRectF(-0.06, -0.3, 0.12, 0.36), 0.06, 0.06);
+    QTransform t;
+    t.translate(0.74, 0.66);
+    t.rotate(38);
+    mano = mano.united(t.map(pollice));
+    disegnaFine(d, QTransform::fromScale(fine, fine).map(mano).simplified(), false);
+}
+
+void arrowUturnBackwardCircle(Penna& d) {
+    d.cerchio();
+    d.linea();
+    QPainterPath u;
+    u.moveTo(0.33, 0.41);
+    u.lineTo(0.55, 0.41);
+    u.cubicTo(0.72, 0.41, 0.72, 0.69, 0.55, 0.69);
+    u.lineTo(0.42, 0.69);
+    d.p.drawPath(u);
+    d.p.drawPolyline(QPolygonF{{0.43, 0.3}, {0.32, 0.41}, {0.43, 0.52}});
+}
+
+// A four-pointed star with concave sides, centred on `c`.
+QPainterPath stella(QPointF c, double r) {
+    QPainterPath s;
+    s.moveTo(c + QPointF(0, -r));
+    s.quadTo(c, c + QPointF(r, 0));
+    s.quadTo(c, c + QPointF(0, r));
+    s.quadTo(c, c + QPointF(-r, 0));
+    s.quadTo(c, c + QPointF(0, -r));
+    return s;
+}
+
+void sparkles(Penna& d) {
+    d.pieno();
+    d.p.drawPath(stella({0.42, 0.56}, 0.36));
+    d.p.drawPath(stella({0.78, 0.2}, 0.16));
+    d.p.drawPath(stella({0.8, 0.8}, 0.1));
+}
+
+void squareStack3dUp(Penna& d) {
+    // Three layers seen from above: the top one whole, the two below as their lower edges.
+    d.linea(0.075);
+    d.p.drawPolygon(QPolygonF{{0.5, 0.1}, {0.9, 0.3}, {0.5, 0.5}, {0.1, 0.3}});
+    d.p.drawPolyline(QPolygonF{{0.1, 0.5}, {0.5, 0.7}, {0.9, 0.5}});
+    d.p.drawPolyline(QPolygonF{{0.1, 0.7}, {0.5, 0.9}, {0.9, 0.7}});
+}
+
+void locationNorthCircle(Penna& d) {
+    d.cerchio();
+    d.pieno();
+    d.p.drawPolygon(QPolygonF{{0.5, 0.22}, {0.7, 0.74}, {0.5, 0.62}, {0.3, 0.74}});
+}
+
+void folder(Penna& d) {
+    d.linea(0.075);
+    QPainterPath c;
+    c.moveTo(0.08, 0.26);
+    c.lineTo(0.08, 0.82);
+    c.lineTo(0.92, 0.82);
+    c.lineTo(0.92, 0.32);
+    c.lineTo(0.48, 0.32);
+    c.lineTo(0.4, 0.2);
+    c.lineTo(0.12, 0.2);
+    c.closeSubpath();
+    d.p.drawPath(c);
+    d.p.drawLine(QPointF(0.08, 0.42), QPointF(0.92, 0.42));
+}
+
 using Disegno = void (*)(Penna&);
 
 const std::map<std::string_view, Disegno>& tabella() {
@@ -203,15 +293,22 @@ const std::map<std::string_view, Disegno>& tabella() {
         {"arrow.clockwise", arrowClockwise},
         {"arrow.down.circle", arrowDownCircle},
         {"arrow.down.circle.fill", arrowDownCircleFill},
+        {"arrow.uturn.backward.circle", arrowUturnBackwardCircle},
         {"checkmark.circle", checkmarkCircle},
+        {"checkmark.shield", checkmarkShield},
         {"chevron.right", chevronRight},
         {"exclamationmark.circle", exclamationmarkCircle},
         {"exclamationmark.triangle", exclamationmarkTriangle},
+        {"folder", folder},
         {"gauge.with.dots.needle.33percent", gaugeWithDotsNeedle33percent},
         {"gearshape", gearshape},
+        {"hand.raised", handRaised},
+        {"location.north.circle", locationNorthCircle},
         {"power", power},
         {"questionmark.circle", questionmarkCircle},
         {"ruler", ruler},
+        {"sparkles", sparkles},
+        {"square.stack.3d.up", squareStack3dUp},
         {"text.book.closed", textBookClosed},
     };
     return t;

@@ -54,6 +54,11 @@ const Colore& arancio() {
     return c;
 }
 
+const Colore& rosso() {
+    static const Colore c{QColor(215, 0, 21), QColor(255, 69, 58)};
+    return c;
+}
+
 QColor iconaAttenzione() { return QColor(192, 95, 0); }
 
 Colore primario() { return Colore::ruolo(QPalette::WindowText); }

@@ -51,6 +51,8 @@ const Colore& nsColore();
 const Colore& verde();
 // Attention: something to check, alerts, highlighted counters.
 const Colore& arancio();
+// Failures that stop an action (the system's red).
+const Colore& rosso();
 // The tray icon when it calls for attention; one value for both themes.
 QColor iconaAttenzione();
 
