@@ -3,6 +3,7 @@
 // check and installing the Cursor agent's program from a local server.
 
 #include "agenti/collega.h"
+#include "agenti/finto_agente.h"
 #include "aiuto.h"
 #include "base/fine_lavoro_base.h"
 #include "base/impostazioni.h"
@@ -90,6 +91,29 @@ TEST_F(ProvaProcedura, RiletturaEScelte) {
     EXPECT_EQ(p->ai(), agenti);
     EXPECT_EQ(p->scelte(),
               (std::map<std::string, bool>{{"claude", false}, {"codex", false}, {"cursor", true}}));
+}
+
+// The agents as the fake programs in the home report them, read off the main thread.
+TEST_F(ProvaProcedura, LetturaDegliAgentiVeri) {
+    for (const char* programma : {"claude", "codex"}) {
+        fs::create_directories(amb.casa() + "/.local/bin");
+        fs::create_symlink(prove::fintoAgente, amb.casa() + "/.local/bin/" + programma);
+    }
+    amb.imposta("FINTO_AGENTE_MODO", "testo");
+    amb.imposta("FINTO_AGENTE_RISPOSTA", "{\"loggedIn\": true}");
+    Procedura vera({.aggiorna = [] {}});
+    vera.rileggiAI();
+    ASSERT_TRUE(prove::aspetta([&] { return !vera.caricamento(); }));
+    ASSERT_EQ(vera.ai().size(), 4u);
+    std::vector<std::tuple<std::string, bool, std::optional<bool>>> visti;
+    for (const auto& a : vera.ai())
+        visti.emplace_back(a.id, a.installata, a.accesso);
+    EXPECT_THAT(visti,
+                ElementsAre(std::tuple("claude", true, true), std::tuple("codex", true, false),
+                            std::tuple("cursor", false, false), std::tuple("antigravity", false, false)));
+    EXPECT_EQ(vera.scelte(),
+              (std::map<std::string, bool>{
+                  {"claude", true}, {"codex", true}, {"cursor", false}, {"antigravity", false}}));
 }
 
 TEST_F(ProvaProcedura, CollegaPrimaDellaLettura) {
