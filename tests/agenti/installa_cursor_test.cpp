@@ -24,14 +24,9 @@ const std::string installato = "Programma di Grok Build (ex Cursor) installato."
 
 class InstallaCursor : public ::testing::Test {
   protected:
-    InstallaCursor() {
-        // A proxy of the machine must not stand between the test and its own server.
-        amb.imposta("no_proxy", "127.0.0.1");
-        amb.imposta("NO_PROXY", "127.0.0.1");
-        fs::create_directories(runtime);
-        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        amb.imposta("XDG_RUNTIME_DIR", runtime);
-    }
+    // A proxy of the machine must not stand between the test and its own server; the
+    // script is kept in `runtime`.
+    InstallaCursor() { prove::perServerLocale(amb); }
 
     // "#!" first, the host named, and a marker left when it runs.
     std::string script(const std::string& corpo, const std::string& inizio = "#!/bin/bash\n") const {

@@ -12,6 +12,7 @@
 #include "impostazioni/benvenuto_view.h"
 #include "impostazioni/procedura.h"
 #include "impostazioni/riga_ai.h"
+#include "info_ai.h"
 #include "pannello/avvio.h"
 #include "pannello/istantanea.h"
 #include "pannello/pulsante_principale.h"
@@ -40,16 +41,6 @@ using ::testing::ElementsAre;
 namespace fs = std::filesystem;
 
 namespace {
-
-InfoAI agente(const std::string& id, bool installata, bool collegata = false) {
-    return {.id = id,
-            .nome = StatoAI::nomi().at(id),
-            .app = "",
-            .installata = installata,
-            .accesso = std::nullopt,
-            .collegata = collegata,
-            .partita = false};
-}
 
 // The visible texts of a view, in layout order.
 std::vector<std::string> testi(QWidget* w) {
@@ -160,7 +151,7 @@ TEST(Benvenuto, AgentiEConnessioneFallita) {
     Banco b;
     b.p->impostaPasso(1);
     // The first reading: the progress indicator and no rows.
-    b.agenti = {agente("claude", true), agente("codex", false)};
+    b.agenti = {prove::infoAI("claude", true), prove::infoAI("codex", false)};
     b.p->rileggiAI();
     QCoreApplication::processEvents();
     EXPECT_EQ(b.vista->contenuto()->findChildren<QProgressBar*>().size(), 1);
@@ -333,23 +324,13 @@ namespace {
 void foto(const std::string& lingua) {
     prove::AmbienteProva amb(lingua);
     amb.imposta("TANVIKS_APPLICAZIONI", amb.radice() + "/applicazioni");
-    amb.imposta("no_proxy", "127.0.0.1");
-    amb.imposta("NO_PROXY", "127.0.0.1");
+    prove::perServerLocale(amb);
     const std::string cursor = amb.radice() + "/applicazioni/cursor.desktop";
     prove::scrivi(cursor, "[Desktop Entry]\n");
-    auto info = [](const std::string& id, bool installata, std::optional<bool> accesso, bool collegata,
-                   const std::string& app = "") {
-        return InfoAI{.id = id,
-                      .nome = StatoAI::nomi().at(id),
-                      .app = app,
-                      .installata = installata,
-                      .accesso = accesso,
-                      .collegata = collegata,
-                      .partita = false};
-    };
-    const std::vector<InfoAI> agenti{info("claude", true, true, true), info("codex", true, false, false),
-                                     info("cursor", true, std::nullopt, false, cursor),
-                                     info("antigravity", false, std::nullopt, false)};
+    const std::vector<InfoAI> agenti{prove::infoAI("claude", true, true, true),
+                                     prove::infoAI("codex", true, false, false),
+                                     prove::infoAI("cursor", true, std::nullopt, false, cursor),
+                                     prove::infoAI("antigravity", false, std::nullopt, false)};
     prove::ServerHttps server(amb.radice());
     // An installer that takes its time, so the row shows it running.
     server.rotta("/lento", {.stato = 200,
@@ -410,12 +391,12 @@ void foto(const std::string& lingua) {
         QWidget righe;
         auto* l = new QVBoxLayout(&righe);
         l->setContentsMargins(20, 20, 20, 20);
-        const std::vector<InfoAI> stati{info("claude", true, true, true),
-                                        info("claude", true, true, false),
-                                        info("claude", true, false, true),
-                                        info("codex", true, false, false),
-                                        info("cursor", true, std::nullopt, false, cursor),
-                                        info("antigravity", false, std::nullopt, false)};
+        const std::vector<InfoAI> stati{prove::infoAI("claude", true, true, true),
+                                        prove::infoAI("claude", true, true, false),
+                                        prove::infoAI("claude", true, false, true),
+                                        prove::infoAI("codex", true, false, false),
+                                        prove::infoAI("cursor", true, std::nullopt, false, cursor),
+                                        prove::infoAI("antigravity", false, std::nullopt, false)};
         for (const auto& s : stati)
             l->addWidget(
                 new RigaAI(s, {.leggi = [&p, id = s.id] { return p.scelta(id); }, .scrivi = [](bool) {}}, p));

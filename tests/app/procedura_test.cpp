@@ -9,6 +9,7 @@
 #include "base/impostazioni.h"
 #include "base/percorsi.h"
 #include "impostazioni/procedura.h"
+#include "info_ai.h"
 #include "riferimento/coerenza.h"
 #include "support/prove.h"
 #include "support/server_https.h"
@@ -25,16 +26,6 @@ using ::testing::IsEmpty;
 namespace fs = std::filesystem;
 
 namespace {
-
-InfoAI agente(const std::string& id, bool installata, bool collegata = false) {
-    return {.id = id,
-            .nome = StatoAI::nomi().at(id),
-            .app = "",
-            .installata = installata,
-            .accesso = std::nullopt,
-            .collegata = collegata,
-            .partita = false};
-}
 
 class ProvaProcedura : public ::testing::Test {
   protected:
@@ -76,7 +67,7 @@ class ProvaProcedura : public ::testing::Test {
 } // namespace
 
 TEST_F(ProvaProcedura, RiletturaEScelte) {
-    agenti = {agente("claude", true), agente("codex", false)};
+    agenti = {prove::infoAI("claude", true), prove::infoAI("codex", false)};
     rileggi();
     EXPECT_EQ(p->ai(), agenti);
     // First seen: chosen when installed.
@@ -84,7 +75,7 @@ TEST_F(ProvaProcedura, RiletturaEScelte) {
 
     // A later read keeps every choice and adds the newcomers; the gone ones stay.
     p->impostaScelta("claude", false);
-    agenti = {agente("codex", true), agente("cursor", true)};
+    agenti = {prove::infoAI("codex", true), prove::infoAI("cursor", true)};
     p->ricomincia();
     EXPECT_TRUE(p->caricamento());
     ASSERT_TRUE(prove::aspetta([&] { return !p->caricamento(); }));
@@ -120,7 +111,7 @@ TEST_F(ProvaProcedura, CollegaPrimaDellaLettura) {
     fs::create_directories(amb.casa() + "/.claude");
     prove::scrivi(impostazioni("claude"), "{\"model\": \"x\"}");
     p->impostaScelta("claude", true);
-    agenti = {agente("claude", true)};
+    agenti = {prove::infoAI("claude", true)};
 
     // Nothing read yet: no file touched, but a refresh and a re-read all the same.
     p->collegaScelte();
@@ -142,10 +133,10 @@ TEST_F(ProvaProcedura, CollegaEScollega) {
     const std::string antigravityPrima = prove::leggi(impostazioni("antigravity"));
     fs::remove_all(amb.dati() + "/copie-configurazioni");
 
-    agenti = {agente("claude", true),             // chosen by the read, installed: connected
-              agente("codex", false, true),       // connected, never chosen: disconnected
-              agente("cursor", false),            // chosen by the user, not installed: left alone
-              agente("antigravity", true, true)}; // chosen and connected: left alone
+    agenti = {prove::infoAI("claude", true),                     // chosen by the read, installed: connected
+              prove::infoAI("codex", false, std::nullopt, true), // connected, never chosen: disconnected
+              prove::infoAI("cursor", false), // chosen by the user, not installed: left alone
+              prove::infoAI("antigravity", true, std::nullopt, true)}; // chosen and connected: left alone
     rileggi();
     p->impostaScelta("cursor", true);
 
@@ -172,7 +163,7 @@ TEST_F(ProvaProcedura, CollegamentoEScollegamentoFalliscono) {
     // Neither file reads as JSON; the second carries our marks, so it cannot be left as is.
     prove::scrivi(impostazioni("claude"), "{ non è json");
     prove::scrivi(impostazioni("codex"), "{ \"velmora-hook\" rotto");
-    agenti = {agente("claude", true), agente("codex", true, true)};
+    agenti = {prove::infoAI("claude", true), prove::infoAI("codex", true, std::nullopt, true)};
     rileggi();
     p->impostaScelta("codex", false);
 
@@ -336,13 +327,7 @@ namespace {
 // The Cursor agent's installer from a local HTTPS server with a CA made for the test.
 class ProceduraCursor : public ::testing::Test {
   protected:
-    ProceduraCursor() {
-        amb.imposta("no_proxy", "127.0.0.1");
-        amb.imposta("NO_PROXY", "127.0.0.1");
-        fs::create_directories(runtime);
-        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        amb.imposta("XDG_RUNTIME_DIR", runtime);
-    }
+    ProceduraCursor() { prove::perServerLocale(amb); }
 
     std::unique_ptr<Procedura> procedura(const std::string& percorso) {
         return std::make_unique<Procedura>(
@@ -362,7 +347,6 @@ class ProceduraCursor : public ::testing::Test {
     }
 
     prove::AmbienteProva amb;
-    std::string runtime = amb.radice() + "/run";
     prove::ServerHttps server{amb.radice()};
     std::atomic<int> letture = 0;
 };

@@ -4,6 +4,7 @@
 #include "aiuto.h"
 #include "impostazioni/procedura.h"
 #include "impostazioni/riga_ai.h"
+#include "info_ai.h"
 #include "pannello/etichetta.h"
 #include "pannello/icone.h"
 #include "support/prove.h"
@@ -18,20 +19,7 @@
 using namespace velmora;
 namespace fs = std::filesystem;
 
-namespace {
-
-InfoAI info(const std::string& id, bool installata, std::optional<bool> accesso, bool collegata,
-            const std::string& app = "") {
-    return {.id = id,
-            .nome = StatoAI::nomi().at(id),
-            .app = app,
-            .installata = installata,
-            .accesso = accesso,
-            .collegata = collegata,
-            .partita = false};
-}
-
-} // namespace
+using prove::infoAI;
 
 TEST(RigaAI, StatoERiga) {
     prove::AmbienteProva amb;
@@ -44,22 +32,23 @@ TEST(RigaAI, StatoERiga) {
         R riga;
     } casi[] = {
         // Not installed wins over everything else it says.
-        {info("claude", false, false, true), false, false, "non installata", Stile::secondario(),
+        {infoAI("claude", false, false, true), false, false, "non installata", Stile::secondario(),
          R::nonInstallata},
         // Unknown sign-in (always so for Antigravity) never asks for one.
-        {info("antigravity", true, std::nullopt, false), false, false, "pronta", Stile::colore(), R::nessuna},
-        {info("antigravity", true, std::nullopt, true), false, false, "collegata", Stile::verde(),
+        {infoAI("antigravity", true, std::nullopt, false), false, false, "pronta", Stile::colore(),
+         R::nessuna},
+        {infoAI("antigravity", true, std::nullopt, true), false, false, "collegata", Stile::verde(),
          R::nessuna},
         // Connected but signed out: the sign-in comes first.
-        {info("codex", true, false, true), true, false, "manca l'accesso", Stile::arancio(), R::accesso},
-        {info("claude", true, true, false), false, false, "pronta", Stile::colore(), R::nessuna},
+        {infoAI("codex", true, false, true), true, false, "manca l'accesso", Stile::arancio(), R::accesso},
+        {infoAI("claude", true, true, false), false, false, "pronta", Stile::colore(), R::nessuna},
         // Cursor's application without its program: the install line replaces any other.
-        {info("cursor", true, false, false), true, false, "manca l'accesso", Stile::arancio(),
+        {infoAI("cursor", true, false, false), true, false, "manca l'accesso", Stile::arancio(),
          R::installaCursor},
-        {info("cursor", false, false, false), true, false, "non installata", Stile::secondario(),
+        {infoAI("cursor", false, false, false), true, false, "non installata", Stile::secondario(),
          R::installaCursor},
-        {info("cursor", true, true, true), true, true, "collegata", Stile::verde(), R::nessuna},
-        {info("cursor", false, false, false), false, false, "non installata", Stile::secondario(),
+        {infoAI("cursor", true, true, true), true, true, "collegata", Stile::verde(), R::nessuna},
+        {infoAI("cursor", false, false, false), false, false, "non installata", Stile::secondario(),
          R::nonInstallata},
     };
     for (const auto& c : casi) {
@@ -69,8 +58,8 @@ TEST(RigaAI, StatoERiga) {
         EXPECT_TRUE(s.colore == c.colore);
         EXPECT_EQ(RigaAI::riga(c.info, c.app, c.programma), c.riga);
     }
-    EXPECT_EQ(RigaAI::pulsanteAccesso(info("claude", true, false, false)), "Collega Claude Code");
-    EXPECT_EQ(RigaAI::pulsanteAccesso(info("codex", true, false, false)), "Apri ChatGPT");
+    EXPECT_EQ(RigaAI::pulsanteAccesso(infoAI("claude", true, false, false)), "Collega Claude Code");
+    EXPECT_EQ(RigaAI::pulsanteAccesso(infoAI("codex", true, false, false)), "Apri ChatGPT");
     EXPECT_EQ(AvvisoCodex::testo("Velmora"),
               "Codex va approvato una volta: nell'app ChatGPT apri Codex › Impostazioni › Hook e approva le "
               "voci di "
@@ -87,7 +76,7 @@ TEST(RigaAI, TestiInInglese) {
         AvvisoCodex::testo("X y"),
         "Codex needs your approval once: in the ChatGPT app open Codex › Settings › Hooks and approve X y's "
         "entries: their switch must be on. You only do it again if the link changes.");
-    EXPECT_EQ(RigaAI::pulsanteAccesso(info("cursor", true, false, false)),
+    EXPECT_EQ(RigaAI::pulsanteAccesso(infoAI("cursor", true, false, false)),
               "Sign in to Grok Build (ex Cursor)");
     EXPECT_EQ(DisegnoCodex::descrizione(), "Codex › Settings › Hooks · Velmora · on");
 }
@@ -121,19 +110,19 @@ struct Banco {
 TEST(RigaAI, Azioni) {
     Banco b;
     // Not installed: a disabled checkbox, the line without buttons.
-    auto assente = b.riga(info("claude", false, false, false));
+    auto assente = b.riga(infoAI("claude", false, false, false));
     EXPECT_FALSE(assente->casella()->isEnabled());
     EXPECT_EQ(assente->etichetta()->testo().toStdString(), "non installata");
     EXPECT_EQ(assente->rigaMostrata(), RigaAI::Riga::nonInstallata);
     EXPECT_EQ(assente->pulsanteAccessoAgente(), nullptr);
 
     // Codex signs in through the ChatGPT app, never through its own program.
-    auto codex = b.riga(info("codex", true, false, true, "/app/chatgpt.desktop"));
+    auto codex = b.riga(infoAI("codex", true, false, true, "/app/chatgpt.desktop"));
     ASSERT_NE(codex->pulsanteAccessoAgente(), nullptr);
     codex->pulsanteAccessoAgente()->click();
     EXPECT_EQ(b.aperte, std::vector<std::string>{"/app/chatgpt.desktop"});
     EXPECT_TRUE(b.accessi.empty());
-    auto claude = b.riga(info("claude", true, false, false));
+    auto claude = b.riga(infoAI("claude", true, false, false));
     EXPECT_EQ(claude->pulsanteAccessoAgente()->text().toStdString(), "Collega Claude Code");
     claude->pulsanteAccessoAgente()->click();
     EXPECT_EQ(b.accessi, std::vector<std::string>{"claude"});
@@ -153,15 +142,14 @@ TEST(RigaAI, Azioni) {
 // place, and a failure brings the button back with the model's message.
 TEST(RigaAI, InstallaCursor) {
     Banco b;
-    b.amb.imposta("no_proxy", "127.0.0.1");
-    b.amb.imposta("NO_PROXY", "127.0.0.1");
+    prove::perServerLocale(b.amb);
     prove::ServerHttps server(b.amb.radice());
     const std::string app = b.amb.radice() + "/cursor.desktop";
     prove::scrivi(app, "[Desktop Entry]\n");
     Procedura p{{.aggiorna = [] {},
                  .leggiAI = [] { return std::vector<InfoAI>{}; },
                  .installaCursor = {.indirizzo = server.indirizzo("/nessuno"), .certificati = server.ca()}}};
-    RigaAI r(info("cursor", true, std::nullopt, false, app),
+    RigaAI r(infoAI("cursor", true, std::nullopt, false, app),
              {.leggi = [] { return false; }, .scrivi = [](bool) {}}, p,
              {.programmaCursor = [] { return std::nullopt; }});
     ASSERT_EQ(r.rigaMostrata(), RigaAI::Riga::installaCursor);

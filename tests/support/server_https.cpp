@@ -1,9 +1,12 @@
 #include "support/server_https.h"
 
+#include "support/prove.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
@@ -17,6 +20,15 @@
 #include <unistd.h>
 
 namespace velmora::prove {
+
+void perServerLocale(AmbienteProva& amb) {
+    amb.imposta("no_proxy", "127.0.0.1");
+    amb.imposta("NO_PROXY", "127.0.0.1");
+    const std::string runtime = amb.radice() + "/run";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    amb.imposta("XDG_RUNTIME_DIR", runtime);
+}
 
 namespace {
 

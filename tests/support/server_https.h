@@ -11,6 +11,13 @@
 
 namespace velmora::prove {
 
+class AmbienteProva;
+
+// Readies the test's environment for downloads from a local server: no proxy between the
+// client and 127.0.0.1, and a private runtime folder under the test's root (where the
+// downloads are kept).
+void perServerLocale(AmbienteProva& amb);
+
 class ServerHttps {
   public:
     struct Risposta {
