@@ -8,6 +8,7 @@
 #include "aiuto.h"
 #include "base/fine_lavoro_base.h"
 #include "base/impostazioni.h"
+#include "base/lingua.h"
 #include "base/preferenze.h"
 #include "impostazioni/benvenuto_view.h"
 #include "impostazioni/procedura.h"
@@ -323,6 +324,7 @@ namespace {
 // the pictures go there.
 void foto(const std::string& lingua) {
     prove::AmbienteProva amb(lingua);
+    ASSERT_EQ(Lingua::italiano(), lingua == "it") << "language already fixed in this process; run the case alone";
     amb.imposta("TANVIKS_APPLICAZIONI", amb.radice() + "/applicazioni");
     prove::perServerLocale(amb);
     const std::string cursor = amb.radice() + "/applicazioni/cursor.desktop";
