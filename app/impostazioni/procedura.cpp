@@ -5,6 +5,7 @@
 #include "base/impostazioni.h"
 #include "base/lingua.h"
 #include "impostazioni/scelta_cartella.h"
+#include "pannello/pubblica.h"
 #include "pannello/stato_app.h"
 #include "piattaforma/piattaforma.h"
 #include "riferimento/archivio.h"
@@ -81,8 +82,7 @@ Procedura::Procedura(Servizi servizi, QObject* parent) : QObject(parent), s_(std
 Procedura::~Procedura() = default;
 
 void Procedura::impostaPasso(int64_t passo) {
-    passo_ = passo;
-    emit passoCambiato();
+    pubblica(this, passo_, passo, &Procedura::passoCambiato);
 }
 
 bool Procedura::scelta(const std::string& id, bool altrimenti) const {
@@ -96,75 +96,39 @@ void Procedura::impostaScelta(const std::string& id, bool scelta) {
 }
 
 void Procedura::impostaMessaggio(std::optional<std::string> messaggio) {
-    messaggio_ = std::move(messaggio);
-    emit messaggioCambiato();
+    pubblica(this, messaggio_, std::move(messaggio), &Procedura::messaggioCambiato);
 }
 
 void Procedura::togliProgetto(const std::string& progetto) {
     auto p = progetti_;
     std::erase(p, progetto);
-    impostaProgetti(std::move(p));
-}
-
-void Procedura::impostaAi(std::vector<InfoAI> ai) {
-    ai_ = std::move(ai);
-    emit aiCambiato();
-}
-
-void Procedura::impostaCaricamento(bool valore) {
-    caricamento_ = valore;
-    emit caricamentoCambiato();
-}
-
-void Procedura::impostaRiferimento(std::optional<std::string> riferimento) {
-    riferimento_ = std::move(riferimento);
-    emit riferimentoCambiato();
-}
-
-void Procedura::impostaProgetti(std::vector<std::string> progetti) {
-    progetti_ = std::move(progetti);
-    emit progettiCambiato();
-}
-
-void Procedura::impostaTrovatiInSolvenna(bool valore) {
-    trovatiInSolvenna_ = valore;
-    emit trovatiInSolvennaCambiato();
-}
-
-void Procedura::impostaEsitoProva(std::optional<std::string> esito) {
-    esitoProva_ = std::move(esito);
-    emit esitoProvaCambiato();
-}
-
-void Procedura::impostaCursorInInstallazione(bool valore) {
-    cursorInInstallazione_ = valore;
-    emit cursorInInstallazioneCambiato();
+    pubblica(this, progetti_, std::move(p), &Procedura::progettiCambiato);
 }
 
 void Procedura::ricomincia() {
     impostaPasso(0);
     impostaMessaggio(std::nullopt);
-    impostaEsitoProva(std::nullopt);
+    pubblica(this, esitoProva_, std::nullopt, &Procedura::esitoProvaCambiato);
     const auto registro = FineLavoro::riferimenti();
     if (!registro.empty()) {
         const auto& [chiave, info] = *registro.begin();
         auto progetti =
             info.derivati && !info.derivati->empty() ? *info.derivati : Coerenza::derivatiDaSolvenna(chiave);
-        impostaRiferimento(chiave);
-        impostaProgetti(std::move(progetti));
+        pubblica(this, riferimento_, chiave, &Procedura::riferimentoCambiato);
+        pubblica(this, progetti_, std::move(progetti), &Procedura::progettiCambiato);
     }
     rileggiAI();
 }
 
 void Procedura::rileggiAI() {
-    impostaCaricamento(true);
+    pubblica(this, caricamento_, true, &Procedura::caricamentoCambiato);
     sfondo_.avvia(this, s_.leggiAI, [this](std::vector<InfoAI> ai) {
         bool nuove = false;
         for (const auto& a : ai)
             nuove = scelte_.emplace(a.id, a.installata).second || nuove;
-        impostaAi(std::move(ai));
+        pubblica(this, ai_, std::move(ai), &Procedura::aiCambiato);
         if (nuove) emit scelteCambiato();
-        impostaCaricamento(false);
+        pubblica(this, caricamento_, false, &Procedura::caricamentoCambiato);
     });
 }
 
@@ -203,9 +167,9 @@ void Procedura::scegliRiferimento() {
     const auto cartella = s_.sceltaCartella(TestiProcedura::sceltaRiferimento());
     if (!cartella) return;
     auto progetti = Coerenza::derivatiDaSolvenna(*cartella);
-    impostaRiferimento(*cartella);
-    impostaTrovatiInSolvenna(!progetti.empty());
-    impostaProgetti(std::move(progetti));
+    pubblica(this, riferimento_, *cartella, &Procedura::riferimentoCambiato);
+    pubblica(this, trovatiInSolvenna_, !progetti.empty(), &Procedura::trovatiInSolvennaCambiato);
+    pubblica(this, progetti_, std::move(progetti), &Procedura::progettiCambiato);
 }
 
 void Procedura::aggiungiProgetto() {
@@ -213,7 +177,7 @@ void Procedura::aggiungiProgetto() {
     if (!cartella || std::find(progetti_.begin(), progetti_.end(), *cartella) != progetti_.end()) return;
     auto p = progetti_;
     p.push_back(*cartella);
-    impostaProgetti(std::move(p));
+    pubblica(this, progetti_, std::move(p), &Procedura::progettiCambiato);
 }
 
 bool Procedura::salvaProgetti() {
@@ -229,7 +193,7 @@ bool Procedura::salvaProgetti() {
 }
 
 void Procedura::prova() {
-    impostaEsitoProva(TestiProcedura::provaInCorso());
+    pubblica(this, esitoProva_, TestiProcedura::provaInCorso(), &Procedura::esitoProvaCambiato);
     sfondo_.avvia(
         this,
         [] {
@@ -246,11 +210,13 @@ void Procedura::prova() {
             }
             return TestiProcedura::esitoProva(progetti.size(), daControllare);
         },
-        [this](std::string esito) { impostaEsitoProva(std::move(esito)); });
+        [this](std::string esito) {
+            pubblica(this, esitoProva_, std::move(esito), &Procedura::esitoProvaCambiato);
+        });
 }
 
 void Procedura::installaCursor() {
-    impostaCursorInInstallazione(true);
+    pubblica(this, cursorInInstallazione_, true, &Procedura::cursorInInstallazioneCambiato);
     QPointer<Procedura> io(this);
     StatoAI::installaCursor(
         [io](bool riuscito, const std::string& testo) {
@@ -260,7 +226,8 @@ void Procedura::installaCursor() {
                 QCoreApplication::instance(),
                 [io, riuscito, testo] {
                     if (!io) return;
-                    io->impostaCursorInInstallazione(false);
+                    pubblica(io.data(), io->cursorInInstallazione_, false,
+                             &Procedura::cursorInInstallazioneCambiato);
                     io->impostaMessaggio(riuscito ? std::nullopt : std::optional<std::string>(testo));
                     io->rileggiAI();
                 },

@@ -128,14 +128,6 @@ class Procedura : public QObject {
     void cursorInInstallazioneCambiato();
 
   private:
-    void impostaAi(std::vector<InfoAI> ai);
-    void impostaCaricamento(bool valore);
-    void impostaRiferimento(std::optional<std::string> riferimento);
-    void impostaProgetti(std::vector<std::string> progetti);
-    void impostaTrovatiInSolvenna(bool valore);
-    void impostaEsitoProva(std::optional<std::string> esito);
-    void impostaCursorInInstallazione(bool valore);
-
     Servizi s_;
     int64_t passo_ = 0;
     std::vector<InfoAI> ai_;
