@@ -10,6 +10,7 @@
 #include "pannello/avvio.h"
 #include "pannello/feed_aggiornamenti.h"
 #include "pannello/icona.h"
+#include "pannello/pulsante_link.h"
 #include "pannello/pulsante_principale.h"
 #include "pannello/scritta.h"
 #include "pannello/simbolo_velmora.h"
@@ -284,21 +285,6 @@ QWidget* conSimbolo(const std::string& nome, const std::string& t, double punti,
     return w;
 }
 
-// A button that reads as a link: its text alone, in the accent colour.
-QPushButton* link(const std::string& t, QWidget* colorato) {
-    auto* b = new QPushButton(QString::fromStdString(t));
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFont(Stile::carattere(testo));
-    // Only as wide as its text, so that it ends where the buttons above it end.
-    b->setFixedSize(QFontMetrics(b->font()).horizontalAdvance(b->text()) + 4,
-                    QFontMetrics(b->font()).height() + 4);
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::ButtonText, Stile::colore().per(colorato));
-    b->setPalette(pal);
-    return b;
-}
-
 // A switch whose label wraps; a click on the label turns it too.
 class Spunta : public QWidget {
   public:
@@ -538,8 +524,8 @@ QWidget* BenvenutoView::passoProgetti() {
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(conSimbolo("folder", Percorso::nome(progetto), testo, Stile::primario(), false), 1,
                      Qt::AlignVCenter);
-        auto* togli = link(T::togli(), this);
-        connect(togli, &QPushButton::clicked, this, [&p, progetto] { p.togliProgetto(progetto); });
+        auto* togli = new PulsanteLink(T::togli(), [&p, progetto] { p.togliProgetto(progetto); });
+        togli->setFont(Stile::carattere(testo));
         l->addWidget(togli, 0, Qt::AlignVCenter);
         parti.push_back(w);
     }
