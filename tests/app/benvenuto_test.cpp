@@ -10,6 +10,7 @@
 #include "base/impostazioni.h"
 #include "base/lingua.h"
 #include "base/preferenze.h"
+#include "base/testo.h"
 #include "impostazioni/benvenuto_view.h"
 #include "impostazioni/procedura.h"
 #include "impostazioni/riga_ai.h"
@@ -19,18 +20,17 @@
 #include "pannello/pulsante_principale.h"
 #include "pannello/scritta.h"
 #include "piattaforma/accesso.h"
+#include "processo.h"
 #include "riferimento/coerenza.h"
 #include "support/prove.h"
 #include "support/server_https.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <deque>
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -75,9 +75,8 @@ struct Banco {
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(vista);
         finestra.resize(640, 600);
+        finestra.setAttribute(Qt::WA_DontShowOnScreen);
         finestra.show();
-        EXPECT_TRUE(
-            prove::aspetta([&] { return finestra.windowHandle() && finestra.windowHandle()->isExposed(); }));
         sbriga();
     }
 
@@ -276,10 +275,6 @@ TEST(Benvenuto, FineConInterruttoriSpenti) {
 // its settings get our entries and setup is complete.
 TEST(Benvenuto, Percorso) {
     Banco b("it", true);
-    // Run by the Xvfb test on a real X server: make sure it is one.
-    if (const char* p = std::getenv("VELMORA_PROVA_PIATTAFORMA")) {
-        EXPECT_EQ(QGuiApplication::platformName(), p);
-    }
     fs::create_directories(b.amb.casa() + "/.local/bin");
     fs::create_symlink(prove::fintoAgente, b.amb.casa() + "/.local/bin/claude");
     fs::create_directories(b.amb.casa() + "/.claude");
@@ -324,7 +319,8 @@ namespace {
 // the pictures go there.
 void foto(const std::string& lingua) {
     prove::AmbienteProva amb(lingua);
-    ASSERT_EQ(Lingua::italiano(), lingua == "it") << "language already fixed in this process; run the case alone";
+    ASSERT_EQ(Lingua::italiano(), lingua == "it")
+        << "language already fixed in this process; run the case alone";
     amb.imposta("TANVIKS_APPLICAZIONI", amb.radice() + "/applicazioni");
     prove::perServerLocale(amb);
     const std::string cursor = amb.radice() + "/applicazioni/cursor.desktop";
@@ -420,4 +416,73 @@ TEST(Benvenuto, FotoItaliano) {
 
 TEST(Benvenuto, FotoInglese) {
     foto("en");
+}
+
+// Velmora started for a first-time user under a bare X server, with a fake Claude Code in
+// its home: the wizard it opens is walked to its end by mouse clicks on its own buttons.
+// Claude Code's settings then hold our entries, setup is complete and the wizard is gone.
+TEST(Benvenuto, ProgrammaSottoUnServerX) {
+    if (std::string mancante; !prove::strumentiX(mancante))
+        GTEST_SKIP() << mancante << " is missing (scripts/install-deps installs it)";
+    prove::AmbienteProva amb;
+    amb.imposta("TANVIKS_APPLICAZIONI", amb.radice() + "/applicazioni");
+    fs::create_directories(amb.casa() + "/.local/bin");
+    fs::create_symlink(prove::fintoAgente, amb.casa() + "/.local/bin/claude");
+    fs::create_directories(amb.casa() + "/.claude");
+    prove::ServerX x;
+    ASSERT_FALSE(x.display.empty());
+    const auto env = prove::ambiente(x.display, prove::cartellaPrivata(amb));
+    QProcess app;
+    ASSERT_TRUE(prove::avviaVelmora(app, env));
+
+    auto xdotool = [&](std::vector<std::string> argomenti) {
+        std::string r = prove::esegui("/usr/bin/xdotool", argomenti, env);
+        while (!r.empty() && r.back() == '\n')
+            r.pop_back();
+        return r;
+    };
+    std::string w;
+    ASSERT_TRUE(prove::aspetta([&] {
+        w = xdotool({"search", "--onlyvisible", "--name", "^Benvenuto in Velmora$"});
+        return !w.empty() && w.find('\n') == std::string::npos;
+    })) << app.readAllStandardError().toStdString();
+    // The buttons stand on the bottom row, inside the 28-point margins.
+    int larghezza = 0, altezza = 0;
+    for (const auto& riga : Testo::dividi(xdotool({"getwindowgeometry", "--shell", w}), '\n', false)) {
+        if (riga.starts_with("WIDTH=")) larghezza = std::stoi(riga.substr(6));
+        if (riga.starts_with("HEIGHT=")) altezza = std::stoi(riga.substr(7));
+    }
+    ASSERT_GT(larghezza, 300);
+    auto clic = [&](int px, int py) {
+        xdotool({"mousemove", "--window", w, std::to_string(px), std::to_string(py), "click", "1"});
+    };
+    auto avanti = [&] { clic(larghezza - 28 - 25, altezza - 28 - 16); };
+    auto indietro = [&] { clic(28 + 25, altezza - 28 - 16); };
+
+    avanti();
+    // A press before the agents' first reading has landed connects nothing and goes on
+    // all the same: then back, and press again.
+    ASSERT_TRUE(prove::aspetta([&] {
+        avanti();
+        if (prove::aspetta([&] { return Collega::stato(amb.casa()).at("claude"); }, 3)) return true;
+        indietro();
+        return false;
+    }));
+    avanti(); // projects: none chosen, on to the test
+    avanti(); // the test, whether or not it has finished
+    avanti(); // Start
+    ASSERT_TRUE(prove::aspetta([&] { return Impostazioni::configurazioneCompletata(); }));
+    EXPECT_TRUE(prove::aspetta([&] {
+        const auto f = prove::finestre(env);
+        return std::find(f.begin(), f.end(), "Benvenuto in Velmora") == f.end();
+    }));
+    const auto impostazioni = Collega::leggi(amb.casa() + "/.claude/settings.json");
+    EXPECT_NE(impostazioni.dump().find("velmora-hook"), std::string::npos);
+
+    // The panel stays; its quit keys end the program.
+    const std::string pannello = xdotool({"search", "--onlyvisible", "--name", "^Velmora$"});
+    xdotool({"windowfocus", "--sync", pannello});
+    Base::esegui("/usr/bin/xdotool", {"key", "ctrl+q"}, {.attesa = 30, .ambiente = env});
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
 }

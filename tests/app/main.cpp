@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    // VELMORA_PROVA_PIATTAFORMA=xcb runs them on an X server instead (Xvfb, for the tests that
-    // walk a window the way a user does).
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("VELMORA_PROVA_PIATTAFORMA", "offscreen").toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt wants a private runtime folder; a test machine often has none.
     QTemporaryDir runtime;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {

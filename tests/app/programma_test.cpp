@@ -3,6 +3,7 @@
 // quitting on the quit keys; and the one running instance on its own.
 
 #include "aiuto.h"
+#include "processo.h"
 #include "applicazione/istanza_unica.h"
 #include "applicazione/velmora_app.h"
 #include "base/esegui.h"
@@ -20,70 +21,8 @@
 using namespace velmora;
 using ::testing::ElementsAre;
 
-namespace {
-
 namespace fs = std::filesystem;
-
-const std::string eseguibileVelmora = std::string(VELMORA_BIN) + "/Velmora";
-
-std::string cartellaPrivata(const prove::AmbienteProva& amb) {
-    const std::string r = amb.radice() + "/run";
-    fs::create_directories(r);
-    fs::permissions(r, fs::perms::owner_all, fs::perm_options::replace);
-    return r;
-}
-
-// This process's environment without a display or a chosen platform, with `display` when
-// given and a runtime folder of the test's own.
-std::map<std::string, std::string> ambiente(const std::optional<std::string>& display, const std::string& runtime) {
-    auto a = Piattaforma::ambiente();
-    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) a.erase(v);
-    if (display) a["DISPLAY"] = *display;
-    a["XDG_RUNTIME_DIR"] = runtime;
-    return a;
-}
-
-// An X server without a screen, on a display number it picks and tells.
-struct ServerX {
-    QProcess p;
-    std::string display;
-
-    ServerX() {
-        p.start(QStringLiteral("/usr/bin/Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
-        QByteArray letto;
-        while (!letto.contains('\n') && p.waitForReadyRead(20000)) letto += p.readAllStandardOutput();
-        if (letto.trimmed().isEmpty()) return;
-        display = ":" + letto.trimmed().toStdString();
-    }
-    ~ServerX() {
-        p.terminate();
-        if (!p.waitForFinished(5000)) p.kill();
-        p.waitForFinished(5000);
-    }
-};
-
-std::string esegui(const std::string& programma, const std::vector<std::string>& argomenti,
-                   const std::map<std::string, std::string>& amb) {
-    auto e = Base::esegui(programma, argomenti, {.attesa = 30, .ambiente = amb});
-    return e && e->codice == 0 ? e->testo : std::string();
-}
-
-// The named windows of the display (those with a class: the program's hidden helper
-// windows have none), as xwininfo lists them: the top-most first.
-std::vector<std::string> finestre(const std::map<std::string, std::string>& amb) {
-    std::vector<std::string> r;
-    const std::string elenco = esegui("/usr/bin/xwininfo", {"-root", "-children"}, amb);
-    size_t i = 0;
-    while ((i = elenco.find(" \"", i)) != std::string::npos) {
-        const size_t fine = elenco.find("\": (\"", i + 2);
-        const size_t riga = elenco.find('\n', i);
-        if (fine != std::string::npos && fine < riga) r.push_back(elenco.substr(i + 2, fine - i - 2));
-        i = riga == std::string::npos ? elenco.size() : riga;
-    }
-    return r;
-}
-
-} // namespace
+using namespace velmora::prove;
 
 // Without a display a normal start says so in one line and ends with status 1.
 TEST(ProgrammaVelmora, SenzaSchermo) {
@@ -99,8 +38,8 @@ TEST(ProgrammaVelmora, SenzaSchermo) {
 // in front of it; a second start ends at once and brings the panel to the front; the quit
 // keys end the program with status 0, its socket gone.
 TEST(ProgrammaVelmora, SottoUnServerX) {
-    for (const char* p : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xwininfo"})
-        if (!Piattaforma::eseguibileRegolare(p)) GTEST_SKIP() << p << " is missing (scripts/install-deps installs it)";
+    if (std::string mancante; !strumentiX(mancante))
+        GTEST_SKIP() << mancante << " is missing (scripts/install-deps installs it)";
     prove::AmbienteProva amb;
     const std::string runtime = cartellaPrivata(amb);
     ServerX x;
@@ -108,11 +47,7 @@ TEST(ProgrammaVelmora, SottoUnServerX) {
     const auto env = ambiente(x.display, runtime);
 
     QProcess app;
-    QProcessEnvironment pe;
-    for (const auto& [k, v] : env) pe.insert(QString::fromStdString(k), QString::fromStdString(v));
-    app.setProcessEnvironment(pe);
-    app.start(QString::fromStdString(eseguibileVelmora), {});
-    ASSERT_TRUE(app.waitForStarted(30000));
+    ASSERT_TRUE(avviaVelmora(app, env));
 
     std::string pannello;
     auto cerca = [&] {
