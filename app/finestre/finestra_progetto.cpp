@@ -1,59 +1,184 @@
 #include "finestre/finestra_progetto.h"
 
-#include "base/lingua.h"
-#include "pannello/con_simbolo.h"
+#include "agenti/collegamenti.h"
+#include "agenti/trevalco.h"
+#include "finestre/testi_progetto.h"
+#include "pannello/pulsante_semplice.h"
+#include "pannello/righe.h"
+#include "pannello/schermo.h"
 #include "pannello/scritta.h"
+#include "pannello/scritta_ridotta.h"
+#include "pannello/sezione_finestra.h"
 #include "pannello/stato_app.h"
-#include "pannello/stile.h"
-#include "pannello/tempo_fa.h"
+#include "pannello/testo_con_simbolo.h"
+#include "piattaforma/applicazioni.h"
 
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace velmora {
 
-std::vector<std::string> righeProgetto(const std::optional<SchedaProgetto>& scheda) {
-    if (!scheda) return {L("Progetto non trovato.", "Project not found.")};
-    std::vector<std::string> r = {scheda->progetto.percorso,
-                                  L("rispetto a ", "against ") + scheda->progetto.nomeRiferimento()};
-    if (scheda->errore) {
-        r.push_back(*scheda->errore);
-    } else if (!scheda->esito) {
-        r.push_back(L("controllo in corso…", "checking…"));
-    } else {
-        const int64_t n = scheda->daControllare();
-        r.push_back(n == 0 ? L("tutto in linea", "all in line")
-                           : L("Da controllare: ", "To check: ") + std::to_string(n));
-    }
-    r.push_back(tempoFa(scheda->controllato));
-    return r;
+namespace T = TestiProgetto;
+
+namespace {
+
+// A column without margins, `spazio` between its views.
+QVBoxLayout* colonna(QWidget* w, int spazio) {
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spazio);
+    return l;
 }
+
+Scritta* aCapo(Scritta* s) {
+    s->aCapo();
+    return s;
+}
+
+} // namespace
 
 FinestraProgetto::FinestraProgetto(StatoApp& stato, std::string id, QWidget* parent)
     : QWidget(parent), stato_(stato), id_(std::move(id)) {
-    nome_ = new Scritta({}, Stile::Testo::titolo2, QFont::DemiBold);
-    nome_->aCapo();
-    righe_ = new QWidget;
-    auto* r = new QVBoxLayout(righe_);
-    r->setContentsMargins(0, 0, 0, 0);
-    r->setSpacing(4);
-    conSimbolo(this, {nome_, righe_});
+    setMinimumSize(640, static_cast<int>(Schermo::altezzaFinestra(520)));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    nonTrovato_ = new Scritta(T::nonTrovato());
+    nonTrovato_->setObjectName(QStringLiteral("nonTrovato"));
+    nonTrovato_->setMargin(style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
+    l->addWidget(nonTrovato_, 1, Qt::AlignCenter);
+
+    area_ = new QScrollArea;
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setWidgetResizable(true);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setWidget(faiContenuto());
+    l->addWidget(area_, 1);
+
     connect(&stato_, &StatoApp::schedeCambiato, this, &FinestraProgetto::mostra);
+    connect(&stato_, &StatoApp::ultimiCambiato, this, &FinestraProgetto::mostra);
+    connect(&stato_, &StatoApp::appToolCambiato, this, &FinestraProgetto::mostra);
     mostra();
 }
 
-void FinestraProgetto::mostra() {
-    const auto scheda = stato_.scheda(id_);
-    nome_->impostaTesto(scheda ? scheda->progetto.nome() : std::string());
-    nome_->setVisible(scheda.has_value());
-    while (QLayoutItem* v = righe_->layout()->takeAt(0)) {
-        delete v->widget();
-        delete v;
-    }
-    for (const auto& riga : righeProgetto(scheda)) {
-        auto* s = new Scritta(riga, Stile::Testo::richiamo, QFont::Normal, Stile::secondario());
-        s->aCapo();
-        righe_->layout()->addWidget(s);
-    }
+QWidget* FinestraProgetto::faiContenuto() {
+    auto* contenuto = new QWidget;
+    auto* l = new QVBoxLayout(contenuto);
+    l->setContentsMargins(24, 24, 24, 24);
+    l->setSpacing(22);
+
+    auto* testa = new QWidget;
+    testa->setObjectName(QStringLiteral("intestazione"));
+    auto* lt = colonna(testa, 4);
+    nome_ = new ScrittaRidotta({}, Stile::Testo::titoloGrande, QFont::DemiBold);
+    confrontato_ = aCapo(new Scritta({}, Stile::Testo::corpo, QFont::Normal, Stile::secondario()));
+    nato_ = new Scritta({}, Stile::Testo::richiamo, QFont::Normal, Stile::terziario());
+    lt->addWidget(nome_);
+    lt->addWidget(confrontato_);
+    lt->addWidget(nato_);
+    l->addWidget(testa);
+
+    auto* presa = new QWidget;
+    presa->setObjectName(QStringLiteral("presa"));
+    auto* lp = new QHBoxLayout(presa);
+    lp->setContentsMargins(0, 0, 0, 0);
+    lp->addWidget(new PulsanteSemplice(T::presaPulsante(), [this] { chiediPresa(); }), 0, Qt::AlignVCenter);
+    lp->addWidget(aCapo(new Scritta(T::presaSpiega(), Stile::Testo::richiamo, QFont::Normal, Stile::secondario())), 1,
+                  Qt::AlignVCenter);
+    l->addWidget(presa);
+
+    tuttoInOrdine_ = new TestoConSimbolo("checkmark.circle", T::tuttoInOrdine(), Stile::Testo::corpo, Stile::verde());
+    tuttoInOrdine_->setObjectName(QStringLiteral("tuttoInOrdine"));
+    l->addWidget(tuttoInOrdine_);
+
+    auto* u = new QWidget;
+    auto* lu = colonna(u, 10);
+    agente_ = aCapo(new Scritta({}, Stile::Testo::corpo, QFont::Normal, Stile::secondario()));
+    trevalco_ = new TestoConSimbolo("shield.lefthalf.filled", {});
+    apriTrevalco_ = new PulsanteSemplice(T::apriTrevalco(), [this] { apriTrevalco(); });
+    lu->addWidget(agente_);
+    lu->addWidget(trevalco_);
+    lu->addWidget(apriTrevalco_, 0, Qt::AlignLeft);
+    ultimo_ = new SezioneFinestra(T::ultimoTitolo(), u);
+    ultimo_->setObjectName(QStringLiteral("ultimo"));
+    l->addWidget(ultimo_);
+
+    righeAllarmi_ = new Righe(10);
+    allarmi_ = new SezioneFinestra(T::allarmiTitolo(), righeAllarmi_, Stile::arancio());
+    allarmi_->setObjectName(QStringLiteral("allarmi"));
+    l->addWidget(allarmi_);
+
+    l->addWidget(faiProblemi());
+    l->addWidget(faiPersi());
+    l->addWidget(volute_ = faiScelte("volute", T::voluteSpiega(), righeVolute_));
+    l->addWidget(daRivedere_ = faiScelte("daRivedere", T::rivedereSpiega(), righeDaRivedere_));
+    l->addStretch(1);
+    return contenuto;
 }
+
+void FinestraProgetto::mostra() {
+    const auto s = stato_.scheda(id_);
+    nonTrovato_->setVisible(!s);
+    area_->setVisible(s.has_value());
+    if (!s) return;
+    mostraIntestazione(*s);
+    tuttoInOrdine_->setVisible(s->esito && s->daControllare() == 0);
+    mostraUltimo();
+    mostraAllarmi(*s);
+    mostraProblemi(*s);
+    mostraPersi(*s);
+    const auto volute = s->volute(), daRivedere = s->daRivedere();
+    volute_->titolo()->impostaTesto(T::voluteTitolo(volute.size()));
+    daRivedere_->titolo()->impostaTesto(T::rivedereTitolo(daRivedere.size()));
+    mostraScelte(volute_, righeVolute_, volute);
+    mostraScelte(daRivedere_, righeDaRivedere_, daRivedere);
+}
+
+void FinestraProgetto::mostraIntestazione(const SchedaProgetto& s) {
+    nome_->impostaTesto(s.progetto.nome());
+    confrontato_->impostaTesto(T::confrontato(s));
+    const auto nato = T::natoIl(s);
+    nato_->impostaTesto(nato.value_or(""));
+    nato_->setVisible(nato.has_value());
+}
+
+void FinestraProgetto::mostraUltimo() {
+    const auto u = stato_.ultimi().find(id_);
+    ultimo_->setVisible(u != stato_.ultimi().end());
+    if (u == stato_.ultimi().end()) return;
+    agente_->impostaTesto(T::rigaAgente(u->second));
+    std::optional<std::string> riga;
+    if (Collegamenti::acceso("trevalco")) riga = Collegamenti::rigaTrevalco(u->second.fermati);
+    trevalco_->testo()->impostaTesto(riga.value_or(""));
+    trevalco_->setVisible(riga.has_value());
+    apriTrevalco_->setVisible(riga.has_value());
+}
+
+void FinestraProgetto::mostraAllarmi(const SchedaProgetto& s) {
+    const auto allarmi = s.allarmi();
+    allarmi_->setVisible(!allarmi.empty());
+    std::vector<Righe::Voce> voci;
+    for (size_t i = 0; i < allarmi.size(); ++i) {
+        const std::string testo = T::testoAllarme(allarmi[i].first, allarmi[i].second);
+        voci.push_back({std::to_string(i), testo, [testo] { return aCapo(new Scritta(testo)); }});
+    }
+    righeAllarmi_->imposta(voci);
+}
+
+std::optional<ProgettoVelmora> FinestraProgetto::progetto() const {
+    const auto s = stato_.scheda(id_);
+    if (!s) return std::nullopt;
+    return s->progetto;
+}
+
+void FinestraProgetto::apriTrevalco() {
+    const auto app = stato_.appTool().find("trevalco");
+    if (app != stato_.appTool().end()) Piattaforma::apriApplicazione(app->second);
+}
+
+void FinestraProgetto::chiediPresa() {}
+
+void FinestraProgetto::smista() {}
 
 } // namespace velmora

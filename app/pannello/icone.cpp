@@ -181,6 +181,22 @@ void textBookClosed(Penna& d) {
     d.p.drawLine(QPointF(0.45, 0.45), QPointF(0.7, 0.45));
 }
 
+void shieldLefthalfFilled(Penna& d) {
+    QPainterPath scudo;
+    scudo.moveTo(0.5, 0.06);
+    scudo.lineTo(0.86, 0.2);
+    scudo.cubicTo(0.86, 0.58, 0.72, 0.8, 0.5, 0.94);
+    scudo.cubicTo(0.28, 0.8, 0.14, 0.58, 0.14, 0.2);
+    scudo.closeSubpath();
+    // The left half filled: the shield cut at its middle line.
+    QPainterPath sinistra;
+    sinistra.addRect(QRectF(0, 0, 0.5, 1));
+    d.pieno();
+    d.p.drawPath(scudo.intersected(sinistra));
+    d.linea(0.075);
+    d.p.drawPath(scudo);
+}
+
 // A dial: a circle, dots along its upper part and a needle from the pivot pointing at a
 // third of the way round.
 void gaugeWithDotsNeedle33percent(Penna& d) {
@@ -307,6 +323,7 @@ const std::map<std::string_view, Disegno>& tabella() {
         {"power", power},
         {"questionmark.circle", questionmarkCircle},
         {"ruler", ruler},
+        {"shield.lefthalf.filled", shieldLefthalfFilled},
         {"sparkles", sparkles},
         {"square.stack.3d.up", squareStack3dUp},
         {"text.book.closed", textBookClosed},

@@ -83,6 +83,7 @@ inline constexpr double intestazione = 13; // headline (semibold)
 inline constexpr double titolo3 = 15;     // third title
 inline constexpr double titolo2 = 17;     // second title
 inline constexpr double titolo = 22;      // title
+inline constexpr double titoloGrande = 26; // large title
 } // namespace Testo
 
 // The platform's interface font at a style's size and the given weight.

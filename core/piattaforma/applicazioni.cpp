@@ -1,6 +1,7 @@
 #include "piattaforma/applicazioni.h"
 
 #include "piattaforma/piattaforma.h"
+#include "piattaforma/stacca.h"
 
 #include <cstdlib>
 #include <map>
@@ -133,6 +134,14 @@ std::optional<std::string> applicazione(const std::string& identificatore) {
         if (nonCartella(voce)) return voce;
     }
     return std::nullopt;
+#endif
+}
+
+bool apriApplicazione(const std::string& percorso) {
+#if defined(__APPLE__)
+    return stacca("/usr/bin/open", {percorso}, true);
+#else
+    return stacca("/usr/bin/gio", {"launch", percorso}, true);
 #endif
 }
 

@@ -30,6 +30,11 @@ std::vector<std::string> cartelleApplicazioni();
 // "CFBundleIdentifier"; absent when the folder cannot be listed.
 std::optional<std::string> applicazione(const std::string& identificatore);
 
+// Starts an installed application, or brings it to the front when it runs: macOS opens
+// the bundle; Linux launches the desktop entry through GLib's "gio launch", as the desktops'
+// own launchers do. False when it could not be started.
+bool apriApplicazione(const std::string& percorso);
+
 // The desktop application of an agent (the hook's ids "claude", "codex", "cursor",
 // "antigravity"). macOS: its bundle by a fixed name in the applications folder. Linux:
 // the first of the agent's desktop entries that applicazione() finds. When none is

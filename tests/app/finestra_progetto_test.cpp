@@ -1,0 +1,375 @@
+// The project window on fixture cards: which sections and rows show, with which texts; the
+// decisions taken in it, down to the choices file and the card that comes back; a refresh
+// that leaves rows, typed reasons and the scroll position in place; and pictures.
+
+#include "finestre/finestra_progetto.h"
+
+#include "agenti/collegamenti.h"
+#include "agenti/ricordo.h"
+#include "aiuto.h"
+#include "base/fine_lavoro_base.h"
+#include "base/impostazioni.h"
+#include "finestre/riga_problema.h"
+#include "pannello/etichetta.h"
+#include "pannello/istantanea.h"
+#include "pannello/righe.h"
+#include "pannello/scritta_ridotta.h"
+#include "pannello/sezione_finestra.h"
+#include "pannello/stato_app.h"
+#include "pannello/stile.h"
+#include "support/prove.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+
+using namespace velmora;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every text shown inside `w` (labels, tags, buttons), in creation order.
+std::vector<std::string> testi(const QWidget* w) {
+    std::vector<std::string> r;
+    for (const QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(w)) continue;
+        if (auto* l = qobject_cast<const QLabel*>(c))
+            r.push_back(l->text().toStdString());
+        else if (auto* e = qobject_cast<const Etichetta*>(c))
+            r.push_back(e->testo().toStdString());
+        else if (auto* b = qobject_cast<const QAbstractButton*>(c))
+            r.push_back(b->text().toStdString());
+    }
+    return r;
+}
+
+QAbstractButton* pulsante(const QWidget* w, const std::string& testo) {
+    for (auto* b : w->findChildren<QAbstractButton*>())
+        if (b->text().toStdString() == testo && b->isVisibleTo(w)) return b;
+    return nullptr;
+}
+
+// Types into a field as the keyboard does, so the field reports an edit.
+void digita(QLineEdit* campo, const QString& testo) {
+    for (const QChar c : testo) {
+        QKeyEvent giu(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(campo, &giu);
+    }
+}
+
+// A registered project whose checks give the card the test sets, and its window.
+class Banco {
+  public:
+    explicit Banco(const std::string& lingua = "it", const std::string& nome = "sito-del-cliente") : amb_(lingua) {
+        amb_.imposta("TZ", "UTC");
+        amb_.imposta("VELMORA_PROVA_SCHERMO", "1000");
+        amb_.imposta("TANVIKS_APPLICAZIONI", amb_.casa() + "/applicazioni");
+        fs::create_directories(amb_.casa() + "/applicazioni");
+        fs::create_directories(amb_.casa() + "/siti/" + nome);
+        fs::create_directories(amb_.casa() + "/Riferimenti/sito-base");
+        Impostazioni::salvaRiferimenti(
+            {{amb_.casa() + "/Riferimenti/sito-base", InfoRiferimento{.derivati = {{amb_.casa() + "/siti/" + nome}}}}});
+        progetto_ = Archivio::progetti().at(0);
+    }
+
+    const prove::AmbienteProva& amb() const { return amb_; }
+    const ProgettoVelmora& progetto() const { return progetto_; }
+
+    // The card of the next checks: `s` with this project.
+    void imposta(SchedaProgetto s) {
+        s.progetto = progetto_;
+        std::lock_guard b(mutex_);
+        scheda_ = std::move(s);
+    }
+
+    StatoApp& stato() {
+        if (!stato_) {
+            stato_ = std::make_unique<StatoApp>([this](const ProgettoVelmora&) {
+                std::lock_guard b(mutex_);
+                return scheda_;
+            });
+            fine();
+        }
+        return *stato_;
+    }
+
+    // Waits for the refreshes started to end.
+    void fine() { ASSERT_TRUE(prove::aspetta([&] { return !stato_->inControllo(); })); }
+
+    void aggiorna() {
+        stato().aggiorna();
+        fine();
+    }
+
+    FinestraProgetto& finestra(int larghezza = 720, int altezza = 640) {
+        if (!finestra_) {
+            finestra_ = std::make_unique<FinestraProgetto>(stato(), progetto_.id());
+            finestra_->setAttribute(Qt::WA_DontShowOnScreen);
+            finestra_->resize(larghezza, altezza);
+            finestra_->show();
+            QCoreApplication::processEvents();
+        }
+        return *finestra_;
+    }
+
+    QWidget* sezione(const char* nome) { return finestra().findChild<QWidget*>(QString::fromLatin1(nome)); }
+    bool mostra(const char* nome) { return sezione(nome)->isVisibleTo(&finestra()); }
+
+    RigaProblema* riga(const std::string& file) {
+        for (auto* r : finestra().findChildren<RigaProblema*>())
+            if (r->dati().file == file && r->isVisibleTo(&finestra())) return r;
+        return nullptr;
+    }
+
+    void installaTrevalco() { prove::scrivi(amb_.casa() + "/applicazioni/com.tanviks.trevalco.desktop", "[Desktop Entry]\n"); }
+
+  private:
+    prove::AmbienteProva amb_;
+    ProgettoVelmora progetto_;
+    std::mutex mutex_;
+    SchedaProgetto scheda_;
+    std::unique_ptr<StatoApp> stato_;
+    std::unique_ptr<FinestraProgetto> finestra_;
+};
+
+Scelta scelta(std::string file, std::string perche, std::string dal = "2024-05-02") {
+    return Scelta{.file = std::move(file), .stato = "voluta", .perche = std::move(perche), .dal = std::move(dal)};
+}
+
+// A card with a row of every kind: differences (one missing, one with a probable decision,
+// one with a missed update), a broken content rule, notebook alerts, missed updates, and
+// choices of every sort.
+SchedaProgetto schedaPiena(int quanti = 0) {
+    SchedaProgetto s;
+    s.controllato = Tempo::adesso() - std::chrono::minutes(5);
+    EsitoCoerenza e;
+    e.confronto.nascita = Nascita{"c0ffee", "2024-01-10", "2024-01-10T10:00:00+01:00", "Inizio"};
+    e.confronto.mancanti = {"templates/partials/footer.php"};
+    e.confronto.aggiornamenti_persi = {
+        {"a1b2c3d", "2024-02-01", "Piede di pagina nuovo", {"templates/partials/footer.php", "css/app.css"}},
+        {"d4e5f6a", "2024-03-15", "Colori del tema più leggibili", {"css/app.css"}},
+    };
+    Giudizio g;
+    g.problemi = {"css/app.css", "templates/partials/footer.php",
+                  "src/componenti/moduli/contatti/validazione/ModuloContattiConValidazioneDelServer.php"};
+    for (int i = 0; i < quanti; ++i) g.problemi.push_back("pagine/pagina-" + std::to_string(i) + ".php");
+    g.regole_contenuto = {{{"file", "index.php"}, {"deve_contenere", "<main>"}, {"perche", "serve al layout"}}};
+    Scelta solvenna = scelta("logo.svg", "il logo del cliente");
+    solvenna.da = "solvenna";
+    Scelta uguale = scelta("robots.txt", "nessuna indicizzazione durante i lavori");
+    uguale.non_serve_piu = "uguale";
+    Scelta cambiato = scelta("config/menu.php", "menu ridotto", "2024-04-20");
+    cambiato.riferimento_cambiato = {{"2024-06-01", "abc1234", "Nuovo menu"}};
+    g.volute = {scelta("css/colori.css", "colori del cliente"), solvenna, uguale, cambiato};
+    Scelta rivedere = scelta("js/analisi.js", "da rivedere più avanti");
+    rivedere.stato = "da_rivedere";
+    rivedere.dal.reset();
+    g.da_rivedere = {rivedere};
+    e.confronto.giudizio = g;
+    e.novita = {Novita{"2024-02-03", "applicata", "Piede di pagina nuovo (a1b2c3d, d4e5f6a, 0badf00)",
+                       {{"a1b2c3d", "assente"}, {"d4e5f6a", "in_parte"}, {"0badf00", "presente"}}}};
+    s.esito = e;
+    s.probabili = {{"css/app.css", Decisione{"css/app.css tiene i colori del cliente", "SOLVENNA.md"}}};
+    return s;
+}
+
+} // namespace
+
+TEST(FinestraProgetto, OgniSezione) {
+    Banco b;
+    b.installaTrevalco();
+    FineLavoro::scriviUltimo(b.progetto().percorso,
+                             {.ai = "antigravity", .data = "2026-03-05T14:07:09Z", .fermati = {{"x", "push forzato"}}});
+    b.imposta(schedaPiena());
+    FinestraProgetto& f = b.finestra();
+
+    EXPECT_FALSE(b.mostra("nonTrovato"));
+    EXPECT_THAT(testi(b.sezione("intestazione")),
+                ElementsAre("sito-del-cliente", "Confrontato con sito-base · controllato 5 minuti fa",
+                            "Nato il 2024-01-10"));
+    EXPECT_TRUE(b.mostra("presa"));
+    EXPECT_FALSE(b.mostra("tuttoInOrdine"));
+    EXPECT_THAT(testi(b.sezione("ultimo")),
+                ElementsAre("Ultimo lavoro delle AI", "Antigravity, finito il 5 marzo alle 14:07",
+                            "Durante il lavoro Trevalco ha fermato 1 comando: sovrascrittura della copia sul server "
+                            "(push forzato).",
+                            "Apri Trevalco"));
+    // One text per cited commit missing or partial, in the order of the checks.
+    EXPECT_THAT(testi(b.sezione("allarmi")),
+                ElementsAre("Allarmi da Solvenna",
+                            "Segnata «applicata» il 2024-02-03: Piede di pagina nuovo (a1b2c3d, d4e5f6a, 0badf00) — nei "
+                            "file non c'è.",
+                            "Segnata «applicata» il 2024-02-03: Piede di pagina nuovo (a1b2c3d, d4e5f6a, 0badf00) — nei "
+                            "file c'è solo in parte."));
+    auto* problemi = static_cast<SezioneFinestra*>(b.sezione("problemi"));
+    EXPECT_EQ(problemi->titolo()->text(), QStringLiteral("Da controllare (4)"));
+    EXPECT_EQ(problemi->titolo()->colore(), Stile::arancio());
+    EXPECT_TRUE(b.mostra("smista"));
+    EXPECT_THAT(testi(problemi), Contains("index.php non contiene «<main>». serve al layout"));
+
+    // The rows: the missing tag, the latest missed update and the probable decision each
+    // only where they belong; every row has its reason field and both decisions.
+    RigaProblema* css = b.riga("css/app.css");
+    RigaProblema* piede = b.riga("templates/partials/footer.php");
+    RigaProblema* lungo = b.riga("src/componenti/moduli/contatti/validazione/ModuloContattiConValidazioneDelServer.php");
+    ASSERT_TRUE(css && piede && lungo);
+    EXPECT_THAT(testi(css), ElementsAre("css/app.css", "Il riferimento l'ha cambiato il 2024-03-15: «Colori del tema più leggibili»",
+                                        "È voluta", "Da rivedere", "probabilmente voluta",
+                                        "dalle decisioni del quaderno di Solvenna", "«css/app.css tiene i colori del cliente»",
+                                        "Confermi?", "Sì, è voluta", "No"));
+    EXPECT_THAT(testi(piede), ElementsAre("templates/partials/footer.php", "manca",
+                                          "Il riferimento l'ha cambiato il 2024-02-01: «Piede di pagina nuovo»",
+                                          "È voluta", "Da rivedere"));
+    EXPECT_THAT(testi(lungo), ElementsAre(lungo->dati().file, "È voluta", "Da rivedere"));
+    EXPECT_EQ(lungo->campo()->placeholderText(), QStringLiteral("Perché (facoltativo)"));
+
+    EXPECT_THAT(testi(b.sezione("persi")),
+                ElementsAre("Aggiornamenti del riferimento non ricevuti", "2024-02-01 · Piede di pagina nuovo",
+                            "templates/partials/footer.php, css/app.css", "2024-03-15 · Colori del tema più leggibili",
+                            "css/app.css"));
+    const auto volute = testi(b.sezione("volute"));
+    EXPECT_THAT(volute, ElementsAre("Scelte volute (4)",
+                                    "Si discostano apposta dal riferimento: non sono errori, ma restano in vista.",
+                                    "css/colori.css", "Togli", "colori del cliente (dal 2024-05-02)",
+                                    // From the notebook: its tag, no remove link.
+                                    "logo.svg", "Solvenna", "il logo del cliente (dal 2024-05-02)", "robots.txt", "Togli",
+                                    "nessuna indicizzazione durante i lavori (dal 2024-05-02)",
+                                    "Questa scelta non serve più: il file è di nuovo uguale al riferimento. Puoi toglierla.",
+                                    "config/menu.php", "Togli", "menu ridotto (dal 2024-04-20)",
+                                    "Il riferimento ha cambiato questo file dopo la tua scelta, il 2024-06-01: «Nuovo "
+                                    "menu». Controlla se ti serve l'aggiornamento."));
+    EXPECT_THAT(testi(b.sezione("daRivedere")),
+                ElementsAre("Da rivedere più avanti (1)", "In sospeso finché non decidi.", "js/analisi.js", "Togli",
+                            "da rivedere più avanti"));
+
+    // With the guard's link switched off, its line and button go; the agent line stays.
+    Collegamenti::imposta("trevalco", false);
+    b.aggiorna();
+    EXPECT_THAT(testi(b.sezione("ultimo")),
+                ElementsAre("Ultimo lavoro delle AI", "Antigravity, finito il 5 marzo alle 14:07"));
+    (void)f;
+}
+
+TEST(FinestraProgetto, TuttoInOrdineSenzaEsitoNonTrovato) {
+    Banco b("en");
+    // A result with nothing to check: the all-clear line, and the choices beside it.
+    SchedaProgetto s{.esito = EsitoCoerenza{}, .controllato = Tempo::adesso()};
+    s.esito->confronto.giudizio = Giudizio{.volute = {scelta("logo.svg", "our logo")}};
+    b.imposta(s);
+    FinestraProgetto& f = b.finestra();
+    EXPECT_THAT(testi(b.sezione("intestazione")),
+                ElementsAre("sito-del-cliente", "Compared with sito-base · checked just now"));
+    EXPECT_THAT(testi(b.sezione("tuttoInOrdine")), ElementsAre("No deviation from the reference's fixed parts."));
+    EXPECT_TRUE(b.mostra("tuttoInOrdine"));
+    EXPECT_THAT(testi(b.sezione("presa")),
+                ElementsAre("Takeover review with AI…", "what's there, what's fragile, what fell behind, with a plan"));
+    EXPECT_TRUE(b.mostra("volute"));
+    for (const char* n : {"ultimo", "allarmi", "problemi", "persi", "daRivedere"}) EXPECT_FALSE(b.mostra(n)) << n;
+
+    // A check that failed: no all-clear line, only the header and the takeover row.
+    b.imposta({.errore = "never-open", .controllato = Tempo::adesso()});
+    b.aggiorna();
+    EXPECT_TRUE(b.mostra("intestazione"));
+    EXPECT_TRUE(b.mostra("presa"));
+    for (const char* n : {"tuttoInOrdine", "ultimo", "allarmi", "problemi", "persi", "volute", "daRivedere"})
+        EXPECT_FALSE(b.mostra(n)) << n;
+
+    // Content rules alone: the section without the triage button and without rows.
+    s = {.esito = EsitoCoerenza{}};
+    s.esito->confronto.giudizio = Giudizio{.regole_contenuto = {{{"file", "index.php"}}}};
+    b.imposta(s);
+    b.aggiorna();
+    EXPECT_TRUE(b.mostra("problemi"));
+    EXPECT_FALSE(b.mostra("smista"));
+    EXPECT_EQ(b.riga("index.php"), nullptr);
+
+    // The project leaves the registry: the window says so, at its minimum size, and shows
+    // the project again when it returns.
+    const auto registro = FineLavoro::riferimenti();
+    Impostazioni::salvaRiferimenti({});
+    b.aggiorna();
+    EXPECT_TRUE(b.mostra("nonTrovato"));
+    EXPECT_FALSE(f.area()->isVisibleTo(&f));
+    EXPECT_THAT(testi(&f), ElementsAre("Project not found."));
+    EXPECT_EQ(f.minimumSize(), QSize(640, 520));
+    Impostazioni::salvaRiferimenti(registro);
+    b.aggiorna();
+    EXPECT_FALSE(b.mostra("nonTrovato"));
+    EXPECT_TRUE(b.mostra("problemi"));
+}
+
+namespace {
+
+// The window at 640 points, the narrowest it can be: nothing wider than the window, and
+// each long name shortened in its middle with the whole name as its tool tip. With
+// VELMORA_FOTO_CARTELLA set, pictures of the window in both themes go there: as opened,
+// whole, and for an all-clear project.
+void foto(const std::string& lingua) {
+    Banco b(lingua);
+    b.installaTrevalco();
+    FineLavoro::scriviUltimo(b.progetto().percorso, {.ai = "claude", .data = "2026-03-05T14:07:09Z",
+                                                     .fermati = {{"x", "push forzato"}, {"y", "git clean"}}});
+    b.imposta(schedaPiena(12));
+    FinestraProgetto& f = b.finestra(640, 640);
+    QCoreApplication::processEvents();
+    QWidget* contenuto = f.area()->widget();
+    EXPECT_LE(contenuto->minimumSizeHint().width(), f.area()->viewport()->width());
+    EXPECT_EQ(contenuto->width(), f.area()->viewport()->width());
+    const std::string lungo = "src/componenti/moduli/contatti/validazione/ModuloContattiConValidazioneDelServer.php";
+    ScrittaRidotta* nome = b.riga(lungo)->findChild<ScrittaRidotta*>();
+    ASSERT_NE(nome, nullptr);
+    f.resize(400 + 240, 640);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(nome->ridotta());
+    EXPECT_EQ(nome->toolTip().toStdString(), lungo);
+    EXPECT_EQ(nome->text().toStdString(), lungo);
+
+    const char* cartella = std::getenv("VELMORA_FOTO_CARTELLA");
+    if (!cartella) return;
+    auto scatta = [&](QWidget& w, int larghezza, int altezza, const std::string& nome) {
+        w.resize(larghezza, altezza);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        w.grab().save(QString::fromStdString(std::string(cartella) + "/" + nome + ".png"));
+    };
+    for (const char* tema : {"chiaro", "scuro"}) {
+        b.amb();
+        setenv("VELMORA_FOTO_TEMA", tema, 1);
+        Stile::applicaTema();
+        const std::string suffisso = "-" + lingua + "-" + tema;
+        b.imposta(schedaPiena(12));
+        b.aggiorna();
+        scatta(f, 720, 640, "progetto" + suffisso);
+        scatta(f, 720, contenuto->sizeHint().height() + 40, "progetto-intero" + suffisso);
+        scatta(f, 640, contenuto->heightForWidth(640) + 40, "progetto-stretto" + suffisso);
+        SchedaProgetto ok{.esito = EsitoCoerenza{}, .controllato = Tempo::adesso() - std::chrono::hours(3)};
+        ok.esito->confronto.nascita = Nascita{"c0ffee", "2024-01-10"};
+        b.imposta(ok);
+        b.aggiorna();
+        scatta(f, 720, 640, "progetto-in-ordine" + suffisso);
+    }
+    unsetenv("VELMORA_FOTO_TEMA");
+}
+
+} // namespace
+
+TEST(FinestraProgetto, FotoItaliano) {
+    foto("it");
+}
+
+TEST(FinestraProgetto, FotoInglese) {
+    foto("en");
+}
