@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <gmock/gmock.h>
@@ -372,4 +373,125 @@ TEST(FinestraProgetto, FotoItaliano) {
 
 TEST(FinestraProgetto, FotoInglese) {
     foto("en");
+}
+
+// Decisions taken in the window on a real project: each writes the project's choices file
+// as it should and the card that comes back after the refresh shows it; rejecting a probable
+// decision changes the card at once and refreshes nothing.
+TEST(FinestraProgetto, DecisioniScrivonoLeScelte) {
+    prove::AmbienteProva amb;
+    const std::string c = amb.casa();
+    for (const char* f : {"a.php", "b.php", "c.php"}) prove::scrivi(c + "/rif/" + f, std::string("<?php // ") + f + "\n");
+    prove::scrivi(c + "/siti/alfa/b.php", "<?php // b, il nostro\n");
+    prove::scrivi(c + "/siti/alfa/c.php", "<?php // c, il nostro\n");
+    prove::scrivi(c + "/siti/SOLVENNA.md", "# Quaderno\n\n## Decisioni\n- b.php resta il nostro\n- c.php ha il nostro piede\n");
+    prove::scrivi(c + "/mappa.json", R"({"nome": "Sito base", "file": {"a.php": "fissa", "b.php": "fissa", "c.php": "fissa"}})");
+    Impostazioni::salvaRiferimenti({{c + "/rif", InfoRiferimento{.mappa = c + "/mappa.json", .scelte = c + "/scelte",
+                                                                 .derivati = {{c + "/siti/alfa"}}}}});
+    StatoApp stato;
+    auto fine = [&] { ASSERT_TRUE(prove::aspetta([&] { return !stato.inControllo(); })); };
+    fine();
+    const ProgettoVelmora p = stato.schede().at(0).progetto;
+    FinestraProgetto f(stato, p.id());
+    f.setAttribute(Qt::WA_DontShowOnScreen);
+    f.resize(720, 640);
+    f.show();
+    auto riga = [&](const std::string& file) -> RigaProblema* {
+        for (auto* r : f.findChildren<RigaProblema*>())
+            if (r->dati().file == file && r->isVisibleTo(&f)) return r;
+        return nullptr;
+    };
+    auto scelte = [&] {
+        std::map<std::string, Scelta> r;
+        for (auto& s : Scelta::carica(p.fileScelte())) r.emplace(s.file, s);
+        return r;
+    };
+    const std::string oggi = Archivio::oggi();
+    ASSERT_TRUE(riga("a.php") && riga("b.php") && riga("c.php"));
+    EXPECT_EQ(riga("a.php")->proposta(), nullptr);
+    ASSERT_NE(riga("b.php")->proposta(), nullptr);
+
+    // "No": the box goes at once, the row stays, nothing is refreshed or written.
+    RigaProblema* rigaC = riga("c.php");
+    rigaC->pulsanteNo()->click();
+    EXPECT_FALSE(stato.inControllo());
+    EXPECT_EQ(rigaC->proposta(), nullptr);
+    EXPECT_EQ(riga("c.php"), rigaC);
+    EXPECT_THAT(scelte(), IsEmpty());
+
+    // "Sì, è voluta": the decision's text as the reason; the row leaves after the refresh,
+    // and the rejected proposal does not come back.
+    riga("b.php")->pulsanteSi()->click();
+    EXPECT_TRUE(stato.inControllo());
+    fine();
+    EXPECT_EQ(riga("b.php"), nullptr);
+    EXPECT_EQ(riga("c.php")->proposta(), nullptr);
+    EXPECT_EQ(scelte().at("b.php"), (Scelta{.file = "b.php", .stato = "voluta", .perche = "decisione: b.php resta il nostro",
+                                             .dal = oggi, .decisa_da = "tu, da Velmora, il " + oggi}));
+
+    // "Da rivedere" with two blanks typed: stored as typed.
+    digita(riga("c.php")->campo(), "  ");
+    EXPECT_EQ(f.motivo().at("c.php"), "  ");
+    riga("c.php")->pulsanteDaRivedere()->click();
+    fine();
+    EXPECT_EQ(riga("c.php"), nullptr);
+    EXPECT_EQ(scelte().at("c.php"), (Scelta{.file = "c.php", .stato = "da_rivedere", .titolo = "Da rivedere", .perche = "  ",
+                                             .dal = oggi, .decisa_da = "tu, da Velmora, il " + oggi}));
+    EXPECT_THAT(testi(f.findChild<QWidget*>("daRivedere")), Contains("Da rivedere più avanti (1)"));
+
+    // "È voluta" with nothing typed: the default reason. Nothing is left to check.
+    riga("a.php")->pulsanteVoluta()->click();
+    fine();
+    EXPECT_EQ(scelte().at("a.php").perche, "scelta voluta");
+    EXPECT_FALSE(f.findChild<QWidget*>("problemi")->isVisibleTo(&f));
+    EXPECT_THAT(testi(f.findChild<QWidget*>("volute")), Contains("Scelte volute (2)"));
+
+    // "Togli": the choice goes and the file comes back to check, its typed reason with it.
+    QWidget* volute = f.findChild<QWidget*>("daRivedere");
+    pulsante(volute, "Togli")->click();
+    fine();
+    EXPECT_THAT(scelte(), Not(Contains(::testing::Key("c.php"))));
+    ASSERT_NE(riga("c.php"), nullptr);
+    EXPECT_EQ(riga("c.php")->campo()->text(), QStringLiteral("  "));
+    EXPECT_FALSE(volute->isVisibleTo(&f));
+}
+
+// A refresh that ends while the user reads and types: rows stay the same widgets, in the
+// new order, the typed reason and the scroll position stay; a row whose content changed is
+// brought up to date around its field.
+TEST(FinestraProgetto, AggiornaSulPosto) {
+    Banco b;
+    SchedaProgetto s = schedaPiena(12);
+    b.imposta(s);
+    FinestraProgetto& f = b.finestra();
+    QScrollBar* barra = f.area()->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 800);
+    barra->setValue(700);
+    RigaProblema* css = b.riga("css/app.css");
+    RigaProblema* quinta = b.riga("pagine/pagina-5.php");
+    QLineEdit* campo = quinta->campo();
+    digita(campo, "la nostra versione");
+
+    b.aggiorna();
+    EXPECT_EQ(b.riga("pagine/pagina-5.php"), quinta);
+    EXPECT_EQ(quinta->campo(), campo);
+    EXPECT_EQ(campo->text(), QStringLiteral("la nostra versione"));
+    EXPECT_EQ(barra->value(), 700);
+
+    // The decision goes from one row and comes to another; a new file comes first.
+    s.probabili = {{"pagine/pagina-5.php", Decisione{"pagina-5.php è la nostra", "CLAUDE.md"}}};
+    s.esito->confronto.giudizio->problemi.insert(s.esito->confronto.giudizio->problemi.begin(), "nuovo.php");
+    b.imposta(s);
+    b.aggiorna();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(b.riga("css/app.css"), css);
+    EXPECT_EQ(css->proposta(), nullptr);
+    EXPECT_EQ(b.riga("pagine/pagina-5.php"), quinta);
+    EXPECT_EQ(campo->text(), QStringLiteral("la nostra versione"));
+    ASSERT_NE(quinta->proposta(), nullptr);
+    EXPECT_THAT(testi(quinta->proposta()), Contains("dalle decisioni in CLAUDE.md"));
+    auto* righe = static_cast<Righe*>(b.riga("nuovo.php")->parentWidget());
+    ASSERT_EQ(righe->tutte().size(), 16u);
+    EXPECT_EQ(righe->tutte()[0], b.riga("nuovo.php"));
+    EXPECT_EQ(righe->tutte()[1], css);
 }
