@@ -1,8 +1,12 @@
 #include "finestre/finestra_progetto.h"
 
 #include "agenti/collegamenti.h"
+#include "agenti/stato_ai.h"
 #include "agenti/trevalco.h"
+#include "finestre/smistamento.h"
 #include "finestre/testi_progetto.h"
+#include "finestre/vista_smistamento.h"
+#include "pannello/parte_che_scorre.h"
 #include "pannello/pulsante_semplice.h"
 #include "pannello/righe.h"
 #include "pannello/schermo.h"
@@ -49,11 +53,7 @@ FinestraProgetto::FinestraProgetto(StatoApp& stato, std::string id, QWidget* par
     nonTrovato_->setMargin(style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
     l->addWidget(nonTrovato_, 1, Qt::AlignCenter);
 
-    area_ = new QScrollArea;
-    area_->setFrameShape(QFrame::NoFrame);
-    area_->setWidgetResizable(true);
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area_->setWidget(faiContenuto());
+    area_ = areaCheScorre(faiContenuto());
     l->addWidget(area_, 1);
 
     connect(&stato_, &StatoApp::schedeCambiato, this, &FinestraProgetto::mostra);
@@ -179,6 +179,22 @@ void FinestraProgetto::apriTrevalco() {
 
 void FinestraProgetto::chiediPresa() {}
 
-void FinestraProgetto::smista() {}
+VistaSmistamento* FinestraProgetto::foglio() const { return foglio_; }
+
+void FinestraProgetto::smista() {
+    const auto s = stato_.scheda(id_);
+    if (!s || !s->esito) return;
+    if (foglio_) foglio_->reject();
+    smistamento_ = Smistamento::crea(s->progetto, s->esito->confronto,
+                                     T::aiPerSmistamento(StatoAI::aiPreferita(), stato_.aiInstallate()));
+    foglio_ = new VistaSmistamento(stato_, smistamento_, this);
+    foglio_->setAttribute(Qt::WA_DeleteOnClose);
+    foglio_->setWindowModality(Qt::WindowModal);
+    // Closing the sheet lets go of the request; a question still running holds it itself.
+    connect(foglio_, &QDialog::finished, this, [this, f = foglio_.data()] {
+        if (foglio_ == f) smistamento_.reset();
+    });
+    foglio_->open();
+}
 
 } // namespace velmora

@@ -9,9 +9,11 @@
 
 #include "pannello/scheda_progetto.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,11 +24,13 @@ namespace velmora {
 
 class PulsanteSemplice;
 class Righe;
+class Smistamento;
 class Scritta;
 class ScrittaRidotta;
 class SezioneFinestra;
 class StatoApp;
 class TestoConSimbolo;
+class VistaSmistamento;
 
 class FinestraProgetto : public QWidget {
     Q_OBJECT
@@ -38,6 +42,9 @@ class FinestraProgetto : public QWidget {
     // File -> the reason typed in that file's field, for every field ever edited here.
     const std::map<std::string, std::string>& motivo() const { return motivo_; }
     QScrollArea* area() const { return area_; }
+    // The triage whose sheet is open, and the sheet; nothing while no sheet is open.
+    const std::shared_ptr<Smistamento>& smistamento() const { return smistamento_; }
+    VistaSmistamento* foglio() const;
 
   private:
     void mostra();
@@ -64,6 +71,8 @@ class FinestraProgetto : public QWidget {
     StatoApp& stato_;
     std::string id_;
     std::map<std::string, std::string> motivo_;
+    std::shared_ptr<Smistamento> smistamento_;
+    QPointer<VistaSmistamento> foglio_;
 
     Scritta* nonTrovato_;
     QScrollArea* area_;

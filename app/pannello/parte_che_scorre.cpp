@@ -104,6 +104,20 @@ void ParteCheScorre::prevedi() {
     });
 }
 
+QScrollArea* areaCheScorre(QWidget* contenuto) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The area would otherwise grow the content to its minimum height, which counts every
+    // wrapping text at its narrowest.
+    QSizePolicy p = contenuto->sizePolicy();
+    p.setVerticalPolicy(QSizePolicy::Ignored);
+    contenuto->setSizePolicy(p);
+    area->setWidget(contenuto);
+    return area;
+}
+
 void parteFissa(QWidget* parte) { parte->setProperty(segno, true); }
 
 AltezzaFissa::AltezzaFissa(QWidget* radice) : QObject(radice), radice_(radice) {

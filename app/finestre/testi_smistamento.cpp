@@ -1,0 +1,84 @@
+#include "finestre/testi_smistamento.h"
+
+#include "agenti/ai.h"
+#include "base/lingua.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace velmora::TestiSmistamento {
+
+std::string titolo() { return L("Chiedi all'AI", "Ask the AI"); }
+std::string chiudi() { return L("Chiudi", "Close"); }
+
+std::vector<std::string> offerte(const std::map<std::string, std::string>& installate) {
+    std::vector<std::string> r;
+    for (const char* id : {"claude", "codex", "gemini", "cursor"})
+        if (installate.count(id)) r.push_back(id);
+    return r;
+}
+
+std::string nome(const std::string& ai) {
+    const auto n = AI::nomi().find(ai);
+    return n != AI::nomi().end() ? n->second : ai;
+}
+
+std::string spiega(size_t parti) {
+    const std::string n = std::to_string(parti);
+    return L("L'AI legge le differenze di " + n +
+                 " parti fisse e dice quali sono personalizzazioni normali (logo, testi, colori) e quali problemi "
+                 "veri. Le password e le chiavi vengono coperte prima di partire, e l'AI non può modificare niente.",
+             "The AI reads the differences of " + n +
+                 " fixed parts and says which are normal customizations (logo, texts, colors) and which are real "
+                 "problems. Passwords and keys are covered before anything is sent, and the AI can't change anything.");
+}
+
+std::string aiDaUsare() { return L("AI da usare", "AI to use"); }
+
+std::string consumo(int64_t token) {
+    const std::string t = numero(token);
+    return L("Consumo previsto: circa " + t +
+                 " token del tuo abbonamento. Con una versione gratuita l'uso può finire presto.",
+             "Expected usage: about " + t +
+                 " tokens of your subscription. On a free plan the allowance can run out quickly.");
+}
+
+std::string chiediA(const std::string& ai) {
+    const auto n = AI::nomi().find(ai);
+    return L("Chiedi a ", "Ask ") + (n != AI::nomi().end() ? n->second : std::string());
+}
+
+std::string staLeggendo(const std::string& ai) {
+    return nome(ai) + L(" sta leggendo le differenze…", " is reading the differences…");
+}
+
+std::string diSolito() {
+    return L("Di solito ci vuole meno di un minuto; con Antigravity qualcosa di più.",
+             "It usually takes under a minute; a bit longer with Antigravity.");
+}
+
+std::string puoiProvare() { return L("Puoi provare con un'altra AI che hai:", "You can try another AI you have:"); }
+
+std::string rispostaIn(double secondi, const std::optional<int64_t>& consumo) {
+    const std::string s = std::to_string(static_cast<int64_t>(std::trunc(secondi)));
+    return L("Risposta in " + s + " secondi", "Answered in " + s + " seconds") +
+           (consumo ? L(", circa ", ", about ") + numero(*consumo) + L(" token.", " tokens.") : std::string("."));
+}
+
+std::vector<Gruppo> gruppi() {
+    return {{"problema", L("Problemi da sistemare", "Problems to fix")},
+            {"dubbio", L("Da guardare insieme", "To look at together")},
+            {"personalizzazione", L("Personalizzazioni normali", "Normal customizations")}};
+}
+
+std::string testaGruppo(const Gruppo& gruppo, size_t voci) { return gruppo.titolo + " (" + std::to_string(voci) + ")"; }
+
+std::string segnaTutte(size_t quante) {
+    const std::string n = std::to_string(quante);
+    return L("Segna le " + n + " personalizzazioni come volute", "Mark the " + n + " customizations as intended");
+}
+
+std::string numero(int64_t n) { return QLocale().toString(static_cast<qlonglong>(n)).toStdString(); }
+
+} // namespace velmora::TestiSmistamento

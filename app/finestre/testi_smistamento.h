@@ -1,0 +1,52 @@
+#pragma once
+// Every text of the triage sheet, from the request and the installed agents alone, in the
+// interface language.
+
+#include "finestre/smistamento.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::TestiSmistamento {
+
+std::string titolo();
+std::string chiudi();
+
+// The agents the sheet offers: those of "claude", "codex", "gemini", "cursor", in this
+// order, whose program was found.
+std::vector<std::string> offerte(const std::map<std::string, std::string>& installate);
+// An agent's display name; the id itself when the table has none.
+std::string nome(const std::string& ai);
+
+// The ready screen.
+std::string spiega(size_t parti);
+std::string aiDaUsare();
+std::string consumo(int64_t token);
+// "Chiedi a <name>", with nothing after it for an agent the table does not name.
+std::string chiediA(const std::string& ai);
+
+// The running screen.
+std::string staLeggendo(const std::string& ai);
+std::string diSolito();
+
+// The error screen.
+std::string puoiProvare();
+
+// The done screen: the time line, a group's header, the mark-all button.
+std::string rispostaIn(double secondi, const std::optional<int64_t>& consumo);
+struct Gruppo {
+    std::string tipo;
+    std::string titolo;
+};
+// "problema", "dubbio", "personalizzazione", in this order, with their titles.
+std::vector<Gruppo> gruppi();
+std::string testaGruppo(const Gruppo& gruppo, size_t voci);
+std::string segnaTutte(size_t quante);
+
+// A whole number with the digit grouping of the system's number format.
+std::string numero(int64_t n);
+
+} // namespace velmora::TestiSmistamento
