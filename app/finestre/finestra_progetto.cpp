@@ -6,6 +6,7 @@
 #include "finestre/smistamento.h"
 #include "finestre/testi_progetto.h"
 #include "finestre/vista_smistamento.h"
+#include "pannello/colonna.h"
 #include "pannello/parte_che_scorre.h"
 #include "pannello/pulsante_semplice.h"
 #include "pannello/righe.h"
@@ -25,23 +26,6 @@
 namespace velmora {
 
 namespace T = TestiProgetto;
-
-namespace {
-
-// A column without margins, `spazio` between its views.
-QVBoxLayout* colonna(QWidget* w, int spazio) {
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spazio);
-    return l;
-}
-
-Scritta* aCapo(Scritta* s) {
-    s->aCapo();
-    return s;
-}
-
-} // namespace
 
 FinestraProgetto::FinestraProgetto(StatoApp& stato, std::string id, QWidget* parent)
     : QWidget(parent), stato_(stato), id_(std::move(id)) {
@@ -72,7 +56,7 @@ QWidget* FinestraProgetto::faiContenuto() {
     testa->setObjectName(QStringLiteral("intestazione"));
     auto* lt = colonna(testa, 4);
     nome_ = new ScrittaRidotta({}, Stile::Testo::titoloGrande, QFont::DemiBold);
-    confrontato_ = aCapo(new Scritta({}, Stile::Testo::corpo, QFont::Normal, Stile::secondario()));
+    confrontato_ = (new Scritta({}, Stile::Testo::corpo, QFont::Normal, Stile::secondario()))->aCapo();
     nato_ = new Scritta({}, Stile::Testo::richiamo, QFont::Normal, Stile::terziario());
     lt->addWidget(nome_);
     lt->addWidget(confrontato_);
@@ -84,17 +68,19 @@ QWidget* FinestraProgetto::faiContenuto() {
     auto* lp = new QHBoxLayout(presa);
     lp->setContentsMargins(0, 0, 0, 0);
     lp->addWidget(new PulsanteSemplice(T::presaPulsante(), [this] { chiediPresa(); }), 0, Qt::AlignVCenter);
-    lp->addWidget(aCapo(new Scritta(T::presaSpiega(), Stile::Testo::richiamo, QFont::Normal, Stile::secondario())), 1,
-                  Qt::AlignVCenter);
+    lp->addWidget(
+        (new Scritta(T::presaSpiega(), Stile::Testo::richiamo, QFont::Normal, Stile::secondario()))->aCapo(),
+        1, Qt::AlignVCenter);
     l->addWidget(presa);
 
-    tuttoInOrdine_ = new TestoConSimbolo("checkmark.circle", T::tuttoInOrdine(), Stile::Testo::corpo, Stile::verde());
+    tuttoInOrdine_ =
+        new TestoConSimbolo("checkmark.circle", T::tuttoInOrdine(), Stile::Testo::corpo, Stile::verde());
     tuttoInOrdine_->setObjectName(QStringLiteral("tuttoInOrdine"));
     l->addWidget(tuttoInOrdine_);
 
     auto* u = new QWidget;
     auto* lu = colonna(u, 10);
-    agente_ = aCapo(new Scritta({}, Stile::Testo::corpo, QFont::Normal, Stile::secondario()));
+    agente_ = (new Scritta({}, Stile::Testo::corpo, QFont::Normal, Stile::secondario()))->aCapo();
     trevalco_ = new TestoConSimbolo("shield.lefthalf.filled", {});
     apriTrevalco_ = new PulsanteSemplice(T::apriTrevalco(), [this] { apriTrevalco(); });
     lu->addWidget(agente_);
@@ -161,7 +147,7 @@ void FinestraProgetto::mostraAllarmi(const SchedaProgetto& s) {
     std::vector<Righe::Voce> voci;
     for (size_t i = 0; i < allarmi.size(); ++i) {
         const std::string testo = T::testoAllarme(allarmi[i].first, allarmi[i].second);
-        voci.push_back({std::to_string(i), testo, [testo] { return aCapo(new Scritta(testo)); }});
+        voci.push_back({std::to_string(i), testo, [testo] { return (new Scritta(testo))->aCapo(); }});
     }
     righeAllarmi_->imposta(voci);
 }
@@ -179,7 +165,9 @@ void FinestraProgetto::apriTrevalco() {
 
 void FinestraProgetto::chiediPresa() {}
 
-VistaSmistamento* FinestraProgetto::foglio() const { return foglio_; }
+VistaSmistamento* FinestraProgetto::foglio() const {
+    return foglio_;
+}
 
 void FinestraProgetto::smista() {
     const auto s = stato_.scheda(id_);

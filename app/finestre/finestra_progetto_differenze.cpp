@@ -5,6 +5,7 @@
 #include "finestre/finestra_progetto.h"
 #include "finestre/riga_problema.h"
 #include "finestre/testi_progetto.h"
+#include "pannello/colonna.h"
 #include "pannello/etichetta.h"
 #include "pannello/pulsante_semplice.h"
 #include "pannello/righe.h"
@@ -25,19 +26,6 @@ namespace T = TestiProgetto;
 
 namespace {
 
-QVBoxLayout* colonna(QWidget* w, int spazio) {
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spazio);
-    return l;
-}
-
-Scritta* spiegazione(const std::string& testo) {
-    auto* s = new Scritta(testo, Stile::Testo::richiamo, QFont::Normal, Stile::secondario());
-    s->aCapo();
-    return s;
-}
-
 std::string chiaveRegola(const std::map<std::string, std::string>& regola) {
     std::vector<std::string> parti;
     for (const auto& [k, v] : regola) {
@@ -52,7 +40,7 @@ std::string chiaveRegola(const std::map<std::string, std::string>& regola) {
 QWidget* FinestraProgetto::faiProblemi() {
     auto* c = new QWidget;
     auto* l = colonna(c, 10);
-    l->addWidget(spiegazione(T::problemiSpiega()));
+    l->addWidget(richiamo(T::problemiSpiega()));
     smista_ = new QWidget;
     smista_->setObjectName(QStringLiteral("smista"));
     auto* ls = new QHBoxLayout(smista_);
@@ -116,9 +104,10 @@ void FinestraProgetto::mostraProblemi(const SchedaProgetto& s) {
                              .manca = std::find(mancanti.begin(), mancanti.end(), file) != mancanti.end(),
                              .aggiornamento = T::aggiornamentoPerso(file, persi)};
         if (auto p = s.probabili.find(file); p != s.probabili.end()) d.decisione = p->second;
-        voci.push_back({file, RigaProblema::firma(d),
-                        [this, d, azioni] { return new RigaProblema(d, scritto(d.file).value_or(""), azioni); },
-                        [d](QWidget* w) { static_cast<RigaProblema*>(w)->aggiorna(d); }});
+        voci.push_back(
+            {file, RigaProblema::firma(d),
+             [this, d, azioni] { return new RigaProblema(d, scritto(d.file).value_or(""), azioni); },
+             [d](QWidget* w) { static_cast<RigaProblema*>(w)->aggiorna(d); }});
     }
     righeProblemi_->imposta(voci);
     righeProblemi_->setVisible(!problemi.empty());
@@ -149,17 +138,18 @@ void FinestraProgetto::mostraPersi(const SchedaProgetto& s) {
                             auto* t = new Scritta(testa, Stile::Testo::corpo, QFont::Medium);
                             t->aCapo();
                             l->addWidget(t);
-                            l->addWidget(spiegazione(file));
+                            l->addWidget(richiamo(file));
                             return b;
                         }});
     }
     righePersi_->imposta(voci);
 }
 
-SezioneFinestra* FinestraProgetto::faiScelte(const std::string& nome, const std::string& spiega, Righe*& righe) {
+SezioneFinestra* FinestraProgetto::faiScelte(const std::string& nome, const std::string& spiega,
+                                             Righe*& righe) {
     auto* c = new QWidget;
     auto* l = colonna(c, 10);
-    l->addWidget(spiegazione(spiega));
+    l->addWidget(richiamo(spiega));
     righe = new Righe(10);
     l->addWidget(righe);
     auto* sezione = new SezioneFinestra({}, c);
@@ -167,12 +157,14 @@ SezioneFinestra* FinestraProgetto::faiScelte(const std::string& nome, const std:
     return sezione;
 }
 
-void FinestraProgetto::mostraScelte(SezioneFinestra* sezione, Righe* righe, const std::vector<Scelta>& scelte) {
+void FinestraProgetto::mostraScelte(SezioneFinestra* sezione, Righe* righe,
+                                    const std::vector<Scelta>& scelte) {
     sezione->setVisible(!scelte.empty());
     std::vector<Righe::Voce> voci;
     for (const auto& s : scelte) {
-        const std::string firma = unisci({s.file, s.da.value_or(""), T::perche(s), s.testoNonServe().value_or(""),
-                                          T::riferimentoCambiato(s).value_or("")});
+        const std::string firma =
+            unisci({s.file, s.da.value_or(""), T::perche(s), s.testoNonServe().value_or(""),
+                    T::riferimentoCambiato(s).value_or("")});
         voci.push_back({s.file, firma, [this, s] { return bloccoScelta(s); }});
     }
     righe->imposta(voci);
@@ -200,11 +192,12 @@ QWidget* FinestraProgetto::bloccoScelta(const Scelta& scelta) {
                          0, Qt::AlignVCenter);
     }
     l->addLayout(testa);
-    l->addWidget(spiegazione(T::perche(scelta)));
+    l->addWidget(richiamo(T::perche(scelta)));
     if (auto t = scelta.testoNonServe())
         l->addWidget(new TestoConSimbolo("checkmark.circle", *t, Stile::Testo::richiamo, Stile::verde()));
     if (auto t = T::riferimentoCambiato(scelta))
-        l->addWidget(new TestoConSimbolo("exclamationmark.triangle", *t, Stile::Testo::richiamo, Stile::arancio()));
+        l->addWidget(
+            new TestoConSimbolo("exclamationmark.triangle", *t, Stile::Testo::richiamo, Stile::arancio()));
     return b;
 }
 

@@ -63,7 +63,8 @@ std::string RigaProblema::firma(const Dati& d) {
 
 void RigaProblema::mostra() {
     manca_->setVisible(dati_.manca);
-    aggiornamento_->impostaTesto(dati_.aggiornamento ? T::rigaAggiornamento(*dati_.aggiornamento) : std::string());
+    aggiornamento_->impostaTesto(dati_.aggiornamento ? T::rigaAggiornamento(*dati_.aggiornamento)
+                                                     : std::string());
     aggiornamento_->setVisible(dati_.aggiornamento.has_value());
     // The box is made anew for another decision; later, since its own button may have led here.
     if (proposta_) {

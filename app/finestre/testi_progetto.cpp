@@ -10,7 +10,9 @@
 
 namespace velmora::TestiProgetto {
 
-std::string nonTrovato() { return L("Progetto non trovato.", "Project not found."); }
+std::string nonTrovato() {
+    return L("Progetto non trovato.", "Project not found.");
+}
 
 std::string confrontato(const SchedaProgetto& scheda, Tempo::Istante adesso) {
     return L("Confrontato con ", "Compared with ") + scheda.progetto.nomeRiferimento() + " · " +
@@ -22,7 +24,9 @@ std::optional<std::string> natoIl(const SchedaProgetto& scheda) {
     return L("Nato il ", "Started on ") + scheda.esito->confronto.nascita->data;
 }
 
-std::string presaPulsante() { return L("Presa in carico con l'AI…", "Takeover review with AI…"); }
+std::string presaPulsante() {
+    return L("Presa in carico con l'AI…", "Takeover review with AI…");
+}
 
 std::string presaSpiega() {
     return L("cosa c'è, cosa è fragile, cosa è rimasto indietro, con un piano",
@@ -34,10 +38,13 @@ std::string presaTitolo(const ProgettoVelmora& progetto) {
 }
 
 std::string tuttoInOrdine() {
-    return L("Nessuno scostamento dalle parti fisse del riferimento.", "No deviation from the reference's fixed parts.");
+    return L("Nessuno scostamento dalle parti fisse del riferimento.",
+             "No deviation from the reference's fixed parts.");
 }
 
-std::string ultimoTitolo() { return L("Ultimo lavoro delle AI", "Last AI work"); }
+std::string ultimoTitolo() {
+    return L("Ultimo lavoro delle AI", "Last AI work");
+}
 
 std::string rigaAgente(const FineLavoro::UltimoLavoro& ultimo) {
     const auto n = FineLavoro::nomi().find(ultimo.ai);
@@ -52,13 +59,18 @@ std::string finito(const std::string& data) {
                               : Tempo::formatta(*t, "MMMM d 'at' h:mm a", "en_US");
 }
 
-std::string apriTrevalco() { return L("Apri Trevalco", "Open Trevalco"); }
+std::string apriTrevalco() {
+    return L("Apri Trevalco", "Open Trevalco");
+}
 
-std::string allarmiTitolo() { return L("Allarmi da Solvenna", "Alerts from Solvenna"); }
+std::string allarmiTitolo() {
+    return L("Allarmi da Solvenna", "Alerts from Solvenna");
+}
 
 std::string testoAllarme(const Novita& novita, const Verifica& verifica) {
-    const std::string fine = verifica.esito == "assente" ? L(" — nei file non c'è.", " — it isn't in the files.")
-                                                         : L(" — nei file c'è solo in parte.", " — it's only partly in the files.");
+    const std::string fine = verifica.esito == "assente"
+                                 ? L(" — nei file non c'è.", " — it isn't in the files.")
+                                 : L(" — nei file c'è solo in parte.", " — it's only partly in the files.");
     return L("Segnata «applicata» il ", "Marked «applied» on ") + novita.decisa + ": " + novita.testo + fine;
 }
 
@@ -68,14 +80,17 @@ std::string problemiTitolo(const SchedaProgetto& scheda) {
 }
 
 std::string problemiSpiega() {
-    return L("Parti che dovrebbero seguire il riferimento e sono diverse. Se una differenza è voluta, segnala: non "
-             "comparirà più qui, ma resterà in vista.",
-             "Parts that should follow the reference and are different. If a difference is intended, mark it: it "
-             "won't show here again, but stays in view.");
+    return L(
+        "Parti che dovrebbero seguire il riferimento e sono diverse. Se una differenza è voluta, segnala: "
+        "non "
+        "comparirà più qui, ma resterà in vista.",
+        "Parts that should follow the reference and are different. If a difference is intended, mark it: it "
+        "won't show here again, but stays in view.");
 }
 
 std::string smistaPulsante() {
-    return L("Chiedi all'AI quali sono personalizzazioni normali…", "Ask the AI which are normal customizations…");
+    return L("Chiedi all'AI quali sono personalizzazioni normali…",
+             "Ask the AI which are normal customizations…");
 }
 
 std::string testoRegola(const std::map<std::string, std::string>& regola) {
@@ -87,7 +102,8 @@ std::string testoRegola(const std::map<std::string, std::string>& regola) {
            valore("perche");
 }
 
-std::optional<Aggiornamento> aggiornamentoPerso(const std::string& file, const std::vector<Aggiornamento>& persi) {
+std::optional<Aggiornamento> aggiornamentoPerso(const std::string& file,
+                                                const std::vector<Aggiornamento>& persi) {
     // The list runs oldest first: the last that touched the file is the latest.
     const auto a = std::find_if(persi.rbegin(), persi.rend(), [&](const Aggiornamento& x) {
         return std::find(x.file.begin(), x.file.end(), file) != x.file.end();
@@ -97,13 +113,17 @@ std::optional<Aggiornamento> aggiornamentoPerso(const std::string& file, const s
 }
 
 std::string rigaAggiornamento(const Aggiornamento& aggiornamento) {
-    return L("Il riferimento l'ha cambiato il ", "The reference changed it on ") + aggiornamento.data + ": «" +
-           aggiornamento.titolo + "»";
+    return L("Il riferimento l'ha cambiato il ", "The reference changed it on ") + aggiornamento.data +
+           ": «" + aggiornamento.titolo + "»";
 }
 
-std::string manca() { return L("manca", "missing"); }
+std::string manca() {
+    return L("manca", "missing");
+}
 
-std::string probabile() { return L("probabilmente voluta", "probably intended"); }
+std::string probabile() {
+    return L("probabilmente voluta", "probably intended");
+}
 
 std::string fonte(const Decisione& decisione) {
     if (decisione.fonte == Coerenza::quaderno)
@@ -111,17 +131,33 @@ std::string fonte(const Decisione& decisione) {
     return L("dalle decisioni in ", "from the decisions in ") + decisione.fonte;
 }
 
-std::string citazione(const Decisione& decisione) { return "«" + decisione.testo + "»"; }
+std::string citazione(const Decisione& decisione) {
+    return "«" + decisione.testo + "»";
+}
 
-std::string confermi() { return L("Confermi?", "Confirm?"); }
-std::string si() { return L("Sì, è voluta", "Yes, it's intended"); }
-std::string no() { return L("No", "No"); }
+std::string confermi() {
+    return L("Confermi?", "Confirm?");
+}
+std::string si() {
+    return L("Sì, è voluta", "Yes, it's intended");
+}
+std::string no() {
+    return L("No", "No");
+}
 
-std::string perche() { return L("Perché (facoltativo)", "Why (optional)"); }
-std::string eVoluta() { return L("È voluta", "It's intended"); }
-std::string daRivedere() { return L("Da rivedere", "Review later"); }
+std::string perche() {
+    return L("Perché (facoltativo)", "Why (optional)");
+}
+std::string eVoluta() {
+    return L("È voluta", "It's intended");
+}
+std::string daRivedere() {
+    return L("Da rivedere", "Review later");
+}
 
-std::string motivoConferma(const Decisione& decisione) { return L("decisione: ", "decision: ") + decisione.testo; }
+std::string motivoConferma(const Decisione& decisione) {
+    return L("decisione: ", "decision: ") + decisione.testo;
+}
 
 std::string motivoVoluta(const std::optional<std::string>& scritto) {
     return scritto && !scritto->empty() ? *scritto : L("scelta voluta", "intended choice");
@@ -131,7 +167,9 @@ std::string motivoDaRivedere(const std::optional<std::string>& scritto) {
     return scritto && !scritto->empty() ? *scritto : L("da rivedere più avanti", "to review later");
 }
 
-std::string persiTitolo() { return L("Aggiornamenti del riferimento non ricevuti", "Reference updates not received"); }
+std::string persiTitolo() {
+    return L("Aggiornamenti del riferimento non ricevuti", "Reference updates not received");
+}
 
 std::string persiTesta(const Aggiornamento& aggiornamento) {
     return aggiornamento.data + " · " + aggiornamento.titolo;
@@ -139,7 +177,8 @@ std::string persiTesta(const Aggiornamento& aggiornamento) {
 
 std::string persiFile(const Aggiornamento& aggiornamento) {
     std::string r;
-    for (const auto& f : aggiornamento.file) r += (r.empty() ? "" : ", ") + f;
+    for (const auto& f : aggiornamento.file)
+        r += (r.empty() ? "" : ", ") + f;
     return r;
 }
 
@@ -156,7 +195,9 @@ std::string rivedereTitolo(size_t quante) {
     return L("Da rivedere più avanti", "To review later") + " (" + std::to_string(quante) + ")";
 }
 
-std::string rivedereSpiega() { return L("In sospeso finché non decidi.", "On hold until you decide."); }
+std::string rivedereSpiega() {
+    return L("In sospeso finché non decidi.", "On hold until you decide.");
+}
 
 std::string perche(const Scelta& scelta) {
     return scelta.perche + (scelta.dal ? L(" (dal ", " (since ") + *scelta.dal + ")" : std::string());
@@ -171,8 +212,12 @@ std::optional<std::string> riferimentoCambiato(const Scelta& scelta) {
            L("Controlla se ti serve l'aggiornamento.", "Check whether you need the update.");
 }
 
-std::string togli() { return L("Togli", "Remove"); }
-std::string solvenna() { return "Solvenna"; }
+std::string togli() {
+    return L("Togli", "Remove");
+}
+std::string solvenna() {
+    return "Solvenna";
+}
 
 std::optional<std::string> aiPerSmistamento(const std::optional<std::string>& preferita,
                                             const std::map<std::string, std::string>& installate) {

@@ -46,7 +46,8 @@ std::string testoRegola(const std::map<std::string, std::string>& regola);
 
 // A difference row: the most recent missed reference update that touched the file, and its
 // line; the missing tag.
-std::optional<Aggiornamento> aggiornamentoPerso(const std::string& file, const std::vector<Aggiornamento>& persi);
+std::optional<Aggiornamento> aggiornamentoPerso(const std::string& file,
+                                                const std::vector<Aggiornamento>& persi);
 std::string rigaAggiornamento(const Aggiornamento& aggiornamento);
 std::string manca();
 

@@ -9,8 +9,12 @@
 
 namespace velmora::TestiSmistamento {
 
-std::string titolo() { return L("Chiedi all'AI", "Ask the AI"); }
-std::string chiudi() { return L("Chiudi", "Close"); }
+std::string titolo() {
+    return L("Chiedi all'AI", "Ask the AI");
+}
+std::string chiudi() {
+    return L("Chiudi", "Close");
+}
 
 std::vector<std::string> offerte(const std::map<std::string, std::string>& installate) {
     std::vector<std::string> r;
@@ -26,15 +30,20 @@ std::string nome(const std::string& ai) {
 
 std::string spiega(size_t parti) {
     const std::string n = std::to_string(parti);
-    return L("L'AI legge le differenze di " + n +
-                 " parti fisse e dice quali sono personalizzazioni normali (logo, testi, colori) e quali problemi "
-                 "veri. Le password e le chiavi vengono coperte prima di partire, e l'AI non può modificare niente.",
-             "The AI reads the differences of " + n +
-                 " fixed parts and says which are normal customizations (logo, texts, colors) and which are real "
-                 "problems. Passwords and keys are covered before anything is sent, and the AI can't change anything.");
+    return L(
+        "L'AI legge le differenze di " + n +
+            " parti fisse e dice quali sono personalizzazioni normali (logo, testi, colori) e quali problemi "
+            "veri. Le password e le chiavi vengono coperte prima di partire, e l'AI non può modificare "
+            "niente.",
+        "The AI reads the differences of " + n +
+            " fixed parts and says which are normal customizations (logo, texts, colors) and which are real "
+            "problems. Passwords and keys are covered before anything is sent, and the AI can't change "
+            "anything.");
 }
 
-std::string aiDaUsare() { return L("AI da usare", "AI to use"); }
+std::string aiDaUsare() {
+    return L("AI da usare", "AI to use");
+}
 
 std::string consumo(int64_t token) {
     const std::string t = numero(token);
@@ -58,12 +67,15 @@ std::string diSolito() {
              "It usually takes under a minute; a bit longer with Antigravity.");
 }
 
-std::string puoiProvare() { return L("Puoi provare con un'altra AI che hai:", "You can try another AI you have:"); }
+std::string puoiProvare() {
+    return L("Puoi provare con un'altra AI che hai:", "You can try another AI you have:");
+}
 
 std::string rispostaIn(double secondi, const std::optional<int64_t>& consumo) {
     const std::string s = std::to_string(static_cast<int64_t>(std::trunc(secondi)));
     return L("Risposta in " + s + " secondi", "Answered in " + s + " seconds") +
-           (consumo ? L(", circa ", ", about ") + numero(*consumo) + L(" token.", " tokens.") : std::string("."));
+           (consumo ? L(", circa ", ", about ") + numero(*consumo) + L(" token.", " tokens.")
+                    : std::string("."));
 }
 
 std::vector<Gruppo> gruppi() {
@@ -72,13 +84,18 @@ std::vector<Gruppo> gruppi() {
             {"personalizzazione", L("Personalizzazioni normali", "Normal customizations")}};
 }
 
-std::string testaGruppo(const Gruppo& gruppo, size_t voci) { return gruppo.titolo + " (" + std::to_string(voci) + ")"; }
+std::string testaGruppo(const Gruppo& gruppo, size_t voci) {
+    return gruppo.titolo + " (" + std::to_string(voci) + ")";
+}
 
 std::string segnaTutte(size_t quante) {
     const std::string n = std::to_string(quante);
-    return L("Segna le " + n + " personalizzazioni come volute", "Mark the " + n + " customizations as intended");
+    return L("Segna le " + n + " personalizzazioni come volute",
+             "Mark the " + n + " customizations as intended");
 }
 
-std::string numero(int64_t n) { return QLocale().toString(static_cast<qlonglong>(n)).toStdString(); }
+std::string numero(int64_t n) {
+    return QLocale().toString(static_cast<qlonglong>(n)).toStdString();
+}
 
 } // namespace velmora::TestiSmistamento

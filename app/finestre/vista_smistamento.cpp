@@ -2,6 +2,7 @@
 
 #include "finestre/smistamento.h"
 #include "finestre/testi_smistamento.h"
+#include "pannello/colonna.h"
 #include "pannello/parte_che_scorre.h"
 #include "pannello/pulsante_principale.h"
 #include "pannello/schermo.h"
@@ -25,26 +26,6 @@ namespace velmora {
 namespace T = TestiSmistamento;
 using Fase = Smistamento::Fase;
 
-namespace {
-
-QVBoxLayout* colonna(QWidget* w, int spazio) {
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spazio);
-    return l;
-}
-
-Scritta* aCapo(Scritta* s) {
-    s->aCapo();
-    return s;
-}
-
-Scritta* richiamo(const std::string& testo, Colore colore = Stile::secondario()) {
-    return aCapo(new Scritta(testo, Stile::Testo::richiamo, QFont::Normal, std::move(colore)));
-}
-
-} // namespace
-
 VistaSmistamento::VistaSmistamento(StatoApp& stato, std::shared_ptr<Smistamento> smistamento, QWidget* parent)
     : QDialog(parent), stato_(stato), smistamento_(std::move(smistamento)) {
     setObjectName(QStringLiteral("vistaSmistamento"));
@@ -65,8 +46,9 @@ VistaSmistamento::VistaSmistamento(StatoApp& stato, std::shared_ptr<Smistamento>
     colonna_->addLayout(fondo);
 
     Smistamento* s = smistamento_.get();
-    for (auto segnale : {&Smistamento::faseCambiato, &Smistamento::vociCambiato, &Smistamento::riassuntoCambiato,
-                         &Smistamento::messaggioCambiato, &Smistamento::consumoCambiato, &Smistamento::secondiCambiato})
+    for (auto segnale :
+         {&Smistamento::faseCambiato, &Smistamento::vociCambiato, &Smistamento::riassuntoCambiato,
+          &Smistamento::messaggioCambiato, &Smistamento::consumoCambiato, &Smistamento::secondiCambiato})
         connect(s, segnale, this, &VistaSmistamento::mostra);
     connect(s, &Smistamento::aiCambiato, this, &VistaSmistamento::mostraAi);
     connect(&stato_, &StatoApp::aiInstallateCambiato, this, &VistaSmistamento::mostra);
@@ -83,10 +65,18 @@ void VistaSmistamento::mostra() {
     scelta_ = nullptr;
     chiedi_ = nullptr;
     switch (smistamento_->fase()) {
-    case Fase::pronto: schermo_ = prima(); break;
-    case Fase::inCorso: schermo_ = inCorso(); break;
-    case Fase::errore: schermo_ = errore(); break;
-    case Fase::fatto: schermo_ = risultato(); break;
+    case Fase::pronto:
+        schermo_ = prima();
+        break;
+    case Fase::inCorso:
+        schermo_ = inCorso();
+        break;
+    case Fase::errore:
+        schermo_ = errore();
+        break;
+    case Fase::fatto:
+        schermo_ = risultato();
+        break;
     }
     colonna_->insertWidget(1, schermo_, smistamento_->fase() == Fase::fatto ? 1000 : 0);
     mostraAi();
@@ -111,7 +101,7 @@ void VistaSmistamento::mostraAi() {
 QWidget* VistaSmistamento::prima() {
     auto* w = new QWidget;
     auto* l = colonna(w, 12);
-    l->addWidget(aCapo(new Scritta(T::spiega(smistamento_->mandati().size()))));
+    l->addWidget((new Scritta(T::spiega(smistamento_->mandati().size())))->aCapo());
 
     auto* riga = new QHBoxLayout;
     riga->setSpacing(8);
@@ -121,15 +111,15 @@ QWidget* VistaSmistamento::prima() {
     for (const auto& id : T::offerte(stato_.aiInstallate()))
         scelta_->addItem(QString::fromStdString(T::nome(id)), QString::fromStdString(id));
     scelta_->setMaximumWidth(300);
-    connect(scelta_, &QComboBox::activated, this, [this](int i) {
-        smistamento_->impostaAi(scelta_->itemData(i).toString().toStdString());
-    });
+    connect(scelta_, &QComboBox::activated, this,
+            [this](int i) { smistamento_->impostaAi(scelta_->itemData(i).toString().toStdString()); });
     riga->addWidget(scelta_, 1);
     riga->addStretch(0);
     l->addLayout(riga);
 
-    l->addWidget(new TestoConSimbolo("gauge.with.dots.needle.33percent", T::consumo(smistamento_->stimaToken()),
-                                     Stile::Testo::richiamo, Stile::secondario()));
+    l->addWidget(new TestoConSimbolo("gauge.with.dots.needle.33percent",
+                                     T::consumo(smistamento_->stimaToken()), Stile::Testo::richiamo,
+                                     Stile::secondario()));
     chiedi_ = new PulsantePrincipale({}, [this] { smistamento_->chiedi(); });
     l->addWidget(chiedi_, 0, Qt::AlignLeft);
     return w;
@@ -145,7 +135,7 @@ QWidget* VistaSmistamento::inCorso() {
     giro->setTextVisible(false);
     giro->setFixedSize(60, 10);
     riga->addWidget(giro, 0, Qt::AlignVCenter);
-    auto* testo = aCapo(new Scritta(T::staLeggendo(smistamento_->ai())));
+    auto* testo = (new Scritta(T::staLeggendo(smistamento_->ai())))->aCapo();
     testo->setObjectName(QStringLiteral("staLeggendo"));
     riga->addWidget(testo, 1, Qt::AlignVCenter);
     l->addLayout(riga);
@@ -156,8 +146,8 @@ QWidget* VistaSmistamento::inCorso() {
 QWidget* VistaSmistamento::errore() {
     auto* w = new QWidget;
     auto* l = colonna(w, 14);
-    l->addWidget(new TestoConSimbolo("exclamationmark.triangle", smistamento_->messaggio(), Stile::Testo::corpo,
-                                     Stile::arancio()));
+    l->addWidget(new TestoConSimbolo("exclamationmark.triangle", smistamento_->messaggio(),
+                                     Stile::Testo::corpo, Stile::arancio()));
     std::vector<std::string> altre = T::offerte(stato_.aiInstallate());
     std::erase(altre, smistamento_->ai());
     if (altre.empty()) return w;
@@ -181,7 +171,7 @@ QWidget* VistaSmistamento::risultato() {
     const Smistamento& s = *smistamento_;
     auto* w = new QWidget;
     auto* l = colonna(w, 12);
-    if (!s.riassunto().empty()) l->addWidget(aCapo(new Scritta(s.riassunto())));
+    if (!s.riassunto().empty()) l->addWidget((new Scritta(s.riassunto()))->aCapo());
     l->addWidget(richiamo(T::rispostaIn(s.secondi(), s.consumo())));
     for (const auto& g : T::gruppi()) {
         std::vector<const VoceSmistata*> voci;
@@ -191,7 +181,8 @@ QWidget* VistaSmistamento::risultato() {
         const Colore colore = g.tipo == "problema" ? Stile::arancio()
                               : g.tipo == "dubbio" ? Stile::secondario()
                                                    : Stile::verde();
-        auto* testa = new Scritta(T::testaGruppo(g, voci.size()), Stile::Testo::intestazione, QFont::DemiBold, colore);
+        auto* testa =
+            new Scritta(T::testaGruppo(g, voci.size()), Stile::Testo::intestazione, QFont::DemiBold, colore);
         testa->setObjectName(QStringLiteral("gruppo"));
         l->addWidget(testa);
         for (const VoceSmistata* v : voci) {
@@ -207,7 +198,8 @@ QWidget* VistaSmistamento::risultato() {
     if (const size_t n = s.personalizzazioni().size(); n > 0) {
         l->addWidget(new PulsantePrincipale(T::segnaTutte(n),
                                             [this] {
-                                                stato_.segnaTutte(smistamento_->progetto(), smistamento_->proposte());
+                                                stato_.segnaTutte(smistamento_->progetto(),
+                                                                  smistamento_->proposte());
                                                 accept();
                                             }),
                      0, Qt::AlignLeft);

@@ -10,7 +10,8 @@ namespace {
 constexpr int lati = 10, sopra = 4;
 }
 
-PulsanteSemplice::PulsanteSemplice(const std::string& testo, std::function<void()> azione, Tipo tipo, QWidget* parent)
+PulsanteSemplice::PulsanteSemplice(const std::string& testo, std::function<void()> azione, Tipo tipo,
+                                   QWidget* parent)
     : QPushButton(QString::fromStdString(testo), parent), tipo_(tipo) {
     setFont(Stile::carattere(Stile::Testo::corpo));
     setFlat(true);
@@ -43,9 +44,9 @@ void PulsanteSemplice::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     }
-    const Colore colore = !isEnabled()            ? Stile::terziario()
-                          : tipo_ == Tipo::link   ? Stile::colore()
-                                                  : Stile::primario();
+    const Colore colore = !isEnabled()          ? Stile::terziario()
+                          : tipo_ == Tipo::link ? Stile::colore()
+                                                : Stile::primario();
     QColor c = colore.per(this);
     if (tipo_ == Tipo::link && isDown()) c = c.darker(130);
     p.setPen(c);

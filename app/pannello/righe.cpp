@@ -45,7 +45,8 @@ void Righe::imposta(const std::vector<Voce>& voci) {
         nuove.emplace(chiave, r);
         ordine.push_back(chiave);
     }
-    for (auto& [chiave, r] : righe_) togli(colonna_, r.vista);
+    for (auto& [chiave, r] : righe_)
+        togli(colonna_, r.vista);
     righe_ = std::move(nuove);
     ordine_ = std::move(ordine);
     // Put them in order: each row taken out and inserted again where it belongs (a row
@@ -66,7 +67,8 @@ QWidget* Righe::riga(const std::string& chiave) const {
 
 std::vector<QWidget*> Righe::tutte() const {
     std::vector<QWidget*> r;
-    for (const auto& c : ordine_) r.push_back(righe_.at(c).vista);
+    for (const auto& c : ordine_)
+        r.push_back(righe_.at(c).vista);
     return r;
 }
 

@@ -23,13 +23,14 @@ void Scritta::impostaColore(Colore colore) {
     tingi();
 }
 
-void Scritta::aCapo() {
+Scritta* Scritta::aCapo() {
     setWordWrap(true);
     // Its height follows its width: without the flag a layout would take the height the
     // text needs at some narrow width, and the text would float in it.
     QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Minimum);
     p.setHeightForWidth(true);
     setSizePolicy(p);
+    return this;
 }
 
 void Scritta::taglia(int minima) {
@@ -76,6 +77,10 @@ void Scritta::tingi() {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, c);
     setPalette(p);
+}
+
+Scritta* richiamo(const std::string& testo, Colore colore) {
+    return (new Scritta(testo, Stile::Testo::richiamo, QFont::Normal, std::move(colore)))->aCapo();
 }
 
 } // namespace velmora

@@ -22,8 +22,8 @@ class Scritta : public QLabel {
     void impostaTesto(const std::string& testo);
     void impostaColore(Colore colore);
     const Colore& colore() const { return colore_; }
-    // Breaks onto as many lines as it needs; its height is never cut.
-    void aCapo();
+    // Breaks onto as many lines as it needs; its height is never cut. Gives the text itself.
+    Scritta* aCapo();
     // Stays on one line, cut at the end with "…" when it is given less width than it
     // needs; it gives up width only down to `minima` (all of it when the text is shorter).
     void taglia(int minima = 0);
@@ -42,5 +42,8 @@ class Scritta : public QLabel {
     Colore colore_;
     std::optional<int> minima_; // set while the text is cut to fit
 };
+
+// A secondary line that wraps: an explanation, a detail under a name.
+Scritta* richiamo(const std::string& testo, Colore colore = Stile::secondario());
 
 } // namespace velmora

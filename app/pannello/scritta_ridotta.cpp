@@ -25,7 +25,8 @@ QString ScrittaRidotta::mostrato() const {
 QSize ScrittaRidotta::minimumSizeHint() const {
     // Room for a few characters around the ellipsis, never more than the whole text.
     const QSize intera = sizeHint();
-    return {std::min(intera.width(), fontMetrics().horizontalAdvance(QStringLiteral("abc…xyz"))), intera.height()};
+    return {std::min(intera.width(), fontMetrics().horizontalAdvance(QStringLiteral("abc…xyz"))),
+            intera.height()};
 }
 
 void ScrittaRidotta::paintEvent(QPaintEvent*) {
@@ -44,7 +45,8 @@ void ScrittaRidotta::resizeEvent(QResizeEvent* e) {
 bool ScrittaRidotta::event(QEvent* e) {
     // A new text or font changes what fits.
     const bool r = Scritta::event(e);
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::Polish || e->type() == QEvent::Show) suggerisci();
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::Polish || e->type() == QEvent::Show)
+        suggerisci();
     return r;
 }
 

@@ -7,8 +7,8 @@
 
 namespace velmora {
 
-TestoConSimbolo::TestoConSimbolo(const std::string& simbolo, const std::string& testo, double punti, Colore colore,
-                                 QWidget* parent)
+TestoConSimbolo::TestoConSimbolo(const std::string& simbolo, const std::string& testo, double punti,
+                                 Colore colore, QWidget* parent)
     : QWidget(parent) {
     testo_ = new Scritta(testo, punti, QFont::Normal, colore);
     testo_->aCapo();

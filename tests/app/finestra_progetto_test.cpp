@@ -18,6 +18,7 @@
 #include "pannello/stato_app.h"
 #include "pannello/stile.h"
 #include "support/prove.h"
+#include "testi_viste.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,6 +35,8 @@
 #include <mutex>
 
 using namespace velmora;
+using prove::pulsante;
+using prove::testi;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -42,27 +45,6 @@ using ::testing::Not;
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every text shown inside `w` (labels, tags, buttons), in creation order.
-std::vector<std::string> testi(const QWidget* w) {
-    std::vector<std::string> r;
-    for (const QWidget* c : w->findChildren<QWidget*>()) {
-        if (!c->isVisibleTo(w)) continue;
-        if (auto* l = qobject_cast<const QLabel*>(c))
-            r.push_back(l->text().toStdString());
-        else if (auto* e = qobject_cast<const Etichetta*>(c))
-            r.push_back(e->testo().toStdString());
-        else if (auto* b = qobject_cast<const QAbstractButton*>(c))
-            r.push_back(b->text().toStdString());
-    }
-    return r;
-}
-
-QAbstractButton* pulsante(const QWidget* w, const std::string& testo) {
-    for (auto* b : w->findChildren<QAbstractButton*>())
-        if (b->text().toStdString() == testo && b->isVisibleTo(w)) return b;
-    return nullptr;
-}
 
 // Types into a field as the keyboard does, so the field reports an edit.
 void digita(QLineEdit* campo, const QString& testo) {
@@ -75,15 +57,16 @@ void digita(QLineEdit* campo, const QString& testo) {
 // A registered project whose checks give the card the test sets, and its window.
 class Banco {
   public:
-    explicit Banco(const std::string& lingua = "it", const std::string& nome = "sito-del-cliente") : amb_(lingua) {
+    explicit Banco(const std::string& lingua = "it", const std::string& nome = "sito-del-cliente")
+        : amb_(lingua) {
         amb_.imposta("TZ", "UTC");
         amb_.imposta("VELMORA_PROVA_SCHERMO", "1000");
         amb_.imposta("TANVIKS_APPLICAZIONI", amb_.casa() + "/applicazioni");
         fs::create_directories(amb_.casa() + "/applicazioni");
         fs::create_directories(amb_.casa() + "/siti/" + nome);
         fs::create_directories(amb_.casa() + "/Riferimenti/sito-base");
-        Impostazioni::salvaRiferimenti(
-            {{amb_.casa() + "/Riferimenti/sito-base", InfoRiferimento{.derivati = {{amb_.casa() + "/siti/" + nome}}}}});
+        Impostazioni::salvaRiferimenti({{amb_.casa() + "/Riferimenti/sito-base",
+                                         InfoRiferimento{.derivati = {{amb_.casa() + "/siti/" + nome}}}}});
         progetto_ = Archivio::progetti().at(0);
     }
 
@@ -109,7 +92,9 @@ class Banco {
     }
 
     // Waits for the refreshes started to end.
-    void fine() { ASSERT_TRUE(prove::aspetta([&] { return !stato_->inControllo(); })); }
+    void fine() {
+        ASSERT_TRUE(prove::aspetta([&] { return !stato_->inControllo(); }));
+    }
 
     void aggiorna() {
         stato().aggiorna();
@@ -136,7 +121,9 @@ class Banco {
         return nullptr;
     }
 
-    void installaTrevalco() { prove::scrivi(amb_.casa() + "/applicazioni/com.tanviks.trevalco.desktop", "[Desktop Entry]\n"); }
+    void installaTrevalco() {
+        prove::scrivi(amb_.casa() + "/applicazioni/com.tanviks.trevalco.desktop", "[Desktop Entry]\n");
+    }
 
   private:
     prove::AmbienteProva amb_;
@@ -148,7 +135,8 @@ class Banco {
 };
 
 Scelta scelta(std::string file, std::string perche, std::string dal = "2024-05-02") {
-    return Scelta{.file = std::move(file), .stato = "voluta", .perche = std::move(perche), .dal = std::move(dal)};
+    return Scelta{
+        .file = std::move(file), .stato = "voluta", .perche = std::move(perche), .dal = std::move(dal)};
 }
 
 // A card with a row of every kind: differences (one missing, one with a probable decision,
@@ -167,8 +155,10 @@ SchedaProgetto schedaPiena(int quanti = 0) {
     Giudizio g;
     g.problemi = {"css/app.css", "templates/partials/footer.php",
                   "src/componenti/moduli/contatti/validazione/ModuloContattiConValidazioneDelServer.php"};
-    for (int i = 0; i < quanti; ++i) g.problemi.push_back("pagine/pagina-" + std::to_string(i) + ".php");
-    g.regole_contenuto = {{{"file", "index.php"}, {"deve_contenere", "<main>"}, {"perche", "serve al layout"}}};
+    for (int i = 0; i < quanti; ++i)
+        g.problemi.push_back("pagine/pagina-" + std::to_string(i) + ".php");
+    g.regole_contenuto = {
+        {{"file", "index.php"}, {"deve_contenere", "<main>"}, {"perche", "serve al layout"}}};
     Scelta solvenna = scelta("logo.svg", "il logo del cliente");
     solvenna.da = "solvenna";
     Scelta uguale = scelta("robots.txt", "nessuna indicizzazione durante i lavori");
@@ -181,7 +171,9 @@ SchedaProgetto schedaPiena(int quanti = 0) {
     rivedere.dal.reset();
     g.da_rivedere = {rivedere};
     e.confronto.giudizio = g;
-    e.novita = {Novita{"2024-02-03", "applicata", "Piede di pagina nuovo (a1b2c3d, d4e5f6a, 0badf00)",
+    e.novita = {Novita{"2024-02-03",
+                       "applicata",
+                       "Piede di pagina nuovo (a1b2c3d, d4e5f6a, 0badf00)",
                        {{"a1b2c3d", "assente"}, {"d4e5f6a", "in_parte"}, {"0badf00", "presente"}}}};
     s.esito = e;
     s.probabili = {{"css/app.css", Decisione{"css/app.css tiene i colori del cliente", "SOLVENNA.md"}}};
@@ -193,8 +185,9 @@ SchedaProgetto schedaPiena(int quanti = 0) {
 TEST(FinestraProgetto, OgniSezione) {
     Banco b;
     b.installaTrevalco();
-    FineLavoro::scriviUltimo(b.progetto().percorso,
-                             {.ai = "antigravity", .data = "2026-03-05T14:07:09Z", .fermati = {{"x", "push forzato"}}});
+    FineLavoro::scriviUltimo(
+        b.progetto().percorso,
+        {.ai = "antigravity", .data = "2026-03-05T14:07:09Z", .fermati = {{"x", "push forzato"}}});
     b.imposta(schedaPiena());
     FinestraProgetto& f = b.finestra();
 
@@ -204,18 +197,21 @@ TEST(FinestraProgetto, OgniSezione) {
                             "Nato il 2024-01-10"));
     EXPECT_TRUE(b.mostra("presa"));
     EXPECT_FALSE(b.mostra("tuttoInOrdine"));
-    EXPECT_THAT(testi(b.sezione("ultimo")),
-                ElementsAre("Ultimo lavoro delle AI", "Antigravity, finito il 5 marzo alle 14:07",
-                            "Durante il lavoro Trevalco ha fermato 1 comando: sovrascrittura della copia sul server "
-                            "(push forzato).",
-                            "Apri Trevalco"));
+    EXPECT_THAT(
+        testi(b.sezione("ultimo")),
+        ElementsAre("Ultimo lavoro delle AI", "Antigravity, finito il 5 marzo alle 14:07",
+                    "Durante il lavoro Trevalco ha fermato 1 comando: sovrascrittura della copia sul server "
+                    "(push forzato).",
+                    "Apri Trevalco"));
     // One text per cited commit missing or partial, in the order of the checks.
-    EXPECT_THAT(testi(b.sezione("allarmi")),
-                ElementsAre("Allarmi da Solvenna",
-                            "Segnata «applicata» il 2024-02-03: Piede di pagina nuovo (a1b2c3d, d4e5f6a, 0badf00) — nei "
-                            "file non c'è.",
-                            "Segnata «applicata» il 2024-02-03: Piede di pagina nuovo (a1b2c3d, d4e5f6a, 0badf00) — nei "
-                            "file c'è solo in parte."));
+    EXPECT_THAT(
+        testi(b.sezione("allarmi")),
+        ElementsAre(
+            "Allarmi da Solvenna",
+            "Segnata «applicata» il 2024-02-03: Piede di pagina nuovo (a1b2c3d, d4e5f6a, 0badf00) — nei "
+            "file non c'è.",
+            "Segnata «applicata» il 2024-02-03: Piede di pagina nuovo (a1b2c3d, d4e5f6a, 0badf00) — nei "
+            "file c'è solo in parte."));
     auto* problemi = static_cast<SezioneFinestra*>(b.sezione("problemi"));
     EXPECT_EQ(problemi->titolo()->text(), QStringLiteral("Da controllare (4)"));
     EXPECT_EQ(problemi->titolo()->colore(), Stile::arancio());
@@ -226,36 +222,43 @@ TEST(FinestraProgetto, OgniSezione) {
     // only where they belong; every row has its reason field and both decisions.
     RigaProblema* css = b.riga("css/app.css");
     RigaProblema* piede = b.riga("templates/partials/footer.php");
-    RigaProblema* lungo = b.riga("src/componenti/moduli/contatti/validazione/ModuloContattiConValidazioneDelServer.php");
+    RigaProblema* lungo =
+        b.riga("src/componenti/moduli/contatti/validazione/ModuloContattiConValidazioneDelServer.php");
     ASSERT_TRUE(css && piede && lungo);
-    EXPECT_THAT(testi(css), ElementsAre("css/app.css", "Il riferimento l'ha cambiato il 2024-03-15: «Colori del tema più leggibili»",
-                                        "È voluta", "Da rivedere", "probabilmente voluta",
-                                        "dalle decisioni del quaderno di Solvenna", "«css/app.css tiene i colori del cliente»",
-                                        "Confermi?", "Sì, è voluta", "No"));
-    EXPECT_THAT(testi(piede), ElementsAre("templates/partials/footer.php", "manca",
-                                          "Il riferimento l'ha cambiato il 2024-02-01: «Piede di pagina nuovo»",
-                                          "È voluta", "Da rivedere"));
+    EXPECT_THAT(testi(css),
+                ElementsAre("css/app.css",
+                            "Il riferimento l'ha cambiato il 2024-03-15: «Colori del tema più leggibili»",
+                            "È voluta", "Da rivedere", "probabilmente voluta",
+                            "dalle decisioni del quaderno di Solvenna",
+                            "«css/app.css tiene i colori del cliente»", "Confermi?", "Sì, è voluta", "No"));
+    EXPECT_THAT(testi(piede),
+                ElementsAre("templates/partials/footer.php", "manca",
+                            "Il riferimento l'ha cambiato il 2024-02-01: «Piede di pagina nuovo»", "È voluta",
+                            "Da rivedere"));
     EXPECT_THAT(testi(lungo), ElementsAre(lungo->dati().file, "È voluta", "Da rivedere"));
     EXPECT_EQ(lungo->campo()->placeholderText(), QStringLiteral("Perché (facoltativo)"));
 
     EXPECT_THAT(testi(b.sezione("persi")),
-                ElementsAre("Aggiornamenti del riferimento non ricevuti", "2024-02-01 · Piede di pagina nuovo",
-                            "templates/partials/footer.php, css/app.css", "2024-03-15 · Colori del tema più leggibili",
-                            "css/app.css"));
+                ElementsAre("Aggiornamenti del riferimento non ricevuti",
+                            "2024-02-01 · Piede di pagina nuovo",
+                            "templates/partials/footer.php, css/app.css",
+                            "2024-03-15 · Colori del tema più leggibili", "css/app.css"));
     const auto volute = testi(b.sezione("volute"));
-    EXPECT_THAT(volute, ElementsAre("Scelte volute (4)",
-                                    "Si discostano apposta dal riferimento: non sono errori, ma restano in vista.",
-                                    "css/colori.css", "Togli", "colori del cliente (dal 2024-05-02)",
-                                    // From the notebook: its tag, no remove link.
-                                    "logo.svg", "Solvenna", "il logo del cliente (dal 2024-05-02)", "robots.txt", "Togli",
-                                    "nessuna indicizzazione durante i lavori (dal 2024-05-02)",
-                                    "Questa scelta non serve più: il file è di nuovo uguale al riferimento. Puoi toglierla.",
-                                    "config/menu.php", "Togli", "menu ridotto (dal 2024-04-20)",
-                                    "Il riferimento ha cambiato questo file dopo la tua scelta, il 2024-06-01: «Nuovo "
-                                    "menu». Controlla se ti serve l'aggiornamento."));
+    EXPECT_THAT(
+        volute,
+        ElementsAre("Scelte volute (4)",
+                    "Si discostano apposta dal riferimento: non sono errori, ma restano in vista.",
+                    "css/colori.css", "Togli", "colori del cliente (dal 2024-05-02)",
+                    // From the notebook: its tag, no remove link.
+                    "logo.svg", "Solvenna", "il logo del cliente (dal 2024-05-02)", "robots.txt", "Togli",
+                    "nessuna indicizzazione durante i lavori (dal 2024-05-02)",
+                    "Questa scelta non serve più: il file è di nuovo uguale al riferimento. Puoi toglierla.",
+                    "config/menu.php", "Togli", "menu ridotto (dal 2024-04-20)",
+                    "Il riferimento ha cambiato questo file dopo la tua scelta, il 2024-06-01: «Nuovo "
+                    "menu». Controlla se ti serve l'aggiornamento."));
     EXPECT_THAT(testi(b.sezione("daRivedere")),
-                ElementsAre("Da rivedere più avanti (1)", "In sospeso finché non decidi.", "js/analisi.js", "Togli",
-                            "da rivedere più avanti"));
+                ElementsAre("Da rivedere più avanti (1)", "In sospeso finché non decidi.", "js/analisi.js",
+                            "Togli", "da rivedere più avanti"));
 
     // With the guard's link switched off, its line and button go; the agent line stays.
     Collegamenti::imposta("trevalco", false);
@@ -274,12 +277,15 @@ TEST(FinestraProgetto, TuttoInOrdineSenzaEsitoNonTrovato) {
     FinestraProgetto& f = b.finestra();
     EXPECT_THAT(testi(b.sezione("intestazione")),
                 ElementsAre("sito-del-cliente", "Compared with sito-base · checked just now"));
-    EXPECT_THAT(testi(b.sezione("tuttoInOrdine")), ElementsAre("No deviation from the reference's fixed parts."));
+    EXPECT_THAT(testi(b.sezione("tuttoInOrdine")),
+                ElementsAre("No deviation from the reference's fixed parts."));
     EXPECT_TRUE(b.mostra("tuttoInOrdine"));
     EXPECT_THAT(testi(b.sezione("presa")),
-                ElementsAre("Takeover review with AI…", "what's there, what's fragile, what fell behind, with a plan"));
+                ElementsAre("Takeover review with AI…",
+                            "what's there, what's fragile, what fell behind, with a plan"));
     EXPECT_TRUE(b.mostra("volute"));
-    for (const char* n : {"ultimo", "allarmi", "problemi", "persi", "daRivedere"}) EXPECT_FALSE(b.mostra(n)) << n;
+    for (const char* n : {"ultimo", "allarmi", "problemi", "persi", "daRivedere"})
+        EXPECT_FALSE(b.mostra(n)) << n;
 
     // A check that failed: no all-clear line, only the header and the takeover row.
     b.imposta({.errore = "never-open", .controllato = Tempo::adesso()});
@@ -322,7 +328,8 @@ namespace {
 void foto(const std::string& lingua) {
     Banco b(lingua);
     b.installaTrevalco();
-    FineLavoro::scriviUltimo(b.progetto().percorso, {.ai = "claude", .data = "2026-03-05T14:07:09Z",
+    FineLavoro::scriviUltimo(b.progetto().percorso, {.ai = "claude",
+                                                     .data = "2026-03-05T14:07:09Z",
                                                      .fermati = {{"x", "push forzato"}, {"y", "git clean"}}});
     b.imposta(schedaPiena(12));
     FinestraProgetto& f = b.finestra(640, 640);
@@ -330,7 +337,8 @@ void foto(const std::string& lingua) {
     QWidget* contenuto = f.area()->widget();
     EXPECT_LE(contenuto->minimumSizeHint().width(), f.area()->viewport()->width());
     EXPECT_EQ(contenuto->width(), f.area()->viewport()->width());
-    const std::string lungo = "src/componenti/moduli/contatti/validazione/ModuloContattiConValidazioneDelServer.php";
+    const std::string lungo =
+        "src/componenti/moduli/contatti/validazione/ModuloContattiConValidazioneDelServer.php";
     ScrittaRidotta* nome = b.riga(lungo)->findChild<ScrittaRidotta*>();
     ASSERT_NE(nome, nullptr);
     f.resize(400 + 240, 640);
@@ -343,7 +351,8 @@ void foto(const std::string& lingua) {
     if (!cartella) return;
     auto scatta = [&](QWidget& w, int larghezza, int altezza, const std::string& nome) {
         w.resize(larghezza, altezza);
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
         w.grab().save(QString::fromStdString(std::string(cartella) + "/" + nome + ".png"));
     };
     for (const char* tema : {"chiaro", "scuro"}) {
@@ -381,12 +390,16 @@ TEST(FinestraProgetto, FotoInglese) {
 TEST(FinestraProgetto, DecisioniScrivonoLeScelte) {
     prove::AmbienteProva amb;
     const std::string c = amb.casa();
-    for (const char* f : {"a.php", "b.php", "c.php"}) prove::scrivi(c + "/rif/" + f, std::string("<?php // ") + f + "\n");
+    for (const char* f : {"a.php", "b.php", "c.php"})
+        prove::scrivi(c + "/rif/" + f, std::string("<?php // ") + f + "\n");
     prove::scrivi(c + "/siti/alfa/b.php", "<?php // b, il nostro\n");
     prove::scrivi(c + "/siti/alfa/c.php", "<?php // c, il nostro\n");
-    prove::scrivi(c + "/siti/SOLVENNA.md", "# Quaderno\n\n## Decisioni\n- b.php resta il nostro\n- c.php ha il nostro piede\n");
-    prove::scrivi(c + "/mappa.json", R"({"nome": "Sito base", "file": {"a.php": "fissa", "b.php": "fissa", "c.php": "fissa"}})");
-    Impostazioni::salvaRiferimenti({{c + "/rif", InfoRiferimento{.mappa = c + "/mappa.json", .scelte = c + "/scelte",
+    prove::scrivi(c + "/siti/SOLVENNA.md",
+                  "# Quaderno\n\n## Decisioni\n- b.php resta il nostro\n- c.php ha il nostro piede\n");
+    prove::scrivi(c + "/mappa.json",
+                  R"({"nome": "Sito base", "file": {"a.php": "fissa", "b.php": "fissa", "c.php": "fissa"}})");
+    Impostazioni::salvaRiferimenti({{c + "/rif", InfoRiferimento{.mappa = c + "/mappa.json",
+                                                                 .scelte = c + "/scelte",
                                                                  .derivati = {{c + "/siti/alfa"}}}}});
     StatoApp stato;
     auto fine = [&] { ASSERT_TRUE(prove::aspetta([&] { return !stato.inControllo(); })); };
@@ -403,7 +416,8 @@ TEST(FinestraProgetto, DecisioniScrivonoLeScelte) {
     };
     auto scelte = [&] {
         std::map<std::string, Scelta> r;
-        for (auto& s : Scelta::carica(p.fileScelte())) r.emplace(s.file, s);
+        for (auto& s : Scelta::carica(p.fileScelte()))
+            r.emplace(s.file, s);
         return r;
     };
     const std::string oggi = Archivio::oggi();
@@ -426,8 +440,11 @@ TEST(FinestraProgetto, DecisioniScrivonoLeScelte) {
     fine();
     EXPECT_EQ(riga("b.php"), nullptr);
     EXPECT_EQ(riga("c.php")->proposta(), nullptr);
-    EXPECT_EQ(scelte().at("b.php"), (Scelta{.file = "b.php", .stato = "voluta", .perche = "decisione: b.php resta il nostro",
-                                             .dal = oggi, .decisa_da = "tu, da Velmora, il " + oggi}));
+    EXPECT_EQ(scelte().at("b.php"), (Scelta{.file = "b.php",
+                                            .stato = "voluta",
+                                            .perche = "decisione: b.php resta il nostro",
+                                            .dal = oggi,
+                                            .decisa_da = "tu, da Velmora, il " + oggi}));
 
     // "Da rivedere" with two blanks typed: stored as typed.
     digita(riga("c.php")->campo(), "  ");
@@ -435,8 +452,12 @@ TEST(FinestraProgetto, DecisioniScrivonoLeScelte) {
     riga("c.php")->pulsanteDaRivedere()->click();
     fine();
     EXPECT_EQ(riga("c.php"), nullptr);
-    EXPECT_EQ(scelte().at("c.php"), (Scelta{.file = "c.php", .stato = "da_rivedere", .titolo = "Da rivedere", .perche = "  ",
-                                             .dal = oggi, .decisa_da = "tu, da Velmora, il " + oggi}));
+    EXPECT_EQ(scelte().at("c.php"), (Scelta{.file = "c.php",
+                                            .stato = "da_rivedere",
+                                            .titolo = "Da rivedere",
+                                            .perche = "  ",
+                                            .dal = oggi,
+                                            .decisa_da = "tu, da Velmora, il " + oggi}));
     EXPECT_THAT(testi(f.findChild<QWidget*>("daRivedere")), Contains("Da rivedere più avanti (1)"));
 
     // "È voluta" with nothing typed: the default reason. Nothing is left to check.

@@ -16,6 +16,7 @@
 #include "pannello/istantanea.h"
 #include "pannello/stato_app.h"
 #include "pannello/stile.h"
+#include "testi_viste.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -27,6 +28,8 @@
 #include <filesystem>
 
 using namespace velmora;
+using prove::pulsante;
+using prove::testi;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -35,24 +38,6 @@ namespace T = TestiSmistamento;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> testi(const QWidget* w) {
-    std::vector<std::string> r;
-    for (const QWidget* c : w->findChildren<QWidget*>()) {
-        if (!c->isVisibleTo(w)) continue;
-        if (auto* l = qobject_cast<const QLabel*>(c))
-            r.push_back(l->text().toStdString());
-        else if (auto* b = qobject_cast<const QAbstractButton*>(c))
-            r.push_back(b->text().toStdString());
-    }
-    return r;
-}
-
-QAbstractButton* pulsante(const QWidget* w, const std::string& testo) {
-    for (auto* b : w->findChildren<QAbstractButton*>())
-        if (b->text().toStdString() == testo && b->isVisibleTo(w)) return b;
-    return nullptr;
-}
 
 // A project with three fixed files that differ from its reference, its window, and the
 // shared state that found the four fake agents.
@@ -65,9 +50,11 @@ class Foglio : public prove::ConFintoAgente {
             prove::scrivi(c + "/rif/" + f, "riferimento\n");
             prove::scrivi(c + "/siti/alfa/" + f, "progetto\n");
         }
-        prove::scrivi(c + "/mappa.json",
-                      R"({"nome": "Sito base", "file": {"logo.svg": "fissa", "menu.php": "fissa", "colori.css": "fissa"}})");
-        Impostazioni::salvaRiferimenti({{c + "/rif", InfoRiferimento{.mappa = c + "/mappa.json", .scelte = c + "/scelte",
+        prove::scrivi(
+            c + "/mappa.json",
+            R"({"nome": "Sito base", "file": {"logo.svg": "fissa", "menu.php": "fissa", "colori.css": "fissa"}})");
+        Impostazioni::salvaRiferimenti({{c + "/rif", InfoRiferimento{.mappa = c + "/mappa.json",
+                                                                     .scelte = c + "/scelte",
                                                                      .derivati = {{c + "/siti/alfa"}}}}});
         stato = std::make_unique<StatoApp>();
         fine();
@@ -78,7 +65,9 @@ class Foglio : public prove::ConFintoAgente {
         finestra->show();
     }
 
-    void fine() { ASSERT_TRUE(prove::aspetta([&] { return !stato->inControllo(); })); }
+    void fine() {
+        ASSERT_TRUE(prove::aspetta([&] { return !stato->inControllo(); }));
+    }
 
     // Presses the triage button; the sheet it opens.
     VistaSmistamento* smista() {
@@ -96,8 +85,9 @@ class Foglio : public prove::ConFintoAgente {
     // VELMORA_FOTO_CARTELLA set, their pictures in both themes go there.
     void foto(const std::string& lingua) {
         const char* cartella = std::getenv("VELMORA_FOTO_CARTELLA");
-        amb.imposta("FINTO_AGENTE_RISPOSTA",
-                    R"({"riassunto": "Su tre parti fisse diverse, due sono personalizzazioni normali del cliente e una è un problema vero da sistemare prima della consegna.", "voci": [
+        amb.imposta(
+            "FINTO_AGENTE_RISPOSTA",
+            R"({"riassunto": "Su tre parti fisse diverse, due sono personalizzazioni normali del cliente e una è un problema vero da sistemare prima della consegna.", "voci": [
             {"file": "menu.php", "tipo": "problema", "spiegazione": "Il menu ha perso la voce Contatti che il riferimento ha aggiunto a marzo: i visitatori non trovano più il modulo."},
             {"file": "templates/partials/componenti/intestazione/menu-principale-con-le-voci-del-cliente.php", "tipo": "dubbio", "spiegazione": "L'ordine delle voci è cambiato: forse voluto."},
             {"file": "logo.svg", "tipo": "personalizzazione", "spiegazione": "Il logo del cliente."},
@@ -109,8 +99,11 @@ class Foglio : public prove::ConFintoAgente {
                 QCoreApplication::processEvents();
                 EXPECT_EQ(v->size(), QSize(600, 520));
                 for (auto* l : v->findChildren<QLabel*>())
-                    if (l->isVisibleTo(v)) EXPECT_LE(l->geometry().right(), 600 - 22) << l->text().toStdString();
-                if (cartella) v->grab().save(QString::fromStdString(std::string(cartella) + "/smistamento-" + nome + "-" + lingua + "-" + tema + ".png"));
+                    if (l->isVisibleTo(v))
+                        EXPECT_LE(l->geometry().right(), 600 - 22) << l->text().toStdString();
+                if (cartella)
+                    v->grab().save(QString::fromStdString(std::string(cartella) + "/smistamento-" + nome +
+                                                          "-" + lingua + "-" + tema + ".png"));
             };
             amb.imposta("FINTO_AGENTE_MODO", std::nullopt);
             amb.imposta("FINTO_AGENTE_ASPETTA", amb.radice() + "/sblocca-" + tema);
@@ -150,8 +143,8 @@ TEST_F(Foglio, ProntoChiediRispostaSegna) {
     EXPECT_EQ(s->mandati().size(), 3u);
 
     // The ready screen: what happens, the agent to use, the expected use, the ask button.
-    EXPECT_THAT(testi(v->schermo()),
-                ElementsAre(T::spiega(3), "AI da usare", T::consumo(s->stimaToken()), "Chiedi a Claude Code"));
+    EXPECT_THAT(testi(v->schermo()), ElementsAre(T::spiega(3), "AI da usare", T::consumo(s->stimaToken()),
+                                                 "Chiedi a Claude Code"));
     auto* scelta = v->findChild<QComboBox*>("sceltaAi");
     ASSERT_EQ(scelta->count(), 4);
     EXPECT_EQ(scelta->currentText(), QStringLiteral("Claude Code"));
@@ -183,9 +176,9 @@ TEST_F(Foglio, ProntoChiediRispostaSegna) {
     EXPECT_THAT(testi(v->schermo()),
                 ElementsAre("Due personalizzazioni, un problema.", T::rispostaIn(s->secondi(), s->consumo()),
                             "Problemi da sistemare (1)", "menu.php", "Il menu perde la voce Contatti.",
-                            "Da guardare insieme (1)", "menu.php", "Forse voluto.", "Personalizzazioni normali (2)",
-                            "logo.svg", "Il logo del cliente.", "colori.css", "I colori del cliente.",
-                            "Segna le 2 personalizzazioni come volute"));
+                            "Da guardare insieme (1)", "menu.php", "Forse voluto.",
+                            "Personalizzazioni normali (2)", "logo.svg", "Il logo del cliente.", "colori.css",
+                            "I colori del cliente.", "Segna le 2 personalizzazioni come volute"));
 
     // Marking: exactly the two customisations become intended choices, the sheet closes
     // and the window lets go of the request; the refresh moves both files to the choices.
@@ -210,8 +203,9 @@ TEST_F(Foglio, ErroreEAltreAI) {
     risposta(v);
     ASSERT_EQ(v->smistamento()->fase(), Fase::errore);
     // The runner's message, then the other agents installed, in order.
-    EXPECT_THAT(testi(v->schermo()), ElementsAre(v->smistamento()->messaggio(), "Puoi provare con un'altra AI che hai:",
-                                                 "Codex", "Antigravity", "Grok Build (ex Cursor)"));
+    EXPECT_THAT(testi(v->schermo()),
+                ElementsAre(v->smistamento()->messaggio(), "Puoi provare con un'altra AI che hai:", "Codex",
+                            "Antigravity", "Grok Build (ex Cursor)"));
     EXPECT_FALSE(v->smistamento()->messaggio().empty());
 
     // Another agent: asked at once.
@@ -222,10 +216,12 @@ TEST_F(Foglio, ErroreEAltreAI) {
     EXPECT_EQ(v->smistamento()->fase(), Fase::inCorso);
     risposta(v);
     // Nothing sorted: the time line alone, no group, no button.
-    EXPECT_THAT(testi(v->schermo()), ElementsAre(T::rispostaIn(v->smistamento()->secondi(), v->smistamento()->consumo())));
+    EXPECT_THAT(testi(v->schermo()),
+                ElementsAre(T::rispostaIn(v->smistamento()->secondi(), v->smistamento()->consumo())));
 
     // The only agent installed fails: its message alone.
-    for (const char* p : {"codex", "agy", "cursor-agent"}) fs::remove(cartellaProgrammi() + "/" + p);
+    for (const char* p : {"codex", "agy", "cursor-agent"})
+        fs::remove(cartellaProgrammi() + "/" + p);
     stato->aggiorna();
     fine();
     v->reject();
@@ -238,14 +234,15 @@ TEST_F(Foglio, ErroreEAltreAI) {
 
 // Without any agent: nothing to pick, the ask button names nobody and is off, the rest shows.
 TEST_F(Foglio, NessunaAI) {
-    for (const auto& [ai, p] : prove::programmiAgenti) fs::remove(cartellaProgrammi() + "/" + p);
+    for (const auto& [ai, p] : prove::programmiAgenti)
+        fs::remove(cartellaProgrammi() + "/" + p);
     stato->aggiorna();
     fine();
     VistaSmistamento* v = smista();
     EXPECT_EQ(v->smistamento()->ai(), "");
     EXPECT_EQ(v->findChild<QComboBox*>("sceltaAi")->count(), 0);
-    EXPECT_THAT(testi(v->schermo()),
-                ElementsAre(T::spiega(3), "AI da usare", T::consumo(v->smistamento()->stimaToken()), "Chiedi a "));
+    EXPECT_THAT(testi(v->schermo()), ElementsAre(T::spiega(3), "AI da usare",
+                                                 T::consumo(v->smistamento()->stimaToken()), "Chiedi a "));
     EXPECT_FALSE(pulsante(v, "Chiedi a ")->isEnabled());
 }
 
@@ -278,8 +275,9 @@ TEST(TestiSmistamento, Italiano) {
     EXPECT_EQ(T::rispostaIn(12.95, 1234), "Risposta in 12 secondi, circa 1,234 token.");
     EXPECT_EQ(T::chiediA("zzz"), "Chiedi a ");
     EXPECT_EQ(T::staLeggendo("zzz"), "zzz sta leggendo le differenze…");
-    EXPECT_EQ(T::consumo(12345), "Consumo previsto: circa 12,345 token del tuo abbonamento. Con una versione gratuita "
-                                 "l'uso può finire presto.");
+    EXPECT_EQ(T::consumo(12345),
+              "Consumo previsto: circa 12,345 token del tuo abbonamento. Con una versione gratuita "
+              "l'uso può finire presto.");
     EXPECT_EQ(T::segnaTutte(2), "Segna le 2 personalizzazioni come volute");
     EXPECT_EQ(T::testaGruppo(T::gruppi()[1], 3), "Da guardare insieme (3)");
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
@@ -306,6 +304,10 @@ class FoglioInglese : public Foglio {
 
 } // namespace
 
-TEST_F(Foglio, Foto) { foto("it"); }
+TEST_F(Foglio, Foto) {
+    foto("it");
+}
 
-TEST_F(FoglioInglese, Foto) { foto("en"); }
+TEST_F(FoglioInglese, Foto) {
+    foto("en");
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Reading a view as the user sees it: the texts it shows, and a button by its text.
+
+#include "pannello/etichetta.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include <string>
+#include <vector>
+
+namespace velmora::prove {
+
+// Every text shown inside `w` (labels, tags, buttons), in creation order.
+inline std::vector<std::string> testi(const QWidget* w) {
+    std::vector<std::string> r;
+    for (const QWidget* c : w->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(w)) continue;
+        if (auto* l = qobject_cast<const QLabel*>(c))
+            r.push_back(l->text().toStdString());
+        else if (auto* e = qobject_cast<const Etichetta*>(c))
+            r.push_back(e->testo().toStdString());
+        else if (auto* b = qobject_cast<const QAbstractButton*>(c))
+            r.push_back(b->text().toStdString());
+    }
+    return r;
+}
+
+// The shown button inside `w` with this text; nullptr when there is none.
+inline QAbstractButton* pulsante(const QWidget* w, const std::string& testo) {
+    for (auto* b : w->findChildren<QAbstractButton*>())
+        if (b->text().toStdString() == testo && b->isVisibleTo(w)) return b;
+    return nullptr;
+}
+
+} // namespace velmora::prove
