@@ -108,7 +108,9 @@ QScrollArea* areaCheScorre(QWidget* contenuto) {
     auto* area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Texts wrap and names shorten, so the content fits the width; a word too long for any
+    // line (a path without a break) makes it scroll sideways rather than be cut.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The area would otherwise grow the content to its minimum height, which counts every
     // wrapping text at its narrowest.
     QSizePolicy p = contenuto->sizePolicy();

@@ -346,6 +346,17 @@ void foto(const std::string& lingua) {
     EXPECT_TRUE(nome->ridotta());
     EXPECT_EQ(nome->toolTip().toStdString(), lungo);
     EXPECT_EQ(nome->text().toStdString(), lungo);
+    EXPECT_FALSE(f.area()->horizontalScrollBar()->isVisibleTo(&f));
+
+    // A name with no place to break a line, in a text that wraps: the window scrolls
+    // sideways to it rather than cut it.
+    SchedaProgetto s = schedaPiena(12);
+    s.esito->confronto.aggiornamenti_persi[0].file.push_back(std::string(150, 'x') + ".php");
+    b.imposta(s);
+    b.aggiorna();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(f.area()->horizontalScrollBar()->isVisibleTo(&f));
+    EXPECT_GT(f.area()->horizontalScrollBar()->maximum(), 0);
 
     const char* cartella = std::getenv("VELMORA_FOTO_CARTELLA");
     if (!cartella) return;

@@ -98,9 +98,11 @@ class Foglio : public prove::ConFintoAgente {
             auto scatta = [&](VistaSmistamento* v, const std::string& nome) {
                 QCoreApplication::processEvents();
                 EXPECT_EQ(v->size(), QSize(600, 520));
-                for (auto* l : v->findChildren<QLabel*>())
+                for (auto* l : v->findChildren<QLabel*>()) {
                     if (l->isVisibleTo(v))
-                        EXPECT_LE(l->geometry().right(), 600 - 22) << l->text().toStdString();
+                        EXPECT_LE(l->mapTo(v, QPoint(l->width(), 0)).x(), 600 - 22)
+                            << l->text().toStdString();
+                }
                 if (cartella)
                     v->grab().save(QString::fromStdString(std::string(cartella) + "/smistamento-" + nome +
                                                           "-" + lingua + "-" + tema + ".png"));
