@@ -99,9 +99,8 @@ class Foglio : public prove::ConFintoAgente {
                 QCoreApplication::processEvents();
                 EXPECT_EQ(v->size(), QSize(600, 520));
                 for (auto* l : v->findChildren<QLabel*>()) {
-                    if (l->isVisibleTo(v))
-                        EXPECT_LE(l->mapTo(v, QPoint(l->width(), 0)).x(), 600 - 22)
-                            << l->text().toStdString();
+                    if (!l->isVisibleTo(v)) continue;
+                    EXPECT_LE(l->mapTo(v, QPoint(l->width(), 0)).x(), 600 - 22) << l->text().toStdString();
                 }
                 if (cartella)
                     v->grab().save(QString::fromStdString(std::string(cartella) + "/smistamento-" + nome +
