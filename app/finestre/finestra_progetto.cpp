@@ -43,6 +43,7 @@ FinestraProgetto::FinestraProgetto(StatoApp& stato, std::string id, QWidget* par
     connect(&stato_, &StatoApp::schedeCambiato, this, &FinestraProgetto::mostra);
     connect(&stato_, &StatoApp::ultimiCambiato, this, &FinestraProgetto::mostra);
     connect(&stato_, &StatoApp::appToolCambiato, this, &FinestraProgetto::mostra);
+    connect(&stato_, &StatoApp::toolAccesiCambiato, this, &FinestraProgetto::mostra);
     mostra();
 }
 
