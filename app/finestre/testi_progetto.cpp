@@ -33,10 +33,6 @@ std::string presaSpiega() {
              "what's there, what's fragile, what fell behind, with a plan");
 }
 
-std::string presaTitolo(const ProgettoVelmora& progetto) {
-    return L("Presa in carico: ", "Takeover: ") + progetto.nome();
-}
-
 std::string tuttoInOrdine() {
     return L("Nessuno scostamento dalle parti fisse del riferimento.",
              "No deviation from the reference's fixed parts.");

@@ -20,10 +20,9 @@ std::string nonTrovato();
 std::string confrontato(const SchedaProgetto& scheda, Tempo::Istante adesso = Tempo::adesso());
 std::optional<std::string> natoIl(const SchedaProgetto& scheda);
 
-// The takeover review: its button, what it gives, and the title of its request.
+// The takeover review's button and what it gives.
 std::string presaPulsante();
 std::string presaSpiega();
-std::string presaTitolo(const ProgettoVelmora& progetto);
 
 std::string tuttoInOrdine();
 

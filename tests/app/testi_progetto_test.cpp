@@ -99,7 +99,6 @@ std::vector<Caso> casi() {
          "(niente)", "(niente)"},
         {"volute", T::voluteTitolo(2), "Scelte volute (2)", "Intended choices (2)"},
         {"da rivedere più avanti", T::rivedereTitolo(1), "Da rivedere più avanti (1)", "To review later (1)"},
-        {"presa", T::presaTitolo(s.progetto), "Presa in carico: alfa", "Takeover: alfa"},
     };
 }
 
