@@ -1,5 +1,6 @@
 #include "finestre/finestra_progetto.h"
 
+#include "agenti/ai.h"
 #include "agenti/collegamenti.h"
 #include "agenti/stato_ai.h"
 #include "agenti/trevalco.h"
@@ -174,8 +175,9 @@ void FinestraProgetto::smista() {
     const auto s = stato_.scheda(id_);
     if (!s || !s->esito) return;
     if (foglio_) foglio_->reject();
+    const std::string ai = AI::scelta(StatoAI::aiPreferita(), stato_.aiInstallate());
     smistamento_ = Smistamento::crea(s->progetto, s->esito->confronto,
-                                     T::aiPerSmistamento(StatoAI::aiPreferita(), stato_.aiInstallate()));
+                                     ai.empty() ? std::nullopt : std::optional<std::string>(ai));
     foglio_ = new VistaSmistamento(stato_, smistamento_, this);
     foglio_->setAttribute(Qt::WA_DeleteOnClose);
     foglio_->setWindowModality(Qt::WindowModal);

@@ -30,15 +30,6 @@ constexpr std::array<Tipo, 4> tipi{{{TipoGiudizio::presa, "presa"},
                                     {TipoGiudizio::confrontoAI, "confronto-ai"},
                                     {TipoGiudizio::canone, "canone"}}};
 
-// The preferred agent when its program is there, else the first installed in the fixed order.
-std::string sceltaAI() {
-    const auto installate = AI::programmi();
-    if (auto p = StatoAI::aiPreferita(); p && installate.count(*p)) return *p;
-    for (const char* ai : {"claude", "codex", "gemini", "cursor"})
-        if (installate.count(ai)) return ai;
-    return "";
-}
-
 } // namespace
 
 std::string_view valore(TipoGiudizio tipo) {
@@ -91,7 +82,8 @@ std::string spiega(TipoGiudizio tipo) {
 
 GiudizioAI::GiudizioAI(TipoGiudizio tipo, std::string titolo, std::optional<std::string> progetto,
                        std::optional<std::string> riferimento, Preparazione prepara)
-    : id_(Base::uuid()), tipo_(tipo), titolo_(std::move(titolo)), ai_(sceltaAI()), prepara_(std::move(prepara)),
+    : id_(Base::uuid()), tipo_(tipo), titolo_(std::move(titolo)),
+      ai_(AI::scelta(StatoAI::aiPreferita(), AI::programmi())), prepara_(std::move(prepara)),
       progetto_(std::move(progetto)), riferimento_(std::move(riferimento)) {}
 
 GiudizioAI::~GiudizioAI() = default;

@@ -215,12 +215,4 @@ std::string solvenna() {
     return "Solvenna";
 }
 
-std::optional<std::string> aiPerSmistamento(const std::optional<std::string>& preferita,
-                                            const std::map<std::string, std::string>& installate) {
-    if (preferita && installate.count(*preferita)) return preferita;
-    for (const char* id : {"claude", "codex", "gemini", "cursor"})
-        if (installate.count(id)) return std::string(id);
-    return std::nullopt;
-}
-
 } // namespace velmora::TestiProgetto

@@ -83,9 +83,4 @@ std::optional<std::string> riferimentoCambiato(const Scelta& scelta);
 std::string togli();
 std::string solvenna();
 
-// The agent a triage starts with: the preferred one when its program is installed, else the
-// first installed of "claude", "codex", "gemini", "cursor"; none when none is.
-std::optional<std::string> aiPerSmistamento(const std::optional<std::string>& preferita,
-                                            const std::map<std::string, std::string>& installate);
-
 } // namespace velmora::TestiProgetto

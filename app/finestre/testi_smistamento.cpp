@@ -18,14 +18,9 @@ std::string chiudi() {
 
 std::vector<std::string> offerte(const std::map<std::string, std::string>& installate) {
     std::vector<std::string> r;
-    for (const char* id : {"claude", "codex", "gemini", "cursor"})
+    for (const auto& id : AI::ordine())
         if (installate.count(id)) r.push_back(id);
     return r;
-}
-
-std::string nome(const std::string& ai) {
-    const auto n = AI::nomi().find(ai);
-    return n != AI::nomi().end() ? n->second : ai;
 }
 
 std::string spiega(size_t parti) {
@@ -59,7 +54,7 @@ std::string chiediA(const std::string& ai) {
 }
 
 std::string staLeggendo(const std::string& ai) {
-    return nome(ai) + L(" sta leggendo le differenze…", " is reading the differences…");
+    return AI::nome(ai) + L(" sta leggendo le differenze…", " is reading the differences…");
 }
 
 std::string diSolito() {

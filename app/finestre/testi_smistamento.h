@@ -18,8 +18,6 @@ std::string chiudi();
 // The agents the sheet offers: those of "claude", "codex", "gemini", "cursor", in this
 // order, whose program was found.
 std::vector<std::string> offerte(const std::map<std::string, std::string>& installate);
-// An agent's display name; the id itself when the table has none.
-std::string nome(const std::string& ai);
 
 // The ready screen.
 std::string spiega(size_t parti);

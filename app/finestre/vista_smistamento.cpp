@@ -1,5 +1,6 @@
 #include "finestre/vista_smistamento.h"
 
+#include "agenti/ai.h"
 #include "finestre/smistamento.h"
 #include "finestre/testi_smistamento.h"
 #include "pannello/colonna.h"
@@ -109,7 +110,7 @@ QWidget* VistaSmistamento::prima() {
     scelta_ = new QComboBox;
     scelta_->setObjectName(QStringLiteral("sceltaAi"));
     for (const auto& id : T::offerte(stato_.aiInstallate()))
-        scelta_->addItem(QString::fromStdString(T::nome(id)), QString::fromStdString(id));
+        scelta_->addItem(QString::fromStdString(AI::nome(id)), QString::fromStdString(id));
     scelta_->setMaximumWidth(300);
     connect(scelta_, &QComboBox::activated, this,
             [this](int i) { smistamento_->impostaAi(scelta_->itemData(i).toString().toStdString()); });
@@ -154,7 +155,7 @@ QWidget* VistaSmistamento::errore() {
     l->addWidget(richiamo(T::puoiProvare(), Stile::primario()));
     auto* riga = new QHBoxLayout;
     for (const auto& id : altre) {
-        auto* b = new QPushButton(QString::fromStdString(T::nome(id)));
+        auto* b = new QPushButton(QString::fromStdString(AI::nome(id)));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, id] {
             smistamento_->impostaAi(id);

@@ -63,6 +63,18 @@ std::string nome(const std::string& ai) {
     return it == nomi().end() ? ai : it->second;
 }
 
+const std::vector<std::string>& ordine() {
+    static const std::vector<std::string> o{"claude", "codex", "gemini", "cursor"};
+    return o;
+}
+
+std::string scelta(const std::optional<std::string>& preferita, const std::map<std::string, std::string>& installate) {
+    if (preferita && installate.count(*preferita)) return *preferita;
+    for (const auto& ai : ordine())
+        if (installate.count(ai)) return ai;
+    return "";
+}
+
 std::string lavoro() { return Base::dati() + "/lavoro"; }
 
 std::map<std::string, std::string> ambiente() {

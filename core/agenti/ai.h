@@ -20,6 +20,11 @@ namespace velmora::AI {
 const std::map<std::string, std::string>& nomi();
 // The display name of a runner id, or the id itself when it has none.
 std::string nome(const std::string& ai);
+// The runner ids in the order of every list of agents: "claude", "codex", "gemini", "cursor".
+const std::vector<std::string>& ordine();
+// The agent a request starts with: the preferred one when its program is among
+// `installate` (runner id -> program), else the first installed in order; "" when none is.
+std::string scelta(const std::optional<std::string>& preferita, const std::map<std::string, std::string>& installate);
 
 // The marker variable that every run carries, with the value "velmora".
 inline constexpr std::string_view segno = "TANVIKS_DOMANDA_DI";

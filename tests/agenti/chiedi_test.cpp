@@ -200,6 +200,14 @@ TEST(AI, NomiEAmbiente) {
                                                             {"gemini", "Antigravity"},
                                                             {"cursor", "Grok Build (ex Cursor)"}}));
     EXPECT_EQ(AI::nome("antigravity"), "antigravity");
+    EXPECT_EQ(AI::ordine(), (std::vector<std::string>{"claude", "codex", "gemini", "cursor"}));
+
+    // The agent a request starts with.
+    const std::map<std::string, std::string> claudeGemini{{"claude", "/c"}, {"gemini", "/g"}};
+    EXPECT_EQ(AI::scelta("codex", claudeGemini), "claude"); // preferred but not installed
+    EXPECT_EQ(AI::scelta("gemini", claudeGemini), "gemini");
+    EXPECT_EQ(AI::scelta(std::nullopt, {{"cursor", "/x"}, {"gemini", "/g"}}), "gemini");
+    EXPECT_EQ(AI::scelta("claude", {}), "");
     EXPECT_EQ(AI::segno, "TANVIKS_DOMANDA_DI");
 
     prove::AmbienteProva amb;

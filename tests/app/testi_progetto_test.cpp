@@ -122,12 +122,3 @@ TEST(TestiProgetto, Inglese) {
     if (Lingua::italiano()) GTEST_SKIP() << "interface language of the process already Italian";
     prova(false);
 }
-
-// The agent a triage starts with.
-TEST(TestiProgetto, AiPerSmistamento) {
-    const std::map<std::string, std::string> claudeGemini{{"claude", "/c"}, {"gemini", "/g"}};
-    EXPECT_EQ(T::aiPerSmistamento("codex", claudeGemini), "claude"); // preferred but not installed
-    EXPECT_EQ(T::aiPerSmistamento("gemini", claudeGemini), "gemini");
-    EXPECT_EQ(T::aiPerSmistamento(std::nullopt, {{"cursor", "/x"}, {"gemini", "/g"}}), "gemini");
-    EXPECT_EQ(T::aiPerSmistamento("claude", {}), std::nullopt);
-}

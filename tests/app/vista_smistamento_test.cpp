@@ -5,6 +5,7 @@
 #include "finestre/vista_smistamento.h"
 
 #include "agenti/finto_agente.h"
+#include "agenti/stato_ai.h"
 #include "aiuto.h"
 #include "base/impostazioni.h"
 #include "base/lingua.h"
@@ -257,13 +258,16 @@ TEST_F(Foglio, ChiusoMentreLavora) {
     pulsante(v, "Chiedi a Claude Code")->click();
     pulsante(v, "Chiudi")->click();
     EXPECT_EQ(finestra->smistamento(), nullptr);
+    // The preferred agent, now that one is set.
+    StatoAI::aiPreferita("codex");
     v = smista();
     ASSERT_NE(v->smistamento(), prima);
+    EXPECT_EQ(v->smistamento()->ai(), "codex");
     prove::scrivi(amb.radice() + "/sblocca", "");
     ASSERT_TRUE(prove::aspetta([&] { return prima->fase() == Fase::fatto; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(v->smistamento()->fase(), Fase::pronto);
-    EXPECT_THAT(testi(v->schermo()), Contains("Chiedi a Claude Code"));
+    EXPECT_THAT(testi(v->schermo()), Contains("Chiedi a Codex"));
 }
 
 // The sheet's own texts in both languages; numbers grouped as the system's format groups
