@@ -4,16 +4,17 @@
 #include "agenti/collegamenti.h"
 #include "agenti/stato_ai.h"
 #include "agenti/trevalco.h"
+#include "finestre/giudizio_ai.h"
 #include "finestre/smistamento.h"
 #include "finestre/testi_progetto.h"
 #include "finestre/vista_smistamento.h"
+#include "pannello/app_delegate.h"
 #include "pannello/colonna.h"
 #include "pannello/parte_che_scorre.h"
 #include "pannello/pulsante_semplice.h"
 #include "pannello/righe.h"
 #include "pannello/schermo.h"
 #include "pannello/scritta.h"
-#include "pannello/scritta_ridotta.h"
 #include "pannello/sezione_finestra.h"
 #include "pannello/stato_app.h"
 #include "pannello/testo_con_simbolo.h"
@@ -57,7 +58,7 @@ QWidget* FinestraProgetto::faiContenuto() {
     auto* testa = new QWidget;
     testa->setObjectName(QStringLiteral("intestazione"));
     auto* lt = colonna(testa, 4);
-    nome_ = new ScrittaRidotta({}, Stile::Testo::titoloGrande, QFont::DemiBold);
+    nome_ = (new Scritta({}, Stile::Testo::titoloGrande, QFont::DemiBold))->taglia(0, Qt::ElideMiddle);
     confrontato_ = (new Scritta({}, Stile::Testo::corpo, QFont::Normal, Stile::secondario()))->aCapo();
     nato_ = new Scritta({}, Stile::Testo::richiamo, QFont::Normal, Stile::terziario());
     lt->addWidget(nome_);
@@ -165,7 +166,12 @@ void FinestraProgetto::apriTrevalco() {
     if (app != stato_.appTool().end()) Piattaforma::apriApplicazione(app->second);
 }
 
-void FinestraProgetto::chiediPresa() {}
+void FinestraProgetto::chiediPresa() {
+    // Every press is a new request in a window of its own; its preparation starts at once.
+    conDelegato([this](AppDelegate& d) {
+        if (const auto s = stato_.scheda(id_)) d.apriGiudizio(GiudizioAI::presa(s->progetto));
+    });
+}
 
 VistaSmistamento* FinestraProgetto::foglio() const {
     return foglio_;

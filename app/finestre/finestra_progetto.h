@@ -26,7 +26,6 @@ class PulsanteSemplice;
 class Righe;
 class Smistamento;
 class Scritta;
-class ScrittaRidotta;
 class SezioneFinestra;
 class StatoApp;
 class TestoConSimbolo;
@@ -77,7 +76,7 @@ class FinestraProgetto : public QWidget {
     Scritta* nonTrovato_;
     QScrollArea* area_;
 
-    ScrittaRidotta* nome_;
+    Scritta* nome_;
     Scritta* confrontato_;
     Scritta* nato_;
     TestoConSimbolo* tuttoInOrdine_;

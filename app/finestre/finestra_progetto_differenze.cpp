@@ -7,10 +7,10 @@
 #include "finestre/testi_progetto.h"
 #include "pannello/colonna.h"
 #include "pannello/etichetta.h"
+#include "pannello/pulsante_link.h"
 #include "pannello/pulsante_semplice.h"
 #include "pannello/righe.h"
 #include "pannello/scritta.h"
-#include "pannello/scritta_ridotta.h"
 #include "pannello/sezione_finestra.h"
 #include "pannello/stato_app.h"
 #include "pannello/testo_con_simbolo.h"
@@ -176,19 +176,17 @@ QWidget* FinestraProgetto::bloccoScelta(const Scelta& scelta) {
     auto* l = colonna(b, 3);
     auto* testa = new QHBoxLayout;
     testa->setSpacing(8);
-    auto* file = new ScrittaRidotta(scelta.file);
+    auto* file = (new Scritta(scelta.file))->taglia(0, Qt::ElideMiddle);
     file->setFont(Stile::monospaziato());
     testa->addWidget(file);
     testa->addStretch(1);
     if (scelta.da == "solvenna") {
         testa->addWidget(new Etichetta(T::solvenna(), Stile::secondario()), 0, Qt::AlignVCenter);
     } else {
-        testa->addWidget(new PulsanteSemplice(
-                             T::togli(),
-                             [this, f = scelta.file] {
-                                 if (auto p = progetto()) stato_.togli(*p, f);
-                             },
-                             PulsanteSemplice::Tipo::link),
+        testa->addWidget(new PulsanteLink(T::togli(),
+                                          [this, f = scelta.file] {
+                                              if (auto p = progetto()) stato_.togli(*p, f);
+                                          }),
                          0, Qt::AlignVCenter);
     }
     l->addLayout(testa);

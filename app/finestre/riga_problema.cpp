@@ -1,11 +1,11 @@
 #include "finestre/riga_problema.h"
 
 #include "finestre/testi_progetto.h"
+#include "pannello/colonna.h"
 #include "pannello/etichetta.h"
 #include "pannello/pulsante_semplice.h"
 #include "pannello/righe.h"
 #include "pannello/scritta.h"
-#include "pannello/scritta_ridotta.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,10 +16,11 @@ namespace velmora {
 namespace T = TestiProgetto;
 
 RigaProblema::RigaProblema(Dati dati, const std::string& motivo, Azioni azioni, QWidget* parent)
-    : Riquadro(Stile::primario().conOpacita(0.04), 8, 10, 6, parent), dati_(std::move(dati)),
-      azioni_(std::move(azioni)) {
+    : Riquadro(Stile::primario().conOpacita(0.04), 8, parent), colonna_(colonna(this, 6, 10)),
+      dati_(std::move(dati)), azioni_(std::move(azioni)) {
     setObjectName(QStringLiteral("rigaProblema"));
-    auto* nome = new ScrittaRidotta(dati_.file);
+    auto* nome = (new Scritta(dati_.file))->taglia(0, Qt::ElideMiddle);
+    nome->setObjectName(QStringLiteral("file"));
     nome->setFont(Stile::monospaziato());
     manca_ = new Etichetta(T::manca(), Stile::arancio());
     auto* testa = new QHBoxLayout;
@@ -27,11 +28,11 @@ RigaProblema::RigaProblema(Dati dati, const std::string& motivo, Azioni azioni, 
     testa->addWidget(nome);
     testa->addWidget(manca_);
     testa->addStretch(1);
-    colonna()->addLayout(testa);
+    colonna_->addLayout(testa);
 
     aggiornamento_ = new Scritta({}, Stile::Testo::richiamo, QFont::Normal, Stile::secondario());
     aggiornamento_->aCapo();
-    colonna()->addWidget(aggiornamento_);
+    colonna_->addWidget(aggiornamento_);
 
     campo_ = new QLineEdit(QString::fromStdString(motivo));
     campo_->setPlaceholderText(QString::fromStdString(T::perche()));
@@ -47,7 +48,7 @@ RigaProblema::RigaProblema(Dati dati, const std::string& motivo, Azioni azioni, 
     motivoRiga->addWidget(voluta_);
     motivoRiga->addWidget(daRivedere_);
     motivoRiga->addStretch(0);
-    colonna()->addLayout(motivoRiga);
+    colonna_->addLayout(motivoRiga);
     mostra();
 }
 
@@ -68,7 +69,7 @@ void RigaProblema::mostra() {
     aggiornamento_->setVisible(dati_.aggiornamento.has_value());
     // The box is made anew for another decision; later, since its own button may have led here.
     if (proposta_) {
-        colonna()->removeWidget(proposta_);
+        colonna_->removeWidget(proposta_);
         proposta_->hide();
         proposta_->deleteLater();
         proposta_ = nullptr;
@@ -79,7 +80,8 @@ void RigaProblema::mostra() {
 
 void RigaProblema::faiProposta() {
     const Decisione d = *dati_.decisione;
-    auto* box = new Riquadro(Stile::verde().conOpacita(0.08), 6, 8, 6);
+    auto* box = new Riquadro(Stile::verde().conOpacita(0.08), 6);
+    QVBoxLayout* lb = colonna(box, 6, 8);
     box->setObjectName(QStringLiteral("proposta"));
     auto* testa = new QHBoxLayout;
     testa->setSpacing(6);
@@ -87,10 +89,10 @@ void RigaProblema::faiProposta() {
     auto* fonte = new Scritta(T::fonte(d), Stile::Testo::richiamo, QFont::Normal, Stile::secondario());
     fonte->aCapo();
     testa->addWidget(fonte, 1, Qt::AlignVCenter);
-    box->colonna()->addLayout(testa);
+    lb->addLayout(testa);
     auto* testo = new Scritta(T::citazione(d), Stile::Testo::richiamo);
     testo->aCapo();
-    box->colonna()->addWidget(testo);
+    lb->addWidget(testo);
     auto* conferma = new QHBoxLayout;
     conferma->setSpacing(8);
     conferma->addWidget(new Scritta(T::confermi(), Stile::Testo::richiamo, QFont::Medium));
@@ -99,9 +101,9 @@ void RigaProblema::faiProposta() {
     conferma->addWidget(si_);
     conferma->addWidget(no_);
     conferma->addStretch(1);
-    box->colonna()->addLayout(conferma);
+    lb->addLayout(conferma);
     // Between the update line and the reason field.
-    colonna()->insertWidget(colonna()->count() - 1, box);
+    colonna_->insertWidget(colonna_->count() - 1, box);
     proposta_ = box;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 class QLineEdit;
+class QVBoxLayout;
 class QPushButton;
 
 namespace velmora {
@@ -64,6 +65,7 @@ class RigaProblema : public Riquadro {
     void mostra();
     void faiProposta();
 
+    QVBoxLayout* colonna_;
     Dati dati_;
     Azioni azioni_;
     Etichetta* manca_;

@@ -8,7 +8,6 @@
 #include "pannello/pulsante_principale.h"
 #include "pannello/schermo.h"
 #include "pannello/scritta.h"
-#include "pannello/scritta_ridotta.h"
 #include "pannello/stato_app.h"
 #include "pannello/testo_con_simbolo.h"
 
@@ -189,7 +188,7 @@ QWidget* VistaSmistamento::risultato() {
         for (const VoceSmistata* v : voci) {
             auto* b = new QWidget;
             auto* lb = colonna(b, 2);
-            auto* file = new ScrittaRidotta(v->file);
+            auto* file = (new Scritta(v->file))->taglia(0, Qt::ElideMiddle);
             file->setFont(Stile::monospaziato());
             lb->addWidget(file);
             lb->addWidget(richiamo(v->spiegazione));

@@ -3,6 +3,7 @@
 #include "base/lingua.h"
 #include "pannello/aggiornamenti.h"
 #include "pannello/app_delegate.h"
+#include "pannello/colonna.h"
 #include "pannello/contatore.h"
 #include "pannello/etichetta.h"
 #include "pannello/icona.h"
@@ -10,6 +11,7 @@
 #include "pannello/pulsante.h"
 #include "pannello/pulsante_link.h"
 #include "pannello/riga_aggiornamento.h"
+#include "pannello/riquadro.h"
 #include "pannello/schermo.h"
 #include "pannello/scritta.h"
 #include "pannello/simbolo_velmora.h"
@@ -104,37 +106,8 @@ namespace {
 
 constexpr int margine = 18, spaziatura = 14, larghezza = 460;
 
-QVBoxLayout* colonna(QWidget* w, int spazio, int bordo = 0) {
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(bordo, bordo, bordo, bordo);
-    l->setSpacing(spazio);
-    return l;
-}
-
-QHBoxLayout* fila(QWidget* w, int spazio) {
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spazio);
-    return l;
-}
-
 // A state mark as tall as a text of the third title style.
 int latoSimbolo() { return QFontMetrics(Stile::carattere(Stile::Testo::titolo3)).height() - 2; }
-
-// The error banner's rounded, lightly orange ground.
-class Riquadro : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Stile::arancio().conOpacita(0.12).per(this));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
 
 } // namespace
 
@@ -289,7 +262,8 @@ QWidget* MenuView::faiContatori() {
 }
 
 QWidget* MenuView::faiErrore() {
-    banner_ = new Riquadro;
+    // The error banner's rounded, lightly orange ground.
+    banner_ = new Riquadro(Stile::arancio().conOpacita(0.12), 8);
     auto* l = fila(banner_, 8);
     l->setContentsMargins(8, 8, 8, 8);
     const int lato = QFontMetrics(Stile::carattere(Stile::Testo::richiamo)).height();

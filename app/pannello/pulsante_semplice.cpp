@@ -10,9 +10,8 @@ namespace {
 constexpr int lati = 10, sopra = 4;
 }
 
-PulsanteSemplice::PulsanteSemplice(const std::string& testo, std::function<void()> azione, Tipo tipo,
-                                   QWidget* parent)
-    : QPushButton(QString::fromStdString(testo), parent), tipo_(tipo) {
+PulsanteSemplice::PulsanteSemplice(const std::string& testo, std::function<void()> azione, QWidget* parent)
+    : QPushButton(QString::fromStdString(testo), parent) {
     setFont(Stile::carattere(Stile::Testo::corpo));
     setFlat(true);
     // In a sheet, Return belongs to its prominent button alone.
@@ -25,31 +24,23 @@ PulsanteSemplice::PulsanteSemplice(const std::string& testo, std::function<void(
 
 QSize PulsanteSemplice::sizeHint() const {
     const QFontMetrics fm = fontMetrics();
-    const int l = tipo_ == Tipo::link ? 2 : lati;
-    return {l + fm.horizontalAdvance(text()) + l, sopra + fm.height() + sopra};
+    return {lati + fm.horizontalAdvance(text()) + lati, sopra + fm.height() + sopra};
 }
 
 void PulsanteSemplice::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (tipo_ == Tipo::semplice) {
-        const double fondo = !isEnabled() ? 0.04 : isDown() ? 0.16 : underMouse() ? 0.11 : 0.07;
-        p.setPen(Qt::NoPen);
-        p.setBrush(Stile::primario().conOpacita(fondo).per(this));
-        p.drawRoundedRect(r, 5, 5);
-    }
+    const double fondo = !isEnabled() ? 0.04 : isDown() ? 0.16 : underMouse() ? 0.11 : 0.07;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Stile::primario().conOpacita(fondo).per(this));
+    p.drawRoundedRect(r, 5, 5);
     if (hasFocus()) {
         p.setPen(QPen(Stile::colore().conOpacita(0.7).per(this), 1.5));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     }
-    const Colore colore = !isEnabled()          ? Stile::terziario()
-                          : tipo_ == Tipo::link ? Stile::colore()
-                                                : Stile::primario();
-    QColor c = colore.per(this);
-    if (tipo_ == Tipo::link && isDown()) c = c.darker(130);
-    p.setPen(c);
+    p.setPen((isEnabled() ? Stile::primario() : Stile::terziario()).per(this));
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }

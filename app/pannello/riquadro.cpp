@@ -1,15 +1,11 @@
 #include "pannello/riquadro.h"
 
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace velmora {
 
-Riquadro::Riquadro(Colore fondo, double raggio, int margine, int spazio, QWidget* parent)
-    : QWidget(parent), fondo_(std::move(fondo)), raggio_(raggio), colonna_(new QVBoxLayout(this)) {
-    colonna_->setContentsMargins(margine, margine, margine, margine);
-    colonna_->setSpacing(spazio);
-}
+Riquadro::Riquadro(Colore fondo, double raggio, QWidget* parent)
+    : QWidget(parent), fondo_(std::move(fondo)), raggio_(raggio) {}
 
 void Riquadro::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -1,11 +1,9 @@
 #pragma once
-// A box with rounded corners, lightly filled, around a column of views.
+// A lightly filled box with rounded corners; its owner lays out what it holds.
 
 #include "pannello/stile.h"
 
 #include <QWidget>
-
-class QVBoxLayout;
 
 namespace velmora {
 
@@ -13,10 +11,8 @@ class Riquadro : public QWidget {
     Q_OBJECT
 
   public:
-    // `margine` inside the box on every edge, `spazio` between the views of the column.
-    Riquadro(Colore fondo, double raggio, int margine, int spazio, QWidget* parent = nullptr);
+    Riquadro(Colore fondo, double raggio, QWidget* parent = nullptr);
 
-    QVBoxLayout* colonna() const { return colonna_; }
     const Colore& fondo() const { return fondo_; }
 
   protected:
@@ -25,7 +21,6 @@ class Riquadro : public QWidget {
   private:
     Colore fondo_;
     double raggio_;
-    QVBoxLayout* colonna_;
 };
 
 } // namespace velmora

@@ -33,11 +33,13 @@ Scritta* Scritta::aCapo() {
     return this;
 }
 
-void Scritta::taglia(int minima) {
+Scritta* Scritta::taglia(int minima, Qt::TextElideMode dove) {
     setWordWrap(false);
     minima_ = std::max(0, minima);
+    dove_ = dove;
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     updateGeometry();
+    return this;
 }
 
 bool Scritta::tagliata() const {
@@ -60,7 +62,26 @@ void Scritta::paintEvent(QPaintEvent* e) {
     p.setFont(font());
     const QRect r = contentsRect();
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+               fontMetrics().elidedText(text(), dove_, r.width()));
+    // A new text arrives without an event of its own; it is drawn, though.
+    suggerisci();
+}
+
+void Scritta::resizeEvent(QResizeEvent* e) {
+    QLabel::resizeEvent(e);
+    suggerisci();
+}
+
+void Scritta::suggerisci() {
+    if (!minima_) return;
+    if (tagliata()) {
+        suggerito_ = text();
+        if (toolTip() != suggerito_) setToolTip(suggerito_);
+    } else if (!suggerito_.isNull()) {
+        // Only the tool tip set here goes: one that its owner set stays.
+        if (toolTip() == suggerito_) setToolTip({});
+        suggerito_ = QString();
+    }
 }
 
 void Scritta::changeEvent(QEvent* e) {

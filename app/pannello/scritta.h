@@ -24,9 +24,10 @@ class Scritta : public QLabel {
     const Colore& colore() const { return colore_; }
     // Breaks onto as many lines as it needs; its height is never cut. Gives the text itself.
     Scritta* aCapo();
-    // Stays on one line, cut at the end with "…" when it is given less width than it
-    // needs; it gives up width only down to `minima` (all of it when the text is shorter).
-    void taglia(int minima = 0);
+    // Stays on one line, cut with "…" (at the end, or in the middle for paths and names)
+    // when it is given less width than it needs; it gives up width only down to `minima`
+    // (all of it when the text is shorter). While cut, its whole text is its tool tip.
+    Scritta* taglia(int minima = 0, Qt::TextElideMode dove = Qt::ElideRight);
     // True while the width given cuts the text.
     bool tagliata() const;
 
@@ -35,12 +36,16 @@ class Scritta : public QLabel {
   protected:
     void changeEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     void tingi();
+    void suggerisci();
 
     Colore colore_;
     std::optional<int> minima_; // set while the text is cut to fit
+    Qt::TextElideMode dove_ = Qt::ElideRight;
+    QString suggerito_; // the tool tip this text set itself
 };
 
 // A secondary line that wraps: an explanation, a detail under a name.

@@ -9,11 +9,13 @@
 #include "aiuto.h"
 #include "base/fine_lavoro_base.h"
 #include "base/impostazioni.h"
+#include "finestre/giudizio_ai.h"
 #include "finestre/riga_problema.h"
+#include "pannello/app_delegate.h"
 #include "pannello/etichetta.h"
 #include "pannello/istantanea.h"
 #include "pannello/righe.h"
-#include "pannello/scritta_ridotta.h"
+#include "pannello/scritta.h"
 #include "pannello/sezione_finestra.h"
 #include "pannello/stato_app.h"
 #include "pannello/stile.h"
@@ -339,11 +341,11 @@ void foto(const std::string& lingua) {
     EXPECT_EQ(contenuto->width(), f.area()->viewport()->width());
     const std::string lungo =
         "src/componenti/moduli/contatti/validazione/ModuloContattiConValidazioneDelServer.php";
-    ScrittaRidotta* nome = b.riga(lungo)->findChild<ScrittaRidotta*>();
+    Scritta* nome = b.riga(lungo)->findChild<Scritta*>("file");
     ASSERT_NE(nome, nullptr);
     f.resize(400 + 240, 640);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(nome->ridotta());
+    EXPECT_TRUE(nome->tagliata());
     EXPECT_EQ(nome->toolTip().toStdString(), lungo);
     EXPECT_EQ(nome->text().toStdString(), lungo);
     EXPECT_FALSE(f.area()->horizontalScrollBar()->isVisibleTo(&f));
@@ -526,4 +528,46 @@ TEST(FinestraProgetto, AggiornaSulPosto) {
     ASSERT_EQ(righe->tutte().size(), 16u);
     EXPECT_EQ(righe->tutte()[0], b.riga("nuovo.php"));
     EXPECT_EQ(righe->tutte()[1], css);
+}
+
+namespace {
+
+// Keeps the opinion requests that the window hands to the delegate.
+struct DelegatoPresa : AppDelegate {
+    std::vector<std::shared_ptr<GiudizioAI>> giudizi;
+    void apriProgetto(const ProgettoVelmora&) override {}
+    void apriBenvenuto() override {}
+    void apriGiudizio(std::shared_ptr<GiudizioAI> g) override { giudizi.push_back(std::move(g)); }
+    void nuovoCanone() override {}
+    void nuoviLimiti() override {}
+    void apriImpostazioni() override {}
+    void apriGuida() override {}
+    void disinstalla() override {}
+};
+
+} // namespace
+
+// The takeover button: nothing before the delegate is there; then every press hands it a
+// new takeover request for the project, also without a check result.
+TEST(FinestraProgetto, PresaInCarico) {
+    Banco b;
+    b.imposta({.errore = "non controllato"});
+    FinestraProgetto& f = b.finestra();
+    QAbstractButton* presa = pulsante(&f, "Presa in carico con l'AI…");
+    ASSERT_NE(presa, nullptr);
+    presa->click();
+
+    DelegatoPresa d;
+    AppDelegate::impostaShared(&d);
+    presa->click();
+    presa->click();
+    ASSERT_EQ(d.giudizi.size(), 2u);
+    EXPECT_NE(d.giudizi[0], d.giudizi[1]);
+    EXPECT_NE(d.giudizi[0]->id(), d.giudizi[1]->id());
+    for (const auto& g : d.giudizi) {
+        EXPECT_EQ(g->tipo(), TipoGiudizio::presa);
+        EXPECT_EQ(g->titolo(), "Presa in carico: sito-del-cliente");
+        EXPECT_EQ(g->progetto(), b.progetto().percorso);
+        EXPECT_TRUE(prove::aspetta([&] { return g->fase() != GiudizioAI::Fase::preparo; }));
+    }
 }
