@@ -2,10 +2,7 @@
 
 #include "agenti/ai.h"
 #include "base/lingua.h"
-
-#include <QLocale>
-
-#include <cmath>
+#include "finestre/finestra_giudizio.h"
 
 namespace velmora::TestiSmistamento {
 
@@ -41,7 +38,7 @@ std::string aiDaUsare() {
 }
 
 std::string consumo(int64_t token) {
-    const std::string t = numero(token);
+    const std::string t = TestiGiudizio::numero(token);
     return L("Consumo previsto: circa " + t +
                  " token del tuo abbonamento. Con una versione gratuita l'uso può finire presto.",
              "Expected usage: about " + t +
@@ -66,13 +63,6 @@ std::string puoiProvare() {
     return L("Puoi provare con un'altra AI che hai:", "You can try another AI you have:");
 }
 
-std::string rispostaIn(double secondi, const std::optional<int64_t>& consumo) {
-    const std::string s = std::to_string(static_cast<int64_t>(std::trunc(secondi)));
-    return L("Risposta in " + s + " secondi", "Answered in " + s + " seconds") +
-           (consumo ? L(", circa ", ", about ") + numero(*consumo) + L(" token.", " tokens.")
-                    : std::string("."));
-}
-
 std::vector<Gruppo> gruppi() {
     return {{"problema", L("Problemi da sistemare", "Problems to fix")},
             {"dubbio", L("Da guardare insieme", "To look at together")},
@@ -87,10 +77,6 @@ std::string segnaTutte(size_t quante) {
     const std::string n = std::to_string(quante);
     return L("Segna le " + n + " personalizzazioni come volute",
              "Mark the " + n + " customizations as intended");
-}
-
-std::string numero(int64_t n) {
-    return QLocale().toString(static_cast<qlonglong>(n)).toStdString();
 }
 
 } // namespace velmora::TestiSmistamento

@@ -33,8 +33,8 @@ std::string diSolito();
 // The error screen.
 std::string puoiProvare();
 
-// The done screen: the time line, a group's header, the mark-all button.
-std::string rispostaIn(double secondi, const std::optional<int64_t>& consumo);
+// The done screen: a group's header, the mark-all button (its time line is the opinion
+// window's, TestiGiudizio::tempoEConsumo).
 struct Gruppo {
     std::string tipo;
     std::string titolo;
@@ -43,8 +43,5 @@ struct Gruppo {
 std::vector<Gruppo> gruppi();
 std::string testaGruppo(const Gruppo& gruppo, size_t voci);
 std::string segnaTutte(size_t quante);
-
-// A whole number with the digit grouping of the system's number format.
-std::string numero(int64_t n);
 
 } // namespace velmora::TestiSmistamento

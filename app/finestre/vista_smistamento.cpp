@@ -1,6 +1,7 @@
 #include "finestre/vista_smistamento.h"
 
 #include "agenti/ai.h"
+#include "finestre/finestra_giudizio.h"
 #include "finestre/smistamento.h"
 #include "finestre/testi_smistamento.h"
 #include "pannello/colonna.h"
@@ -172,7 +173,7 @@ QWidget* VistaSmistamento::risultato() {
     auto* w = new QWidget;
     auto* l = colonna(w, 12);
     if (!s.riassunto().empty()) l->addWidget((new Scritta(s.riassunto()))->aCapo());
-    l->addWidget(richiamo(T::rispostaIn(s.secondi(), s.consumo())));
+    l->addWidget(richiamo(TestiGiudizio::tempoEConsumo(s.secondi(), s.consumo())));
     for (const auto& g : T::gruppi()) {
         std::vector<const VoceSmistata*> voci;
         for (const auto& v : s.voci())

@@ -9,6 +9,7 @@
 #include "aiuto.h"
 #include "base/impostazioni.h"
 #include "base/lingua.h"
+#include "finestre/finestra_giudizio.h"
 #include "finestre/finestra_progetto.h"
 #include "finestre/smistamento.h"
 #include "finestre/testi_progetto.h"
@@ -176,7 +177,8 @@ TEST_F(Foglio, ProntoChiediRispostaSegna) {
     // The answer by group; an entry of another kind shows nowhere.
     ASSERT_EQ(s->fase(), Fase::fatto);
     EXPECT_THAT(testi(v->schermo()),
-                ElementsAre("Due personalizzazioni, un problema.", T::rispostaIn(s->secondi(), s->consumo()),
+                ElementsAre("Due personalizzazioni, un problema.",
+                            TestiGiudizio::tempoEConsumo(s->secondi(), s->consumo()),
                             "Problemi da sistemare (1)", "menu.php", "Il menu perde la voce Contatti.",
                             "Da guardare insieme (1)", "menu.php", "Forse voluto.",
                             "Personalizzazioni normali (2)", "logo.svg", "Il logo del cliente.", "colori.css",
@@ -218,8 +220,8 @@ TEST_F(Foglio, ErroreEAltreAI) {
     EXPECT_EQ(v->smistamento()->fase(), Fase::inCorso);
     risposta(v);
     // Nothing sorted: the time line alone, no group, no button.
-    EXPECT_THAT(testi(v->schermo()),
-                ElementsAre(T::rispostaIn(v->smistamento()->secondi(), v->smistamento()->consumo())));
+    EXPECT_THAT(testi(v->schermo()), ElementsAre(TestiGiudizio::tempoEConsumo(v->smistamento()->secondi(),
+                                                                              v->smistamento()->consumo())));
 
     // The only agent installed fails: its message alone.
     for (const char* p : {"codex", "agy", "cursor-agent"})
@@ -276,8 +278,6 @@ TEST(TestiSmistamento, Italiano) {
     prove::AmbienteProva amb("it");
     if (!Lingua::italiano()) GTEST_SKIP();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(T::rispostaIn(12.95, std::nullopt), "Risposta in 12 secondi.");
-    EXPECT_EQ(T::rispostaIn(12.95, 1234), "Risposta in 12 secondi, circa 1,234 token.");
     EXPECT_EQ(T::chiediA("zzz"), "Chiedi a ");
     EXPECT_EQ(T::staLeggendo("zzz"), "zzz sta leggendo le differenze…");
     EXPECT_EQ(T::consumo(12345),
@@ -286,18 +286,20 @@ TEST(TestiSmistamento, Italiano) {
     EXPECT_EQ(T::segnaTutte(2), "Segna le 2 personalizzazioni come volute");
     EXPECT_EQ(T::testaGruppo(T::gruppi()[1], 3), "Da guardare insieme (3)");
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    EXPECT_EQ(T::numero(1234), "1.234");
+    EXPECT_THAT(T::consumo(1234), ::testing::StartsWith("Consumo previsto: circa 1.234 token"));
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST(TestiSmistamento, Inglese) {
     prove::AmbienteProva amb("en");
     if (Lingua::italiano()) GTEST_SKIP();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    EXPECT_EQ(T::rispostaIn(0.4, 1234), "Answered in 0 seconds, about 1.234 tokens.");
+    EXPECT_THAT(T::consumo(1234), ::testing::StartsWith("Expected usage: about 1.234 tokens"));
     EXPECT_EQ(T::chiediA("gemini"), "Ask Antigravity");
     EXPECT_EQ(T::spiega(1).substr(0, 42), "The AI reads the differences of 1 fixed pa");
     EXPECT_EQ(T::segnaTutte(3), "Mark the 3 customizations as intended");
     EXPECT_EQ(T::testaGruppo(T::gruppi()[2], 1), "Normal customizations (1)");
+    QLocale::setDefault(QLocale::system());
 }
 
 namespace {
