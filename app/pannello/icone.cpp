@@ -181,13 +181,19 @@ void textBookClosed(Penna& d) {
     d.p.drawLine(QPointF(0.45, 0.45), QPointF(0.7, 0.45));
 }
 
-void shieldLefthalfFilled(Penna& d) {
+// A shield's outline: a flat top with sloping shoulders, curving down to a point.
+QPainterPath formaScudo() {
     QPainterPath scudo;
     scudo.moveTo(0.5, 0.06);
     scudo.lineTo(0.86, 0.2);
     scudo.cubicTo(0.86, 0.58, 0.72, 0.8, 0.5, 0.94);
     scudo.cubicTo(0.28, 0.8, 0.14, 0.58, 0.14, 0.2);
     scudo.closeSubpath();
+    return scudo;
+}
+
+void shieldLefthalfFilled(Penna& d) {
+    const QPainterPath scudo = formaScudo();
     // The left half filled: the shield cut at its middle line.
     QPainterPath sinistra;
     sinistra.addRect(QRectF(0, 0, 0.5, 1));
@@ -213,12 +219,7 @@ void gaugeWithDotsNeedle33percent(Penna& d) {
 }
 
 void checkmarkShield(Penna& d) {
-    QPainterPath scudo;
-    scudo.moveTo(0.5, 0.06);
-    scudo.lineTo(0.86, 0.2);
-    scudo.cubicTo(0.86, 0.58, 0.72, 0.8, 0.5, 0.94);
-    scudo.cubicTo(0.28, 0.8, 0.14, 0.58, 0.14, 0.2);
-    scudo.closeSubpath();
+    const QPainterPath scudo = formaScudo();
     d.linea(0.075);
     d.p.drawPath(scudo);
     d.p.drawPolyline(QPolygonF{{0.34, 0.5}, {0.46, 0.62}, {0.67, 0.38}});
