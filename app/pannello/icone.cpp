@@ -303,6 +303,37 @@ void folder(Penna& d) {
     d.p.drawLine(QPointF(0.08, 0.42), QPointF(0.92, 0.42));
 }
 
+void arrowLeftAndRight(Penna& d) {
+    d.linea();
+    d.p.drawLine(QPointF(0.1, 0.5), QPointF(0.9, 0.5));
+    d.p.drawPolyline(QPolygonF{{0.3, 0.3}, {0.1, 0.5}, {0.3, 0.7}});
+    d.p.drawPolyline(QPolygonF{{0.7, 0.3}, {0.9, 0.5}, {0.7, 0.7}});
+}
+
+void docOnDoc(Penna& d) {
+    const QRectF davanti(0.14, 0.3, 0.5, 0.62), dietro(0.36, 0.08, 0.5, 0.62);
+    // The sheet behind shows only where the front one leaves room, with a small gap.
+    QPainterPath tutto, buco;
+    tutto.addRect(QRectF(-1, -1, 3, 3));
+    buco.addRect(davanti.adjusted(-0.08, -0.08, 0.08, 0.08));
+    d.p.save();
+    d.p.setClipPath(tutto.subtracted(buco));
+    d.linea(0.075);
+    d.p.drawRoundedRect(dietro, 0.08, 0.08);
+    d.p.restore();
+    d.linea(0.075);
+    d.p.drawRoundedRect(davanti, 0.08, 0.08);
+}
+
+void textformat(Penna& d) {
+    // A capital and a small "a".
+    d.linea(0.075);
+    d.p.drawPolyline(QPolygonF{{0.06, 0.82}, {0.29, 0.18}, {0.52, 0.82}});
+    d.p.drawLine(QPointF(0.15, 0.6), QPointF(0.43, 0.6));
+    d.p.drawEllipse(QPointF(0.74, 0.67), 0.13, 0.15);
+    d.p.drawLine(QPointF(0.87, 0.48), QPointF(0.87, 0.82));
+}
+
 using Disegno = void (*)(Penna&);
 
 const std::map<std::string_view, Disegno>& tabella() {
@@ -310,10 +341,12 @@ const std::map<std::string_view, Disegno>& tabella() {
         {"arrow.clockwise", arrowClockwise},
         {"arrow.down.circle", arrowDownCircle},
         {"arrow.down.circle.fill", arrowDownCircleFill},
+        {"arrow.left.and.right", arrowLeftAndRight},
         {"arrow.uturn.backward.circle", arrowUturnBackwardCircle},
         {"checkmark.circle", checkmarkCircle},
         {"checkmark.shield", checkmarkShield},
         {"chevron.right", chevronRight},
+        {"doc.on.doc", docOnDoc},
         {"exclamationmark.circle", exclamationmarkCircle},
         {"exclamationmark.triangle", exclamationmarkTriangle},
         {"folder", folder},
@@ -328,6 +361,7 @@ const std::map<std::string_view, Disegno>& tabella() {
         {"sparkles", sparkles},
         {"square.stack.3d.up", squareStack3dUp},
         {"text.book.closed", textBookClosed},
+        {"textformat", textformat},
     };
     return t;
 }

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ inline std::vector<std::string> testi(const QWidget* w) {
             r.push_back(b->text().toStdString());
     }
     return r;
+}
+
+// Some text shown inside `w` reads exactly `testo`.
+inline bool mostra(const QWidget* w, const std::string& testo) {
+    const auto t = testi(w);
+    return std::find(t.begin(), t.end(), testo) != t.end();
 }
 
 // The shown button inside `w` with this text; nullptr when there is none.

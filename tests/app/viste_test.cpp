@@ -222,10 +222,11 @@ TEST(Icone, Tabella) {
             for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y).alpha() > 128;
         return n;
     };
-    // The panel's commands and rows draw with these.
+    // The panel's and the windows' commands and rows draw with these.
     for (const char* n : {"arrow.clockwise", "text.book.closed", "ruler", "gearshape", "questionmark.circle",
                           "arrow.down.circle", "arrow.down.circle.fill", "power", "exclamationmark.triangle",
-                          "checkmark.circle", "exclamationmark.circle", "chevron.right", "gauge.with.dots.needle.33percent"}) {
+                          "checkmark.circle", "exclamationmark.circle", "chevron.right",
+                          "gauge.with.dots.needle.33percent", "doc.on.doc", "arrow.left.and.right", "textformat"}) {
         EXPECT_TRUE(Icone::esiste(n)) << n;
         const int pieni = pixelPieni(Icone::immagine(n, 32, Qt::black));
         // Something drawn, and no square filled whole.
