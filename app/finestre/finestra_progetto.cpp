@@ -4,7 +4,11 @@
 #include "agenti/collegamenti.h"
 #include "agenti/stato_ai.h"
 #include "agenti/trevalco.h"
+#include "base/json.h"
 #include "finestre/giudizio_ai.h"
+#include "finestre/riga_copia.h"
+#include "finestre/sezione_limiti.h"
+#include "finestre/sezione_marchio.h"
 #include "finestre/smistamento.h"
 #include "finestre/testi_progetto.h"
 #include "finestre/vista_smistamento.h"
@@ -87,6 +91,9 @@ QWidget* FinestraProgetto::faiContenuto() {
     trevalco_ = new TestoConSimbolo("shield.lefthalf.filled", {});
     apriTrevalco_ = new PulsanteSemplice(T::apriTrevalco(), [this] { apriTrevalco(); });
     lu->addWidget(agente_);
+    copia_ = new Righe(0);
+    copia_->setObjectName(QStringLiteral("copia"));
+    lu->addWidget(copia_);
     lu->addWidget(trevalco_);
     lu->addWidget(apriTrevalco_, 0, Qt::AlignLeft);
     ultimo_ = new SezioneFinestra(T::ultimoTitolo(), u);
@@ -99,6 +106,12 @@ QWidget* FinestraProgetto::faiContenuto() {
     l->addWidget(allarmi_);
 
     l->addWidget(faiProblemi());
+    limiti_ = new Righe(0);
+    limiti_->setObjectName(QStringLiteral("limiti"));
+    l->addWidget(limiti_);
+    marchio_ = new Righe(0);
+    marchio_->setObjectName(QStringLiteral("marchio"));
+    l->addWidget(marchio_);
     l->addWidget(faiPersi());
     l->addWidget(volute_ = faiScelte("volute", T::voluteSpiega(), righeVolute_));
     l->addWidget(daRivedere_ = faiScelte("daRivedere", T::rivedereSpiega(), righeDaRivedere_));
@@ -116,6 +129,8 @@ void FinestraProgetto::mostra() {
     mostraUltimo();
     mostraAllarmi(*s);
     mostraProblemi(*s);
+    mostraLimiti(*s);
+    mostraMarchio(*s);
     mostraPersi(*s);
     const auto volute = s->volute(), daRivedere = s->daRivedere();
     volute_->titolo()->impostaTesto(T::voluteTitolo(volute.size()));
@@ -137,6 +152,13 @@ void FinestraProgetto::mostraUltimo() {
     ultimo_->setVisible(u != stato_.ultimi().end());
     if (u == stato_.ultimi().end()) return;
     agente_->impostaTesto(T::rigaAgente(u->second));
+    // Made anew when what it shows changes, also when a saved copy came or went.
+    std::vector<Righe::Voce> copia;
+    if (const auto& c = u->second.copia)
+        copia.push_back({"copia", RigaCopia::modello(*c, id_).firma(),
+                         [c = *c, id = id_] { return new RigaCopia(c, id); }});
+    copia_->imposta(copia);
+    copia_->setVisible(!copia.empty());
     std::optional<std::string> riga;
     if (Collegamenti::acceso("trevalco")) riga = Collegamenti::rigaTrevalco(u->second.fermati);
     trevalco_->testo()->impostaTesto(riga.value_or(""));
@@ -153,6 +175,23 @@ void FinestraProgetto::mostraAllarmi(const SchedaProgetto& s) {
         voci.push_back({std::to_string(i), testo, [testo] { return (new Scritta(testo))->aCapo(); }});
     }
     righeAllarmi_->imposta(voci);
+}
+
+void FinestraProgetto::mostraLimiti(const SchedaProgetto& s) {
+    std::vector<Righe::Voce> voci;
+    if (!s.limiti.empty())
+        voci.push_back({"limiti", Json::json(s.limiti).dump(), [m = s.limiti] { return new SezioneLimiti(m); }});
+    limiti_->imposta(voci);
+    limiti_->setVisible(!voci.empty());
+}
+
+void FinestraProgetto::mostraMarchio(const SchedaProgetto& s) {
+    std::vector<Righe::Voce> voci;
+    if (s.marchio && !s.marchio->vuoto())
+        voci.push_back({"marchio", unisci({s.progetto.percorso, Json::json(*s.marchio).dump()}),
+                        [this, e = *s.marchio, p = s.progetto] { return new SezioneMarchio(stato_, e, p); }});
+    marchio_->imposta(voci);
+    marchio_->setVisible(!voci.empty());
 }
 
 std::optional<ProgettoVelmora> FinestraProgetto::progetto() const {

@@ -51,6 +51,8 @@ class FinestraProgetto : public QWidget {
     void mostraUltimo();
     void mostraAllarmi(const SchedaProgetto& s);
     void mostraProblemi(const SchedaProgetto& s);
+    void mostraLimiti(const SchedaProgetto& s);
+    void mostraMarchio(const SchedaProgetto& s);
     void mostraPersi(const SchedaProgetto& s);
     void mostraScelte(SezioneFinestra* sezione, Righe* righe, const std::vector<Scelta>& scelte);
 
@@ -82,6 +84,7 @@ class FinestraProgetto : public QWidget {
     TestoConSimbolo* tuttoInOrdine_;
     SezioneFinestra* ultimo_;
     Scritta* agente_;
+    Righe* copia_; // the file-copy row, when the last session carries a copy state
     TestoConSimbolo* trevalco_;
     PulsanteSemplice* apriTrevalco_;
     SezioneFinestra* allarmi_;
@@ -90,6 +93,9 @@ class FinestraProgetto : public QWidget {
     QWidget* smista_;
     Righe* regole_;
     Righe* righeProblemi_;
+    // The number-limits and brand sections, each made anew only when its data changes.
+    Righe* limiti_;
+    Righe* marchio_;
     SezioneFinestra* persi_;
     Righe* righePersi_;
     SezioneFinestra* volute_;

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -182,6 +183,26 @@ SchedaProgetto schedaPiena(int quanti = 0) {
     return s;
 }
 
+// schedaPiena(12) with number limits and a brand result beside it, for the pictures.
+SchedaProgetto schedaConTutto() {
+    SchedaProgetto s = schedaPiena(12);
+    auto misura = [](std::string file, int64_t quanto, bool fuori, std::string unita, int64_t massimo) {
+        return Misurato{Limite{"", file, std::nullopt, massimo, unita, "AGENTS.md"}, file, quanto, fuori};
+    };
+    s.limiti = {misura("testi/chi-siamo-e-la-nostra-storia-dal-1958.md", 12500, true, "battute", 12000),
+                misura("testi/servizi.md", 640, false, "parole", 800), misura("README.md", 38, false, "righe", 40)};
+    s.marchio = EsitoMarchio{
+        .marchio = {{"#4338ca", "#1f7a3a", "#b45309", "#ffffff", "#111827"}, {"Inter", "Source Serif Pro"}},
+        .fonte = "guida",
+        .fileFonte = "STILE.md",
+        .voci = {VoceMarchio{"colore", "#4339cb", {"css/app.css", "index.php"}, "#4338ca"},
+                 VoceMarchio{"carattere", "Playfair Display", {"templates/partials/footer.php"}},
+                 VoceMarchio{"contrasto", "#aaaaaa|#ffffff", {"css/app.css"}, std::nullopt, 2.3, 4.5}},
+        .immagini = {{"img/prodotti/torta-millefoglie-con-crema.jpg", {"#f5e6d3", "#c2410c", "#7c2d12"}}},
+        .partenza = "2024-01-10"};
+    return s;
+}
+
 } // namespace
 
 TEST(FinestraProgetto, OgniSezione) {
@@ -323,6 +344,57 @@ TEST(FinestraProgetto, TuttoInOrdineSenzaEsitoNonTrovato) {
 
 namespace {
 
+// The file-copy row in the last agent work, and the number-limits and brand sections between
+// the differences and the missed updates; each made anew only when what it shows changes,
+// and gone when there is nothing to show.
+TEST(FinestraProgetto, CopiaLimitiMarchio) {
+    Banco b("en");
+    const StatoCopia copia{.quando = "inizio", .data = "2026-03-05T14:00:00Z", .ai = "codex",
+                           .modificati = {"index.html"}, .spariti = {"vecchia.html"}};
+    FineLavoro::scriviUltimo(b.progetto().percorso, {.ai = "codex", .data = "2026-03-05T14:07:09Z", .copia = copia});
+    SchedaProgetto s = schedaPiena();
+    s.limiti = {Misurato{Limite{"", "testi/a.md", std::nullopt, 100, "parole", "AGENTS.md"}, "testi/a.md", 120, true}};
+    s.marchio = EsitoMarchio{.marchio = {{"#4338ca"}, {}}, .fonte = "progetto",
+                             .voci = {VoceMarchio{"colore", "#ff00aa", {"css/app.css"}}}};
+    b.imposta(s);
+    FinestraProgetto& f = b.finestra();
+
+    EXPECT_THAT(testi(b.sezione("ultimo")),
+                ElementsAre("Last AI work", "Codex, finished on March 5 at 2:07 PM",
+                            "1 file changed, 1 gone (compared with before Codex started)", "gone: vecchia.html",
+                            "Changed: index.html"));
+    EXPECT_THAT(testi(b.sezione("limiti")), Contains("Number limits (1 outside)"));
+    EXPECT_THAT(testi(b.sezione("marchio")), Contains("Brand: colors and fonts (1)"));
+    const QLayout* colonna = f.area()->widget()->layout();
+    const int problemi = colonna->indexOf(b.sezione("problemi")), limiti = colonna->indexOf(b.sezione("limiti")),
+              marchio = colonna->indexOf(b.sezione("marchio")), persi = colonna->indexOf(b.sezione("persi"));
+    EXPECT_TRUE(problemi < limiti && limiti < marchio && marchio < persi) << problemi << limiti << marchio << persi;
+
+    // The same data again: the same views. New limits: a new section; the others stay.
+    auto vista = [&](const char* nome) { return static_cast<Righe*>(b.sezione(nome))->riga(nome); };
+    QWidget *primaCopia = vista("copia"), *primiLimiti = vista("limiti"), *primoMarchio = vista("marchio");
+    b.aggiorna();
+    EXPECT_EQ(vista("copia"), primaCopia);
+    EXPECT_EQ(vista("limiti"), primiLimiti);
+    EXPECT_EQ(vista("marchio"), primoMarchio);
+    s.limiti[0].misura = 90;
+    s.limiti[0].fuori = false;
+    b.imposta(s);
+    b.aggiorna();
+    EXPECT_NE(vista("limiti"), primiLimiti);
+    EXPECT_THAT(testi(b.sezione("limiti")), Contains("Number limits"));
+    EXPECT_EQ(vista("marchio"), primoMarchio);
+
+    // Nothing measured, a brand result with only images, no copy state: all three go.
+    s.limiti.clear();
+    s.marchio = EsitoMarchio{.fonte = "nessuno", .immagini = {{"logo.png", {"#000000"}}}};
+    b.imposta(s);
+    FineLavoro::scriviUltimo(b.progetto().percorso, {.ai = "codex", .data = "2026-03-05T14:07:09Z"});
+    b.aggiorna();
+    for (const char* n : {"copia", "limiti", "marchio"}) EXPECT_FALSE(b.mostra(n)) << n;
+    EXPECT_TRUE(b.mostra("ultimo"));
+}
+
 // The window at 640 points, the narrowest it can be: nothing wider than the window, and
 // each long name shortened in its middle with the whole name as its tool tip. With
 // VELMORA_FOTO_CARTELLA set, pictures of the window in both themes go there: as opened,
@@ -330,10 +402,18 @@ namespace {
 void foto(const std::string& lingua) {
     Banco b(lingua);
     b.installaTrevalco();
-    FineLavoro::scriviUltimo(b.progetto().percorso, {.ai = "claude",
-                                                     .data = "2026-03-05T14:07:09Z",
-                                                     .fermati = {{"x", "push forzato"}, {"y", "git clean"}}});
-    b.imposta(schedaPiena(12));
+    FineLavoro::scriviUltimo(
+        b.progetto().percorso,
+        {.ai = "claude",
+         .data = "2026-03-05T14:07:09Z",
+         .fermati = {{"x", "push forzato"}, {"y", "git clean"}},
+         .copia = StatoCopia{.quando = "inizio",
+                             .data = "2026-03-05T13:50:00Z",
+                             .ai = "claude",
+                             .modificati = {"index.php", "css/app.css"},
+                             .nuovi = {"pagine/ordini-online.php"},
+                             .spariti = {"img/prodotti/torte/torta-millefoglie-con-crema-e-fragole.jpg"}}});
+    b.imposta(schedaConTutto());
     FinestraProgetto& f = b.finestra(640, 640);
     QCoreApplication::processEvents();
     QWidget* contenuto = f.area()->widget();
@@ -373,7 +453,7 @@ void foto(const std::string& lingua) {
         setenv("VELMORA_FOTO_TEMA", tema, 1);
         Stile::applicaTema();
         const std::string suffisso = "-" + lingua + "-" + tema;
-        b.imposta(schedaPiena(12));
+        b.imposta(schedaConTutto());
         b.aggiorna();
         scatta(f, 720, 640, "progetto" + suffisso);
         scatta(f, 720, contenuto->sizeHint().height() + 40, "progetto-intero" + suffisso);
