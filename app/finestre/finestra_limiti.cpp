@@ -81,6 +81,9 @@ void FinestraLimiti::mostra(Conto conto) {
     colonna_->replaceWidget(stato_, nuovo);
     delete stato_;
     stato_ = nuovo;
+    // A widget added to a shown window is shown only by a queued call; show it now, so that
+    // whoever hears contato() (a test, a picture) sees the result and not an empty place.
+    nuovo->show();
     emit contato();
 }
 
