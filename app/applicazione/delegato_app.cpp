@@ -2,6 +2,7 @@
 
 #include "agenti/collega.h"
 #include "agenti/fine_lavoro_log.h"
+#include "applicazione/istantanea_modi.h"
 #include "applicazione/scelta_documenti.h"
 #include "base/file.h"
 #include "base/impostazioni.h"
@@ -33,6 +34,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace velmora {
@@ -151,6 +154,13 @@ DelegatoApp::DelegatoApp(Servizi servizi)
     if (!s_.rivela) s_.rivela = Rivela::mostra;
     if (!s_.apri) s_.apri = apriFile;
     if (!s_.esci) s_.esci = [] { QCoreApplication::exit(0); };
+    if (!s_.termina)
+        s_.termina = [] {
+            // As at the program's own end: what runs on other threads is left, not torn down.
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(0);
+        };
 }
 
 DelegatoApp::~DelegatoApp() = default;
@@ -159,6 +169,11 @@ void DelegatoApp::applicationDidFinishLaunching() {
     AppDelegate::impostaShared(this);
     // The windows are kept when closed, and the tray lives on without any.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (auto cartella = cartellaIstantanea(s_.argomenti)) {
+        Istantanea::esegui(*cartella, stato_, aggiornamenti_);
+        s_.termina();
+        return;
+    }
     aggiornamenti_.avvia(Impostazioni::configurazioneCompletata());
     Avvio::controllaAllAvvio(s_.eseguibile);
     // A build may hold any Codex entry its developer is trying out: only the installed
@@ -166,6 +181,16 @@ void DelegatoApp::applicationDidFinishLaunching() {
     if (s_.installata && Collega::sistemaFineSessioneCodex({.casa = s_.casa})) FineLavoro::registra(T::rigaCodex());
     // The state's creation started a refresh already; start-up asks for one more.
     stato_.aggiorna();
+    if (provaZstd(s_.argomenti)) {
+        std::printf("%s\n", Istantanea::rigaZstd(s_.casa).c_str());
+        s_.termina();
+        return;
+    }
+    if (auto presa = argomentiPresa(s_.argomenti)) {
+        Istantanea::provaPresa((*presa)[0], (*presa)[1], (*presa)[2], stato_);
+        s_.termina();
+        return;
+    }
     if (auto p = progettoDaAprire(s_.argomenti)) apriProgetto(*p);
     if (!Impostazioni::configurazioneCompletata()) apriBenvenuto();
 }
@@ -186,12 +211,36 @@ std::optional<ProgettoVelmora> DelegatoApp::progettoDaAprire(const std::vector<s
     return std::nullopt;
 }
 
+namespace {
+
+// The arguments after the first equal to `opzione`; absent without one.
+std::optional<std::vector<std::string>> dopo(const std::vector<std::string>& argomenti, const char* opzione) {
+    auto i = std::find(argomenti.begin(), argomenti.end(), opzione);
+    if (i == argomenti.end()) return std::nullopt;
+    return std::vector<std::string>(i + 1, argomenti.end());
+}
+
+} // namespace
+
+std::optional<std::string> DelegatoApp::cartellaIstantanea(const std::vector<std::string>& argomenti) {
+    auto resto = dopo(argomenti, "--istantanea");
+    if (!resto || resto->empty()) return std::nullopt;
+    return resto->front();
+}
+
+bool DelegatoApp::provaZstd(const std::vector<std::string>& argomenti) {
+    return dopo(argomenti, "--prova-zstd").has_value();
+}
+
+std::optional<std::vector<std::string>> DelegatoApp::argomentiPresa(const std::vector<std::string>& argomenti) {
+    auto resto = dopo(argomenti, "--prova-presa");
+    if (!resto || resto->size() < 3) return std::nullopt;
+    resto->resize(3);
+    return resto;
+}
+
 bool DelegatoApp::modoRigaDiComando(const std::vector<std::string>& argomenti) {
-    auto dopo = [&](const char* opzione) -> std::ptrdiff_t {
-        auto i = std::find(argomenti.begin(), argomenti.end(), opzione);
-        return i == argomenti.end() ? -1 : argomenti.end() - i - 1;
-    };
-    return dopo("--istantanea") >= 1 || dopo("--prova-zstd") >= 0 || dopo("--prova-presa") >= 3;
+    return cartellaIstantanea(argomenti) || provaZstd(argomenti) || argomentiPresa(argomenti);
 }
 
 void DelegatoApp::apriProgetto(const ProgettoVelmora& progetto) {

@@ -77,6 +77,9 @@ class DelegatoApp : public QObject, public AppDelegate {
         std::function<void(const std::string&)> apri;
         // Ends the application.
         std::function<void()> esci;
+        // Ends the process at once with status 0, after a command-line run (the event loop
+        // has not started yet, and threads of the run may still be at work).
+        std::function<void()> termina;
     };
 
     DelegatoApp();
@@ -86,7 +89,9 @@ class DelegatoApp : public QObject, public AppDelegate {
     // Once, on the main thread, when the application object is there: becomes
     // AppDelegate::shared(), starts the update checks, checks opening at login, repairs the
     // Codex end-of-session entry (installed application only), refreshes, opens the project
-    // named by "--apri" and, while setup is not complete, the setup wizard.
+    // named by "--apri" and, while setup is not complete, the setup wizard. A command-line
+    // run replaces what follows its switch: the screenshot set right after becoming shared,
+    // the zstd check and the takeover test run after the refresh; then the process ends.
     void applicationDidFinishLaunching();
 
     void apriProgetto(const ProgettoVelmora& progetto) override;
@@ -103,9 +108,15 @@ class DelegatoApp : public QObject, public AppDelegate {
     // without the option, without a value after it, or without such a project.
     static std::optional<ProgettoVelmora> progettoDaAprire(const std::vector<std::string>& argomenti);
 
-    // True when the arguments ask for one of the command-line modes of the screenshot set
-    // ("--istantanea <folder>", "--prova-zstd", "--prova-presa <project> <agent> <folder>"),
-    // which run without a display and end the process.
+    // The command-line runs' switches; each looks at the first argument equal to its option.
+    // The folder after "--istantanea"; absent when the option is missing or last.
+    static std::optional<std::string> cartellaIstantanea(const std::vector<std::string>& argomenti);
+    // "--prova-zstd" anywhere.
+    static bool provaZstd(const std::vector<std::string>& argomenti);
+    // The project, agent and folder after "--prova-presa"; absent with fewer than three.
+    static std::optional<std::vector<std::string>> argomentiPresa(const std::vector<std::string>& argomenti);
+    // True when the arguments ask for one of those runs, which need no display and end the
+    // process.
     static bool modoRigaDiComando(const std::vector<std::string>& argomenti);
 
     // The windows kept, as they stand.

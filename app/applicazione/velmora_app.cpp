@@ -155,8 +155,9 @@ void VelmoraApp::aggiornaIcona() {
 
 void VelmoraApp::avvia() {
     // Without a tray the panel is a window, shown at every start so the application is never
-    // invisible; the windows that start-up opens come in front of it.
-    if (!vassoio_) finestra_->apri();
+    // invisible; the windows that start-up opens come in front of it. A command-line run shows
+    // nothing.
+    if (!vassoio_ && !DelegatoApp::modoRigaDiComando(argomentiProgramma())) finestra_->apri();
     delegato_.applicationDidFinishLaunching();
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace velmora::Istantanea {
 
@@ -94,17 +95,13 @@ void foto(QWidget* vista, int larghezza, const std::string& nome, std::optional<
     QEventLoop giro;
     QTimer::singleShot(600, &giro, &QEventLoop::quit);
     giro.exec();
-    for (double rapporto : {1.0, 2.0}) {
-        QImage img = immagine(vista, larghezza, altezza, rapporto);
-        if (!img.isNull()) img.save(QString::fromStdString(rapporto == 1 ? nome : nomeDoppio(nome)), "PNG");
-    }
+    const QImage img = immagine(vista, larghezza, altezza, rapporto());
+    if (!img.isNull()) img.save(QString::fromStdString(nome), "PNG");
 }
 
-std::string nomeDoppio(const std::string& nome) {
-    const std::string png = ".png";
-    if (nome.size() >= png.size() && nome.compare(nome.size() - png.size(), png.size(), png) == 0)
-        return nome.substr(0, nome.size() - png.size()) + "@2x" + png;
-    return nome + "@2x";
+double rapporto() {
+    const auto r = Schermo::decimale(std::getenv("QT_SCALE_FACTOR"));
+    return r && *r > 0 ? *r : 1;
 }
 
 } // namespace velmora::Istantanea

@@ -17,12 +17,13 @@ namespace velmora::Istantanea {
 // The view must have no parent; it has none again afterwards, hidden.
 QImage immagine(QWidget* vista, int larghezza, std::optional<double> altezza = std::nullopt, double rapporto = 1);
 
-// Writes the view's picture as PNG to `nome` at ratio 1 and, beside it, at ratio 2 (the
-// name with "@2x" before ".png"). Pending work gets 0.6 seconds of the event loop first,
-// so that results handed back to the main thread show. A write error is ignored.
+// Writes the view's picture as PNG to `nome`, at the ratio rapporto() gives. Pending work
+// gets 0.6 seconds of the event loop first, so that results handed back to the main
+// thread show. A write error is ignored.
 void foto(QWidget* vista, int larghezza, const std::string& nome, std::optional<double> altezza = std::nullopt);
 
-// The name of the ratio-2 picture of `nome`.
-std::string nomeDoppio(const std::string& nome);
+// The device pixel ratio of the pictures: QT_SCALE_FACTOR when it is a number above 0,
+// else 1, whatever the screens say, so that two machines give pictures of one size.
+double rapporto();
 
 } // namespace velmora::Istantanea

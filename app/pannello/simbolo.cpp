@@ -94,12 +94,12 @@ QIcon immagineVelmora(double punti, const QColor& colore, bool modello) {
     return icona;
 }
 
-QIcon iconaVelmora(bool attenzione) {
-    if (attenzione) return immagineVelmora(18, Stile::iconaAttenzione(), false);
+QIcon iconaVelmora(bool attenzione, double punti) {
+    if (attenzione) return immagineVelmora(punti, Stile::iconaAttenzione(), false);
 #if defined(__APPLE__)
-    return immagineVelmora(18, Qt::black, true);
+    return immagineVelmora(punti, Qt::black, true);
 #else
-    return immagineVelmora(18, QGuiApplication::palette().color(QPalette::WindowText), true);
+    return immagineVelmora(punti, QGuiApplication::palette().color(QPalette::WindowText), true);
 #endif
 }
 

@@ -22,8 +22,8 @@ QIcon immagineVelmora(double punti, const QColor& colore = Qt::black, bool model
 
 // The 18-point tray icon: in attention, the symbol in Stile::iconaAttenzione, drawn as it
 // is; otherwise a template, drawn in the text colour of the application's theme (macOS
-// tints its template black itself).
-QIcon iconaVelmora(bool attenzione);
+// tints its template black itself). Larger pictures of it ask for more points.
+QIcon iconaVelmora(bool attenzione, double punti = 18);
 
 // The application's own icon, for the desktop's menus and its windows: the symbol in white on
 // a rounded square of the accent colour, `lato` pixels wide; empty for a side below 1 or

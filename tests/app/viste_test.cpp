@@ -10,6 +10,7 @@
 #include "pannello/stile.h"
 #include "support/prove.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -249,12 +250,20 @@ TEST(Istantanea, Foto) {
     QWidget* blocco = alto(50);
     l->addWidget(blocco);
 
-    // A short view still makes a picture 200 high; at ratio 2 beside it.
+    // A short view still makes a picture 200 high, at ratio 1 whatever the screen; at the
+    // ratio of QT_SCALE_FACTOR when that is a number above 0.
     const std::string nome = cartella / "vista.png";
     Istantanea::foto(&vista, 460, nome);
     EXPECT_EQ(QImage(QString::fromStdString(nome)).size(), QSize(460, 200));
-    EXPECT_EQ(QImage(QString::fromStdString(cartella / "vista@2x.png")).size(), QSize(920, 400));
     EXPECT_EQ(vista.parentWidget(), nullptr);
+    for (const auto& [fattore, lato] : {std::pair{"2", QSize(920, 400)}, {"1.5", QSize(690, 300)},
+                                        {"0", QSize(460, 200)}, {"due", QSize(460, 200)}}) {
+        amb.imposta("QT_SCALE_FACTOR", fattore);
+        Istantanea::foto(&vista, 460, nome);
+        EXPECT_EQ(QImage(QString::fromStdString(nome)).size(), lato) << fattore;
+    }
+    amb.imposta("QT_SCALE_FACTOR", std::nullopt);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(cartella / "vista@2x.png")));
 
     // The fitting height, and a given one through a test screen height.
     blocco->setFixedHeight(700);
@@ -267,5 +276,4 @@ TEST(Istantanea, Foto) {
     // The window's background, from the view's own palette.
     vista.setPalette(Stile::paletta(true));
     EXPECT_EQ(Istantanea::immagine(&vista, 100).pixelColor(50, 50), Stile::paletta(true).color(QPalette::Window));
-    EXPECT_EQ(Istantanea::nomeDoppio("a/b.png"), "a/b@2x.png");
 }
