@@ -5,6 +5,7 @@
 #include "finestre/giudizio_ai.h"
 #include "opinioni/risposta.h"
 #include "pannello/icone.h"
+#include "pannello/parte_che_scorre.h"
 #include "pannello/pulsante_principale.h"
 #include "pannello/schermo.h"
 #include "pannello/scritta.h"
@@ -224,16 +225,14 @@ void FinestraGiudizio::ridisegna() {
     case Fase::inCorso: schermo_ = inCorso(); break;
     case Fase::errore: schermo_ = errore(); break;
     case Fase::fatto: {
-        scorre_ = new QScrollArea;
+        QWidget* r = risultato();
+        r->setAutoFillBackground(false);
+        // Sized by the wrapped texts' real height: a result that fits shows no range to scroll.
+        scorre_ = areaCheScorre(r);
         scorre_->setObjectName(QStringLiteral("risultato"));
-        scorre_->setFrameShape(QFrame::NoFrame);
-        scorre_->setWidgetResizable(true);
         scorre_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scorre_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         scorre_->viewport()->setAutoFillBackground(false);
-        QWidget* r = risultato();
-        r->setAutoFillBackground(false);
-        scorre_->setWidget(r);
         schermo_ = scorre_;
         if (posizione) {
             QPointer<QScrollArea> s = scorre_;

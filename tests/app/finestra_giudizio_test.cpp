@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <QApplication>
 
@@ -185,6 +186,19 @@ TEST_F(Finestra, RisultatoPresa) {
              "Domande per te\n• Il modulo prenotazioni deve restare diverso da quello del riferimento?\n• Vuoi che "
              "l'avviso cookie segua sempre il riferimento?\nSì (consigliata) · No · Più avanti\n"})
         EXPECT_THAT(t, HasSubstr(atteso));
+}
+
+// A result that fits the window leaves nothing to scroll; a taller window than it needs
+// gives no empty range under it.
+TEST_F(Finestra, RisultatoCheStaNonScorre) {
+    auto* f = new FinestraGiudizio(stato, fatta(TipoGiudizio::presa, campione("presa")));
+    sbriga();
+    Istantanea::immagine(f, 720, 1400);
+    ASSERT_TRUE(f->scorre());
+    EXPECT_EQ(f->scorre()->verticalScrollBar()->maximum(), 0);
+    Istantanea::immagine(f, 720, 500);
+    EXPECT_GT(f->scorre()->verticalScrollBar()->maximum(), 0);
+    delete f;
 }
 
 TEST_F(Finestra, RisposteDelTipoSbagliato) {
