@@ -38,7 +38,8 @@ void PulsantePrincipale::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
-    p.setPen(Qt::white);
+    // White on the light accent of the dark theme would hardly read: a deep ink there.
+    p.setPen(fondo.lightnessF() > 0.6 ? QColor(30, 27, 75) : QColor(Qt::white));
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }

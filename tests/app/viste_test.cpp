@@ -6,6 +6,7 @@
 #include "pannello/icone.h"
 #include "pannello/istantanea.h"
 #include "pannello/parte_che_scorre.h"
+#include "pannello/pulsante_principale.h"
 #include "pannello/scritta.h"
 #include "pannello/stile.h"
 #include "support/prove.h"
@@ -213,6 +214,29 @@ TEST(Contatore, Colori) {
             EXPECT_NEAR(px.blue(), misto(fondo.blue(), finestra.blue()), 2);
             delete c;
         }
+}
+
+// The prominent button's text reads on its accent in both themes: the darkest and the
+// lightest pixel of the button differ by far more than the accent does from white.
+TEST(PulsantePrincipale, TestoLeggibile) {
+    for (bool scuro : {false, true}) {
+        SCOPED_TRACE(scuro);
+        auto* b = new PulsantePrincipale("Collega le AI scelte", {});
+        b->setPalette(Stile::paletta(scuro));
+        QImage img(b->sizeHint(), QImage::Format_ARGB32);
+        img.fill(Qt::transparent);
+        b->resize(b->sizeHint());
+        b->render(&img);
+        const QColor fondo = Stile::colore().per(Stile::paletta(scuro));
+        double lontano = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c.alpha() == 255) lontano = std::max(lontano, double(std::abs(c.lightnessF() - fondo.lightnessF())));
+            }
+        EXPECT_GT(lontano, 0.45);
+        delete b;
+    }
 }
 
 TEST(Icone, Tabella) {
