@@ -318,6 +318,8 @@ TEST(Istantanea, IconaConPuntino) {
     const QPalette prima = QApplication::palette();
     Istantanea::iconaConPuntino(amb.radice());
     EXPECT_EQ(QApplication::palette(), prima);
+    // To look at them: VELMORA_FOTO_CARTELLA names a folder.
+    if (const char* cartella = std::getenv("VELMORA_FOTO_CARTELLA")) Istantanea::iconaConPuntino(cartella);
     for (const auto& [tema, scuro, grigio] : {std::tuple{"chiara", false, 237}, {"scura", true, 41}}) {
         for (bool attenzione : {false, true}) {
             const std::string nome = std::string("icona-puntino-") + tema + (attenzione ? "-arancio" : "") + ".png";
