@@ -12,8 +12,12 @@
 #include "applicazione/velmora_app.h"
 #include "base/impostazioni.h"
 #include "opinioni/autori.h"
+#include "pannello/aggiornamenti.h"
+#include "pannello/stato_app.h"
 #include "pannello/stile.h"
+#include "support/chiave_prova.h"
 #include "support/prove.h"
+#include "support/server_https.h"
 
 #include <QApplication>
 #include <QImage>
@@ -25,8 +29,8 @@
 #include <sys/stat.h>
 
 using namespace velmora;
-using ::testing::Contains;
 using ::testing::ElementsAreArray;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -338,4 +342,31 @@ TEST(Istantanea, IconaConPuntino) {
             EXPECT_GT(inChiostro, 200);
         }
     }
+}
+
+// With TANVIKS_PROVA_AGGIORNAMENTO the run starts the update checks itself and, once a
+// version is found, writes the four icons before the rest of the set.
+TEST(Istantanea, ConAggiornamento) {
+    prove::AmbienteProva amb;
+    prove::ChiaveProva chiave;
+    prove::ServerHttps server(amb.radice());
+    const std::string corpo = R"({"programma": "Velmora", "versione": "2.1", "pagina": "https://tanviks.com/v21"})";
+    server.rotta("/feed", {.stato = 200, .corpo = prove::base64(chiave.firma(corpo)) + "\n" + corpo});
+    amb.imposta(Aggiornamenti::variabileProva, "0.1");
+    Aggiornamenti agg(FeedAggiornamenti::Fonte{.indirizzo = server.indirizzo("/feed"),
+                                               .chiave = chiave.pubblica(),
+                                               .certificati = server.ca(),
+                                               .versione = "1.0"},
+                      [](const std::string&) {});
+    StatoApp stato([](const ProgettoVelmora& p) { return SchedaProgetto{.progetto = p}; });
+    const std::string d = amb.radice() + "/foto";
+    Istantanea::esegui(d, stato, agg);
+    EXPECT_EQ(agg.versioneDisponibile(), "2.1");
+    const auto scritti = perScrittura(d);
+    ASSERT_GE(scritti.size(), 5u);
+    // The icons come within moments of each other, too close for the files' times to order.
+    EXPECT_THAT(std::vector<std::string>(scritti.begin(), scritti.begin() + 4),
+                UnorderedElementsAre("icona-puntino-chiara.png", "icona-puntino-chiara-arancio.png",
+                                     "icona-puntino-scura.png", "icona-puntino-scura-arancio.png"));
+    EXPECT_EQ(scritti[4], "pannello.png");
 }
