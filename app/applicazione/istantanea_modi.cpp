@@ -51,7 +51,11 @@ void scatta(QWidget* vista, int larghezza, const std::string& nome, std::optiona
     foto(vista, larghezza, nome, altezza);
 }
 
-void stampa(const std::string& riga) {
+// One line on standard output: line breaks inside (an agent's message may hold some) become
+// blanks, so that a script reads one line per print.
+void stampa(std::string riga) {
+    std::replace(riga.begin(), riga.end(), '\n', ' ');
+    std::replace(riga.begin(), riga.end(), '\r', ' ');
     std::fputs((riga + "\n").c_str(), stdout);
     std::fflush(stdout);
 }

@@ -275,6 +275,19 @@ TEST_F(Modi, ProvaPresa) {
     EXPECT_EQ(avvio()["programma"], "claude");
     EXPECT_EQ(latoPng(d + "/presa-vera.png"), QSize(720, 1600));
 
+    // An agent that fails: the phase it reached and its message, each print one line.
+    amb.imposta("FINTO_AGENTE_MODO", "crash");
+    amb.imposta("FINTO_AGENTE_ERRORI", "riga uno\nriga due");
+    u = velmora({"--prova-presa", "Forno Aurora", "claude", d});
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->codice, 0) << u->errori;
+    EXPECT_TRUE(std::regex_match(u->testo, std::regex("preparata: [0-9]+ caratteri, stima [0-9]+ token\n"
+                                                      "fase: errore, secondi: [0-9.e-]+, consumo: -1, messaggio: [^\n]+\n"
+                                                      "voci: fragile 0, indietro 0, piano 0\n")))
+        << u->testo;
+    amb.imposta("FINTO_AGENTE_MODO", std::nullopt);
+    amb.imposta("FINTO_AGENTE_ERRORI", std::nullopt);
+
     const std::string altrove = amb.radice() + "/prova/nessuno";
     u = velmora({"--prova-presa", "Nessuno", "claude", altrove});
     ASSERT_TRUE(u);
