@@ -116,7 +116,9 @@ void FinestraPannello::posiziona() {
 
 VelmoraApp::VelmoraApp(DelegatoApp& delegato, StatoApp& stato, Aggiornamenti& aggiornamenti)
     : delegato_(delegato), stato_(stato), aggiornamenti_(aggiornamenti) {
-    const bool vassoio = QSystemTrayIcon::isSystemTrayAvailable();
+    // A command-line run puts nothing on the desktop, not even for a moment.
+    const bool vassoio =
+        QSystemTrayIcon::isSystemTrayAvailable() && !DelegatoApp::modoRigaDiComando(argomentiProgramma());
     finestra_ = std::make_unique<FinestraPannello>(stato_, aggiornamenti_, vassoio);
     if (!vassoio) return;
     vassoio_ = new QSystemTrayIcon(this);
