@@ -173,10 +173,13 @@ void Procedura::scegliRiferimento() {
 }
 
 void Procedura::aggiungiProgetto() {
-    const auto cartella = s_.sceltaCartella(TestiProcedura::sceltaProgetto());
-    if (!cartella || std::find(progetti_.begin(), progetti_.end(), *cartella) != progetti_.end()) return;
+    if (const auto cartella = s_.sceltaCartella(TestiProcedura::sceltaProgetto())) aggiungiProgetto(*cartella);
+}
+
+void Procedura::aggiungiProgetto(const std::string& cartella) {
+    if (std::find(progetti_.begin(), progetti_.end(), cartella) != progetti_.end()) return;
     auto p = progetti_;
-    p.push_back(*cartella);
+    p.push_back(cartella);
     pubblica(this, progetti_, std::move(p), &Procedura::progettiCambiato);
 }
 

@@ -181,6 +181,34 @@ void textBookClosed(Penna& d) {
     d.p.drawLine(QPointF(0.45, 0.45), QPointF(0.7, 0.45));
 }
 
+// A closed book without the lines of text: the cover and its spine.
+void bookClosed(Penna& d) {
+    d.linea(0.075);
+    d.p.drawRoundedRect(QRectF(0.17, 0.08, 0.66, 0.84), 0.08, 0.08);
+    d.p.drawLine(QPointF(0.33, 0.08), QPointF(0.33, 0.92));
+}
+
+// A lens and its handle towards the lower right.
+void magnifyingglass(Penna& d) {
+    d.linea();
+    d.p.drawEllipse(QPointF(0.42, 0.42), 0.28, 0.28);
+    d.linea(0.11);
+    d.p.drawLine(QPointF(0.62, 0.62), QPointF(0.88, 0.88));
+}
+
+// A padlock: the shackle's arch over a filled body.
+void lock(Penna& d) {
+    d.linea();
+    QPainterPath arco;
+    arco.moveTo(0.32, 0.46);
+    arco.lineTo(0.32, 0.3);
+    arco.arcTo(QRectF(0.32, 0.1, 0.36, 0.36), 180, -180);
+    arco.lineTo(0.68, 0.46);
+    d.p.drawPath(arco);
+    d.pieno();
+    d.p.drawRoundedRect(QRectF(0.2, 0.44, 0.6, 0.48), 0.08, 0.08);
+}
+
 // A shield's outline: a flat top with sloping shoulders, curving down to a point.
 QPainterPath formaScudo() {
     QPainterPath scudo;
@@ -343,6 +371,7 @@ const std::map<std::string_view, Disegno>& tabella() {
         {"arrow.down.circle.fill", arrowDownCircleFill},
         {"arrow.left.and.right", arrowLeftAndRight},
         {"arrow.uturn.backward.circle", arrowUturnBackwardCircle},
+        {"book.closed", bookClosed},
         {"checkmark.circle", checkmarkCircle},
         {"checkmark.shield", checkmarkShield},
         {"chevron.right", chevronRight},
@@ -354,6 +383,8 @@ const std::map<std::string_view, Disegno>& tabella() {
         {"gearshape", gearshape},
         {"hand.raised", handRaised},
         {"location.north.circle", locationNorthCircle},
+        {"lock", lock},
+        {"magnifyingglass", magnifyingglass},
         {"power", power},
         {"questionmark.circle", questionmarkCircle},
         {"ruler", ruler},

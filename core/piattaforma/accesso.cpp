@@ -115,10 +115,8 @@ std::string testoVoceApplicazione(const std::string& programma) {
            "Categories=Development;Utility;\n";
 }
 
-bool voceAccessoAttiva(std::string_view testo, const std::string& programma) {
+void valoriVoce(std::string_view testo, const std::function<void(std::string_view, const std::string&)>& valore) {
     bool nelGruppo = false;
-    std::optional<std::string> exec;
-    bool spenta = false;
     size_t inizio = 0;
     while (inizio <= testo.size()) {
         size_t fine = testo.find('\n', inizio);
@@ -132,12 +130,18 @@ bool voceAccessoAttiva(std::string_view testo, const std::string& programma) {
         }
         const size_t uguale = riga.find('=');
         if (!nelGruppo || uguale == std::string_view::npos) continue;
-        const std::string_view chiave = senzaBlank(riga.substr(0, uguale));
-        const std::string valore = leggiValore(senzaBlank(riga.substr(uguale + 1)));
+        valore(senzaBlank(riga.substr(0, uguale)), leggiValore(senzaBlank(riga.substr(uguale + 1))));
+    }
+}
+
+bool voceAccessoAttiva(std::string_view testo, const std::string& programma) {
+    std::optional<std::string> exec;
+    bool spenta = false;
+    valoriVoce(testo, [&](std::string_view chiave, const std::string& valore) {
         if (chiave == "Exec") exec = valore;
         else if (chiave == "Hidden") spenta = spenta || valore == "true";
         else if (chiave == "X-GNOME-Autostart-enabled") spenta = spenta || valore == "false";
-    }
+    });
     if (!exec || spenta) return false;
     const std::string avviato = primoArgomento(*exec);
     return !avviato.empty() && avviato.front() == '/' && risolto(avviato) == risolto(programma);

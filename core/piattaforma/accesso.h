@@ -3,6 +3,7 @@
 // entries in "$XDG_CONFIG_HOME/autostart" (default ~/.config/autostart); Velmora's is
 // "velmora.desktop". Only described here: the caller writes and removes the file.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ std::string testoVoceAccesso(const std::string& programma);
 // carry): "velmora.desktop" under the applications folder of the install, starting
 // `programma`.
 std::string testoVoceApplicazione(const std::string& programma);
+
+// Calls `valore` with every key of an entry's "[Desktop Entry]" group and its value (escapes
+// read), in the order written; comments and other groups are skipped.
+void valoriVoce(std::string_view testo, const std::function<void(std::string_view, const std::string&)>& valore);
 
 // True when an entry's text starts `programma` at login: in its "[Desktop Entry]" group the
 // program of Exec, resolved, is `programma` resolved, and neither Hidden=true nor

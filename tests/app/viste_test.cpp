@@ -251,7 +251,8 @@ TEST(Icone, Tabella) {
     for (const char* n : {"arrow.clockwise", "text.book.closed", "ruler", "gearshape", "questionmark.circle",
                           "arrow.down.circle", "arrow.down.circle.fill", "power", "exclamationmark.triangle",
                           "checkmark.circle", "exclamationmark.circle", "chevron.right",
-                          "gauge.with.dots.needle.33percent", "doc.on.doc", "arrow.left.and.right", "textformat"}) {
+                          "gauge.with.dots.needle.33percent", "doc.on.doc", "arrow.left.and.right", "textformat", "book.closed",
+                          "magnifyingglass", "lock", "shield.lefthalf.filled"}) {
         EXPECT_TRUE(Icone::esiste(n)) << n;
         const int pieni = pixelPieni(Icone::immagine(n, 32, Qt::black));
         // Something drawn, and no square filled whole.
