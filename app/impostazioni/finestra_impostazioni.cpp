@@ -377,13 +377,13 @@ QWidget* FinestraImpostazioni::collegate() {
                                     .scrivi = [&p, id](bool v) { p.impostaScelta(id, v); }},
                                    p));
     }
-    messaggio_ = new Scritta(p.messaggio().value_or(""), Stile::Testo::richiamo, QFont::Normal, Stile::rosso());
-    messaggio_->aCapo();
-    messaggio_->setVisible(p.messaggio().has_value());
     auto* applica = new QWidget;
     auto* a = fila(applica, 12);
     a->addWidget(new PulsantePrincipale(T::applica(), [this] { procedura_.collegaScelte(); }), 0, Qt::AlignVCenter);
-    a->addWidget(messaggio_, 1, Qt::AlignVCenter);
+    if (p.messaggio())
+        a->addWidget(richiamo(*p.messaggio(), Stile::rosso()), 1, Qt::AlignVCenter);
+    else
+        a->addStretch(1);
     parti.push_back(applica);
 
     auto codex = std::find_if(p.ai().begin(), p.ai().end(), [](const InfoAI& i) { return i.id == "codex"; });

@@ -166,7 +166,6 @@ class FinestraImpostazioni : public QWidget {
     Parte* collegate_ = nullptr;
     Parte* riferimentiParte_ = nullptr;
     Parte* maiAprireParte_ = nullptr;
-    Scritta* messaggio_ = nullptr;
     QWidget* contenuto_ = nullptr;
     QPushButton* guida_ = nullptr;
     QPushButton* rifai_ = nullptr;

@@ -433,18 +433,24 @@ TEST(FinestraImpostazioni, RicollegaConImpostazioniIlleggibili) {
 
 TEST(FinestraImpostazioni, StaNelloSchermo) {
     Banco b;
-    b.amb.imposta("VELMORA_PROVA_SCHERMO", "800");
     // Many references and folders: they scroll, the window does not grow.
     for (int i = 0; i < 12; ++i) {
         const std::string r = b.cartella("Riferimento " + std::to_string(i));
         Impostazioni::aggiungiRiferimento(r, {});
         Impostazioni::aggiungiMaiAprire(r);
     }
-    b.apri();
-    EXPECT_EQ(b.finestra->minimumWidth(), 620);
-    EXPECT_LE(b.finestra->minimumSizeHint().width(), 620);
-    EXPECT_LE(b.finestra->minimumSizeHint().height(), Schermo::altezzaFinestra(680));
-    EXPECT_LE(b.finestra->minimumHeight(), 800 - 28 - 24);
+    for (const char* schermo : {"800", "500"}) {
+        SCOPED_TRACE(schermo);
+        b.amb.imposta("VELMORA_PROVA_SCHERMO", schermo);
+        b.finestra.reset();
+        b.apri();
+        const double utile = std::stod(schermo) - 28 - 24;
+        EXPECT_EQ(b.finestra->minimumWidth(), 620);
+        EXPECT_LE(b.finestra->minimumSizeHint().width(), 620);
+        EXPECT_LE(b.finestra->minimumSizeHint().height(), utile);
+        EXPECT_LE(b.finestra->minimumHeight(), utile);
+        EXPECT_LE(Schermo::altezzaFinestra(680), utile);
+    }
 }
 
 namespace {
@@ -491,6 +497,16 @@ void foto(const std::string& lingua) {
             scatta(finestra, 660, "impostazioni-800", 680);
             b.amb.imposta("VELMORA_PROVA_SCHERMO", std::nullopt);
         }
+        delete finestra;
+        // The relink box (absent from the screenshot run's pictures) after a failed relink,
+        // and the setup model's message.
+        b.amb.imposta("VELMORA_FOTO_TEMA", std::nullopt);
+        finestra = new FinestraImpostazioni(*b.stato, b.aggiornamenti, b.procedura.get());
+        b.amb.imposta("VELMORA_FOTO_TEMA", tema);
+        b.procedura->impostaMessaggio(TestiProcedura::nonCollegate({Collega::NonLette({"claude"}).descrizione()}));
+        b.sbriga();
+        scatta(finestra, 660, "impostazioni-ricollega", 1100);
+        b.procedura->impostaMessaggio(std::nullopt);
         delete finestra;
 
         auto* altri = new QWidget;
