@@ -302,6 +302,7 @@ void DelegatoApp::apriImpostazioni() {
     if (!finestraImpostazioni_)
         finestraImpostazioni_ = nuovaFinestra(new FinestraImpostazioni(stato_, aggiornamenti_), 660, 680,
                                               T::titoloImpostazioni(), Forma::completa);
+    if (auto* c = finestraImpostazioni_->findChild<FinestraImpostazioni*>()) c->misuraMinima();
     adatta(finestraImpostazioni_.get());
     davanti(finestraImpostazioni_.get());
 }

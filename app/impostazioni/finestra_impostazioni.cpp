@@ -275,7 +275,7 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
     if (!std::getenv("VELMORA_FOTO_TEMA")) senzaInizio_ = Collega::senzaInizio(Piattaforma::casa());
 
     setFont(Stile::carattere(testo));
-    setMinimumSize(620, static_cast<int>(std::lround(Schermo::altezzaFinestra(600))));
+    misuraMinima();
 
     collegate_ = new Parte([this] { return collegate(); });
     riferimentiParte_ = new Parte([this] { return elencoRiferimenti(); });
@@ -443,6 +443,12 @@ QWidget* FinestraImpostazioni::elencoMaiAprire() {
     }
     if (erroreMaiAprire_) parti.push_back(richiamo(*erroreMaiAprire_, Stile::rosso()));
     return blocco(parti, 6);
+}
+
+void FinestraImpostazioni::misuraMinima() {
+    setMinimumSize(620, static_cast<int>(std::lround(Schermo::altezzaFinestra(600))));
+    // The window around takes the new minimum now, before it is fitted to the screen.
+    if (QWidget* w = window(); w != this && w->layout()) w->layout()->activate();
 }
 
 void FinestraImpostazioni::showEvent(QShowEvent* e) {

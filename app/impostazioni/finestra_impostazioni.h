@@ -102,6 +102,9 @@ class FinestraImpostazioni : public QWidget {
                          Servizi servizi = {}, QWidget* parent = nullptr);
 
     StatoApp& stato() const { return stato_; }
+    // Sets the minimum size for the screen as it is now; the kept window calls it each
+    // time before it is fitted to the screen and shown again.
+    void misuraMinima();
 
     // The window's own state.
     const std::string& aiPreferita() const { return aiPreferita_; }
