@@ -504,8 +504,13 @@ void FinestraImpostazioni::chiediConfronto(const std::string& chiave) {
 
 void FinestraImpostazioni::aggiungiRiferimento() {
     Procedura& p = procedura_;
+    // Cancelling the reference picker ends the action, also while the setup model still
+    // holds a reference from an earlier run: the user asked for none now.
+    bool scelto = false;
+    const auto segui = connect(&p, &Procedura::riferimentoCambiato, this, [&scelto] { scelto = true; });
     p.scegliRiferimento();
-    if (!p.riferimento()) return;
+    disconnect(segui);
+    if (!scelto || !p.riferimento()) return;
     while (auto progetto = s_.sceltaCartella(T::sceltaProgetto())) {
         p.aggiungiProgetto(*progetto);
     }

@@ -250,6 +250,13 @@ TEST(FinestraImpostazioni, RiferimentiAggiuntiETolti) {
     // Saving refreshes through the setup model.
     EXPECT_EQ(b.giriProcedura, 1);
 
+    // Cancelling the reference picker ends there, though the model still holds the last
+    // reference: no project is asked for and nothing is saved again.
+    b.richieste.clear();
+    b.finestra->aggiungiRiferimento();
+    EXPECT_EQ(b.richieste.size(), 1u);
+    EXPECT_EQ(b.giriProcedura, 1);
+
     // Shown with the projects of the cards once a refresh has made them.
     b.stato->aggiorna();
     ASSERT_TRUE(prove::aspetta([&] { return !b.stato->inControllo(); }));
