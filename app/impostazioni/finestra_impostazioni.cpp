@@ -332,6 +332,8 @@ QWidget* FinestraImpostazioni::sezioneAI() {
     sceltaAI_ = new QComboBox;
     sceltaAI_->setMaximumWidth(260);
     sceltaAI_->setMinimumWidth(200);
+    // Its label is hidden: the section's title names it.
+    sceltaAI_->setAccessibleName(QString::fromStdString(T::titoloAI()));
     rifaiVoci();
     connect(sceltaAI_, &QComboBox::activated, this,
             [this](int i) { scegliAI(sceltaAI_->itemData(i).toString().toStdString()); });

@@ -395,6 +395,14 @@ TEST(FinestraImpostazioni, AgentiEPassiCodexERicollega) {
     EXPECT_THAT(b.finestra->senzaInizio(), ElementsAre("claude"));
     EXPECT_TRUE(prove::mostra(b.finestra.get(), TestiImpostazioni::titoloRicollega()));
     EXPECT_TRUE(prove::mostra(b.finestra.get(), TestiImpostazioni::testoRicollega({"claude"})));
+    {
+        // The screenshot run's windows have no relink box.
+        b.amb.imposta("VELMORA_FOTO_TEMA", "chiaro");
+        FinestraImpostazioni foto(*b.stato, b.aggiornamenti, b.procedura.get());
+        EXPECT_THAT(foto.senzaInizio(), IsEmpty());
+        EXPECT_FALSE(prove::mostra(&foto, TestiImpostazioni::titoloRicollega()));
+        b.amb.imposta("VELMORA_FOTO_TEMA", std::nullopt);
+    }
     // Before the agents are read: no rows and no Codex panel.
     EXPECT_TRUE(b.finestra->findChildren<RigaAI*>().isEmpty());
     b.finestra->show();
