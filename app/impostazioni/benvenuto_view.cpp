@@ -478,20 +478,8 @@ QWidget* BenvenutoView::passoAI() {
     Procedura& p = procedura_;
     std::vector<QWidget*> parti{titolo(T::titoloAI()), aCapo(T::testoAI(), testo, Stile::secondario())};
     // Only the first reading has nothing to show yet; later ones keep the rows.
-    if (p.caricamento() && p.ai().empty()) {
-        auto* attesa = new QProgressBar;
-        attesa->setRange(0, 0);
-        attesa->setTextVisible(false);
-        attesa->setFixedSize(60, 8);
-        parti.push_back(attesa);
-    }
-    for (const auto& info : p.ai()) {
-        const std::string id = info.id;
-        parti.push_back(new RigaAI(info,
-                                   {.leggi = [&p, id] { return p.scelta(id, false); },
-                                    .scrivi = [&p, id](bool v) { p.impostaScelta(id, v); }},
-                                   p));
-    }
+    if (p.caricamento() && p.ai().empty()) parti.push_back(attesaAgenti());
+    for (const auto& info : p.ai()) parti.push_back(rigaDelModello(info, p, false));
     parti.push_back(new PassiCodex(testo));
     return colonna(parti);
 }

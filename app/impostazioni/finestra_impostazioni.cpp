@@ -364,21 +364,9 @@ void FinestraImpostazioni::scegliAI(const std::string& id) {
 QWidget* FinestraImpostazioni::collegate() {
     Procedura& p = procedura_;
     std::vector<QWidget*> parti;
-    if (p.ai().empty()) {
-        auto* attesa = new QProgressBar;
-        attesa->setRange(0, 0);
-        attesa->setTextVisible(false);
-        attesa->setFixedSize(60, 8);
-        parti.push_back(attesa);
-    }
-    for (const auto& info : p.ai()) {
-        const std::string id = info.id;
-        const bool collegata = info.collegata;
-        parti.push_back(new RigaAI(info,
-                                   {.leggi = [&p, id, collegata] { return p.scelta(id, collegata); },
-                                    .scrivi = [&p, id](bool v) { p.impostaScelta(id, v); }},
-                                   p));
-    }
+    if (p.ai().empty()) parti.push_back(attesaAgenti());
+    // An agent the user has not chosen for or against shows as it is: chosen when connected.
+    for (const auto& info : p.ai()) parti.push_back(rigaDelModello(info, p, info.collegata));
     auto* applica = new QWidget;
     auto* a = fila(applica, 12);
     a->addWidget(new PulsantePrincipale(T::applica(), [this] { procedura_.collegaScelte(); }), 0, Qt::AlignVCenter);

@@ -301,4 +301,20 @@ void PassiCodex::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()), 8, 8);
 }
 
+RigaAI* rigaDelModello(const InfoAI& info, Procedura& procedura, bool altrimenti) {
+    const std::string id = info.id;
+    return new RigaAI(info,
+                      {.leggi = [&procedura, id, altrimenti] { return procedura.scelta(id, altrimenti); },
+                       .scrivi = [&procedura, id](bool v) { procedura.impostaScelta(id, v); }},
+                      procedura);
+}
+
+QProgressBar* attesaAgenti() {
+    auto* attesa = new QProgressBar;
+    attesa->setRange(0, 0);
+    attesa->setTextVisible(false);
+    attesa->setFixedSize(60, 8);
+    return attesa;
+}
+
 } // namespace velmora

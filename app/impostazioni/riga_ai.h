@@ -110,6 +110,12 @@ class RigaAI : public QWidget {
     QProgressBar* attesa_ = nullptr;
 };
 
+// The row of an agent on the setup model's choice for it; `altrimenti` when the model holds
+// none for it.
+RigaAI* rigaDelModello(const InfoAI& info, Procedura& procedura, bool altrimenti);
+// The small busy bar shown while the agents are first read.
+QProgressBar* attesaAgenti();
+
 // The switch of our entries in Codex's settings, drawn as it looks when it is on, in fixed
 // colours whatever the theme.
 class DisegnoCodex : public QWidget {

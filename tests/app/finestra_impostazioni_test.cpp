@@ -7,6 +7,7 @@
 #include "agenti/finto_agente.h"
 #include "agenti/stato_ai.h"
 #include "aiuto.h"
+#include "delegato_finto.h"
 #include "base/fine_lavoro_base.h"
 #include "base/impostazioni.h"
 #include "base/percorsi.h"
@@ -111,19 +112,6 @@ void installa(const std::string& id, const std::string& extra = "") {
     prove::scrivi(Collegamenti::applicazioni().front() + "/com.tanviks." + id + ".desktop",
                   "[Desktop Entry]\nName=" + id + "\n" + extra);
 }
-
-// A delegate that only keeps the requests it is asked to open.
-struct DelegatoFinto : AppDelegate {
-    std::vector<std::shared_ptr<GiudizioAI>> giudizi;
-    void apriProgetto(const ProgettoVelmora&) override {}
-    void apriBenvenuto() override {}
-    void apriGiudizio(std::shared_ptr<GiudizioAI> g) override { giudizi.push_back(std::move(g)); }
-    void nuovoCanone() override {}
-    void nuoviLimiti() override {}
-    void apriImpostazioni() override {}
-    void apriGuida() override {}
-    void disinstalla() override {}
-};
 
 } // namespace
 
@@ -268,7 +256,7 @@ TEST(FinestraImpostazioni, RiferimentiAggiuntiETolti) {
 
     // The requests carry the cards' projects, and only with a delegate.
     b.finestra->chiediMappa(rif);
-    DelegatoFinto d;
+    prove::DelegatoGiudizi d;
     AppDelegate::impostaShared(&d);
     b.finestra->chiediMappa(rif);
     b.finestra->chiediConfronto(rif);

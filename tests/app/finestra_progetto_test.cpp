@@ -7,6 +7,7 @@
 #include "agenti/collegamenti.h"
 #include "agenti/ricordo.h"
 #include "aiuto.h"
+#include "delegato_finto.h"
 #include "base/fine_lavoro_base.h"
 #include "base/impostazioni.h"
 #include "finestre/giudizio_ai.h"
@@ -610,23 +611,6 @@ TEST(FinestraProgetto, AggiornaSulPosto) {
     EXPECT_EQ(righe->tutte()[1], css);
 }
 
-namespace {
-
-// Keeps the opinion requests that the window hands to the delegate.
-struct DelegatoPresa : AppDelegate {
-    std::vector<std::shared_ptr<GiudizioAI>> giudizi;
-    void apriProgetto(const ProgettoVelmora&) override {}
-    void apriBenvenuto() override {}
-    void apriGiudizio(std::shared_ptr<GiudizioAI> g) override { giudizi.push_back(std::move(g)); }
-    void nuovoCanone() override {}
-    void nuoviLimiti() override {}
-    void apriImpostazioni() override {}
-    void apriGuida() override {}
-    void disinstalla() override {}
-};
-
-} // namespace
-
 // The takeover button: nothing before the delegate is there; then every press hands it a
 // new takeover request for the project, also without a check result.
 TEST(FinestraProgetto, PresaInCarico) {
@@ -637,7 +621,7 @@ TEST(FinestraProgetto, PresaInCarico) {
     ASSERT_NE(presa, nullptr);
     presa->click();
 
-    DelegatoPresa d;
+    prove::DelegatoGiudizi d;
     AppDelegate::impostaShared(&d);
     presa->click();
     presa->click();
