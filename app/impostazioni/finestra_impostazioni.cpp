@@ -358,7 +358,8 @@ void FinestraImpostazioni::scegliAI(const std::string& id) {
     } catch (const Base::ErroreScrittura&) {
         // The picker shows the choice; the store keeps the old one, read again next start.
     }
-    rifaiVoci();
+    const QSignalBlocker fermo(sceltaAI_);
+    sceltaAI_->setCurrentIndex(sceltaAI_->findData(QString::fromStdString(aiPreferita_)));
 }
 
 QWidget* FinestraImpostazioni::collegate() {
