@@ -138,7 +138,7 @@ bool aspetta(const std::function<bool()>& mentre, double secondi, double fetta) 
     return true;
 }
 
-QWidget* sezioneAltriTool(StatoApp&) { return nullptr; }
+QWidget* sezioneAltriTool(StatoApp& stato) { return new SezioneAltriTool(stato); }
 
 void iconaConPuntino(const std::string& cartella) {
     struct Tema {
@@ -194,7 +194,7 @@ void salva(const std::string& cartella, StatoApp& stato, Aggiornamenti& aggiorna
         auto* cornice = new QWidget;
         auto* l = new QVBoxLayout(cornice);
         l->setContentsMargins(26, 26, 26, 26);
-        l->addWidget(new SezioneFinestra(L("Gli altri tool", "Other tools"), contenuto));
+        l->addWidget(new SezioneFinestra(TestiAltriTool::titolo(), contenuto));
         scatta(cornice, 660, in("altri-tool.png"));
     }
 

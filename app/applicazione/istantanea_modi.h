@@ -34,8 +34,7 @@ std::string progettoScrittura(const std::string& casa);
 // `secondi`; true when `mentre` no longer holds.
 bool aspetta(const std::function<bool()>& mentre, double secondi, double fetta = 0.2);
 
-// The content of the settings window's other-tools section; none while that section is
-// not built, and then the set has no "altri-tool.png".
+// The content of the settings window's other-tools section, as "altri-tool.png" shows it.
 QWidget* sezioneAltriTool(StatoApp& stato);
 
 // The tray icon with the update dot, plain and in attention, on a light and on a dark

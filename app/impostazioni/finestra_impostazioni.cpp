@@ -256,7 +256,13 @@ class FinestraImpostazioni::Parte : public QWidget {
             delete v->widget();
             delete v;
         }
-        layout()->addWidget(fai_());
+        // An empty list takes no room, so the section's spacing is not doubled.
+        QWidget* nuovo = fai_();
+        if (!nuovo)
+            hide();
+        else if (parentWidget())
+            show(); // not before it has a parent, which would make it a window of its own
+        if (nuovo) layout()->addWidget(nuovo);
     }
     std::function<QWidget*()> fai_;
     bool previsto_ = false;
@@ -421,7 +427,7 @@ QWidget* FinestraImpostazioni::elencoRiferimenti() {
              richiamo(T::spiegaMappa(haMappa), Stile::terziario())},
             4));
     }
-    return blocco(parti, 14);
+    return parti.empty() ? nullptr : blocco(parti, 14);
 }
 
 QWidget* FinestraImpostazioni::elencoMaiAprire() {
@@ -433,7 +439,7 @@ QWidget* FinestraImpostazioni::elencoMaiAprire() {
         parti.push_back(conLink(conSimbolo("lock", M::breve(p, casa), QFont::Normal, Stile::primario()), togli));
     }
     if (erroreMaiAprire_) parti.push_back(richiamo(*erroreMaiAprire_, Stile::rosso()));
-    return blocco(parti, 6);
+    return parti.empty() ? nullptr : blocco(parti, 6);
 }
 
 void FinestraImpostazioni::misuraMinima() {

@@ -140,7 +140,8 @@ class FinestraImpostazioni : public QWidget {
 
   private:
     // A part of the content made again from the state, after the events now waiting, so
-    // that a button may change what holds it from inside its own click.
+    // that a button may change what holds it from inside its own click; hidden while it
+    // has nothing to show.
     class Parte;
 
     QWidget* sezioneAI();

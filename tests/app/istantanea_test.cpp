@@ -177,8 +177,7 @@ TEST_F(Modi, Istantanea) {
         std::vector<std::pair<std::string, std::optional<QSize>>> attesi = {{"pannello.png", std::nullopt}};
         for (const auto& p : procedura) attesi.emplace_back(p, QSize(640, 640));
         attesi.emplace_back("impostazioni.png", QSize(660, c.impostazioni));
-        // The other tools' picture comes with their section.
-        if (fs::exists(d + "/altri-tool.png")) attesi.emplace_back("altri-tool.png", std::nullopt);
+        attesi.emplace_back("altri-tool.png", std::nullopt);
         for (const auto& g : giudizi) attesi.emplace_back(g, QSize(720, c.giudizio));
         for (const auto& [p, h] : c.progetti) attesi.emplace_back(p, QSize(720, h));
 
@@ -206,7 +205,7 @@ TEST_F(Modi, Istantanea) {
     }
 }
 
-// Without a project or a sample answer: the panel, the wizard and the settings only.
+// Without a project or a sample answer: the panel, the wizard, the settings and the other tools only.
 TEST_F(Modi, IstantaneaSenzaProgetti) {
     Impostazioni::salvaRiferimenti({});
     fs::remove_all(amb.dati() + "/prese");
@@ -218,8 +217,8 @@ TEST_F(Modi, IstantaneaSenzaProgetti) {
     ASSERT_TRUE(u);
     EXPECT_EQ(u->codice, 0) << u->errori;
     std::vector<std::string> attesi = {"pannello.png", "procedura-1-benvenuto.png", "procedura-2-ai.png",
-                                       "procedura-3-progetti.png", "procedura-5-fatto.png", "impostazioni.png"};
-    if (fs::exists(d + "/altri-tool.png")) attesi.push_back("altri-tool.png");
+                                       "procedura-3-progetti.png", "procedura-5-fatto.png", "impostazioni.png",
+                                       "altri-tool.png"};
     EXPECT_THAT(perScrittura(d), ElementsAreArray(attesi));
 }
 
