@@ -4,8 +4,8 @@
 #include "impostazioni/procedura.h"
 #include "pannello/etichetta.h"
 #include "pannello/scritta.h"
+#include "piattaforma/applicazioni.h"
 #include "piattaforma/piattaforma.h"
-#include "piattaforma/stacca.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -39,11 +39,7 @@ namespace {
 // The application's desktop entry started as the desktop starts it; where that launcher is
 // missing, the entry goes to its default application.
 void apriApplicazione(const std::string& app) {
-#if !defined(__APPLE__)
-    const std::string gio = "/usr/bin/gio";
-    if (Piattaforma::eseguibileRegolare(gio) && Piattaforma::stacca(gio, {"launch", app}, true)) return;
-#endif
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(app)));
+    if (!Piattaforma::apriApplicazione(app)) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(app)));
 }
 
 bool esiste(const std::string& percorso) {
