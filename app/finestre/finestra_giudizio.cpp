@@ -4,6 +4,7 @@
 #include "base/lingua.h"
 #include "finestre/giudizio_ai.h"
 #include "opinioni/risposta.h"
+#include "pannello/attesa.h"
 #include "pannello/icone.h"
 #include "pannello/parte_che_scorre.h"
 #include "pannello/pulsante_principale.h"
@@ -112,15 +113,6 @@ QWidget* colonna(int spazio, QVBoxLayout** layout = nullptr) {
     l->setSpacing(spazio);
     if (layout) *layout = l;
     return w;
-}
-
-// A small spinning indicator.
-QProgressBar* girella() {
-    auto* g = new QProgressBar;
-    g->setRange(0, 0);
-    g->setTextVisible(false);
-    g->setFixedSize(60, 10);
-    return g;
 }
 
 // A text with a symbol before it, both in the text's colour.
@@ -266,7 +258,7 @@ QWidget* FinestraGiudizio::preparo() {
     auto* w = new QWidget;
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(girella(), 0, Qt::AlignVCenter);
+    l->addWidget(barraDiAttesa(60, 10), 0, Qt::AlignVCenter);
     l->addWidget(new Scritta(L("Preparo i dati, senza AI…", "Preparing the data, without AI…")), 0, Qt::AlignVCenter);
     l->addStretch(1);
     return w;
@@ -329,7 +321,7 @@ QWidget* FinestraGiudizio::inCorso() {
     auto* rl = new QHBoxLayout(riga);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(10);
-    rl->addWidget(girella(), 0, Qt::AlignVCenter);
+    rl->addWidget(barraDiAttesa(60, 10), 0, Qt::AlignVCenter);
     rl->addWidget(new Scritta(AI::nome(g_->ai()) + L(" sta leggendo…", " is reading…")), 0, Qt::AlignVCenter);
     rl->addStretch(1);
     l->addWidget(riga);

@@ -4,6 +4,7 @@
 #include "base/lingua.h"
 #include "base/percorsi.h"
 #include "finestre/sezione_limiti.h"
+#include "pannello/attesa.h"
 #include "pannello/colonna.h"
 #include "pannello/parte_che_scorre.h"
 #include "pannello/schermo.h"
@@ -47,11 +48,7 @@ FinestraLimiti::FinestraLimiti(const std::string& cartella, QWidget* parent) : Q
     colonna_ = colonna(dentro, 18, 24);
     auto* nome = new Scritta(Percorso::nome(cartella_), Stile::Testo::titoloGrande, QFont::DemiBold);
     colonna_->addWidget(nome->taglia(0, Qt::ElideMiddle));
-    auto* attesa = new QProgressBar;
-    attesa->setRange(0, 0); // how long the count takes is unknown
-    attesa->setTextVisible(false);
-    attesa->setFixedSize(120, 8);
-    stato_ = attesa;
+    stato_ = barraDiAttesa(120, 8);
     colonna_->addWidget(stato_);
     colonna_->addStretch(1);
 

@@ -2,6 +2,7 @@
 
 #include "base/lingua.h"
 #include "impostazioni/procedura.h"
+#include "pannello/attesa.h"
 #include "pannello/etichetta.h"
 #include "pannello/scritta.h"
 #include "piattaforma/applicazioni.h"
@@ -45,14 +46,6 @@ void apriApplicazione(const std::string& app) {
 bool esiste(const std::string& percorso) {
     std::error_code e;
     return !percorso.empty() && std::filesystem::exists(percorso, e);
-}
-
-QProgressBar* attesaPiccola() {
-    auto* a = new QProgressBar;
-    a->setRange(0, 0); // busy: the installer takes as long as it takes
-    a->setTextVisible(false);
-    a->setFixedSize(48, 8);
-    return a;
 }
 
 } // namespace
@@ -145,7 +138,7 @@ RigaAI::RigaAI(InfoAI info, Scelta scelta, Procedura& procedura, Servizi servizi
         break;
     case Riga::installaCursor:
         linea->addWidget(testo(testoInstallaCursor()), 1);
-        attesa_ = attesaPiccola();
+        attesa_ = barraDiAttesa(48, 8);
         installa_ = new QPushButton(QString::fromStdString(installa()));
         connect(installa_, &QPushButton::clicked, this, [this] { procedura_.installaCursor(); });
         linea->addWidget(attesa_, 0, Qt::AlignVCenter);
@@ -305,12 +298,6 @@ RigaAI* rigaDelModello(const InfoAI& info, Procedura& procedura, bool altrimenti
                       procedura);
 }
 
-QProgressBar* attesaAgenti() {
-    auto* attesa = new QProgressBar;
-    attesa->setRange(0, 0);
-    attesa->setTextVisible(false);
-    attesa->setFixedSize(60, 8);
-    return attesa;
-}
+QProgressBar* attesaAgenti() { return barraDiAttesa(60, 8); }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "pannello/finestra_aggiornamento.h"
 
 #include "base/lingua.h"
+#include "pannello/attesa.h"
 #include "pannello/scritta.h"
 #include "pannello/simbolo_velmora.h"
 #include "pannello/stile.h"
@@ -78,9 +79,7 @@ FinestraAggiornamento::FinestraAggiornamento(std::function<void(const std::strin
     titolo_->aCapo();
     testo_ = new Scritta("", Stile::Testo::richiamo);
     testo_->aCapo();
-    attesa_ = new QProgressBar;
-    attesa_->setRange(0, 0); // busy: how long the answer takes is unknown
-    attesa_->setTextVisible(false);
+    attesa_ = barraDiAttesa();
     titoloNote_ = new Scritta(L("Novità", "What's new"), Stile::Testo::richiamo, QFont::DemiBold);
     note_ = new QPlainTextEdit;
     note_->setReadOnly(true);
