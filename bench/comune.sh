@@ -32,18 +32,30 @@ done
 # Makes the trees once; later runs find them done.
 genera() {
     "$RADICE/bench/genera" --git "$DATI" >&2
-    if git -C "$DATI" rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
-        [ "$(git -C "$DATI" rev-parse --show-toplevel)" != "$DATI" ]; then
-        fallisci "$DATI lies inside a Git work tree; set VELMORA_BENCH_DATI elsewhere"
+    fuori_da_git "$DATI"
+}
+
+# The 100,000-file site (and its Git repositories) in $DATI/grande, once.
+genera_grande() {
+    "$RADICE/bench/genera" --git --solo sito --file 100000 "$DATI/grande" >&2
+    fuori_da_git "$DATI/grande"
+}
+
+fuori_da_git() {
+    if git -C "$1" rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
+        [ "$(git -C "$1" rev-parse --show-toplevel)" != "$1" ]; then
+        fallisci "$1 lies inside a Git work tree; set VELMORA_BENCH_DATI elsewhere"
     fi
 }
 
 # tempi NAME [hyperfine options and commands]: runs hyperfine and keeps its JSON as
-# $RISULTATI/NAME.json. TEMPI_RUNS, when set, replaces the number of runs.
+# $RISULTATI/NAME.json. TEMPI_RUNS and TEMPI_WARMUP, when set, replace the number of runs
+# and of warm-up runs.
 tempi() {
     local nome=$1
     shift
-    hyperfine --style basic --warmup 2 --runs "${TEMPI_RUNS:-$RUNS}" --export-json "$RISULTATI/$nome.json" "$@" >&2
+    hyperfine --style basic --warmup "${TEMPI_WARMUP:-2}" --runs "${TEMPI_RUNS:-$RUNS}" \
+        --export-json "$RISULTATI/$nome.json" "$@" >&2
 }
 
 # mediana NAME COMMAND-NAME: the median in seconds of one command of a hyperfine run.
@@ -59,8 +71,9 @@ else:
 PY
 }
 
-# riga MISURA NOSTRO STRUMENTO LORO [OBIETTIVO]: one row of the table, appended to the
-# script's result file. OBIETTIVO is the largest ratio allowed, or "-" for none.
+# riga MISURA NOSTRO STRUMENTO LORO [OBIETTIVO]: one row of the table (times in seconds),
+# appended to the script's result file. OBIETTIVO is the largest ratio allowed, or "-" for
+# none.
 riga() {
     local misura=$1 nostro=$2 strumento=$3 loro=$4 obiettivo=${5:--}
     python3 - "$misura" "$nostro" "$strumento" "$loro" "$obiettivo" >>"$RISULTATI/$SCRIPT.tsv" <<'PY'
@@ -68,9 +81,29 @@ import sys
 misura, nostro, strumento, loro, obiettivo = sys.argv[1:]
 rapporto = float(nostro) / float(loro)
 esito = "-" if obiettivo == "-" else ("ok" if rapporto <= float(obiettivo) else "MANCATO")
-print("\t".join([misura, "%.1f" % (float(nostro) * 1000), strumento, "%.1f" % (float(loro) * 1000),
-                 "%.2f" % rapporto, obiettivo, esito]))
+print("\t".join([misura, "%.1f ms" % (float(nostro) * 1000), strumento, "%.1f ms" % (float(loro) * 1000),
+                 "%.2fx" % rapporto, "-" if obiettivo == "-" else "<= %sx" % obiettivo, esito]))
 PY
+}
+
+# riga_assoluta MISURA VALORE UNITA OBIETTIVO: a row measured against a fixed bound in the
+# same unit (peak memory in MB), not against another tool.
+riga_assoluta() {
+    local misura=$1 valore=$2 unita=$3 obiettivo=$4
+    python3 - "$misura" "$valore" "$unita" "$obiettivo" >>"$RISULTATI/$SCRIPT.tsv" <<'PY'
+import sys
+misura, valore, unita, obiettivo = sys.argv[1:]
+esito = "ok" if float(valore) <= float(obiettivo) else "MANCATO"
+print("\t".join([misura, "%.0f %s" % (float(valore), unita), "-", "-", "-", "<= %s %s" % (obiettivo, unita), esito]))
+PY
+}
+
+# The colour and font values that the brand scan finds, as one pattern for rg -o, and the
+# kinds of file that the scan reads: schema_marchio FILE writes the pattern there.
+TIPI_MARCHIO='*.{css,scss,sass,less,html,htm,xhtml,php,phtml,twig,tpl,vue,svelte,astro,svg}'
+SCHEMA_COLORI='#(?:[0-9a-f]{8}|[0-9a-f]{6}|[0-9a-f]{3,4})\b|\b(?:rgb|hsl)a?\([^)]*\)'
+schema_marchio() {
+    printf '%s\n' "$SCHEMA_COLORI|font-family\s*[:=]\s*[^;}>]+|fonts\.googleapis\.com/css2?\?[^\"')\s>]+" >"$1"
 }
 
 inizia() {
