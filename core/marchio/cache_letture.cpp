@@ -2,10 +2,16 @@
 
 #include "base/file.h"
 #include "base/json.h"
+#include "base/testo.h"
 #include "marchio/stato.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
 #include <set>
+#include <simdjson.h>
+#include <unistd.h>
 #include <vector>
 
 namespace velmora::Marchio {
@@ -235,6 +241,360 @@ std::map<std::string, Cache> leggiCache(const std::string& progetto) {
     auto testo = File::leggi(fileCache(progetto));
     if (!testo) return {};
     return analizzaCache(*testo);
+}
+
+LettoVista Magazzino::aggiungi(const LettoMarchio& l) {
+    auto run = [&](const std::vector<std::string>& v) {
+        Tratto t{static_cast<uint32_t>(testi.size()), static_cast<uint32_t>(v.size())};
+        testi.insert(testi.end(), v.begin(), v.end());
+        return t;
+    };
+    LettoVista r;
+    r.colori = run(l.colori);
+    r.caratteri = run(l.caratteri);
+    r.grezzi = run(l.grezzi);
+    std::vector<std::pair<std::string_view, Tratto>> nomi;
+    nomi.reserve(l.variabili.size());
+    for (const auto& [nome, valori] : l.variabili) nomi.emplace_back(nome, run(valori));
+    r.variabili = {static_cast<uint32_t>(variabili.size()), static_cast<uint32_t>(nomi.size())};
+    variabili.insert(variabili.end(), nomi.begin(), nomi.end());
+    std::vector<Tratto> pezzi;
+    pezzi.reserve(l.coppie.size());
+    for (const auto& c : l.coppie) pezzi.push_back(run(c));
+    r.coppie = {static_cast<uint32_t>(coppie.size()), static_cast<uint32_t>(pezzi.size())};
+    coppie.insert(coppie.end(), pezzi.begin(), pezzi.end());
+    r.principaliColori = run(l.principali.colori);
+    r.principaliCaratteri = run(l.principali.caratteri);
+    return r;
+}
+
+LettoMarchio Magazzino::letto(const LettoVista& v) const {
+    auto testiDi = [&](Tratto t) {
+        auto s = di(t);
+        return std::vector<std::string>(s.begin(), s.end());
+    };
+    LettoMarchio l;
+    l.colori = testiDi(v.colori);
+    l.caratteri = testiDi(v.caratteri);
+    l.grezzi = testiDi(v.grezzi);
+    for (uint32_t i = 0; i < v.variabili.quanti; ++i) {
+        const auto& [nome, valori] = variabili[v.variabili.da + i];
+        l.variabili[std::string(nome)] = testiDi(valori);
+    }
+    for (uint32_t i = 0; i < v.coppie.quanti; ++i) l.coppie.push_back(testiDi(coppie[v.coppie.da + i]));
+    l.principali.colori = testiDi(v.principaliColori);
+    l.principali.caratteri = testiDi(v.principaliCaratteri);
+    return l;
+}
+
+// The text as read, and what decoding it needed.
+struct CacheLetta::Testo {
+    std::string testo;
+    simdjson::dom::parser parser;
+    // The records of the reader above, when the text had to be read by it.
+    std::map<std::string, Cache> riserva;
+};
+
+namespace {
+
+// Nesting that the fast reader takes on; anything deeper is left to the reader above, so
+// that the limit on nesting stays exactly its own.
+constexpr size_t profonditaVeloce = 32;
+
+// A "\u" escape of a UTF-16 surrogate: the reader above rejects one that stands alone,
+// which the fast reader need not do.
+bool surrogatoScritto(std::string_view t) {
+    for (size_t p = t.find('\\'); p != std::string_view::npos; p = t.find('\\', p + 2)) {
+        if (p + 3 < t.size() && t[p + 1] == 'u' && (t[p + 2] == 'd' || t[p + 2] == 'D')) {
+            const char c = t[p + 3];
+            if ((c >= '8' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) return true;
+        }
+    }
+    return false;
+}
+
+// Decoding of the parsed document into the store, by the rules of the reader above: each
+// key counts with its last value, which must decode; unknown keys are passed over.
+class Decodifica {
+  public:
+    explicit Decodifica(Magazzino& m) : m_(m) {}
+
+    // A list of texts.
+    bool testi(simdjson::dom::element e, Tratto& t) {
+        simdjson::dom::array a;
+        if (e.get_array().get(a)) return false;
+        const size_t prima = m_.testi.size();
+        for (simdjson::dom::element x : a) {
+            std::string_view s;
+            if (x.get_string().get(s)) {
+                m_.testi.resize(prima);
+                return false;
+            }
+            m_.testi.push_back(s);
+        }
+        t = {static_cast<uint32_t>(prima), static_cast<uint32_t>(m_.testi.size() - prima)};
+        return true;
+    }
+
+    bool variabili(simdjson::dom::element e, Tratto& t) {
+        simdjson::dom::object o;
+        if (e.get_object().get(o)) return false;
+        std::vector<std::pair<std::string_view, Tratto>> nomi;
+        std::vector<std::string_view> guasti;
+        for (auto [k, v] : o) {
+            Tratto valori;
+            auto it = std::find_if(nomi.begin(), nomi.end(), [&](const auto& n) { return n.first == k; });
+            if (!testi(v, valori)) {
+                if (it != nomi.end()) nomi.erase(it);
+                if (std::find(guasti.begin(), guasti.end(), k) == guasti.end()) guasti.push_back(k);
+                continue;
+            }
+            std::erase(guasti, k);
+            if (it != nomi.end())
+                it->second = valori;
+            else
+                nomi.emplace_back(k, valori);
+        }
+        if (!guasti.empty()) return false;
+        // Names in the order of a std::map, as the records keep them.
+        std::sort(nomi.begin(), nomi.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        t = {static_cast<uint32_t>(m_.variabili.size()), static_cast<uint32_t>(nomi.size())};
+        m_.variabili.insert(m_.variabili.end(), nomi.begin(), nomi.end());
+        return true;
+    }
+
+    bool coppie(simdjson::dom::element e, Tratto& t) {
+        simdjson::dom::array a;
+        if (e.get_array().get(a)) return false;
+        std::vector<Tratto> pezzi;
+        for (simdjson::dom::element x : a) {
+            Tratto p;
+            if (!testi(x, p)) return false;
+            pezzi.push_back(p);
+        }
+        t = {static_cast<uint32_t>(m_.coppie.size()), static_cast<uint32_t>(pezzi.size())};
+        m_.coppie.insert(m_.coppie.end(), pezzi.begin(), pezzi.end());
+        return true;
+    }
+
+    // An object whose known keys (at most eight) are read by `campo(i, value)`: true when
+    // every one of them is there and its last value decoded.
+    template <size_t N, class Campo>
+    bool oggetto(simdjson::dom::element e, const std::array<std::string_view, N>& chiavi, Campo&& campo) {
+        simdjson::dom::object o;
+        if (e.get_object().get(o)) return false;
+        std::array<char, N> stato{}; // 0 missing, 1 good, 2 bad
+        for (auto [k, v] : o) {
+            auto it = std::find(chiavi.begin(), chiavi.end(), k);
+            if (it == chiavi.end()) continue;
+            const size_t i = static_cast<size_t>(it - chiavi.begin());
+            stato[i] = campo(i, v) ? 1 : 2;
+        }
+        return std::all_of(stato.begin(), stato.end(), [](char s) { return s == 1; });
+    }
+
+    bool letto(simdjson::dom::element e, LettoVista& l) {
+        static constexpr std::array<std::string_view, 6> chiavi{"colori",    "caratteri", "grezzi",
+                                                                "variabili", "coppie",    "principali"};
+        static constexpr std::array<std::string_view, 2> chiaviPrincipali{"colori", "caratteri"};
+        return oggetto(e, chiavi, [&](size_t i, simdjson::dom::element v) {
+            switch (i) {
+            case 0: return testi(v, l.colori);
+            case 1: return testi(v, l.caratteri);
+            case 2: return testi(v, l.grezzi);
+            case 3: return variabili(v, l.variabili);
+            case 4: return coppie(v, l.coppie);
+            default:
+                return oggetto(v, chiaviPrincipali, [&](size_t k, simdjson::dom::element w) {
+                    return testi(w, k == 0 ? l.principaliColori : l.principaliCaratteri);
+                });
+            }
+        });
+    }
+
+    bool voce(simdjson::dom::element e, CacheLetta::Voce& voce) {
+        static constexpr std::array<std::string_view, 2> chiavi{"firma", "letto"};
+        return oggetto(e, chiavi, [&](size_t i, simdjson::dom::element v) {
+            if (i == 0) return !v.get_string().get(voce.firma);
+            return letto(v, voce.letto);
+        });
+    }
+
+  private:
+    Magazzino& m_;
+};
+
+} // namespace
+
+CacheLetta::CacheLetta() = default;
+CacheLetta::~CacheLetta() = default;
+CacheLetta::CacheLetta(CacheLetta&&) noexcept = default;
+CacheLetta& CacheLetta::operator=(CacheLetta&&) noexcept = default;
+
+CacheLetta CacheLetta::analizza(std::string testo) {
+    CacheLetta c;
+    c.testo_ = std::make_unique<Testo>();
+    Testo& t = *c.testo_;
+    t.testo = std::move(testo);
+    auto riserva = [&] {
+        c.magazzino_ = {};
+        c.voci_.clear();
+        t.riserva = analizzaCache(t.testo);
+        for (const auto& [percorso, voce] : t.riserva)
+            c.voci_.emplace(percorso, Voce{voce.firma, c.magazzino_.aggiungi(voce.letto)});
+        return std::move(c);
+    };
+    if (surrogatoScritto(t.testo)) return riserva();
+    // The parser reads a little past the end of the text.
+    if (t.testo.capacity() < t.testo.size() + simdjson::SIMDJSON_PADDING)
+        t.testo.reserve(t.testo.size() + simdjson::SIMDJSON_PADDING);
+    simdjson::dom::element radice;
+    if (t.parser.allocate(t.testo.size(), profonditaVeloce) ||
+        t.parser.parse(t.testo.data(), t.testo.size(), false).get(radice))
+        return riserva();
+
+    simdjson::dom::object voci;
+    if (radice.get_object().get(voci)) return c;
+    // Room for most texts at once (each takes at least three bytes of the text, most far
+    // more), so that the list is rarely copied as it grows.
+    c.magazzino_.testi.reserve(t.testo.size() / 8);
+    Decodifica d(c.magazzino_);
+    std::vector<std::string_view> guaste;
+    for (auto [percorso, valore] : voci) {
+        Voce v;
+        if (!d.voce(valore, v)) {
+            c.voci_.erase(percorso);
+            guaste.push_back(percorso);
+            continue;
+        }
+        std::erase(guaste, percorso);
+        c.voci_.insert_or_assign(percorso, v);
+    }
+    if (!guaste.empty()) return CacheLetta();
+    return c;
+}
+
+CacheLetta CacheLetta::leggi(const std::string& progetto) {
+    // Read straight into a buffer with the room the parser reads past the end, so that the
+    // megabytes are not copied again to make it.
+    int64_t dimensione = 0;
+    const int fd = File::apriRegolare(fileCache(progetto), &dimensione);
+    if (fd < 0) return CacheLetta();
+    std::string testo;
+    testo.reserve(static_cast<size_t>(dimensione) + simdjson::SIMDJSON_PADDING);
+    char buf[65536];
+    bool letto = true;
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) letto = false;
+        if (n <= 0) break;
+        testo.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!letto) return CacheLetta();
+    return analizza(std::move(testo));
+}
+
+const CacheLetta::Voce* CacheLetta::trova(std::string_view percorso) const {
+    auto it = voci_.find(percorso);
+    return it == voci_.end() ? nullptr : &it->second;
+}
+
+std::map<std::string, Cache> CacheLetta::tutte() const {
+    std::map<std::string, Cache> r;
+    for (const auto& [percorso, v] : voci_) r.emplace(percorso, Cache{std::string(v.firma), magazzino_.letto(v.letto)});
+    return r;
+}
+
+namespace {
+
+// A JSON string as Json::compatto writes it: quotes, backslashes and control characters
+// escaped, everything else as it is. Text that is not valid UTF-8 goes through the JSON
+// library itself, which replaces the bad bytes.
+void stringa(std::string& o, std::string_view s) {
+    if (!Testo::utf8Valido(s)) {
+        o += Json::compatto(Json::json(std::string(s)));
+        return;
+    }
+    o += '"';
+    size_t da = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        o.append(s.substr(da, i - da));
+        da = i + 1;
+        switch (c) {
+        case '"': o += "\\\""; break;
+        case '\\': o += "\\\\"; break;
+        case '\b': o += "\\b"; break;
+        case '\t': o += "\\t"; break;
+        case '\n': o += "\\n"; break;
+        case '\f': o += "\\f"; break;
+        case '\r': o += "\\r"; break;
+        default: {
+            static constexpr char cifre[] = "0123456789abcdef";
+            o += "\\u00";
+            o += cifre[c >> 4];
+            o += cifre[c & 15];
+        }
+        }
+    }
+    o.append(s.substr(da));
+    o += '"';
+}
+
+void lista(std::string& o, std::span<const std::string_view> v) {
+    o += '[';
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i) o += ',';
+        stringa(o, v[i]);
+    }
+    o += ']';
+}
+
+} // namespace
+
+std::string testoCache(std::span<const VoceDaScrivere> voci) {
+    std::string o;
+    o.reserve(voci.size() * 512);
+    o += '{';
+    for (size_t i = 0; i < voci.size(); ++i) {
+        const VoceDaScrivere& v = voci[i];
+        const Magazzino& m = *v.magazzino;
+        const LettoVista& l = v.letto;
+        if (i) o += ',';
+        stringa(o, v.percorso);
+        o += ":{\"firma\":";
+        stringa(o, v.firma);
+        // Keys in the order of a std::map, as the records' JSON objects keep them.
+        o += ",\"letto\":{\"caratteri\":";
+        lista(o, m.di(l.caratteri));
+        o += ",\"colori\":";
+        lista(o, m.di(l.colori));
+        o += ",\"coppie\":[";
+        for (uint32_t k = 0; k < l.coppie.quanti; ++k) {
+            if (k) o += ',';
+            lista(o, m.di(m.coppie[l.coppie.da + k]));
+        }
+        o += "],\"grezzi\":";
+        lista(o, m.di(l.grezzi));
+        o += ",\"principali\":{\"caratteri\":";
+        lista(o, m.di(l.principaliCaratteri));
+        o += ",\"colori\":";
+        lista(o, m.di(l.principaliColori));
+        o += "},\"variabili\":{";
+        for (uint32_t k = 0; k < l.variabili.quanti; ++k) {
+            const auto& [nome, valori] = m.variabili[l.variabili.da + k];
+            if (k) o += ',';
+            stringa(o, nome);
+            o += ':';
+            lista(o, m.di(valori));
+        }
+        o += "}}}";
+    }
+    o += '}';
+    return o;
 }
 
 } // namespace velmora::Marchio

@@ -19,7 +19,9 @@
 #include "piattaforma/piattaforma.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <span>
 #include <set>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -102,11 +104,11 @@ constexpr int sostituzioniMassime = 5;
 
 // Resolves the var() references of a value; `unico` gives the one value of a property
 // (its name in lower case), or nothing when it is unknown or has several.
-template <class Unico> std::optional<std::string> risolviCon(const std::string& valore, const Unico& unico) {
-    if (valore.find('(') == std::string::npos) return valore;
+template <class Unico> std::optional<std::string> risolviCon(std::string_view valore, const Unico& unico) {
+    if (valore.find('(') == std::string_view::npos) return std::string(valore);
     static const Testo::Regex riferimento(R"(var\(\s*(--[a-zA-Z0-9_-]+)\s*(?:,[^)]*)?\))",
                                           Testo::Regex::senzaMaiuscole);
-    std::string v = valore;
+    std::string v(valore);
     for (int fatte = 0;; ++fatte) {
         // Every reference ends at a ")": the text after the last one is not searched, as a
         // search from each "var(" there would read on to the end in vain.
@@ -119,7 +121,7 @@ template <class Unico> std::optional<std::string> risolviCon(const std::string& 
         std::string nome = (*m)[1];
         for (char& c : nome)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        const std::string* con = unico(nome);
+        const std::optional<std::string_view> con = unico(nome);
         if (!con) return std::nullopt;
         const std::string rif = (*m)[0];
         size_t volte = 0;
@@ -129,7 +131,13 @@ template <class Unico> std::optional<std::string> risolviCon(const std::string& 
     }
 }
 
-using Letture = std::vector<std::pair<const std::string*, const LettoMarchio*>>;
+// One file's reading, in listing order: its path and its texts in a store of views.
+struct Lettura {
+    const std::string* percorso;
+    const Magazzino* magazzino;
+    LettoVista letto;
+};
+using Letture = std::vector<Lettura>;
 
 // The files of one colour, font or pair while the readings are folded. Readings come one
 // at a time, so a file already listed is the one of the last reading that added to it.
@@ -170,22 +178,27 @@ void unisci(const Letture& letture, Raccolta& r) {
     // Custom properties of the whole project: only whether each has exactly one value
     // matters, so the first value and whether another one differs are enough.
     struct Proprieta {
-        const std::string* unico = nullptr;
+        std::optional<std::string_view> unico;
         bool altri = false;
     };
     std::unordered_map<std::string_view, Proprieta> proprieta;
-    for (const auto& [rel, l] : letture)
-        for (const auto& [nome, valori] : l->variabili)
-            for (const auto& v : valori) {
+    for (const Lettura& l : letture) {
+        const Magazzino& m = *l.magazzino;
+        for (uint32_t k = 0; k < l.letto.variabili.quanti; ++k) {
+            const auto& [nome, valori] = m.variabili[l.letto.variabili.da + k];
+            for (std::string_view v : m.di(valori)) {
                 Proprieta& p = proprieta[nome];
                 if (!p.unico)
-                    p.unico = &v;
+                    p.unico = v;
                 else if (!p.altri && *p.unico != v)
                     p.altri = true;
             }
-    auto unico = [&](const std::string& nome) -> const std::string* {
+        }
+    }
+    auto unico = [&](const std::string& nome) -> std::optional<std::string_view> {
         auto it = proprieta.find(nome);
-        return it == proprieta.end() || it->second.altri ? nullptr : it->second.unico;
+        if (it == proprieta.end() || it->second.altri) return std::nullopt;
+        return it->second.unico;
     };
     // A value -> its one solid colour.
     std::unordered_map<std::string, std::optional<std::string>> solidi;
@@ -207,7 +220,7 @@ void unisci(const Letture& letture, Raccolta& r) {
     std::unordered_map<std::string_view, std::optional<std::string>> grezzi;
     std::unordered_map<Scritta, Misura, HashScritta> misure;
 
-    auto misura = [&](const std::vector<std::string>& c) -> const Misura& {
+    auto misura = [&](std::span<const std::string_view> c) -> const Misura& {
         Scritta k{c[0], c[1], c[2]};
         auto it = misure.find(k);
         if (it != misure.end()) return it->second;
@@ -230,21 +243,23 @@ void unisci(const Letture& letture, Raccolta& r) {
     std::unordered_set<std::string_view> coloriPrincipali;
     std::unordered_set<std::string> chiaviPrincipali;
     for (size_t i = 0; i < letture.size(); ++i) {
-        const std::string& percorso = *letture[i].first;
-        const LettoMarchio& l = *letture[i].second;
-        for (const auto& c : l.colori) colori[c].aggiungi(i, percorso);
+        const std::string& percorso = *letture[i].percorso;
+        const Magazzino& m = *letture[i].magazzino;
+        const LettoVista& l = letture[i].letto;
+        for (std::string_view c : m.di(l.colori)) colori[c].aggiungi(i, percorso);
 
-        auto carattere = [&](const std::string& nome) {
+        auto carattere = [&](std::string_view nome) {
             auto k = chiavi.find(nome);
             if (k == chiavi.end())
                 k = chiavi.emplace(nome, valido(nome) ? std::optional(chiave(nome)) : std::nullopt).first;
             if (!k->second) return;
             auto it = caratteri.find(*k->second);
-            if (it == caratteri.end()) it = caratteri.emplace(*k->second, std::make_pair(nome, Elenco{})).first;
+            if (it == caratteri.end())
+                it = caratteri.emplace(*k->second, std::make_pair(std::string(nome), Elenco{})).first;
             it->second.second.aggiungi(i, percorso);
         };
-        for (const auto& n : l.caratteri) carattere(n);
-        for (const auto& g : l.grezzi) {
+        for (std::string_view n : m.di(l.caratteri)) carattere(n);
+        for (std::string_view g : m.di(l.grezzi)) {
             auto it = grezzi.find(g);
             if (it == grezzi.end()) {
                 auto v = risolviCon(g, unico);
@@ -253,19 +268,20 @@ void unisci(const Letture& letture, Raccolta& r) {
             if (it->second) carattere(*it->second);
         }
 
-        for (const auto& c : l.coppie) {
+        for (uint32_t k = 0; k < l.coppie.quanti; ++k) {
+            auto c = m.di(m.coppie[l.coppie.da + k]);
             if (c.size() != 3) continue;
-            const Misura& m = misura(c);
-            if (!m.chiave) continue;
-            auto [it, nuova] = coppie.try_emplace(*m.chiave);
-            if (nuova) misurePerChiave.emplace(*m.chiave, &m);
+            const Misura& mis = misura(c);
+            if (!mis.chiave) continue;
+            auto [it, nuova] = coppie.try_emplace(*mis.chiave);
+            if (nuova) misurePerChiave.emplace(*mis.chiave, &mis);
             it->second.aggiungi(i, percorso);
         }
 
-        for (const auto& c : l.principali.colori)
-            if (coloriPrincipali.insert(c).second) r.principali.colori.push_back(c);
-        for (const auto& n : l.principali.caratteri)
-            if (chiaviPrincipali.insert(chiave(n)).second) r.principali.caratteri.push_back(n);
+        for (std::string_view c : m.di(l.principaliColori))
+            if (coloriPrincipali.insert(c).second) r.principali.colori.emplace_back(c);
+        for (std::string_view n : m.di(l.principaliCaratteri))
+            if (chiaviPrincipali.insert(chiave(n)).second) r.principali.caratteri.emplace_back(n);
     }
     for (auto& [k, v] : colori) r.colori.emplace(k, std::move(v.file));
     for (auto& [k, v] : caratteri) r.caratteri.emplace(k, std::make_pair(std::move(v.first), std::move(v.second.file)));
@@ -350,9 +366,10 @@ LettoMarchio leggi(const std::string& percorso) {
 
 std::optional<std::string> risolvi(const std::string& valore,
                                    const std::map<std::string, std::set<std::string>>& proprieta) {
-    return risolviCon(valore, [&](const std::string& nome) -> const std::string* {
+    return risolviCon(valore, [&](const std::string& nome) -> std::optional<std::string_view> {
         auto it = proprieta.find(nome);
-        return it == proprieta.end() || it->second.size() != 1 ? nullptr : &*it->second.begin();
+        if (it == proprieta.end() || it->second.size() != 1) return std::nullopt;
+        return *it->second.begin();
     });
 }
 
@@ -368,12 +385,13 @@ Raccolta raccogli(const std::string& cartella) {
     }
     r.elencata = true;
 
-    std::map<std::string, Cache> vecchia = leggiCache(radice);
-    const size_t voltePrima = vecchia.size();
-    std::map<std::string, Cache> nuova;
-    // (path, reading) in listing order; readings that may not be cached live in `parziali`.
+    const CacheLetta vecchia = CacheLetta::leggi(radice);
+    // What is read now, and its texts; entries kept from the cache stay views into it.
+    std::deque<LettoMarchio> fresche;
+    std::deque<std::string> firme;
+    Magazzino nuovi;
+    std::vector<VoceDaScrivere> nuova;
     Letture letture;
-    std::deque<LettoMarchio> parziali;
     bool cambiata = false;
 
     // Each file is opened again through its folders, never through a link that took a
@@ -391,28 +409,31 @@ Raccolta raccogli(const std::string& cartella) {
         }
         if (a->dimensione > massimo) continue;
 
-        auto v = vecchia.find(rel);
-        if (v != vecchia.end() && v->second.firma == a->firma) {
-            auto& voce = nuova[rel] = std::move(v->second);
-            letture.emplace_back(&rel, &voce.letto);
+        const CacheLetta::Voce* v = vecchia.trova(rel);
+        if (v && v->firma == a->firma) {
+            nuova.push_back({rel, v->firma, &vecchia.magazzino(), v->letto});
+            letture.push_back({&rel, &vecchia.magazzino(), v->letto});
             continue;
         }
         bool completo = true;
-        LettoMarchio l = leggi(std::move(file), estensione(rel), completo);
+        const LettoMarchio& l = fresche.emplace_back(leggi(std::move(file), estensione(rel), completo));
+        const LettoVista vista = nuovi.aggiungi(l);
+        letture.push_back({&rel, &nuovi, vista});
         if (completo) {
-            auto& voce = nuova[rel] = Cache{std::move(a->firma), std::move(l)};
-            letture.emplace_back(&rel, &voce.letto);
+            nuova.push_back({rel, firme.emplace_back(std::move(a->firma)), &nuovi, vista});
             cambiata = true;
             continue;
         }
         // A partial reading counts for this scan only. An older good entry stays in the
         // cache under its old signature, so the next scan reads the file again.
-        if (v != vecchia.end()) nuova[rel] = std::move(v->second);
-        letture.emplace_back(&rel, &parziali.emplace_back(std::move(l)));
+        if (v) nuova.push_back({rel, v->firma, &vecchia.magazzino(), v->letto});
     }
 
     File::creaCartelle(cartellaDati());
-    if (cambiata || nuova.size() != voltePrima) salvaCache(radice, nuova);
+    if (cambiata || nuova.size() != vecchia.size()) {
+        std::sort(nuova.begin(), nuova.end(), [](const auto& a, const auto& b) { return a.percorso < b.percorso; });
+        File::scriviAtomicoSilenzioso(fileCache(radice), testoCache(nuova));
+    }
 
     r.letti = static_cast<int64_t>(letture.size());
 

@@ -219,3 +219,23 @@ TEST(Stato, CacheLetture) {
         EXPECT_TRUE(Marchio::leggiCache(progetto.percorso()).empty()) << guasto;
     }
 }
+
+// The scan writes the cache from views of what it read; the text must be what the records'
+// JSON gives, bytes that are not UTF-8 included (a PDF's font name can hold any).
+TEST(Stato, CacheScrittaComeIRecord) {
+    const std::map<std::string, Marchio::Cache> voci{
+        {"a\xff.css", {"1-\x01", LettoMarchio{.colori = {"#fff"}, .caratteri = {"A \"B\" \\ \x7f\t\n\x1f"}}}},
+        {"b.pdf",
+         {"2-0", LettoMarchio{.caratteri = {"Font\xc3", "\xe2\x82", "caff\xc3\xa8 \xf0\x9f\x98\x80"},
+                              .grezzi = {"var(--x)"},
+                              .variabili = {{"--a", {}}, {"--b", {"x", "y"}}},
+                              .coppie = {{}, {"#777", "#fff", "4.5"}},
+                              .principali = Brand{{"#0a84ff"}, {"Inter\xff"}}}}},
+        {"c.css", {"3-0", {}}},
+    };
+    Marchio::Magazzino m;
+    std::vector<Marchio::VoceDaScrivere> scritte;
+    for (const auto& [percorso, voce] : voci) scritte.push_back({percorso, voce.firma, &m, m.aggiungi(voce.letto)});
+    EXPECT_EQ(Marchio::testoCache(scritte), Json::compatto(Json::json(voci)));
+    EXPECT_EQ(Marchio::testoCache({}), "{}");
+}
