@@ -152,6 +152,14 @@ bool ascii(std::string_view s) {
 } // namespace
 
 bool combacia(std::string_view testo, std::string_view schema) {
+    // A pattern that ends in an ordinary ASCII character matches only a text that ends in
+    // it: most texts fail here, before the pattern is walked.
+    if (!schema.empty()) {
+        const char u = schema.back();
+        if (static_cast<unsigned char>(u) < 0x80 && u != '*' && u != '?' && u != '[' && u != ']' && u != '\\' &&
+            (testo.empty() || testo.back() != u))
+            return false;
+    }
     bool semplice = true;
     for (char c : schema)
         if (c == '*' || c == '?' || c == '[' || c == '\\') semplice = false;

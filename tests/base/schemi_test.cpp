@@ -33,6 +33,10 @@ TEST(Schemi, Combacia) {
         {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*a*c", false},
         {"", "*", true},
         {"", "", true},
+        {"", "a", false},
+        {"a/b.key", "*.key", true},
+        {"a/b.kez", "*.key", false},      // ends otherwise: refused before the pattern is walked
+        {"ab]", "a[b]]", true},
     };
     for (const auto& c : casi) EXPECT_EQ(Base::combacia(c.testo, c.schema), c.atteso) << c.testo << " ~ " << c.schema;
     // Texts of ASCII bytes are matched without decoding: a letter outside ASCII before
