@@ -145,7 +145,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     EsitoCoerenza esito;
     try {
         esito = Coerenza::controlla(p, t.riferimento,
-                                    {.regole = regole, .scelte = Coerenza::scelteDelSito(t.info.scelte, p)});
+                                    {.regole = regole,
+                                     .scelte = Coerenza::scelteDelSito(t.info.scelte, p),
+                                     .letture = fileLetture(p)});
     } catch (...) {
         // Nothing is recorded or announced; the next session compares again.
         if (!radice) copiaDiControllo(s, p);

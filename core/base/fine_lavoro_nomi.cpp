@@ -19,4 +19,8 @@ std::string cartellaFineLavoro() { return Base::dati() + "/fine-lavoro"; }
 
 std::string fileRicordo(const std::string& progetto) { return cartellaFineLavoro() + "/" + chiave(progetto) + ".json"; }
 
+std::string fileLetture(const std::string& progetto) {
+    return cartellaFineLavoro() + "/" + chiave(progetto) + "-letture.bin";
+}
+
 } // namespace velmora::FineLavoro

@@ -14,5 +14,7 @@ const std::map<std::string, std::string>& nomi();
 // of the path as given (callers pass the resolved path).
 std::string cartellaFineLavoro();
 std::string fileRicordo(const std::string& progetto);
+// Beside it, what the comparison read at the last check ("<key>-letture.bin").
+std::string fileLetture(const std::string& progetto);
 
 } // namespace velmora::FineLavoro

@@ -79,4 +79,13 @@ inline const timespec& modificato(const struct stat& st) {
 #endif
 }
 
+// The time its status last changed (contents, permissions, links, a rename onto it).
+inline const timespec& cambiato(const struct stat& st) {
+#if defined(__APPLE__)
+    return st.st_ctimespec;
+#else
+    return st.st_ctim;
+#endif
+}
+
 } // namespace velmora::Piattaforma

@@ -174,7 +174,8 @@ EsitoCoerenza controlla(const std::string& progetto, const std::string& riferime
 
     EsitoCoerenza r;
     r.confronto =
-        Confronto::confronta(progetto, riferimento, {.regole = opzioni.regole, .scelte = std::move(tutte)});
+        Confronto::confronta(progetto, riferimento,
+                             {.regole = opzioni.regole, .scelte = std::move(tutte), .letture = opzioni.letture});
 
     for (auto& n : notizie) {
         if (n.stato != "applicata" || !git) continue;

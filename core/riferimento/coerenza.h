@@ -32,6 +32,7 @@ inline constexpr double sogliaAssente = 0.2;
 struct OpzioniCoerenza {
     Regole regole{};              // the reference's approved map; the empty map when not given
     std::vector<Scelta> scelte{}; // the user's own choices for the project
+    std::optional<std::string> letture{}; // passed to the comparison (OpzioniConfronto)
 };
 
 // The project check: the notebook's choices join the user's (a user's choice for a file

@@ -4,10 +4,12 @@
 #include "base/errore.h"
 #include "base/file.h"
 #include "base/git.h"
+#include "base/identita.h"
 #include "base/percorsi.h"
 #include "base/schemi.h"
 #include "base/testo.h"
 #include "riferimento/confronto_file.h"
+#include "riferimento/letture_confronto.h"
 #include "riferimento/testi_git.h"
 #include "riferimento/vietate.h"
 
@@ -215,6 +217,10 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     // An index in the middle of a merge lists a path once per stage.
     L.erase(std::unique(L.begin(), L.end()), L.end());
 
+    // Taken before any file is looked at: what changes from now on is read next time.
+    const int64_t inizio = Base::istanteNs();
+    const LettureConfronto lette = o.letture ? LettureConfronto::leggi(*o.letture, P, R) : LettureConfronto();
+    LettureConfronto ora;
     Lato latoR(R, vietate), latoP(P, vietate);
     for (const auto& f : L) {
         Voce r = latoR.guarda(f);
@@ -226,10 +232,15 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
         }
         // Sizes first: files of different sizes, or that cannot be read, differ without
         // a byte being read.
-        bool uguali = r.regolare && p.regolare && !r.vietata && !p.vietata && r.dimensione == p.dimensione &&
-                      stessiByte(File::Descrittore(latoR.apri(f)).fd(), File::Descrittore(latoP.apri(f)).fd());
+        bool uguali = false;
+        if (r.regolare && p.regolare && !r.vietata && !p.vietata && r.dimensione == p.dimensione) {
+            const auto gia = lette.uguali(f, r.identita, p.identita);
+            uguali = gia ? *gia : stessiByte(File::Descrittore(latoR.apri(f)).fd(), File::Descrittore(latoP.apri(f)).fd());
+            ora.registra(f, r.identita, p.identita, uguali);
+        }
         (uguali ? e.identici : e.diversi).push_back(f);
     }
+    if (o.letture) ora.scrivi(*o.letture, P, R, inizio);
 
     if (regole.file) e.giudizio = giudica(e, regole, o.scelte, Contesto{P, R, elenco.file, E, EV, V, vietate});
 

@@ -26,6 +26,9 @@ ConfigSito leggiConfig(const std::string& cartella);
 struct OpzioniConfronto {
     Regole regole{};              // the approved map; the empty map when not given
     std::vector<Scelta> scelte{}; // the project's choices, carried unchanged into the judgement
+    // A file where the pairs read are remembered (LettureConfronto), so that the next
+    // comparison reads only what changed since; none when absent.
+    std::optional<std::string> letture{};
 };
 
 // Throws Base::Errore: cartellaVietata when the project or the reference lies in a

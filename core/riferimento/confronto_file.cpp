@@ -29,6 +29,7 @@ Voce Lato::guarda(const std::string& relativo) {
     v.cartella = S_ISDIR(st.st_mode);
     v.regolare = S_ISREG(st.st_mode);
     v.dimensione = static_cast<int64_t>(st.st_size);
+    v.identita = Base::Identita::di(st);
     if (!vietate_.vuota() && !v.cartella) {
         std::string reale;
         if (collegamento) {

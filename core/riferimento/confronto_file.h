@@ -5,6 +5,7 @@
 // with a file that cannot be read counting as different from everything.
 
 #include "base/elenco.h"
+#include "base/identita.h"
 #include "riferimento/vietate.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ struct Voce {
     bool regolare = false;
     bool vietata = false;  // its resolved path lies in a never-open folder: never read
     int64_t dimensione = 0;
+    Base::Identita identita; // of what the path leads to, links followed
 };
 
 // One side of the comparison: a folder whose entries are looked up by relative path.

@@ -3,12 +3,16 @@
 #include "riferimento/confronto.h"
 
 #include "base/errore.h"
+#include "base/identita.h"
 #include "base/impostazioni.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
 #include "aiuto.h"
+#include "riferimento/letture_confronto.h"
 
+#include <functional>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -546,4 +550,61 @@ TEST(Confronta, NascitaEAggiornamenti) {
     EXPECT_TRUE(fuori.nascita);
     EXPECT_THAT(fuori.aggiornamenti_persi, IsEmpty());
     EXPECT_EQ(fuori.giudizio->volute[0].riferimento_cambiato, s.riferimento_cambiato);
+}
+
+// With a file of what it read, the next comparison reads only the pairs whose files changed
+// since, or changed too close to that reading to be told apart by their times.
+TEST(Confronta, LettureRicordate) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    const std::string R = t / "rif", P = t / "prog", stato = t / "letture.bin";
+    const Albero alberoR{{"a.txt", "stesso"}, {"b.txt", "stesso"}, {"c.txt", "abc"}};
+    prove::albero(R, alberoR);
+    prove::albero(P, {{"a.txt", "stesso"}, {"b.txt", "stesso"}, {"c.txt", "abd"}});
+    const Liste attese{{"a.txt", "b.txt"}, {"c.txt"}, {}};
+    EXPECT_EQ(liste(Confronto::confronta(P, R, {.letture = stato})), attese);
+    EXPECT_TRUE(std::filesystem::exists(stato));
+    EXPECT_EQ(liste(Confronto::confronta(P, R, {.letture = stato})), attese);
+
+    // A record of every pair with the opposite answer, written as if long after the files
+    // last changed: what it says is taken without a byte being read.
+    auto identita = [](const std::string& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return Base::Identita::di(st);
+    };
+    auto falso = [&](int64_t istante, const std::string& derivato = "") {
+        Confronto::LettureConfronto l;
+        const std::vector<std::string> nomi{"a.txt", "b.txt", "c.txt"};
+        for (const auto& n : nomi) l.registra(n, identita(R + "/" + n), identita(P + "/" + n), n == "c.txt");
+        l.scrivi(stato, derivato.empty() ? P : derivato, R, istante);
+    };
+    const int64_t ora = Base::istanteNs(), poi = ora + 3'600'000'000'000;
+    falso(poi);
+    EXPECT_EQ(liste(Confronto::confronta(P, R, {.letture = stato})), (Liste{{"c.txt"}, {"a.txt", "b.txt"}, {}}));
+
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        Liste attese;
+    };
+    const Caso casi[] = {
+        // Read right after the files changed: their times vouch for nothing yet.
+        {"letti appena cambiati", [&] { falso(ora); }, attese},
+        // About another project, or not a record at all.
+        {"altro progetto", [&] { falso(poi, t / "altro"); }, attese},
+        {"guasto", [&] { prove::scrivi(stato, "VLMCNF01xyz"); }, attese},
+        // A file replaced by one of the same size and bytes is another file: read again.
+        {"sostituito",
+         [&] {
+             falso(poi);
+             prove::scrivi(P + "/nuovo", "stesso");
+             std::filesystem::rename(P + "/nuovo", P + "/a.txt");
+         },
+         Liste{{"a.txt", "c.txt"}, {"b.txt"}, {}}},
+    };
+    for (const auto& c : casi) {
+        c.prepara();
+        EXPECT_EQ(liste(Confronto::confronta(P, R, {.letture = stato})), c.attese) << c.nome;
+    }
 }
