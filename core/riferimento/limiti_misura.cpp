@@ -144,15 +144,23 @@ std::vector<Misurato> misura(const std::string& cartella, const std::vector<Limi
 
 int64_t conta(std::string_view testo, std::string_view unita) {
     if (unita == "parole") {
-        // Runs of anything but white space (Unicode's, line breaks included).
+        // Runs of anything but white space (Unicode's, line breaks included). Of ASCII,
+        // only tab to carriage return and the space are white space: those bytes are told
+        // apart without decoding.
         const auto* p = reinterpret_cast<const uint8_t*>(testo.data());
         const auto n = static_cast<int32_t>(testo.size());
         int64_t parole = 0;
         bool dentro = false;
         for (int32_t i = 0; i < n;) {
-            UChar32 c;
-            U8_NEXT(p, i, n, c);
-            const bool bianco = c >= 0 && u_isUWhiteSpace(c);
+            bool bianco;
+            if (p[i] < 0x80) {
+                bianco = p[i] == ' ' || (p[i] >= '\t' && p[i] <= '\r');
+                ++i;
+            } else {
+                UChar32 c;
+                U8_NEXT(p, i, n, c);
+                bianco = c >= 0 && u_isUWhiteSpace(c);
+            }
             if (!bianco && !dentro) ++parole;
             dentro = !bianco;
         }

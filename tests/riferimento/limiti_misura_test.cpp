@@ -67,6 +67,9 @@ TEST(LimitiMisura, Conta) {
         {"uno\xC2\xA0" "due\xE2\x80\x83tre\xE3\x80\x80quattro", "parole", 4}, // no-break, em and ideographic spaces
         {"l'albero e\xCC\x80 qui", "parole", 3},
         {" \n\t", "parole", 0},
+        {"a\x1f" "b\vc\fd", "parole", 3},          // of the ASCII controls, only tab to return divide
+        {"a\xC2\x85" "b a\xFF" "b", "parole", 3}, // next line (U+0085) divides; a bad byte does not
+
         // Characters, and any other key counted the same way.
         {"# Titolo\n\nCiao **mondo**", "battute", 18},
         {"# Titolo\n\nCiao **mondo**", "file", 18},
