@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <set>
+#include <simdjson.h>
 
 namespace velmora::Copia {
 
@@ -265,7 +266,142 @@ class Lettore {
 
 } // namespace
 
+namespace {
+
+// The same rules on a document parsed by simdjson, which reads a list of megabytes many
+// times faster. Absent, with `preso` false, when the text is one that only the reader
+// above may judge: any text simdjson refuses, nests deeper than a list does, or escapes a
+// UTF-16 surrogate.
+constexpr size_t profonditaVeloce = 32;
+
+bool surrogatoScritto(std::string_view t) {
+    for (size_t p = t.find('\\'); p != std::string_view::npos; p = t.find('\\', p + 2)) {
+        if (p + 3 < t.size() && t[p + 1] == 'u' && (t[p + 2] == 'd' || t[p + 2] == 'D')) {
+            const char c = t[p + 3];
+            if ((c >= '8' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) return true;
+        }
+    }
+    return false;
+}
+
+namespace dom = simdjson::dom;
+
+// A key's last value, as the reader above keeps it: missing, good or bad.
+enum class Esito : unsigned char { mancante, buono, sbagliato };
+
+Esito testo(dom::element v, std::string& t) {
+    std::string_view s;
+    if (v.get_string().get(s)) return Esito::sbagliato;
+    t.assign(s);
+    return Esito::buono;
+}
+
+Esito testoOppureNulla(dom::element v, std::optional<std::string>& t) {
+    if (v.is_null()) {
+        t.reset();
+        return Esito::mancante;
+    }
+    std::string s;
+    const Esito e = testo(v, s);
+    if (e == Esito::buono) t = std::move(s);
+    return e;
+}
+
+Esito booleano(dom::element v, bool& b) { return v.get_bool().get(b) ? Esito::sbagliato : Esito::buono; }
+
+// An entry; false when it does not decode.
+bool voce(dom::element e, VoceCopia& v) {
+    dom::object o;
+    if (e.get_object().get(o)) return false;
+    Esito dimensione = Esito::mancante, data = Esito::mancante, copiato = Esito::mancante, sparito = Esito::mancante;
+    for (auto [k, x] : o) {
+        if (k == "dimensione") {
+            // Whole numbers within int64_t only: a larger one is no size, a fraction neither.
+            int64_t n = 0;
+            dimensione = x.get_int64().get(n) ? Esito::sbagliato : Esito::buono;
+            if (dimensione == Esito::buono) v.dimensione = n;
+        } else if (k == "data") {
+            double d = 0;
+            switch (x.type()) {
+            case dom::element_type::INT64: d = static_cast<double>(int64_t(x)); break;
+            case dom::element_type::UINT64: d = static_cast<double>(uint64_t(x)); break;
+            case dom::element_type::DOUBLE: d = double(x); break;
+            default: data = Esito::sbagliato; continue;
+            }
+            v.data = d;
+            data = Esito::buono;
+        } else if (k == "copiato") {
+            copiato = booleano(x, v.copiato);
+        } else if (k == "sparito") {
+            sparito = testoOppureNulla(x, v.sparito);
+        }
+    }
+    return dimensione == Esito::buono && data == Esito::buono && copiato == Esito::buono && sparito != Esito::sbagliato;
+}
+
+bool voci(dom::element e, std::map<std::string, VoceCopia>& r) {
+    dom::object o;
+    if (e.get_object().get(o)) return false;
+    std::set<std::string_view> difettose; // paths whose last entry did not decode
+    for (auto [k, x] : o) {
+        VoceCopia v;
+        if (!voce(x, v)) {
+            r.erase(std::string(k));
+            difettose.insert(k);
+            continue;
+        }
+        if (!difettose.empty()) difettose.erase(k);
+        // Lists are written with sorted keys, so an entry almost always goes at the end.
+        if (r.empty() || r.rbegin()->first < k)
+            r.emplace_hint(r.end(), std::string(k), std::move(v));
+        else
+            r.insert_or_assign(std::string(k), std::move(v));
+    }
+    return difettose.empty();
+}
+
+std::optional<ElencoCopia> veloce(std::string_view t, bool& preso) {
+    preso = false;
+    if (surrogatoScritto(t)) return std::nullopt;
+    dom::parser parser;
+    dom::element radice;
+    if (parser.allocate(t.size(), profonditaVeloce) || parser.parse(t.data(), t.size(), true).get(radice))
+        return std::nullopt;
+    preso = true;
+    dom::object o;
+    if (radice.get_object().get(o)) return std::nullopt;
+    ElencoCopia e;
+    Esito cartella = Esito::mancante, quando = Esito::mancante, data = Esito::mancante, ai = Esito::mancante,
+          lista = Esito::mancante, soloElenco = Esito::mancante;
+    for (auto [k, x] : o) {
+        if (k == "cartella") {
+            cartella = testo(x, e.cartella);
+        } else if (k == "quando") {
+            quando = testo(x, e.quando);
+        } else if (k == "data") {
+            data = testo(x, e.data);
+        } else if (k == "ai") {
+            ai = testoOppureNulla(x, e.ai);
+        } else if (k == "soloElenco") {
+            soloElenco = booleano(x, e.soloElenco);
+        } else if (k == "voci") {
+            // A later "voci" replaces the whole of an earlier one.
+            if (x.is_object()) e.voci.clear();
+            lista = voci(x, e.voci) ? Esito::buono : Esito::sbagliato;
+        }
+    }
+    for (Esito s : {cartella, quando, data, lista, soloElenco})
+        if (s != Esito::buono) return std::nullopt;
+    if (ai == Esito::sbagliato) return std::nullopt;
+    return e;
+}
+
+} // namespace
+
 std::optional<ElencoCopia> analizzaElenco(std::string_view testo) {
+    bool preso = false;
+    auto e = veloce(testo, preso);
+    if (preso) return e;
     Lettore l;
     if (!Json::leggiSax(testo, l) || !l.valido()) return std::nullopt;
     return l.prendi();

@@ -56,6 +56,7 @@ TEST(CopiaLettura, ComeIlLettoreGenerale) {
         {elenco("", R"(,"ai":["claude"])"), false},
         {elenco("", R"(,"ai":7,"ai":"claude")"), true},
         {elenco("", R"(,"altro":{"voci":[1,{"cartella":null}],"x":[[]]},"z":null)"), true},
+        {elenco("", R"(,"altro":)" + std::string(60, '[') + std::string(60, ']')), true},
         // Required keys of the list: missing, null, of another type, given twice.
         {R"({"quando":"inizio","data":"d","soloElenco":false,"voci":{}})", false},
         {elenco("", R"(,"cartella":null)"), false},
@@ -73,6 +74,7 @@ TEST(CopiaLettura, ComeIlLettoreGenerale) {
              "}}",
          true},
         {elenco(R"("a":5)", R"(,"voci":{"b":)" + voceBuona + "}"), true},
+        {elenco(R"("a":)" + voceBuona, R"(,"voci":{"b":)" + voceBuona + "}"), true},
         {elenco(R"("a":)" + voceBuona, R"(,"voci":{"b":"x"})"), false},
         // Entries.
         {conVoce("null"), false},
@@ -88,6 +90,8 @@ TEST(CopiaLettura, ComeIlLettoreGenerale) {
         {conVoce(R"({"dimensione":null,"data":1.5,"copiato":true})"), false},
         {conVoce(R"({"dimensione":[3],"data":1.5,"copiato":true})"), false},
         {conVoce(R"({"dimensione":-5,"data":1.5,"copiato":true})"), true},
+        {conVoce(R"({"dimensione":-0,"data":-0.0,"copiato":true})"), true},
+        {conVoce(R"({"dimensione":-0.0,"data":-0,"copiato":true})"), false},
         {conVoce(R"({"dimensione":9223372036854775807,"data":1.5,"copiato":true})"), true},
         {conVoce(R"({"dimensione":-9223372036854775808,"data":1.5,"copiato":true})"), true},
         // Beyond int64_t: refused, not wrapped to a negative size.
