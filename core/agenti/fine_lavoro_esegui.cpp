@@ -50,17 +50,29 @@ std::optional<Tempo::Istante> inizioFinestra(const std::optional<Ricordo>& prima
     return Tempo::leggi(prima->data, "yyyy-MM-dd HH:mm:ss", "en_US_POSIX");
 }
 
-void copiaDiControllo(const Sessione& s, const std::string& progetto) {
-    (void)Copia::fai(progetto, "controllo", {.ai = s.ai, .adesso = s.adesso});
+// What one walk of a project outside Git found, for every step of the check that needs it.
+struct SenzaGit {
+    std::optional<std::vector<Copia::FileLetto>> elenco;
+    Copia::CopieLette copie;
+};
+
+void copiaDiControllo(const Sessione& s, const std::string& progetto, const SenzaGit& g) {
+    (void)Copia::fai(progetto, "controllo",
+                     {.ai = s.ai,
+                      .adesso = s.adesso,
+                      .elenco = g.elenco ? &*g.elenco : nullptr,
+                      .fuoriDaGit = true,
+                      .copie = &g.copie});
 }
 
 // Every finding of the project's checks, each once.
-Segnalazioni segnalazioni(const ProgettoToccato& t, const Regole& regole, const EsitoCoerenza& esito) {
+Segnalazioni segnalazioni(const ProgettoToccato& t, const Regole& regole, const EsitoCoerenza& esito,
+                          const std::vector<Copia::FileLetto>* elenco) {
     Segnalazioni r;
     for (const auto& s : Coerenza::segnalazioni(esito)) r.insert(s);
-    for (const auto& m : Limiti::misura(t.percorso, Limiti::tutti(t.percorso, regole)))
+    for (const auto& m : Limiti::misura(t.percorso, Limiti::tutti(t.percorso, regole), elenco))
         if (m.fuori) r.insert(Limiti::segnalazione(m));
-    for (const auto& s : Marchio::segnalazioni(Marchio::controlla(t.percorso, t.riferimento))) r.insert(s);
+    for (const auto& s : Marchio::segnalazioni(Marchio::controlla(t.percorso, t.riferimento, elenco))) r.insert(s);
     return r;
 }
 
@@ -95,8 +107,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
 
     File::creaCartelle(cartellaFineLavoro());
     const auto radice = Base::radiceGit(p);
-    // Outside Git the copy state and the fingerprint share one walk of the project.
-    std::optional<std::vector<Copia::FileLetto>> elenco;
+    // Outside Git one walk of the project serves the copy state, the fingerprint, the
+    // checks and the new copy.
+    SenzaGit g;
     std::optional<StatoCopia> copia;
     bool controlloLeggibile = false;
     if (!radice) {
@@ -107,7 +120,8 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
             registra(evento + "non controllato, la cartella non si legge");
             return;
         }
-        elenco = std::move(letto.elenco);
+        g.elenco = std::move(letto.elenco);
+        g.copie = std::move(letto.copie);
         copia = std::move(letto.stato);
         controlloLeggibile = letto.controllo;
     }
@@ -124,7 +138,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     }
     if (!fermati.empty()) registra(evento + "Trevalco ha fermato " + std::to_string(fermati.size()) + " comandi");
 
-    const std::string impronta = radice ? improntaLavoro(p, radice) : improntaLavoro(elenco);
+    const std::string impronta = radice ? improntaLavoro(p, radice) : improntaLavoro(g.elenco);
     std::vector<std::string> righe;
     if (rigaSparita) righe.push_back(*rigaSparita);
     if (rigaTrevalco) righe.push_back(*rigaTrevalco);
@@ -136,7 +150,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         scriviRicordo(p, r);
         // Both copies' lists were read for the copy state: reading the "controllo" one
         // again would cost as much as the rest of this unchanged check.
-        if (!radice && !(copia && copia->quando == "controllo") && !controlloLeggibile) copiaDiControllo(s, p);
+        if (!radice && !(copia && copia->quando == "controllo") && !controlloLeggibile) copiaDiControllo(s, p, g);
         avvisa(s, p, {}, righe);
         return;
     }
@@ -150,10 +164,12 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
                                      .letture = fileLetture(p)});
     } catch (...) {
         // Nothing is recorded or announced; the next session compares again.
-        if (!radice) copiaDiControllo(s, p);
+        if (!radice) copiaDiControllo(s, p, g);
         throw;
     }
-    const Segnalazioni tutte = segnalazioni(t, regole, esito);
+    // In Git the checks still share one walk.
+    if (radice) g.elenco = Copia::elenca(p);
+    const Segnalazioni tutte = segnalazioni(t, regole, esito, g.elenco ? &*g.elenco : nullptr);
     const std::vector<std::string> nuoveOra = nuove(tutte, prima);
     const std::vector<std::string> ordinate(tutte.begin(), tutte.end());
 
@@ -162,7 +178,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
              " nuove");
     if (s.solvenna && Collegamenti::scriviEsito(p, Collegamenti::testoEsito(s.ai, ordinate), s.ai, Tempo::adesso()))
         registra(evento + "esito per Solvenna");
-    if (!radice) copiaDiControllo(s, p);
+    if (!radice) copiaDiControllo(s, p, g);
     avvisa(s, p, nuoveOra, righe);
 }
 

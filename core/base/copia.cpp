@@ -8,6 +8,7 @@
 #include "base/fine_lavoro_base.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/git.h"
+#include "base/identita.h"
 #include "base/json.h"
 #include "base/lingua.h"
 #include "base/percorsi.h"
@@ -69,26 +70,13 @@ Tempo::Istante dataCopia(const ElencoCopia& e) {
     return Collegamenti::data(e.data).value_or(Tempo::Istante::min());
 }
 
-// The two copies' lists as read from their folders.
-struct DueCopie {
-    std::optional<ElencoCopia> inizio;
-    std::optional<ElencoCopia> controllo;
-};
-DueCopie leggiDue(const std::string& progetto) {
-    return {leggi(progetto, "inizio"), leggi(progetto, "controllo")};
-}
-
 // The copies of a project, newest first ("inizio" first on a tie).
-std::vector<ElencoCopia> copieRecentiPrima(DueCopie c) {
-    std::vector<ElencoCopia> r;
-    auto& [inizio, controllo] = c;
-    if (inizio && controllo && dataCopia(*inizio) < dataCopia(*controllo)) std::swap(inizio, controllo);
-    if (inizio) r.push_back(std::move(*inizio));
-    if (controllo) r.push_back(std::move(*controllo));
+std::vector<const ElencoCopia*> copieRecentiPrima(const CopieLette& c) {
+    std::vector<const ElencoCopia*> r;
+    if (c.inizio) r.push_back(&*c.inizio);
+    if (c.controllo) r.push_back(&*c.controllo);
+    if (r.size() == 2 && dataCopia(*r[0]) < dataCopia(*r[1])) std::swap(r[0], r[1]);
     return r;
-}
-std::vector<ElencoCopia> copieRecentiPrima(const std::string& progetto) {
-    return copieRecentiPrima(leggiDue(progetto));
 }
 
 // A path from a stored list that stays inside the copy's "file" folder.
@@ -151,6 +139,52 @@ private:
     std::vector<std::string> vietate_;
 };
 
+// What the housekeeping needs of a copy: when it was made and the bytes it holds. Kept
+// beside the list when the copy is made, with the identity of the list it was taken from,
+// so that every run need not decode the lists of megabytes of every project.
+struct Riassunto {
+    std::string data;
+    int64_t byte = 0;
+};
+
+Riassunto riassunto(const ElencoCopia& e) {
+    Riassunto r{e.data, 0};
+    for (const auto& [rel, v] : e.voci)
+        if (v.copiato) r.byte += v.dimensione;
+    return r;
+}
+
+std::optional<std::string> identitaElenco(const std::string& cartellaCopia) {
+    struct stat st {};
+    if (::lstat((cartellaCopia + "/elenco.json").c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const Base::Identita i = Base::Identita::di(st);
+    return std::to_string(i.dispositivo) + ":" + std::to_string(i.inode) + ":" + std::to_string(i.dimensione) + ":" +
+           std::to_string(i.modificato);
+}
+
+void scriviRiassunto(const std::string& cartellaCopia, const ElencoCopia& e) {
+    const auto elenco = identitaElenco(cartellaCopia);
+    if (!elenco) return;
+    const Riassunto r = riassunto(e);
+    File::scriviAtomicoSilenzioso(cartellaCopia + "/riassunto.json",
+                                  Json::compatto(Json::json{{"data", r.data}, {"byte", r.byte}, {"elenco", *elenco}}));
+}
+
+// The summary when it is about the list that is there now, else what the list itself says;
+// absent when neither can be read.
+std::optional<Riassunto> leggiRiassunto(const std::string& cartellaCopia) {
+    if (auto j = Json::leggiFile(cartellaCopia + "/riassunto.json")) {
+        auto data = Json::testo(*j, "data");
+        auto byte = Json::intero(*j, "byte");
+        auto elenco = Json::testo(*j, "elenco");
+        if (data && byte && elenco && elenco == identitaElenco(cartellaCopia))
+            return Riassunto{std::move(*data), static_cast<int64_t>(*byte)};
+    }
+    auto e = leggiElenco(cartellaCopia);
+    if (!e) return std::nullopt;
+    return riassunto(*e);
+}
+
 // The bytes of the regular files below a folder (links not followed).
 int64_t byteSotto(const std::string& cartella) {
     int64_t n = 0;
@@ -182,19 +216,42 @@ std::optional<ElencoCopia> leggi(const std::string& progetto, const std::string&
     return leggiElenco(dove(progetto, quando));
 }
 
+CopieLette leggiCopie(const std::string& progetto) {
+    return {leggi(progetto, "inizio"), leggi(progetto, "controllo")};
+}
+
 std::optional<ElencoCopia> base(const std::string& progetto) {
-    auto copie = copieRecentiPrima(progetto);
+    CopieLette c = leggiCopie(progetto);
+    auto copie = copieRecentiPrima(c);
     if (copie.empty()) return std::nullopt;
-    return std::move(copie.front());
+    return std::move(c.inizio && copie.front() == &*c.inizio ? c.inizio : c.controllo);
 }
 
 std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& quando, const OpzioniFai& o) {
     const std::string cartellaP = Base::reale(progetto);
-    if (Base::radiceGit(cartellaP)) return std::nullopt;
-    auto elenco = elenca(cartellaP);
-    if (!elenco) return std::nullopt;
+    if (!o.fuoriDaGit && Base::radiceGit(cartellaP)) return std::nullopt;
+    std::optional<std::vector<FileLetto>> elencoProprio;
+    if (!o.elenco && !(elencoProprio = elenca(cartellaP))) return std::nullopt;
+    const std::vector<FileLetto>& elenco = o.elenco ? *o.elenco : *elencoProprio;
     const Tempo::Istante adesso = o.adesso.value_or(Tempo::adesso());
     pulisci(adesso);
+
+    // The project's copies as they stand after the housekeeping: the one being replaced,
+    // and the others. Lists that the caller read count only while their copy is still there.
+    std::optional<CopieLette> copieProprie;
+    if (!o.copie) copieProprie = leggiCopie(cartellaP);
+    const CopieLette& copie = o.copie ? *o.copie : *copieProprie;
+    std::optional<ElencoCopia> vecchioProprio;
+    const ElencoCopia* vecchio = nullptr;
+    std::vector<const ElencoCopia*> altre;
+    for (const char* n : nomiCopie) {
+        const std::optional<ElencoCopia>& e = std::string_view(n) == "inizio" ? copie.inizio : copie.controllo;
+        if (!e || (o.copie && !esiste(dove(cartellaP, n) + "/elenco.json"))) continue;
+        (n == quando ? vecchio : altre.emplace_back()) = &*e;
+    }
+    if (std::find(std::begin(nomiCopie), std::end(nomiCopie), quando) == std::end(nomiCopie) &&
+        (vecchioProprio = leggi(cartellaP, quando)))
+        vecchio = &*vecchioProprio;
 
     const std::string radice = cartella(cartellaP);
     const std::string destinazione = radice + "/" + quando;
@@ -209,7 +266,7 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
         if (tenuta.aperto() && !File::tieniTemporaneo(tenuta.fd(), temporanea)) tenuta = File::Descrittore();
     }
 
-    const bool troppi = static_cast<int64_t>(elenco->size()) > massimoFile;
+    const bool troppi = static_cast<int64_t>(elenco.size()) > massimoFile;
     ElencoCopia nuovo{.cartella = cartellaP,
                       .quando = quando,
                       .data = Tempo::isoUtc(adesso, true),
@@ -218,24 +275,30 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
                       .soloElenco = troppi};
 
     // The regular files of the project, in listing order.
-    std::vector<std::string> ordine;
-    for (const auto& f : *elenco) {
+    std::vector<const FileLetto*> ordine;
+    for (const auto& f : elenco) {
         if (!f.letto || !f.regolare) continue;
         nuovo.voci[f.relativo] = VoceCopia{.dimensione = f.dimensione, .data = f.data, .copiato = false};
-        ordine.push_back(f.relativo);
+        ordine.push_back(&f);
     }
 
     int64_t copiati = 0;
+    std::string cartellaFatta; // the last folder made for saved bytes
     // `copia` writes the file's bytes to the path it is given.
     auto salva = [&](const std::string& rel, int64_t dimensione, const auto& copia) {
         std::string a = salvato(temporanea, rel);
-        File::creaCartelle(Percorso::cartella(a));
+        std::string su = Percorso::cartella(a);
+        if (su != cartellaFatta && File::creaCartelle(su)) cartellaFatta = std::move(su);
         if (!copia(a)) return false;
         copiati += dimensione;
         return true;
     };
+    // Saved bytes of a copy never change, so they are shared rather than copied again.
     auto copiaIn = [&](const std::string& da, const std::string& rel, int64_t dimensione) {
-        return salva(rel, dimensione, [&](const std::string& a) { return File::copia(da, a, static_cast<uint64_t>(dimensione)); });
+        return salva(rel, dimensione, [&](const std::string& a) {
+            return ::linkat(AT_FDCWD, da.c_str(), AT_FDCWD, a.c_str(), 0) == 0 ||
+                   File::copia(da, a, static_cast<uint64_t>(dimensione));
+        });
     };
     auto entra = [&](int64_t dimensione) {
         return dimensione <= massimoFileCopiato && copiati + dimensione <= massimoPerProgetto;
@@ -246,16 +309,12 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
     // go on into the new copy: the user may have been told that their content is kept,
     // and the replaced copy is about to be removed. They come first, since the project
     // still has the other files, and are dropped 14 days after they vanished.
-    if (auto vecchio = leggi(cartellaP, quando)) {
-        std::vector<ElencoCopia> altre;
-        for (const char* n : nomiCopie)
-            if (n != quando)
-                if (auto e = leggi(cartellaP, n)) altre.push_back(std::move(*e));
+    if (vecchio) {
         auto tenutoAltrove = [&](const std::string& rel) {
-            return std::any_of(altre.begin(), altre.end(), [&](const ElencoCopia& e) {
-                auto it = e.voci.find(rel);
-                return it != e.voci.end() && it->second.copiato &&
-                       esiste(salvato(dove(cartellaP, e.quando), rel));
+            return std::any_of(altre.begin(), altre.end(), [&](const ElencoCopia* e) {
+                auto it = e->voci.find(rel);
+                return it != e->voci.end() && it->second.copiato &&
+                       esiste(salvato(dove(cartellaP, e->quando), rel));
             });
         };
         const std::string cartellaVecchia = dove(cartellaP, quando);
@@ -281,13 +340,49 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
         }
     }
 
+    // A file as a copy recorded it, unchanged since well before that copy was made (its
+    // times, the status change's included, lie clearly before it: a later change, even one
+    // that restored the size and modification time, would show), holds the bytes saved then.
+    // When the copy was made is the earlier of the time it records and the time its list
+    // was written, so that a copy dated ahead of the clock vouches for nothing later.
+    struct Fonte {
+        const ElencoCopia* elenco;
+        int64_t fatta; // nanoseconds since 1970
+    };
+    std::vector<Fonte> fonti;
+    for (const ElencoCopia* e : altre) fonti.push_back({e, 0});
+    if (vecchio) fonti.insert(fonti.begin(), {vecchio, 0});
+    std::erase_if(fonti, [&](Fonte& f) {
+        const auto t = Collegamenti::data(f.elenco->data);
+        struct stat st {};
+        if (!t || ::lstat((dove(cartellaP, f.elenco->quando) + "/elenco.json").c_str(), &st) != 0) return true;
+        f.fatta = std::min<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(t->time_since_epoch()).count(),
+                                    Base::Identita::di(st).modificato);
+        return false;
+    });
+    auto salvatoUguale = [&](const FileLetto& f) -> std::optional<std::string> {
+        for (const Fonte& fonte : fonti) {
+            auto it = fonte.elenco->voci.find(f.relativo);
+            if (it == fonte.elenco->voci.end()) continue;
+            const VoceCopia& v = it->second;
+            if (!v.copiato || v.sparito || v.dimensione != f.dimensione || v.data != f.data ||
+                !f.identita.anteriore(fonte.fatta))
+                continue;
+            return salvato(dove(cartellaP, fonte.elenco->quando), f.relativo);
+        }
+        return std::nullopt;
+    };
+
     // The project's files are opened again through their folders, never through a link
     // that may have taken a folder's or a file's place since the walk.
     const Base::Albero albero(cartellaP, File::Collegamenti::nessuno);
-    for (const auto& rel : ordine) {
+    for (const FileLetto* f : ordine) {
+        const std::string& rel = f->relativo;
         VoceCopia& v = nuovo.voci[rel];
         if (troppi || Base::corrisponde(rel, Base::segreti()) || !entra(v.dimensione)) continue;
         v.copiato = salva(rel, v.dimensione, [&](const std::string& a) {
+            if (auto gia = salvatoUguale(*f); gia && ::linkat(AT_FDCWD, gia->c_str(), AT_FDCWD, a.c_str(), 0) == 0)
+                return true;
             File::Descrittore da(albero.apri(rel));
             return da.aperto() && File::copiaDa(da.fd(), a, static_cast<uint64_t>(v.dimensione));
         });
@@ -297,6 +392,7 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
         rimuovi(temporanea);
         return std::nullopt;
     }
+    scriviRiassunto(temporanea, nuovo);
 
     // The new copy and the old one trade places in one step, so that a copy of that name
     // is there at every moment, even when the run is killed here. The old one, now under
@@ -342,18 +438,15 @@ void pulisci(Tempo::Istante adesso) {
                 if (File::togliAvanzo(p, secondiAvanzi) == File::Avanzo::inUso) inUso += byteSotto(p);
                 continue;
             }
-            auto e = leggiElenco(p);
-            if (!e) continue;
-            auto t = Collegamenti::data(e->data);
+            auto r = leggiRiassunto(p);
+            if (!r) continue;
+            auto t = Collegamenti::data(r->data);
             if (!t) continue;
             if (oltre(adesso, *t, secondiVita)) {
                 rimuovi(p);
                 continue;
             }
-            int64_t dimensione = 0;
-            for (const auto& [rel, v] : e->voci)
-                if (v.copiato) dimensione += v.dimensione;
-            ricordate.push_back({p, *t, dimensione});
+            ricordate.push_back({p, *t, r->byte});
         }
     }
 
@@ -370,28 +463,7 @@ void pulisci(Tempo::Istante adesso) {
 }
 
 std::optional<std::vector<FileLetto>> elenca(const std::string& progetto) {
-    const std::string cartellaP = Base::reale(progetto);
-    std::vector<FileLetto> r;
-    try {
-        // Each file's own attributes (links not followed) read through its folder while
-        // the walk has it open: a whole path resolved again for every file costs as much
-        // as the walk itself.
-        const bool letta = Base::percorriFile(cartellaP, [&](std::string&& relativo, int cartella, size_t inizioNome) {
-            FileLetto& f = r.emplace_back(FileLetto{.relativo = std::move(relativo)});
-            struct stat st {};
-            if (::fstatat(cartella, f.relativo.c_str() + inizioNome, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-                f.letto = true;
-                f.regolare = S_ISREG(st.st_mode);
-                f.dimensione = static_cast<int64_t>(st.st_size);
-                f.data = static_cast<double>(Piattaforma::modificato(st).tv_sec) + static_cast<double>(Piattaforma::modificato(st).tv_nsec) / 1e9;
-            }
-        });
-        // A folder that cannot be read is no empty project: every file would seem gone.
-        if (!letta) return std::nullopt;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    return r;
+    return Base::elencaConAttributi(Base::reale(progetto));
 }
 
 namespace {
@@ -462,27 +534,28 @@ ElencoEConfronto elencaEConfronta(const std::string& progetto) {
     const std::string cartellaP = Base::reale(progetto);
     // The lists of a large project's copies take about as long to decode as the project
     // takes to walk, so they are read on a thread of their own meanwhile.
-    std::future<DueCopie> lettura;
+    std::future<CopieLette> lettura;
     try {
-        lettura = std::async(std::launch::async, [&cartellaP] { return leggiDue(cartellaP); });
+        lettura = std::async(std::launch::async, [&cartellaP] { return leggiCopie(cartellaP); });
     } catch (const std::system_error&) {
         // No thread to be had: one after the other.
     }
     ElencoEConfronto r;
     r.elenco = elenca(cartellaP);
-    DueCopie due = lettura.valid() ? lettura.get() : leggiDue(cartellaP);
-    r.controllo = due.controllo.has_value();
-    auto copie = copieRecentiPrima(std::move(due));
-    if (r.elenco && !copie.empty()) r.stato = confrontaCon(cartellaP, copie.front(), *r.elenco);
+    r.copie = lettura.valid() ? lettura.get() : leggiCopie(cartellaP);
+    r.controllo = r.copie.controllo.has_value();
+    auto copie = copieRecentiPrima(r.copie);
+    if (r.elenco && !copie.empty()) r.stato = confrontaCon(cartellaP, *copie.front(), *r.elenco);
     return r;
 }
 
 std::optional<std::string> fileNellaCopia(const std::string& progetto, const std::string& relativo) {
     const std::string cartellaP = Base::reale(progetto);
-    for (const auto& e : copieRecentiPrima(cartellaP)) {
-        auto it = e.voci.find(relativo);
-        if (it == e.voci.end() || !it->second.copiato) continue;
-        std::string p = salvato(dove(cartellaP, e.quando), relativo);
+    const CopieLette copie = leggiCopie(cartellaP);
+    for (const ElencoCopia* e : copieRecentiPrima(copie)) {
+        auto it = e->voci.find(relativo);
+        if (it == e->voci.end() || !it->second.copiato) continue;
+        std::string p = salvato(dove(cartellaP, e->quando), relativo);
         if (esiste(p)) return p;
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 // end-of-work check). Nothing here throws, and nothing here ever changes a project.
 
 #include "base/copia_record.h"
+#include "base/elenco.h"
 #include "base/tempo.h"
 
 #include <cstdint>
@@ -42,13 +43,28 @@ std::optional<ElencoCopia> leggi(const std::string& progetto, const std::string&
 // The newer of the two copies ("inizio" on a tie; an unreadable time is the distant past).
 std::optional<ElencoCopia> base(const std::string& progetto);
 
+// The lists of a project's two copies as read (leggi), for a caller that needs them twice.
+struct CopieLette {
+    std::optional<ElencoCopia> inizio;
+    std::optional<ElencoCopia> controllo;
+};
+CopieLette leggiCopie(const std::string& progetto);
+
 struct OpzioniFai {
     std::optional<std::string> ai;        // the agent id to record
     std::optional<Tempo::Istante> adesso; // the time of the copy; now when absent
+    // What a caller has already found out, so that it is not done again: the project's
+    // listing (elenca), that it lies in no Git work tree, its copies' lists (leggiCopie).
+    const std::vector<Base::FileElencato>* elenco = nullptr;
+    bool fuoriDaGit = false;
+    const CopieLette* copie = nullptr;
 };
 // Makes or replaces the copy `quando` of the project and returns its list; absent for a
 // project in a Git work tree, one that cannot be listed, or when writing or the final
-// rename failed (the existing copy then stays).
+// rename failed (the existing copy then stays). A file whose size and time are those that
+// one of the project's copies recorded, and that has not changed since well before that
+// copy was made, shares that copy's saved bytes (a hard link: copies are never changed
+// once made) instead of being copied again.
 std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& quando,
                                const OpzioniFai& o = {});
 
@@ -64,13 +80,7 @@ std::optional<StatoCopia> confronta(const std::string& progetto);
 
 // One listed file of a project and its own attributes (links not followed), read once for
 // the checks that each need them.
-struct FileLetto {
-    std::string relativo;
-    bool letto = false;    // its attributes could be read
-    bool regolare = false; // a regular file
-    int64_t dimensione = 0;
-    double data = 0;       // modification time, seconds since 1970 with fraction
-};
+using FileLetto = Base::FileElencato;
 // Every file of the project (Base::elencaFile of its resolved path) with its attributes;
 // absent when it cannot be listed, also when the project folder itself cannot be read.
 std::optional<std::vector<FileLetto>> elenca(const std::string& progetto);
@@ -82,6 +92,7 @@ struct ElencoEConfronto {
     std::optional<std::vector<FileLetto>> elenco;
     std::optional<StatoCopia> stato; // absent also when the project could not be listed
     bool controllo = false;
+    CopieLette copie; // the lists as read, for the copy that the check makes next
 };
 ElencoEConfronto elencaEConfronta(const std::string& progetto);
 

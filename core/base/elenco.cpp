@@ -7,6 +7,7 @@
 #include "base/percorsi.h"
 #include "base/schemi.h"
 #include "base/testo.h"
+#include "piattaforma/piattaforma.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -213,6 +214,30 @@ int Albero::apri(std::string_view relativo, int64_t* dimensione) const {
 
 bool percorriFile(const std::string& cartella, const FileTrovato& file, bool ogniCartella) {
     return cammina(cartella, {}, file, !ogniCartella);
+}
+
+std::optional<std::vector<FileElencato>> elencaConAttributi(const std::string& cartella) {
+    std::vector<FileElencato> r;
+    try {
+        // A whole path resolved again for every file would cost as much as the walk.
+        const bool letta = percorriFile(cartella, [&](std::string&& relativo, int aperta, size_t inizioNome) {
+            FileElencato& f = r.emplace_back(FileElencato{.relativo = std::move(relativo)});
+            struct stat st {};
+            if (::fstatat(aperta, f.relativo.c_str() + inizioNome, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+            const timespec& t = Piattaforma::modificato(st);
+            f.letto = true;
+            f.regolare = S_ISREG(st.st_mode);
+            f.collegamento = S_ISLNK(st.st_mode);
+            f.dimensione = static_cast<int64_t>(st.st_size);
+            f.data = static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+            f.identita = Identita::di(st);
+        });
+        // A folder that cannot be read is no empty one.
+        if (!letta) return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return r;
 }
 
 } // namespace velmora::Base

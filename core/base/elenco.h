@@ -2,9 +2,11 @@
 // Listing a project's files, and the never-open folders that no listing ever enters.
 
 #include "base/file.h"
+#include "base/identita.h"
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +48,21 @@ std::vector<std::string> elencaFile(const std::string& cartella, const std::vect
 // (cartellaSaltata) are entered too, for folders that are no project.
 using FileTrovato = std::function<void(std::string&& relativo, int cartellaAperta, size_t inizioNome)>;
 bool percorriFile(const std::string& cartella, const FileTrovato& file, bool ogniCartella = false);
+
+// One listed file and its own attributes (links not followed), read through its folder
+// while the walk had it open: one walk serves every step of a check that needs them.
+struct FileElencato {
+    std::string relativo;
+    bool letto = false;        // its attributes could be read
+    bool regolare = false;     // a regular file
+    bool collegamento = false; // a symbolic link
+    int64_t dimensione = 0;
+    double data = 0;           // modification time, seconds since 1970 with fraction
+    Identita identita{};       // of the file itself; a link's own, not its target's
+};
+// Every file of the folder (elencaFile of it, no exclusions) with its attributes; absent
+// when it cannot be listed, also when the folder itself cannot be read or is never-open.
+std::optional<std::vector<FileElencato>> elencaConAttributi(const std::string& cartella);
 
 // A listed folder whose files are opened again, for reading, by their relative paths
 // (File::apriSotto): a link on the way, to a folder or as the file itself, is followed only

@@ -287,9 +287,10 @@ bool contiene(const Brand& marchio, const std::string& chiaveCarattere) {
                        [&](const std::string& n) { return chiave(n) == chiaveCarattere; });
 }
 
-EsitoMarchio controlla(const std::string& progetto, const std::optional<std::string>& riferimento) {
+EsitoMarchio controlla(const std::string& progetto, const std::optional<std::string>& riferimento,
+                       const std::vector<Base::FileElencato>* elenco) {
     const std::string radice = Base::reale(progetto);
-    Raccolta r = raccogli(radice);
+    Raccolta r = raccogli(radice, elenco);
     Stato s = stato(radice);
 
     EsitoMarchio e;

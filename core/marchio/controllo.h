@@ -3,6 +3,7 @@
 // at its first check, what is new since then (colours, fonts, hard-to-read text, images),
 // and the user's decisions on the findings.
 
+#include "base/elenco.h"
 #include "marchio/record.h"
 
 #include <array>
@@ -53,8 +54,9 @@ bool contiene(const Brand& marchio, const std::string& chiaveCarattere);
 
 // The brand check of a project against its brand, the reference's style guide counting
 // when a reference is given. The first check stores the baseline and reports nothing;
-// later checks report what is new since then. Never fails.
-EsitoMarchio controlla(const std::string& progetto, const std::optional<std::string>& riferimento = std::nullopt);
+// later checks report what is new since then. Never fails. `elenco` as for raccogli.
+EsitoMarchio controlla(const std::string& progetto, const std::optional<std::string>& riferimento = std::nullopt,
+                       const std::vector<Base::FileElencato>* elenco = nullptr);
 
 // The user's decisions: each reads the state, changes one field, saves it whole.
 // A colour or font becomes part of the brand (a contrast finding changes nothing).

@@ -67,6 +67,12 @@ std::optional<Attributi> attributi(const std::string& percorso) {
     return attributi(st);
 }
 
+// A listed regular file's own attributes are those of the file (no link to follow).
+Attributi attributi(const Base::FileElencato& f) {
+    const int64_t ms = f.identita.modificato / 1'000'000; // cut toward zero, as above
+    return Attributi{f.dimensione, std::to_string(f.dimensione) + "-" + std::to_string(ms)};
+}
+
 std::optional<Attributi> attributi(const File::Descrittore& file) {
     struct stat st {};
     if (!file.aperto() || ::fstat(file.fd(), &st) != 0) return std::nullopt;
@@ -373,16 +379,19 @@ std::optional<std::string> risolvi(const std::string& valore,
     });
 }
 
-Raccolta raccogli(const std::string& cartella) {
+Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElencato>* elencoDato) {
     Raccolta r;
     const std::string radice = Base::reale(cartella);
-    if (!Base::elencabile(radice)) return r;
-    std::vector<std::string> elenco;
-    try {
-        elenco = Base::elencaFile(radice);
-    } catch (const Base::Errore&) {
-        return r; // a never-open folder: not even the read cache is touched
+    std::vector<Base::FileElencato> elencoProprio;
+    if (!elencoDato) {
+        if (!Base::elencabile(radice)) return r;
+        try {
+            for (auto& rel : Base::elencaFile(radice)) elencoProprio.push_back({.relativo = std::move(rel)});
+        } catch (const Base::Errore&) {
+            return r; // a never-open folder: not even the read cache is touched
+        }
     }
+    const std::vector<Base::FileElencato>& elenco = elencoDato ? *elencoDato : elencoProprio;
     r.elencata = true;
 
     const CacheLetta vecchia = CacheLetta::leggi(radice);
@@ -397,11 +406,22 @@ Raccolta raccogli(const std::string& cartella) {
     // Each file is opened again through its folders, never through a link that took a
     // folder's place since the walk, and signed and read through that one descriptor.
     const Base::Albero albero(radice);
-    for (const auto& rel : elenco) {
+    for (const Base::FileElencato& f : elenco) {
+        const std::string& rel = f.relativo;
         const bool immagine = tra(immagini, estensione(rel)) && !sottoCartellaSaltata(rel);
         if (!immagine && !daLeggere(rel)) continue;
-        File::Descrittore file(albero.apri(rel));
-        auto a = attributi(file);
+        // A plain file that the listing looked at needs no look of its own until it must be
+        // read; a link, or anything the listing could not tell, is opened to see.
+        const bool notoAllElenco = f.letto && !f.collegamento;
+        if (notoAllElenco && !f.regolare) continue;
+        File::Descrittore file;
+        std::optional<Attributi> a;
+        if (notoAllElenco) {
+            a = attributi(f);
+        } else {
+            file = File::Descrittore(albero.apri(rel));
+            a = attributi(file);
+        }
         if (!a) continue;
         if (immagine) {
             r.immagini.emplace(rel, std::move(a->firma));
@@ -414,6 +434,13 @@ Raccolta raccogli(const std::string& cartella) {
             nuova.push_back({rel, v->firma, &vecchia.magazzino(), v->letto});
             letture.push_back({&rel, &vecchia.magazzino(), v->letto});
             continue;
+        }
+        if (!file.aperto()) {
+            // Read through a descriptor of its own, signed by that descriptor: the file may
+            // have changed since it was listed.
+            file = File::Descrittore(albero.apri(rel));
+            a = attributi(file);
+            if (!a || a->dimensione > massimo) continue;
         }
         bool completo = true;
         const LettoMarchio& l = fresche.emplace_back(leggi(std::move(file), estensione(rel), completo));

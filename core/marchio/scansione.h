@@ -4,6 +4,7 @@
 // collection. What each file yielded is kept in the project's read cache under the file's
 // signature (size and modification time), so an unchanged file costs one stat.
 
+#include "base/elenco.h"
 #include "base/file.h"
 #include "marchio/record.h"
 
@@ -90,8 +91,11 @@ struct Raccolta {
     bool elencata = false;
 };
 
-// Scans the project folder (links resolved). Never fails.
-Raccolta raccogli(const std::string& cartella);
+// Scans the project folder (links resolved). Never fails. `elenco`, when given, is the
+// folder's listing with attributes (Base::elencaConAttributi of its resolved path), taken
+// by the caller for its other steps: the folder is then not walked again, and a file whose
+// signature has not changed is not even opened.
+Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElencato>* elenco = nullptr);
 
 // A custom-property reference resolved against the project's properties (name -> the
 // distinct values given to it): every var(--x) replaced by the one value of --x, at most

@@ -81,12 +81,18 @@ const icu::number::LocalizedNumberFormatter& formato(bool italiano) {
 
 } // namespace
 
-std::vector<Misurato> misura(const std::string& cartella, const std::vector<Limite>& limiti) {
+std::vector<Misurato> misura(const std::string& cartella, const std::vector<Limite>& limiti,
+                             const std::vector<Base::FileElencato>* elencoDato) {
     std::string radice;
     std::vector<std::string> elenco;
     try {
         radice = Base::reale(cartella);
-        elenco = Base::elencaFile(radice);
+        if (elencoDato) {
+            elenco.reserve(elencoDato->size());
+            for (const auto& f : *elencoDato) elenco.push_back(f.relativo);
+        } else {
+            elenco = Base::elencaFile(radice);
+        }
     } catch (...) {
         // A never-open project: its files are not to be listed, so nothing is measured.
         return {};

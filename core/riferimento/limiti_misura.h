@@ -3,6 +3,7 @@
 // made of limits and measurements: unit names, numbers, rules, finding lines, and the
 // block of facts handed to an agent.
 
+#include "base/elenco.h"
 #include "riferimento/limiti.h"
 
 #include <cstdint>
@@ -38,7 +39,10 @@ namespace velmora::Limiti {
 // order: one measurement per file, or one count of files for the unit "file". Secret files
 // are neither read nor reported (they still count as files); an unreadable file counts as
 // empty. A never-open project gives none. Never throws.
-std::vector<Misurato> misura(const std::string& cartella, const std::vector<Limite>& limiti);
+// `elenco`, when given, is the folder's listing (Base::elencaConAttributi of its resolved
+// path) that the caller already has: the folder is then not walked again.
+std::vector<Misurato> misura(const std::string& cartella, const std::vector<Limite>& limiti,
+                             const std::vector<Base::FileElencato>* elenco = nullptr);
 
 // The text counted in a unit: "parole", "righe", "sezioni"; any other key counts characters.
 int64_t conta(std::string_view testo, std::string_view unita);

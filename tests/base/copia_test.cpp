@@ -3,6 +3,7 @@
 #include "base/esegui.h"
 #include "base/file.h"
 #include "base/fine_lavoro_base.h"
+#include "base/identita.h"
 #include "base/json.h"
 #include "base/percorsi.h"
 #include "support/git_prova.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace velmora;
@@ -320,6 +322,9 @@ TEST(Copia, PuliziaDiAvanziCopieVecchieETotale) {
     copia("k1/controllo", adesso - 14 * 24h, 1);              // exactly 14 days: kept
     copia("k5/inizio", adesso - 14 * 24h - 1ms, 1);           // a moment older: removed
     prove::scrivi(radice + "/k2/controllo/elenco.json", "{"); // unreadable: left alone, not counted
+    // A summary that is not about the list there now is not believed.
+    prove::scrivi(radice + "/k2/controllo/riassunto.json",
+                  Json::compatto(Json::json{{"data", Tempo::isoUtc(adesso - 20 * 24h, true)}, {"byte", 1}, {"elenco", "1:2:3:4"}}));
     prove::scrivi(radice + "/k2/inizio/elenco.json",
                   R"({"cartella":"/p","quando":"inizio","data":"ieri","voci":{},"soloElenco":false})");
     avanzo(".k6", adesso - 48h); // not a project's folder
@@ -353,6 +358,48 @@ TEST(Copia, PuliziaDiAvanziCopieVecchieETotale) {
     tenuto = File::Descrittore();
     Copia::pulisci(adesso);
     EXPECT_EQ(nomiIn(radice + "/k4"), (Lista{"controllo", "inizio"}));
+}
+
+// A file unchanged since well before a copy was made shares that copy's saved bytes; one
+// written since, even to the same size and time, is copied again.
+TEST(Copia, FileInvariatiCondividonoIByteSalvati) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    const std::string p = t / "p";
+    const auto prima = Tempo::Istante(1'700'000'000'250'000'000ns);
+    for (const char* f : {"fermo.txt", "riscritto.txt", "cambiato.txt", "toccato.txt", "sub/fermo.txt"}) {
+        prove::scrivi(p + "/" + f, "abc");
+        tempo(p + "/" + f, prima);
+    }
+    auto inode = [](const std::string& f) {
+        struct stat st {};
+        return ::lstat(f.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    auto salvato = [&](const std::string& quando, const std::string& rel) {
+        return Copia::dove(p, quando) + "/file/" + rel;
+    };
+    // Files changed within the last moments are never trusted by their times alone.
+    ASSERT_TRUE(Copia::fai(p, "inizio"));
+    ASSERT_TRUE(Copia::fai(p, "controllo"));
+    EXPECT_NE(inode(salvato("controllo", "fermo.txt")), inode(salvato("inizio", "fermo.txt")));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(Base::margineIdentita / 1'000'000 + 100));
+    ASSERT_TRUE(Copia::fai(p, "inizio"));
+    prove::scrivi(p + "/riscritto.txt", "xyz"); // same size and time, other bytes
+    tempo(p + "/riscritto.txt", prima);
+    prove::scrivi(p + "/cambiato.txt", "abcd");
+    tempo(p + "/toccato.txt", prima + 1s);
+    auto e = Copia::fai(p, "controllo");
+    ASSERT_TRUE(e);
+    for (const char* f : {"fermo.txt", "sub/fermo.txt"})
+        EXPECT_EQ(inode(salvato("controllo", f)), inode(salvato("inizio", f))) << f;
+    for (const char* f : {"riscritto.txt", "cambiato.txt", "toccato.txt"})
+        EXPECT_NE(inode(salvato("controllo", f)), inode(salvato("inizio", f))) << f;
+    for (const auto& [rel, v] : e->voci) {
+        EXPECT_TRUE(v.copiato) << rel;
+        EXPECT_EQ(prove::leggi(salvato("controllo", rel)), prove::leggi(p + "/" + rel)) << rel;
+    }
+    EXPECT_EQ(Copia::confronta(p)->modificati, Lista{});
 }
 
 // The end-of-work check tells the user that a vanished file is kept; after the next
