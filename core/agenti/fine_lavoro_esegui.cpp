@@ -21,7 +21,9 @@
 #include "riferimento/limiti.h"
 #include "riferimento/limiti_misura.h"
 
+#include <future>
 #include <set>
+#include <system_error>
 
 namespace velmora::FineLavoro {
 
@@ -66,14 +68,23 @@ void copiaDiControllo(const Sessione& s, const std::string& progetto, const Senz
 }
 
 // Every finding of the project's checks, each once.
-Segnalazioni segnalazioni(const ProgettoToccato& t, const Regole& regole, const EsitoCoerenza& esito,
-                          const std::vector<Copia::FileLetto>* elenco) {
+Segnalazioni segnalazioni(const EsitoCoerenza& esito, const std::vector<Misurato>& limiti, const EsitoMarchio& marchio) {
     Segnalazioni r;
     for (const auto& s : Coerenza::segnalazioni(esito)) r.insert(s);
-    for (const auto& m : Limiti::misura(t.percorso, Limiti::tutti(t.percorso, regole), elenco))
+    for (const auto& m : limiti)
         if (m.fuori) r.insert(Limiti::segnalazione(m));
-    for (const auto& s : Marchio::segnalazioni(Marchio::controlla(t.percorso, t.riferimento, elenco))) r.insert(s);
+    for (const auto& s : Marchio::segnalazioni(marchio)) r.insert(s);
     return r;
+}
+
+// Runs `f` on a thread of its own, or, when no thread can be had, where its result is
+// asked for.
+template <class F> auto aParte(const F& f) {
+    try {
+        return std::async(std::launch::async, f);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, f);
+    }
 }
 
 // The findings that the previous record did not hold, in order. A first check announces
@@ -156,6 +167,15 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     }
 
     const Regole regole = Regole::carica(t.info.mappa);
+    // In Git the checks still share one walk.
+    if (radice) g.elenco = Copia::elenca(p);
+    const std::vector<Copia::FileLetto>* elenco = g.elenco ? &*g.elenco : nullptr;
+    // The checks only read the project and each writes files of its own, so they run side
+    // by side, and outside Git the new copy with them.
+    auto limiti = aParte([&] { return Limiti::misura(p, Limiti::tutti(p, regole), elenco); });
+    auto marchio = aParte([&] { return Marchio::controlla(p, t.riferimento, elenco); });
+    std::future<void> nuovaCopia;
+    if (!radice) nuovaCopia = aParte([&] { copiaDiControllo(s, p, g); });
     EsitoCoerenza esito;
     try {
         esito = Coerenza::controlla(p, t.riferimento,
@@ -164,12 +184,10 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
                                      .letture = fileLetture(p)});
     } catch (...) {
         // Nothing is recorded or announced; the next session compares again.
-        if (!radice) copiaDiControllo(s, p, g);
+        if (nuovaCopia.valid()) nuovaCopia.get();
         throw;
     }
-    // In Git the checks still share one walk.
-    if (radice) g.elenco = Copia::elenca(p);
-    const Segnalazioni tutte = segnalazioni(t, regole, esito, g.elenco ? &*g.elenco : nullptr);
+    const Segnalazioni tutte = segnalazioni(esito, limiti.get(), marchio.get());
     const std::vector<std::string> nuoveOra = nuove(tutte, prima);
     const std::vector<std::string> ordinate(tutte.begin(), tutte.end());
 
@@ -178,7 +196,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
              " nuove");
     if (s.solvenna && Collegamenti::scriviEsito(p, Collegamenti::testoEsito(s.ai, ordinate), s.ai, Tempo::adesso()))
         registra(evento + "esito per Solvenna");
-    if (!radice) copiaDiControllo(s, p, g);
+    if (nuovaCopia.valid()) nuovaCopia.get();
     avvisa(s, p, nuoveOra, righe);
 }
 

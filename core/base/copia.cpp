@@ -45,8 +45,7 @@ bool esiste(const std::string& percorso) {
 }
 
 void rimuovi(const std::string& percorso) {
-    std::error_code e;
-    std::filesystem::remove_all(percorso, e); // never follows links out of the folder
+    File::rimuoviTutto(percorso); // never follows links out of the folder
 }
 
 std::vector<std::string> nomiIn(const std::string& cartella, bool* riuscito = nullptr) {
@@ -198,6 +197,43 @@ int64_t byteSotto(const std::string& cartella) {
     return n;
 }
 
+// A copy whose saved bytes may serve a new one, and when it was made: the earlier of the
+// time it records and the time its list was written, so that a copy dated ahead of the
+// clock vouches for nothing later (nanoseconds since 1970).
+struct Fonte {
+    const ElencoCopia* elenco;
+    std::string cartella;
+    int64_t fatta = 0;
+};
+
+std::optional<Fonte> fonte(const ElencoCopia& e, std::string cartellaCopia) {
+    const auto t = Collegamenti::data(e.data);
+    struct stat st {};
+    if (!t || ::lstat((cartellaCopia + "/elenco.json").c_str(), &st) != 0) return std::nullopt;
+    const int64_t dichiarata = std::chrono::duration_cast<std::chrono::nanoseconds>(t->time_since_epoch()).count();
+    return Fonte{&e, std::move(cartellaCopia), std::min(dichiarata, Base::Identita::di(st).modificato)};
+}
+
+// The copy holds the file's present bytes: it recorded the file with the same size and time,
+// saved its bytes, and the file has not changed since well before the copy was made (its
+// times, the status change's included, lie clearly before it: a later change, even one
+// that restored the size and modification time, would show).
+bool tieneUguale(const Fonte& f, const FileLetto& file) {
+    auto it = f.elenco->voci.find(file.relativo);
+    if (it == f.elenco->voci.end()) return false;
+    const VoceCopia& v = it->second;
+    return v.copiato && !v.sparito && v.dimensione == file.dimensione && v.data == file.data &&
+           file.identita.anteriore(f.fatta);
+}
+
+// The name under which the copy that a new one replaced waits to be made into the next one:
+// most of its saved bytes are then already in place, and a large copy is neither built nor
+// removed whole at every check.
+std::string daRiusare(const std::string& cartellaProgetto, const std::string& quando) {
+    return cartellaProgetto + "/.riuso-" + quando;
+}
+constexpr std::string_view prefissoRiuso = ".riuso-";
+
 } // namespace
 
 std::string cartellaCopie() {
@@ -246,7 +282,7 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
     std::vector<const ElencoCopia*> altre;
     for (const char* n : nomiCopie) {
         const std::optional<ElencoCopia>& e = std::string_view(n) == "inizio" ? copie.inizio : copie.controllo;
-        if (!e || (o.copie && !esiste(dove(cartellaP, n) + "/elenco.json"))) continue;
+        if (!e || (o.copie && !esiste(cartella(cartellaP) + "/" + n + "/elenco.json"))) continue;
         (n == quando ? vecchio : altre.emplace_back()) = &*e;
     }
     if (std::find(std::begin(nomiCopie), std::end(nomiCopie), quando) == std::end(nomiCopie) &&
@@ -257,14 +293,23 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
     const std::string destinazione = radice + "/" + quando;
     // The copy being made is held locked until it is in place: the housekeeping pass of
     // another run leaves it alone, and removes it once this run is gone.
+    // It starts from the copy waiting to be reused, when there is one (taken by renaming,
+    // so that two runs never share it) and its list can be read; else from nothing.
     std::string temporanea;
     File::Descrittore tenuta;
+    std::optional<ElencoCopia> elencoRiuso;
     for (int prova = 0; prova < 3 && !tenuta.aperto(); ++prova) {
         temporanea = radice + "/." + quando + "-" + casuale8() + ".tmp";
+        const bool riuso = prova == 0 && ::rename(daRiusare(radice, quando).c_str(), temporanea.c_str()) == 0;
         File::creaCartelle(temporanea + "/file");
         tenuta = File::Descrittore(::open(temporanea.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (tenuta.aperto() && !File::tieniTemporaneo(tenuta.fd(), temporanea)) tenuta = File::Descrittore();
+        if (riuso && tenuta.aperto() && !(elencoRiuso = leggiElenco(temporanea))) {
+            tenuta = File::Descrittore();
+            rimuovi(temporanea);
+        }
     }
+    std::optional<Fonte> riuso = elencoRiuso ? fonte(*elencoRiuso, temporanea) : std::nullopt;
 
     const bool troppi = static_cast<int64_t>(elenco.size()) > massimoFile;
     ElencoCopia nuovo{.cartella = cartellaP,
@@ -287,8 +332,12 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
     // `copia` writes the file's bytes to the path it is given.
     auto salva = [&](const std::string& rel, int64_t dimensione, const auto& copia) {
         std::string a = salvato(temporanea, rel);
+        if (elencoRiuso) ::unlink(a.c_str()); // what the reused copy held there
         std::string su = Percorso::cartella(a);
-        if (su != cartellaFatta && File::creaCartelle(su)) cartellaFatta = std::move(su);
+        // Folders come in listing order, so a new one's parent is almost always there.
+        if (su != cartellaFatta &&
+            ((::mkdir(su.c_str(), 0700) == 0 && ::chmod(su.c_str(), 0700) == 0) || File::creaCartelle(su)))
+            cartellaFatta = std::move(su);
         if (!copia(a)) return false;
         copiati += dimensione;
         return true;
@@ -313,11 +362,10 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
         auto tenutoAltrove = [&](const std::string& rel) {
             return std::any_of(altre.begin(), altre.end(), [&](const ElencoCopia* e) {
                 auto it = e->voci.find(rel);
-                return it != e->voci.end() && it->second.copiato &&
-                       esiste(salvato(dove(cartellaP, e->quando), rel));
+                return it != e->voci.end() && it->second.copiato && esiste(salvato(radice + "/" + e->quando, rel));
             });
         };
-        const std::string cartellaVecchia = dove(cartellaP, quando);
+        const std::string cartellaVecchia = radice + "/" + quando;
         for (const auto& [rel, v] : vecchio->voci) {
             if (nuovo.voci.count(rel) || !relativoPulito(rel)) continue;
             // A file the walk could not reach (its folder cannot be read now) is still the
@@ -340,36 +388,15 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
         }
     }
 
-    // A file as a copy recorded it, unchanged since well before that copy was made (its
-    // times, the status change's included, lie clearly before it: a later change, even one
-    // that restored the size and modification time, would show), holds the bytes saved then.
-    // When the copy was made is the earlier of the time it records and the time its list
-    // was written, so that a copy dated ahead of the clock vouches for nothing later.
-    struct Fonte {
-        const ElencoCopia* elenco;
-        int64_t fatta; // nanoseconds since 1970
-    };
+    // A file that a copy holds as it is now shares that copy's saved bytes.
     std::vector<Fonte> fonti;
-    for (const ElencoCopia* e : altre) fonti.push_back({e, 0});
-    if (vecchio) fonti.insert(fonti.begin(), {vecchio, 0});
-    std::erase_if(fonti, [&](Fonte& f) {
-        const auto t = Collegamenti::data(f.elenco->data);
-        struct stat st {};
-        if (!t || ::lstat((dove(cartellaP, f.elenco->quando) + "/elenco.json").c_str(), &st) != 0) return true;
-        f.fatta = std::min<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(t->time_since_epoch()).count(),
-                                    Base::Identita::di(st).modificato);
-        return false;
-    });
+    if (vecchio)
+        if (auto f = fonte(*vecchio, radice + "/" + vecchio->quando)) fonti.push_back(std::move(*f));
+    for (const ElencoCopia* e : altre)
+        if (auto f = fonte(*e, radice + "/" + e->quando)) fonti.push_back(std::move(*f));
     auto salvatoUguale = [&](const FileLetto& f) -> std::optional<std::string> {
-        for (const Fonte& fonte : fonti) {
-            auto it = fonte.elenco->voci.find(f.relativo);
-            if (it == fonte.elenco->voci.end()) continue;
-            const VoceCopia& v = it->second;
-            if (!v.copiato || v.sparito || v.dimensione != f.dimensione || v.data != f.data ||
-                !f.identita.anteriore(fonte.fatta))
-                continue;
-            return salvato(dove(cartellaP, fonte.elenco->quando), f.relativo);
-        }
+        for (const Fonte& fonte : fonti)
+            if (tieneUguale(fonte, f)) return salvato(fonte.cartella, f.relativo);
         return std::nullopt;
     };
 
@@ -380,6 +407,11 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
         const std::string& rel = f->relativo;
         VoceCopia& v = nuovo.voci[rel];
         if (troppi || Base::corrisponde(rel, Base::segreti()) || !entra(v.dimensione)) continue;
+        if (riuso && tieneUguale(*riuso, *f)) {
+            v.copiato = true;
+            copiati += v.dimensione;
+            continue;
+        }
         v.copiato = salva(rel, v.dimensione, [&](const std::string& a) {
             if (auto gia = salvatoUguale(*f); gia && ::linkat(AT_FDCWD, gia->c_str(), AT_FDCWD, a.c_str(), 0) == 0)
                 return true;
@@ -387,6 +419,14 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
             return da.aperto() && File::copiaDa(da.fd(), a, static_cast<uint64_t>(v.dimensione));
         });
     }
+
+    // Saved bytes of the reused copy that the new one does not hold go.
+    if (elencoRiuso)
+        for (const auto& [rel, v] : elencoRiuso->voci) {
+            if (!v.copiato || !relativoPulito(rel)) continue;
+            auto it = nuovo.voci.find(rel);
+            if (it == nuovo.voci.end() || !it->second.copiato) ::unlink(salvato(temporanea, rel).c_str());
+        }
 
     if (!File::scriviAtomicoSilenzioso(temporanea + "/elenco.json", Json::compatto(nlohmann::json(nuovo)))) {
         rimuovi(temporanea);
@@ -398,7 +438,7 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
     // is there at every moment, even when the run is killed here. The old one, now under
     // the temporary name, goes next; a run killed before leaves it to the next pass.
     if (Piattaforma::scambia(temporanea, destinazione)) {
-        rimuovi(temporanea);
+        if (::rename(temporanea.c_str(), daRiusare(radice, quando).c_str()) != 0) rimuovi(temporanea);
         return nuovo;
     }
     if (errno == ENOENT && ::rename(temporanea.c_str(), destinazione.c_str()) == 0) return nuovo; // the first one
@@ -430,8 +470,15 @@ void pulisci(Tempo::Istante adesso) {
     for (const auto& progetto : progetti) {
         if (progetto.front() == '.') continue;
         const std::string cartellaProgetto = radice + "/" + progetto;
+        std::vector<std::string> riusi;
         for (const auto& nome : nomiIn(cartellaProgetto)) {
             const std::string p = cartellaProgetto + "/" + nome;
+            // A replaced copy waiting to be reused lives as long as the copy it would become;
+            // it is no copy of its own, so its bytes count as they did before it was kept.
+            if (nome.starts_with(prefissoRiuso)) {
+                riusi.push_back(nome);
+                continue;
+            }
             if (nome.front() == '.') {
                 // A copy that another run is making holds room that counts; one that a
                 // killed run left behind, or an old one it swapped out, goes now.
@@ -448,6 +495,9 @@ void pulisci(Tempo::Istante adesso) {
             }
             ricordate.push_back({p, *t, r->byte});
         }
+        for (const auto& nome : riusi)
+            if (!esiste(cartellaProgetto + "/" + nome.substr(prefissoRiuso.size()) + "/elenco.json"))
+                rimuovi(cartellaProgetto + "/" + nome);
     }
 
     int64_t totale = inUso;
@@ -458,6 +508,7 @@ void pulisci(Tempo::Istante adesso) {
     for (const auto& r : ricordate) {
         if (totale <= massimoTotale) break;
         rimuovi(r.cartella);
+        rimuovi(daRiusare(Percorso::cartella(r.cartella), Percorso::nome(r.cartella)));
         totale -= r.dimensione;
     }
 }

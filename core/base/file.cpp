@@ -401,10 +401,51 @@ bool tieniTemporaneo(int fd, const std::string& percorso) {
            aperto.st_ino == nome.st_ino;
 }
 
+namespace {
+
+// Empties the open folder `cartella` (closed here).
+void svuota(int cartella) {
+    DIR* d = ::fdopendir(cartella);
+    if (!d) {
+        ::close(cartella);
+        return;
+    }
+    const int fd = ::dirfd(d);
+    std::vector<std::string> sotto;
+    while (dirent* e = ::readdir(d)) {
+        const char* n = e->d_name;
+        if ((n[0] == '.' && n[1] == 0) || (n[0] == '.' && n[1] == '.' && n[2] == 0)) continue;
+        bool cartella = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            cartella = ::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (cartella)
+            sotto.emplace_back(n);
+        else
+            ::unlinkat(fd, n, 0);
+    }
+    for (const auto& n : sotto) {
+        const int f = ::openat(fd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (f >= 0) svuota(f);
+        ::unlinkat(fd, n.c_str(), AT_REMOVEDIR);
+    }
+    ::closedir(d);
+}
+
+} // namespace
+
+void rimuoviTutto(const std::string& percorso) {
+    if (::unlink(percorso.c_str()) == 0 || (errno != EISDIR && errno != EPERM)) return;
+    const int f = ::open(percorso.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (f < 0) return;
+    svuota(f);
+    ::rmdir(percorso.c_str());
+}
+
 Avanzo togliAvanzo(const std::string& percorso, int64_t secondiSenzaBlocco) {
     auto togli = [&] {
-        std::error_code e;
-        std::filesystem::remove_all(percorso, e); // never follows a link out of the folder
+        rimuoviTutto(percorso); // never follows a link out of the folder
         return Avanzo::tolto;
     };
     Descrittore fd(::open(percorso.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));

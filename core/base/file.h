@@ -139,6 +139,10 @@ void togliTemporanei(const std::string& cartella, int64_t secondiSenzaBlocco, st
 // Writes a new file with these bytes: never one that is already there, nor through a link
 // planted in its place. False, with nothing left behind, when it cannot be written.
 bool scriviNuovo(const std::string& percorso, std::string_view contenuto, unsigned permessi = 0600);
+// Removes the file or the folder with everything in it; a link is removed, never followed.
+// What cannot be removed stays. A folder's entries are told apart by the listing's own
+// type where the file system gives it, so a large tree costs no look at each entry.
+void rimuoviTutto(const std::string& percorso);
 // Creates a folder and its parents; new folders get `permessi`. False on failure.
 bool creaCartelle(const std::string& percorso, unsigned permessi = 0700);
 

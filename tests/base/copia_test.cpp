@@ -265,8 +265,9 @@ TEST(Copia, LaBaseELaCopiaPiuRecente) {
     EXPECT_EQ(Copia::base(p.percorso())->quando, "inizio"); // a tie goes to "inizio"
     ASSERT_TRUE(Copia::fai(p.percorso(), "controllo", {.adesso = t0 + 1ms}));
     EXPECT_EQ(Copia::base(p.percorso())->quando, "controllo");
-    // Replacing a copy leaves only the two copies.
-    EXPECT_EQ(nomiIn(Copia::cartella(p.percorso())), (Lista{"controllo", "inizio"}));
+    // Replacing a copy leaves the two copies, and the replaced one waiting to be made into
+    // the next.
+    EXPECT_EQ(nomiIn(Copia::cartella(p.percorso())), (Lista{".riuso-controllo", "controllo", "inizio"}));
 }
 
 TEST(Copia, RigheNelleDueLingue) {
@@ -321,6 +322,8 @@ TEST(Copia, PuliziaDiAvanziCopieVecchieETotale) {
     copia("k1/inizio", adesso - 15 * 24h, 1);
     copia("k1/controllo", adesso - 14 * 24h, 1);              // exactly 14 days: kept
     copia("k5/inizio", adesso - 14 * 24h - 1ms, 1);           // a moment older: removed
+    copia("k5/.riuso-inizio", adesso, 1);                     // goes with the copy it would become
+    copia("k1/.riuso-controllo", adesso, 1);                  // stays with its copy
     prove::scrivi(radice + "/k2/controllo/elenco.json", "{"); // unreadable: left alone, not counted
     // A summary that is not about the list there now is not believed.
     prove::scrivi(radice + "/k2/controllo/riassunto.json",
@@ -329,7 +332,7 @@ TEST(Copia, PuliziaDiAvanziCopieVecchieETotale) {
                   R"({"cartella":"/p","quando":"inizio","data":"ieri","voci":{},"soloElenco":false})");
     avanzo(".k6", adesso - 48h); // not a project's folder
     Copia::pulisci(adesso);
-    EXPECT_EQ(nomiIn(radice + "/k1"), (Lista{".controllo-cccccccc.tmp", "controllo"}));
+    EXPECT_EQ(nomiIn(radice + "/k1"), (Lista{".controllo-cccccccc.tmp", ".riuso-controllo", "controllo"}));
     EXPECT_EQ(nomiIn(radice + "/k2"), (Lista{"controllo", "inizio"}));
     EXPECT_TRUE(nomiIn(radice + "/k5").empty());
     EXPECT_TRUE(fs::exists(radice + "/.k6"));
@@ -400,6 +403,34 @@ TEST(Copia, FileInvariatiCondividonoIByteSalvati) {
         EXPECT_EQ(prove::leggi(salvato("controllo", rel)), prove::leggi(p + "/" + rel)) << rel;
     }
     EXPECT_EQ(Copia::confronta(p)->modificati, Lista{});
+
+    // The replaced copy is made into the next one: what it holds as the files are now is
+    // kept, the rest written again or dropped, so the copy is what a new one would be.
+    auto fileSalvati = [&] {
+        Lista r;
+        for (const auto& v : fs::recursive_directory_iterator(Copia::dove(p, "controllo") + "/file"))
+            if (v.is_regular_file()) r.push_back(fs::relative(v.path(), Copia::dove(p, "controllo") + "/file"));
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(Base::margineIdentita / 1'000'000 + 100));
+    for (int giro = 0; giro < 3; ++giro) {
+        SCOPED_TRACE(giro);
+        prove::scrivi(p + "/cambiato.txt", "giro " + std::to_string(giro));
+        if (giro == 1) fs::remove(p + "/toccato.txt");
+        if (giro == 1) prove::scrivi(p + "/.env", "K=1"); // never saved
+        if (giro == 2) prove::scrivi(p + "/toccato.txt", "di nuovo");
+        e = Copia::fai(p, "controllo");
+        ASSERT_TRUE(e);
+        Lista attesi;
+        for (const auto& [rel, v] : e->voci) {
+            if (!v.copiato) continue;
+            attesi.push_back(rel);
+            EXPECT_EQ(prove::leggi(salvato("controllo", rel)), prove::leggi(p + "/" + rel)) << rel;
+        }
+        EXPECT_EQ(fileSalvati(), attesi);
+        EXPECT_EQ(Copia::confronta(p)->modificati, Lista{});
+    }
 }
 
 // The end-of-work check tells the user that a vanished file is kept; after the next

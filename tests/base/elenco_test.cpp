@@ -259,6 +259,25 @@ TEST(File, TemporaneiDiScrittoriMorti) {
     EXPECT_EQ(nomi(), (Lista{".d.json.abc12", ".f.json.ab-12c", ".nascosto", "c.json"}));
 }
 
+// A folder goes with everything in it, read-only files and folders too; links inside it
+// go without their targets being touched, and a link given itself goes alone.
+TEST(File, RimuoviTuttoNonSegueICollegamenti) {
+    prove::CartellaTemporanea t;
+    for (const char* f : {"via/a.txt", "via/sub/b.txt", "via/sub/profonda/c.txt", "fuori/d.txt", "fuori/e.txt"})
+        prove::scrivi(t / f, "x");
+    fs::create_symlink(t / "fuori", t / "via/sub/cartella");
+    fs::create_symlink(t / "fuori/e.txt", t / "via/file");
+    fs::create_symlink(t / "fuori", t / "collegamento");
+    fs::permissions(t / "via/sub/b.txt", fs::perms::owner_read);
+    File::rimuoviTutto(t / "via");
+    File::rimuoviTutto(t / "collegamento");
+    File::rimuoviTutto(t / "manca");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(t / "via")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(t / "collegamento")));
+    EXPECT_TRUE(fs::exists(t / "fuori/d.txt"));
+    EXPECT_TRUE(fs::exists(t / "fuori/e.txt"));
+}
+
 TEST(File, AppendiRigaSostituisceGliACapo) {
     prove::CartellaTemporanea t;
     File::appendiRiga(t / "log", "uno\ndue\rtre");

@@ -46,12 +46,14 @@ void avviaEUccidi(const std::vector<std::string>& argomenti, const std::string& 
 }
 
 // The names in the folder that begin with ".": what the system only ever names while it
-// writes.
+// writes, apart from a replaced copy kept to be made into the next one.
 std::vector<std::string> nascosti(const std::string& cartella) {
     std::vector<std::string> r;
     std::error_code e;
-    for (const auto& v : fs::directory_iterator(cartella, e))
-        if (v.path().filename().string().front() == '.') r.push_back(v.path().filename());
+    for (const auto& v : fs::directory_iterator(cartella, e)) {
+        const std::string n = v.path().filename();
+        if (n.front() == '.' && !n.starts_with(".riuso-")) r.push_back(n);
+    }
     return r;
 }
 
