@@ -181,7 +181,8 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         esito = Coerenza::controlla(p, t.riferimento,
                                     {.regole = regole,
                                      .scelte = Coerenza::scelteDelSito(t.info.scelte, p),
-                                     .letture = fileLetture(p)});
+                                     .letture = fileLetture(p),
+                                     .elencoDerivato = elenco});
     } catch (...) {
         // Nothing is recorded or announced; the next session compares again.
         if (nuovaCopia.valid()) nuovaCopia.get();

@@ -293,14 +293,16 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
     const std::string destinazione = radice + "/" + quando;
     // The copy being made is held locked until it is in place: the housekeeping pass of
     // another run leaves it alone, and removes it once this run is gone.
+    const bool troppi = static_cast<int64_t>(elenco.size()) > massimoFile;
     // It starts from the copy waiting to be reused, when there is one (taken by renaming,
-    // so that two runs never share it) and its list can be read; else from nothing.
+    // so that two runs never share it) and its list can be read; else from nothing. A copy
+    // that is a list only has nothing to reuse.
     std::string temporanea;
     File::Descrittore tenuta;
     std::optional<ElencoCopia> elencoRiuso;
     for (int prova = 0; prova < 3 && !tenuta.aperto(); ++prova) {
         temporanea = radice + "/." + quando + "-" + casuale8() + ".tmp";
-        const bool riuso = prova == 0 && ::rename(daRiusare(radice, quando).c_str(), temporanea.c_str()) == 0;
+        const bool riuso = prova == 0 && !troppi && ::rename(daRiusare(radice, quando).c_str(), temporanea.c_str()) == 0;
         File::creaCartelle(temporanea + "/file");
         tenuta = File::Descrittore(::open(temporanea.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (tenuta.aperto() && !File::tieniTemporaneo(tenuta.fd(), temporanea)) tenuta = File::Descrittore();
@@ -311,7 +313,6 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
     }
     std::optional<Fonte> riuso = elencoRiuso ? fonte(*elencoRiuso, temporanea) : std::nullopt;
 
-    const bool troppi = static_cast<int64_t>(elenco.size()) > massimoFile;
     ElencoCopia nuovo{.cartella = cartellaP,
                       .quando = quando,
                       .data = Tempo::isoUtc(adesso, true),
@@ -428,7 +429,7 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
             if (it == nuovo.voci.end() || !it->second.copiato) ::unlink(salvato(temporanea, rel).c_str());
         }
 
-    if (!File::scriviAtomicoSilenzioso(temporanea + "/elenco.json", Json::compatto(nlohmann::json(nuovo)))) {
+    if (!File::scriviAtomicoSilenzioso(temporanea + "/elenco.json", testoElenco(nuovo))) {
         rimuovi(temporanea);
         return std::nullopt;
     }
@@ -438,7 +439,7 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
     // is there at every moment, even when the run is killed here. The old one, now under
     // the temporary name, goes next; a run killed before leaves it to the next pass.
     if (Piattaforma::scambia(temporanea, destinazione)) {
-        if (::rename(temporanea.c_str(), daRiusare(radice, quando).c_str()) != 0) rimuovi(temporanea);
+        if (troppi || ::rename(temporanea.c_str(), daRiusare(radice, quando).c_str()) != 0) rimuovi(temporanea);
         return nuovo;
     }
     if (errno == ENOENT && ::rename(temporanea.c_str(), destinazione.c_str()) == 0) return nuovo; // the first one

@@ -57,6 +57,43 @@ void from_json(const json& j, ElencoCopia& e) {
     e.soloElenco = booleanoRichiesto(j, "soloElenco");
 }
 
+std::string testoElenco(const ElencoCopia& e) {
+    // Keys in the order of the tree's sorted objects.
+    std::string o;
+    o.reserve(128 + e.voci.size() * (64 + (e.voci.empty() ? 0 : e.voci.begin()->first.size())));
+    o += '{';
+    if (e.ai) {
+        o += "\"ai\":";
+        Json::aggiungiTesto(o, *e.ai);
+        o += ',';
+    }
+    o += "\"cartella\":";
+    Json::aggiungiTesto(o, e.cartella);
+    o += ",\"data\":";
+    Json::aggiungiTesto(o, e.data);
+    o += ",\"quando\":";
+    Json::aggiungiTesto(o, e.quando);
+    o += e.soloElenco ? ",\"soloElenco\":true" : ",\"soloElenco\":false";
+    o += ",\"voci\":{";
+    bool prima = true;
+    for (const auto& [percorso, v] : e.voci) {
+        if (!prima) o += ',';
+        prima = false;
+        Json::aggiungiTesto(o, percorso);
+        o += v.copiato ? ":{\"copiato\":true,\"data\":" : ":{\"copiato\":false,\"data\":";
+        Json::aggiungiNumero(o, v.data);
+        o += ",\"dimensione\":";
+        o += std::to_string(v.dimensione);
+        if (v.sparito) {
+            o += ",\"sparito\":";
+            Json::aggiungiTesto(o, *v.sparito);
+        }
+        o += '}';
+    }
+    o += "}}";
+    return o;
+}
+
 void to_json(json& j, const StatoCopia& s) {
     j = json{{"quando", s.quando}, {"data", s.data},       {"modificati", s.modificati},
              {"nuovi", s.nuovi},   {"spariti", s.spariti}, {"recuperabili", s.recuperabili}};

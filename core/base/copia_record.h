@@ -58,6 +58,10 @@ void from_json(const nlohmann::json& j, VoceCopia& v);
 void to_json(nlohmann::json& j, const ElencoCopia& e);
 void from_json(const nlohmann::json& j, ElencoCopia& e);
 void to_json(nlohmann::json& j, const StatoCopia& s);
+
+// The list as compact JSON, byte for byte what Json::compatto of to_json gives, written
+// straight from the record: a list of many thousands of entries needs no tree.
+std::string testoElenco(const ElencoCopia& e);
 void from_json(const nlohmann::json& j, StatoCopia& s);
 
 } // namespace velmora

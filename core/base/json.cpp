@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/massimi.h"
+#include "base/testo.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,42 @@ namespace velmora::Json {
 std::string bello(const json& j) { return j.dump(2, ' ', false, json::error_handler_t::replace); }
 
 std::string compatto(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// Quotes, backslashes and control characters escaped, everything else as it is. Text that
+// is not valid UTF-8 goes through the library itself, which replaces the bad bytes.
+void aggiungiTesto(std::string& o, std::string_view s) {
+    if (!Testo::utf8Valido(s)) {
+        o += compatto(json(std::string(s)));
+        return;
+    }
+    o += '"';
+    size_t da = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        o.append(s.substr(da, i - da));
+        da = i + 1;
+        switch (c) {
+        case '"': o += "\\\""; break;
+        case '\\': o += "\\\\"; break;
+        case '\b': o += "\\b"; break;
+        case '\t': o += "\\t"; break;
+        case '\n': o += "\\n"; break;
+        case '\f': o += "\\f"; break;
+        case '\r': o += "\\r"; break;
+        default: {
+            static constexpr char cifre[] = "0123456789abcdef";
+            o += "\\u00";
+            o += cifre[c >> 4];
+            o += cifre[c & 15];
+        }
+        }
+    }
+    o.append(s.substr(da));
+    o += '"';
+}
+
+void aggiungiNumero(std::string& o, double n) { o += json(n).dump(); }
 
 std::optional<json> analizza(std::string_view testo) {
     // nlohmann stops at a NUL byte as if the text ended there, so "{}\0anything" would read

@@ -15,6 +15,11 @@ using json = nlohmann::json;
 std::string bello(const json& j);
 // One line, sorted keys.
 std::string compatto(const json& j);
+// Appends the text as a JSON string exactly as `compatto` writes it, for writers that stream
+// large records without building a tree.
+void aggiungiTesto(std::string& o, std::string_view s);
+// The same for a number, as `compatto` writes it (the shortest text that reads back equal).
+void aggiungiNumero(std::string& o, double n);
 // Parsed, or absent for anything that is not JSON or nests deeper than
 // Massimo::profonditaJson. Never throws.
 std::optional<json> analizza(std::string_view testo);

@@ -509,46 +509,11 @@ std::map<std::string, Cache> CacheLetta::tutte() const {
 
 namespace {
 
-// A JSON string as Json::compatto writes it: quotes, backslashes and control characters
-// escaped, everything else as it is. Text that is not valid UTF-8 goes through the JSON
-// library itself, which replaces the bad bytes.
-void stringa(std::string& o, std::string_view s) {
-    if (!Testo::utf8Valido(s)) {
-        o += Json::compatto(Json::json(std::string(s)));
-        return;
-    }
-    o += '"';
-    size_t da = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        o.append(s.substr(da, i - da));
-        da = i + 1;
-        switch (c) {
-        case '"': o += "\\\""; break;
-        case '\\': o += "\\\\"; break;
-        case '\b': o += "\\b"; break;
-        case '\t': o += "\\t"; break;
-        case '\n': o += "\\n"; break;
-        case '\f': o += "\\f"; break;
-        case '\r': o += "\\r"; break;
-        default: {
-            static constexpr char cifre[] = "0123456789abcdef";
-            o += "\\u00";
-            o += cifre[c >> 4];
-            o += cifre[c & 15];
-        }
-        }
-    }
-    o.append(s.substr(da));
-    o += '"';
-}
-
 void lista(std::string& o, std::span<const std::string_view> v) {
     o += '[';
     for (size_t i = 0; i < v.size(); ++i) {
         if (i) o += ',';
-        stringa(o, v[i]);
+        Json::aggiungiTesto(o, v[i]);
     }
     o += ']';
 }
@@ -564,9 +529,9 @@ std::string testoCache(std::span<const VoceDaScrivere> voci) {
         const Magazzino& m = *v.magazzino;
         const LettoVista& l = v.letto;
         if (i) o += ',';
-        stringa(o, v.percorso);
+        Json::aggiungiTesto(o, v.percorso);
         o += ":{\"firma\":";
-        stringa(o, v.firma);
+        Json::aggiungiTesto(o, v.firma);
         // Keys in the order of a std::map, as the records' JSON objects keep them.
         o += ",\"letto\":{\"caratteri\":";
         lista(o, m.di(l.caratteri));
@@ -587,7 +552,7 @@ std::string testoCache(std::span<const VoceDaScrivere> voci) {
         for (uint32_t k = 0; k < l.variabili.quanti; ++k) {
             const auto& [nome, valori] = m.variabili[l.variabili.da + k];
             if (k) o += ',';
-            stringa(o, nome);
+            Json::aggiungiTesto(o, nome);
             o += ':';
             lista(o, m.di(valori));
         }

@@ -175,7 +175,10 @@ EsitoCoerenza controlla(const std::string& progetto, const std::string& riferime
     EsitoCoerenza r;
     r.confronto =
         Confronto::confronta(progetto, riferimento,
-                             {.regole = opzioni.regole, .scelte = std::move(tutte), .letture = opzioni.letture});
+                             {.regole = opzioni.regole,
+                              .scelte = std::move(tutte),
+                              .letture = opzioni.letture,
+                              .elencoDerivato = opzioni.elencoDerivato});
 
     for (auto& n : notizie) {
         if (n.stato != "applicata" || !git) continue;

@@ -4,6 +4,7 @@
 // their reference commits changed, and news marked as applied are looked for in the
 // project's files. The notebook and the application's links file are only ever read.
 
+#include "base/elenco.h"
 #include "base/regole.h"
 #include "base/scelta.h"
 #include "riferimento/coerenza_record.h"
@@ -33,6 +34,7 @@ struct OpzioniCoerenza {
     Regole regole{};              // the reference's approved map; the empty map when not given
     std::vector<Scelta> scelte{}; // the user's own choices for the project
     std::optional<std::string> letture{}; // passed to the comparison (OpzioniConfronto)
+    const std::vector<Base::FileElencato>* elencoDerivato = nullptr; // the same
 };
 
 // The project check: the notebook's choices join the user's (a user's choice for a file

@@ -45,6 +45,8 @@ bool fuoriDalProgetto(const std::string& file) {
 struct ElencoRiferimento {
     std::vector<std::string> file;
     std::optional<std::string> radice, rel; // the Git root and the reference relative to it
+    // Outside Git, what the walk read of each file (the same order as `file`).
+    std::vector<Base::FileElencato> attributi;
 };
 
 ElencoRiferimento elencoRiferimento(const std::string& R) {
@@ -52,7 +54,14 @@ ElencoRiferimento elencoRiferimento(const std::string& R) {
     if (!Base::elencabile(R)) throw Base::Errore::riferimentoIlleggibile(R);
     e.radice = Base::radiceGit(R);
     if (!e.radice) {
-        e.file = Base::elencaFile(R, {});
+        // Each file's attributes are read by the walk, through its open folder.
+        if (auto a = Base::elencaConAttributi(R)) {
+            e.attributi = std::move(*a);
+            e.file.reserve(e.attributi.size());
+            for (const auto& f : e.attributi) e.file.push_back(f.relativo);
+        } else {
+            e.file = Base::elencaFile(R, {}); // throws what the walk throws
+        }
         return e;
     }
     e.rel = Base::relativo(R, *e.radice);
@@ -221,11 +230,26 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     const int64_t inizio = Base::istanteNs();
     const LettureConfronto lette = o.letture ? LettureConfronto::leggi(*o.letture, P, R) : LettureConfronto();
     LettureConfronto ora;
+    ora.riserva(L.size());
+    // What the listings read of each path.
+    using Noti = std::unordered_map<std::string_view, const Base::FileElencato*>;
+    auto noti = [](const std::vector<Base::FileElencato>* elenco) {
+        Noti n;
+        if (!elenco) return n;
+        n.reserve(elenco->size());
+        for (const auto& f : *elenco) n.emplace(f.relativo, &f);
+        return n;
+    };
+    const Noti notiR = noti(&elenco.attributi), notiP = noti(o.elencoDerivato);
+    auto noto = [](const Noti& n, const std::string& f) -> const Base::FileElencato* {
+        auto it = n.find(f);
+        return it == n.end() ? nullptr : it->second;
+    };
     Lato latoR(R, vietate), latoP(P, vietate);
     for (const auto& f : L) {
-        Voce r = latoR.guarda(f);
+        Voce r = latoR.guarda(f, noto(notiR, f));
         if (!r.esiste || r.cartella) continue;
-        Voce p = latoP.guarda(f);
+        Voce p = latoP.guarda(f, noto(notiP, f));
         if (!p.esiste || p.cartella) {
             e.mancanti.push_back(f);
             continue;

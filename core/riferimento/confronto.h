@@ -3,6 +3,7 @@
 // judging the differences by the reference's approved map and the user's intended
 // choices. Nothing is written.
 
+#include "base/elenco.h"
 #include "base/regole.h"
 #include "base/scelta.h"
 #include "riferimento/esito_confronto.h"
@@ -29,6 +30,9 @@ struct OpzioniConfronto {
     // A file where the pairs read are remembered (LettureConfronto), so that the next
     // comparison reads only what changed since; none when absent.
     std::optional<std::string> letture{};
+    // The project's listing with attributes (Base::elencaConAttributi of its resolved path),
+    // when the caller has it: its plain files are then not looked at again.
+    const std::vector<Base::FileElencato>* elencoDerivato = nullptr;
 };
 
 // Throws Base::Errore: cartellaVietata when the project or the reference lies in a

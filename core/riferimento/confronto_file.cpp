@@ -18,18 +18,25 @@ std::string Lato::percorso(const std::string& relativo) const { return Percorso:
 
 int Lato::apri(const std::string& relativo) const { return albero_.apri(relativo); }
 
-Voce Lato::guarda(const std::string& relativo) {
+Voce Lato::guarda(const std::string& relativo, const Base::FileElencato* noto) {
     Voce v;
     std::string p = percorso(relativo);
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0) return v;
-    const bool collegamento = S_ISLNK(st.st_mode);
-    if (collegamento && ::stat(p.c_str(), &st) != 0) return v; // a broken link is no file
-    v.esiste = true;
-    v.cartella = S_ISDIR(st.st_mode);
-    v.regolare = S_ISREG(st.st_mode);
-    v.dimensione = static_cast<int64_t>(st.st_size);
-    v.identita = Base::Identita::di(st);
+    bool collegamento = false;
+    if (noto && noto->letto && noto->regolare && !noto->collegamento) {
+        v.esiste = v.regolare = true;
+        v.dimensione = noto->dimensione;
+        v.identita = noto->identita;
+    } else {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) return v;
+        collegamento = S_ISLNK(st.st_mode);
+        if (collegamento && ::stat(p.c_str(), &st) != 0) return v; // a broken link is no file
+        v.esiste = true;
+        v.cartella = S_ISDIR(st.st_mode);
+        v.regolare = S_ISREG(st.st_mode);
+        v.dimensione = static_cast<int64_t>(st.st_size);
+        v.identita = Base::Identita::di(st);
+    }
     if (!vietate_.vuota() && !v.cartella) {
         std::string reale;
         if (collegamento) {

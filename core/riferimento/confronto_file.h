@@ -28,7 +28,9 @@ class Lato {
 public:
     Lato(std::string radice, const Vietate& vietate);
     std::string percorso(const std::string& relativo) const;
-    Voce guarda(const std::string& relativo);
+    // `noto`, when given, is what a listing of this side read of the path (links not
+    // followed): a plain regular file needs no look of its own then.
+    Voce guarda(const std::string& relativo, const Base::FileElencato* noto = nullptr);
     // The regular file, opened for reading (a descriptor the caller closes, or -1). A
     // link on the way, to a folder or to the file, is followed only to a place outside
     // every never-open folder, checked when it is opened: a link that took a folder's

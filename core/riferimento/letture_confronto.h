@@ -28,6 +28,8 @@ class LettureConfronto {
     // Notes a pair compared now (or found unchanged). The path is kept as a view: it must
     // outlive the writing.
     void registra(std::string_view relativo, const Base::Identita& r, const Base::Identita& p, bool uguali);
+    // Room for that many pairs noted.
+    void riserva(size_t n) { coppie_.reserve(n); }
 
     // Replaces the file with the pairs noted, as seen from `istante` (nanoseconds since
     // 1970), taken before the first file was looked at. Failures are ignored.

@@ -100,6 +100,18 @@ TEST(Copia, ElencoScrittoCompattoERilettoUguale) {
     auto c = Copia::fai(p, "controllo", {.ai = "codex", .adesso = adesso});
     ASSERT_TRUE(c);
     EXPECT_EQ(Copia::leggi(p, "controllo")->ai, "codex");
+
+    // Written straight from the record, byte for byte what the JSON library writes.
+    ElencoCopia strano{.cartella = "/p/\"x\"\\\t\x01\xff",
+                       .quando = "inizio",
+                       .data = "2026-03-05T14:07:09.120Z",
+                       .ai = "a\nb",
+                       .voci = {{"uno", {.dimensione = 0, .data = 0, .copiato = true}},
+                                {"due/\u00e8 \"q\"", {.dimensione = -1, .data = 1741183629.1234567, .copiato = false}},
+                                {"tre", {.dimensione = INT64_MAX, .data = 1e21, .copiato = true, .sparito = "ieri"}},
+                                {"quattro\xc3", {.dimensione = 5, .data = -0.5, .copiato = false}}},
+                       .soloElenco = true};
+    for (ElencoCopia l : {*e, *c, strano, ElencoCopia{}}) EXPECT_EQ(testoElenco(l), Json::compatto(nlohmann::json(l)));
 }
 
 TEST(Copia, ElenchiIlleggibili) {

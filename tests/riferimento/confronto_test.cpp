@@ -2,9 +2,11 @@
 
 #include "riferimento/confronto.h"
 
+#include "base/elenco.h"
 #include "base/errore.h"
 #include "base/identita.h"
 #include "base/impostazioni.h"
+#include "base/percorsi.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
 #include "aiuto.h"
@@ -88,6 +90,10 @@ TEST(Confronta, IdenticiDiversiMancanti) {
     EXPECT_EQ(liste(e), (Liste{{"collegato.txt", "sotto/uguale.txt", "uguale.txt", "vuoto.txt"},
                                {"diverso.txt", "pipa", "pipa-file", "taglia.txt"},
                                {"cartella.txt", "manca.txt", "rotto.txt"}}));
+    // With the project's listing in hand the links, folders and pipes are still looked at.
+    const auto elenco = Base::elencaConAttributi(Base::reale(P));
+    ASSERT_TRUE(elenco);
+    EXPECT_EQ(liste(Confronto::confronta(P, R, {.elencoDerivato = &*elenco})), liste(e));
     EXPECT_EQ(e.derivato, P);
     EXPECT_EQ(e.riferimento, R);
     EXPECT_EQ(e.regole, "");
@@ -439,6 +445,9 @@ TEST(Confronta, UnCollegamentoVersoUnaCartellaVietataNonVieneLetto) {
     regole.regoleContenuto = {{{"file", "a.txt"}, {"deve_contenere", "segreto"}}};
     auto e = Confronto::confronta(P, R, {.regole = regole});
     EXPECT_EQ(liste(e), (Liste{{}, {"a.txt", "sotto/b.txt"}, {}}));
+    const auto elenco = Base::elencaConAttributi(Base::reale(P));
+    ASSERT_TRUE(elenco);
+    EXPECT_EQ(liste(Confronto::confronta(P, R, {.regole = regole, .elencoDerivato = &*elenco})), liste(e));
     EXPECT_EQ(e.giudizio->regole_contenuto.size(), 1u);
 }
 
