@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <simdjson.h>
 #include <unistd.h>
@@ -290,20 +291,25 @@ LettoMarchio Magazzino::letto(const LettoVista& v) const {
 // The text as read, and what decoding it needed.
 struct CacheLetta::Testo {
     std::string testo;
-    simdjson::dom::parser parser;
+    simdjson::ondemand::parser parser;
     // The records of the reader above, when the text had to be read by it.
     std::map<std::string, Cache> riserva;
 };
 
 namespace {
 
+namespace od = simdjson::ondemand;
+
 // Nesting that the fast reader takes on; anything deeper is left to the reader above, so
 // that the limit on nesting stays exactly its own.
 constexpr size_t profonditaVeloce = 32;
 
-// A "\u" escape of a UTF-16 surrogate: the reader above rejects one that stands alone,
-// which the fast reader need not do.
-bool surrogatoScritto(std::string_view t) {
+// What the fast reader leaves to the reader above: a "\u" escape of a UTF-16 surrogate
+// (the reader above rejects one that stands alone) and any control character (which it
+// rejects inside a string; the cache is written without any).
+bool soloPerIlLettoreGenerale(std::string_view t) {
+    for (unsigned char c : t)
+        if (c < 0x20) return true;
     for (size_t p = t.find('\\'); p != std::string_view::npos; p = t.find('\\', p + 2)) {
         if (p + 3 < t.size() && t[p + 1] == 'u' && (t[p + 2] == 'd' || t[p + 2] == 'D')) {
             const char c = t[p + 3];
@@ -313,49 +319,71 @@ bool surrogatoScritto(std::string_view t) {
     return false;
 }
 
-// Decoding of the parsed document into the store, by the rules of the reader above: each
-// key counts with its last value, which must decode; unknown keys are passed over.
+// The document read in one pass, with no tree, into the store. It takes only the cache as
+// it is written: known keys whose values are of their types. Anything else (an unknown key,
+// a value of another type, a syntax error) stops it, and the reader above decides, so that
+// a value the pass would skip unseen is never taken on trust. A key given twice counts with
+// its last value, as in the reader above. Texts without escapes are viewed in the text
+// itself; others are unescaped by the parser, into its own buffer.
 class Decodifica {
   public:
     explicit Decodifica(Magazzino& m) : m_(m) {}
 
+    bool testo(od::value v, std::string_view& s) {
+        const std::string_view t = v.raw_json_token();
+        if (t.size() < 2 || t.front() != '"') return false;
+        if (t.back() == '"' && t.find('\\') == std::string_view::npos) {
+            // Taken as a string all the same, so that the pass goes on checking what follows.
+            od::raw_json_string r;
+            if (v.get_raw_json_string().get(r)) return false;
+            s = t.substr(1, t.size() - 2);
+            return true;
+        }
+        return !v.get_string().get(s);
+    }
+
     // A list of texts.
-    bool testi(simdjson::dom::element e, Tratto& t) {
-        simdjson::dom::array a;
-        if (e.get_array().get(a)) return false;
+    bool testi(od::value v, Tratto& t) {
+        od::array a;
+        if (v.get_array().get(a)) return false;
         const size_t prima = m_.testi.size();
-        for (simdjson::dom::element x : a) {
+        for (auto x : a) {
+            od::value e;
             std::string_view s;
-            if (x.get_string().get(s)) {
-                m_.testi.resize(prima);
-                return false;
-            }
+            if (x.get(e) || !testo(e, s)) return false;
             m_.testi.push_back(s);
         }
         t = {static_cast<uint32_t>(prima), static_cast<uint32_t>(m_.testi.size() - prima)};
         return true;
     }
 
-    bool variabili(simdjson::dom::element e, Tratto& t) {
-        simdjson::dom::object o;
-        if (e.get_object().get(o)) return false;
+    // A key of an object: a view of the text when it has no escapes.
+    bool chiave(od::field& f, std::string_view& k) {
+        const char* r = f.key().raw();
+        const char* q = static_cast<const char*>(std::memchr(r, '"', static_cast<size_t>(fine_ - r)));
+        if (!q) return false;
+        if (std::memchr(r, '\\', static_cast<size_t>(q - r)) == nullptr) {
+            k = std::string_view(r, static_cast<size_t>(q - r));
+            return true;
+        }
+        return !f.unescaped_key().get(k);
+    }
+
+    bool variabili(od::value v, Tratto& t) {
+        od::object o;
+        if (v.get_object().get(o)) return false;
         std::vector<std::pair<std::string_view, Tratto>> nomi;
-        std::vector<std::string_view> guasti;
-        for (auto [k, v] : o) {
+        for (auto x : o) {
+            od::field f;
+            std::string_view k;
             Tratto valori;
+            if (std::move(x).get(f) || !chiave(f, k) || !testi(f.value(), valori)) return false;
             auto it = std::find_if(nomi.begin(), nomi.end(), [&](const auto& n) { return n.first == k; });
-            if (!testi(v, valori)) {
-                if (it != nomi.end()) nomi.erase(it);
-                if (std::find(guasti.begin(), guasti.end(), k) == guasti.end()) guasti.push_back(k);
-                continue;
-            }
-            std::erase(guasti, k);
             if (it != nomi.end())
                 it->second = valori;
             else
                 nomi.emplace_back(k, valori);
         }
-        if (!guasti.empty()) return false;
         // Names in the order of a std::map, as the records keep them.
         std::sort(nomi.begin(), nomi.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         t = {static_cast<uint32_t>(m_.variabili.size()), static_cast<uint32_t>(nomi.size())};
@@ -363,13 +391,14 @@ class Decodifica {
         return true;
     }
 
-    bool coppie(simdjson::dom::element e, Tratto& t) {
-        simdjson::dom::array a;
-        if (e.get_array().get(a)) return false;
+    bool coppie(od::value v, Tratto& t) {
+        od::array a;
+        if (v.get_array().get(a)) return false;
         std::vector<Tratto> pezzi;
-        for (simdjson::dom::element x : a) {
+        for (auto x : a) {
+            od::value e;
             Tratto p;
-            if (!testi(x, p)) return false;
+            if (x.get(e) || !testi(e, p)) return false;
             pezzi.push_back(p);
         }
         t = {static_cast<uint32_t>(m_.coppie.size()), static_cast<uint32_t>(pezzi.size())};
@@ -377,51 +406,56 @@ class Decodifica {
         return true;
     }
 
-    // An object whose known keys (at most eight) are read by `campo(i, value)`: true when
-    // every one of them is there and its last value decoded.
+    // An object of these known keys (at most eight), each read by `campo(i, value)`: true
+    // when every one of them is there and no other.
     template <size_t N, class Campo>
-    bool oggetto(simdjson::dom::element e, const std::array<std::string_view, N>& chiavi, Campo&& campo) {
-        simdjson::dom::object o;
-        if (e.get_object().get(o)) return false;
-        std::array<char, N> stato{}; // 0 missing, 1 good, 2 bad
-        for (auto [k, v] : o) {
-            auto it = std::find(chiavi.begin(), chiavi.end(), k);
-            if (it == chiavi.end()) continue;
-            const size_t i = static_cast<size_t>(it - chiavi.begin());
-            stato[i] = campo(i, v) ? 1 : 2;
+    bool oggetto(od::value v, const std::array<std::string_view, N>& chiavi, Campo&& campo) {
+        od::object o;
+        if (v.get_object().get(o)) return false;
+        unsigned visti = 0;
+        for (auto x : o) {
+            od::field f;
+            if (std::move(x).get(f)) return false;
+            size_t i = 0;
+            while (i < N && !(f.key() == chiavi[i])) ++i;
+            if (i == N || !campo(i, f.value())) return false;
+            visti |= 1u << i;
         }
-        return std::all_of(stato.begin(), stato.end(), [](char s) { return s == 1; });
+        return visti == (1u << N) - 1;
     }
 
-    bool letto(simdjson::dom::element e, LettoVista& l) {
+    bool letto(od::value v, LettoVista& l) {
         static constexpr std::array<std::string_view, 6> chiavi{"colori",    "caratteri", "grezzi",
                                                                 "variabili", "coppie",    "principali"};
         static constexpr std::array<std::string_view, 2> chiaviPrincipali{"colori", "caratteri"};
-        return oggetto(e, chiavi, [&](size_t i, simdjson::dom::element v) {
+        return oggetto(v, chiavi, [&](size_t i, od::value x) {
             switch (i) {
-            case 0: return testi(v, l.colori);
-            case 1: return testi(v, l.caratteri);
-            case 2: return testi(v, l.grezzi);
-            case 3: return variabili(v, l.variabili);
-            case 4: return coppie(v, l.coppie);
+            case 0: return testi(x, l.colori);
+            case 1: return testi(x, l.caratteri);
+            case 2: return testi(x, l.grezzi);
+            case 3: return variabili(x, l.variabili);
+            case 4: return coppie(x, l.coppie);
             default:
-                return oggetto(v, chiaviPrincipali, [&](size_t k, simdjson::dom::element w) {
+                return oggetto(x, chiaviPrincipali, [&](size_t k, od::value w) {
                     return testi(w, k == 0 ? l.principaliColori : l.principaliCaratteri);
                 });
             }
         });
     }
 
-    bool voce(simdjson::dom::element e, CacheLetta::Voce& voce) {
+    bool voce(od::value v, CacheLetta::Voce& voce) {
         static constexpr std::array<std::string_view, 2> chiavi{"firma", "letto"};
-        return oggetto(e, chiavi, [&](size_t i, simdjson::dom::element v) {
-            if (i == 0) return !v.get_string().get(voce.firma);
-            return letto(v, voce.letto);
+        return oggetto(v, chiavi, [&](size_t i, od::value x) {
+            if (i == 0) return testo(x, voce.firma);
+            return letto(x, voce.letto);
         });
     }
 
+    void fine(const char* f) { fine_ = f; }
+
   private:
     Magazzino& m_;
+    const char* fine_ = nullptr; // the end of the text, for keys
 };
 
 } // namespace
@@ -444,33 +478,31 @@ CacheLetta CacheLetta::analizza(std::string testo) {
             c.voci_.emplace(percorso, Voce{voce.firma, c.magazzino_.aggiungi(voce.letto)});
         return std::move(c);
     };
-    if (surrogatoScritto(t.testo)) return riserva();
+    if (soloPerIlLettoreGenerale(t.testo)) return riserva();
     // The parser reads a little past the end of the text.
     if (t.testo.capacity() < t.testo.size() + simdjson::SIMDJSON_PADDING)
         t.testo.reserve(t.testo.size() + simdjson::SIMDJSON_PADDING);
-    simdjson::dom::element radice;
+    od::document doc;
+    od::object voci;
     if (t.parser.allocate(t.testo.size(), profonditaVeloce) ||
-        t.parser.parse(t.testo.data(), t.testo.size(), false).get(radice))
+        t.parser.iterate(t.testo.data(), t.testo.size(), t.testo.capacity()).get(doc))
         return riserva();
-
-    simdjson::dom::object voci;
-    if (radice.get_object().get(voci)) return c;
+    // A text that is JSON but no object is no cache; the reader above knows which it is.
+    if (doc.get_object().get(voci)) return riserva();
     // Room for most texts at once (each takes at least three bytes of the text, most far
     // more), so that the list is rarely copied as it grows.
     c.magazzino_.testi.reserve(t.testo.size() / 8);
     Decodifica d(c.magazzino_);
-    std::vector<std::string_view> guaste;
-    for (auto [percorso, valore] : voci) {
+    d.fine(t.testo.data() + t.testo.size());
+    for (auto x : voci) {
+        od::field f;
+        std::string_view percorso;
         Voce v;
-        if (!d.voce(valore, v)) {
-            c.voci_.erase(percorso);
-            guaste.push_back(percorso);
-            continue;
-        }
-        std::erase(guaste, percorso);
+        if (std::move(x).get(f) || !d.chiave(f, percorso) || !d.voce(f.value(), v)) return riserva();
         c.voci_.insert_or_assign(percorso, v);
     }
-    if (!guaste.empty()) return CacheLetta();
+    // Nothing may follow the object.
+    if (!doc.current_location().error()) return riserva();
     return c;
 }
 
