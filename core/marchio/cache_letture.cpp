@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <simdjson.h>
 #include <unistd.h>
@@ -291,7 +292,8 @@ LettoMarchio Magazzino::letto(const LettoVista& v) const {
 // The text as read, and what decoding it needed.
 struct CacheLetta::Testo {
     std::string testo;
-    simdjson::ondemand::parser parser;
+    // Texts that had escapes, unescaped: the parser and its buffers go once the text is read.
+    std::deque<std::string> sciolti;
     // The records of the reader above, when the text had to be read by it.
     std::map<std::string, Cache> riserva;
 };
@@ -327,7 +329,7 @@ bool soloPerIlLettoreGenerale(std::string_view t) {
 // itself; others are unescaped by the parser, into its own buffer.
 class Decodifica {
   public:
-    explicit Decodifica(Magazzino& m) : m_(m) {}
+    Decodifica(Magazzino& m, std::deque<std::string>& sciolti) : m_(m), sciolti_(sciolti) {}
 
     bool testo(od::value v, std::string_view& s) {
         const std::string_view t = v.raw_json_token();
@@ -339,7 +341,9 @@ class Decodifica {
             s = t.substr(1, t.size() - 2);
             return true;
         }
-        return !v.get_string().get(s);
+        if (v.get_string().get(s)) return false;
+        s = sciolti_.emplace_back(s);
+        return true;
     }
 
     // A list of texts.
@@ -366,7 +370,9 @@ class Decodifica {
             k = std::string_view(r, static_cast<size_t>(q - r));
             return true;
         }
-        return !f.unescaped_key().get(k);
+        if (f.unescaped_key().get(k)) return false;
+        k = sciolti_.emplace_back(k);
+        return true;
     }
 
     bool variabili(od::value v, Tratto& t) {
@@ -455,6 +461,7 @@ class Decodifica {
 
   private:
     Magazzino& m_;
+    std::deque<std::string>& sciolti_;
     const char* fine_ = nullptr; // the end of the text, for keys
 };
 
@@ -482,17 +489,18 @@ CacheLetta CacheLetta::analizza(std::string testo) {
     // The parser reads a little past the end of the text.
     if (t.testo.capacity() < t.testo.size() + simdjson::SIMDJSON_PADDING)
         t.testo.reserve(t.testo.size() + simdjson::SIMDJSON_PADDING);
+    od::parser parser;
     od::document doc;
     od::object voci;
-    if (t.parser.allocate(t.testo.size(), profonditaVeloce) ||
-        t.parser.iterate(t.testo.data(), t.testo.size(), t.testo.capacity()).get(doc))
+    if (parser.allocate(t.testo.size(), profonditaVeloce) ||
+        parser.iterate(t.testo.data(), t.testo.size(), t.testo.capacity()).get(doc))
         return riserva();
     // A text that is JSON but no object is no cache; the reader above knows which it is.
     if (doc.get_object().get(voci)) return riserva();
     // Room for most texts at once (each takes at least three bytes of the text, most far
     // more), so that the list is rarely copied as it grows.
     c.magazzino_.testi.reserve(t.testo.size() / 8);
-    Decodifica d(c.magazzino_);
+    Decodifica d(c.magazzino_, t.sciolti);
     d.fine(t.testo.data() + t.testo.size());
     for (auto x : voci) {
         od::field f;
@@ -528,6 +536,8 @@ CacheLetta CacheLetta::leggi(const std::string& progetto) {
     return analizza(std::move(testo));
 }
 
+size_t CacheLetta::byte() const { return testo_ ? testo_->testo.size() : 0; }
+
 const CacheLetta::Voce* CacheLetta::trova(std::string_view percorso) const {
     auto it = voci_.find(percorso);
     return it == voci_.end() ? nullptr : &it->second;
@@ -552,9 +562,9 @@ void lista(std::string& o, std::span<const std::string_view> v) {
 
 } // namespace
 
-std::string testoCache(std::span<const VoceDaScrivere> voci) {
+std::string testoCache(std::span<const VoceDaScrivere> voci, size_t stima) {
     std::string o;
-    o.reserve(voci.size() * 512);
+    o.reserve(std::max(stima + stima / 16, voci.size() * 512));
     o += '{';
     for (size_t i = 0; i < voci.size(); ++i) {
         const VoceDaScrivere& v = voci[i];

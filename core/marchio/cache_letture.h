@@ -72,6 +72,8 @@ class CacheLetta {
     static CacheLetta leggi(const std::string& progetto);
 
     const Voce* trova(std::string_view percorso) const;
+    // The length of the text read.
+    size_t byte() const;
     size_t size() const { return voci_.size(); }
     const Magazzino& magazzino() const { return magazzino_; }
     // Every entry as records, for tests.
@@ -94,7 +96,8 @@ struct VoceDaScrivere {
 
 // The compact JSON text of these entries, byte for byte what the records' to_json and
 // Json::compatto make of the same entries in a std::map. The entries must be sorted by
-// path, each path once.
-std::string testoCache(std::span<const VoceDaScrivere> voci);
+// path, each path once. `stima`, the likely length (the previous text's), spares copies
+// of a text of megabytes as it grows.
+std::string testoCache(std::span<const VoceDaScrivere> voci, size_t stima = 0);
 
 } // namespace velmora::Marchio

@@ -90,7 +90,7 @@ bool primaVoce(const VoceMarchio& a, const VoceMarchio& b) {
     return Base::ordinePython(a.valore, b.valore);
 }
 
-std::vector<std::string> primiFile(const std::vector<std::string>& file) {
+std::vector<std::string> primiFile(const std::vector<std::string_view>& file) {
     return {file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min(file.size(), fileMostrati))};
 }
 
@@ -107,7 +107,7 @@ Brand proposta(const Raccolta& r) {
         if (a.second != b.second) return a.second > b.second;
         return Base::ordinePython(a.first, b.first);
     });
-    std::vector<std::pair<std::string, const std::pair<std::string, std::vector<std::string>>*>> caratteri;
+    std::vector<std::pair<std::string, const std::pair<std::string, std::vector<std::string_view>>*>> caratteri;
     for (const auto& [k, v] : r.caratteri) caratteri.emplace_back(k, &v);
     std::stable_sort(caratteri.begin(), caratteri.end(), [](const auto& a, const auto& b) {
         if (a.second->second.size() != b.second->second.size())

@@ -148,7 +148,7 @@ using Letture = std::vector<Lettura>;
 // The files of one colour, font or pair while the readings are folded. Readings come one
 // at a time, so a file already listed is the one of the last reading that added to it.
 struct Elenco {
-    std::vector<std::string> file;
+    std::vector<std::string_view> file;
     size_t ultima = SIZE_MAX;
 
     void aggiungi(size_t lettura, const std::string& percorso) {
@@ -459,10 +459,14 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     File::creaCartelle(cartellaDati());
     if (cambiata || nuova.size() != vecchia.size()) {
         std::sort(nuova.begin(), nuova.end(), [](const auto& a, const auto& b) { return a.percorso < b.percorso; });
-        File::scriviAtomicoSilenzioso(fileCache(radice), testoCache(nuova));
+        File::scriviAtomicoSilenzioso(fileCache(radice), testoCache(nuova, vecchia.byte()));
     }
 
     r.letti = static_cast<int64_t>(letture.size());
+    // The collection keeps the paths it names, once each.
+    auto percorsi = std::make_shared<std::deque<std::string>>();
+    for (Lettura& l : letture) l.percorso = &percorsi->emplace_back(*l.percorso);
+    r.percorsi = std::move(percorsi);
 
     const Testo::Regex::Sorveglianza sorveglianza; // the values come from the files
     unisci(letture, r);

@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,17 +68,20 @@ struct CoppiaRaccolta {
     std::string sfondo;
     double rapporto = 0; // the measured contrast ratio
     double serve = 0;    // what the text needs: 3 or 4.5
-    std::vector<std::string> file;
+    std::vector<std::string_view> file; // views into the collection's paths
 
     bool operator==(const CoppiaRaccolta&) const = default;
 };
 
-// The result of one scan; in memory only.
+// The result of one scan; in memory only. The lists of files are views into `percorsi`,
+// which every copy of the collection shares: a large project's files are named by many
+// values each, and held once.
 struct Raccolta {
+    std::shared_ptr<const std::deque<std::string>> percorsi;
     // Colour -> files that contain it, in scan order, each once.
-    std::map<std::string, std::vector<std::string>> colori;
+    std::map<std::string, std::vector<std::string_view>> colori;
     // Font key -> (display name first met, files naming it).
-    std::map<std::string, std::pair<std::string, std::vector<std::string>>> caratteri;
+    std::map<std::string, std::pair<std::string, std::vector<std::string_view>>> caratteri;
     // "<text>|<background>" -> the pair, only pairs below the ratio they need.
     std::map<std::string, CoppiaRaccolta> coppie;
     // The files' own main colours and fonts, merged in scan order.
