@@ -77,14 +77,21 @@ Segnalazioni segnalazioni(const EsitoCoerenza& esito, const std::vector<Misurato
     return r;
 }
 
-// Runs `f` on a thread of its own, or, when no thread can be had, where its result is
-// asked for.
-template <class F> auto aParte(const F& f) {
-    try {
-        return std::async(std::launch::async, f);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, f);
+// Beyond this many files the checks of a project run one after the other: each holds
+// tens of megabytes for a project of a hundred thousand files, and side by side they would
+// all be held at once.
+constexpr size_t fileInsieme = 50'000;
+
+// Runs `f` on a thread of its own when `insieme` and a thread can be had; else where its
+// result is asked for.
+template <class F> auto aParte(const F& f, bool insieme = true) {
+    if (insieme) {
+        try {
+            return std::async(std::launch::async, f);
+        } catch (const std::system_error&) {
+        }
     }
+    return std::async(std::launch::deferred, f);
 }
 
 // The findings that the previous record did not hold, in order. A first check announces
@@ -172,10 +179,11 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     const std::vector<Copia::FileLetto>* elenco = g.elenco ? &*g.elenco : nullptr;
     // The checks only read the project and each writes files of its own, so they run side
     // by side, and outside Git the new copy with them.
-    auto limiti = aParte([&] { return Limiti::misura(p, Limiti::tutti(p, regole), elenco); });
-    auto marchio = aParte([&] { return Marchio::controlla(p, t.riferimento, elenco); });
+    const bool insieme = !elenco || elenco->size() <= fileInsieme;
+    auto limiti = aParte([&] { return Limiti::misura(p, Limiti::tutti(p, regole), elenco); }, insieme);
+    auto marchio = aParte([&] { return Marchio::controlla(p, t.riferimento, elenco); }, insieme);
     std::future<void> nuovaCopia;
-    if (!radice) nuovaCopia = aParte([&] { copiaDiControllo(s, p, g); });
+    if (!radice) nuovaCopia = aParte([&] { copiaDiControllo(s, p, g); }, insieme);
     EsitoCoerenza esito;
     try {
         esito = Coerenza::controlla(p, t.riferimento,
