@@ -216,11 +216,13 @@ bool percorriFile(const std::string& cartella, const FileTrovato& file, bool ogn
     return cammina(cartella, {}, file, !ogniCartella);
 }
 
-std::optional<std::vector<FileElencato>> elencaConAttributi(const std::string& cartella) {
+std::optional<std::vector<FileElencato>> elencaConAttributi(const std::string& cartella,
+                                                            const std::function<bool(const std::string&)>& tieni) {
     std::vector<FileElencato> r;
     try {
         // A whole path resolved again for every file would cost as much as the walk.
         const bool letta = percorriFile(cartella, [&](std::string&& relativo, int aperta, size_t inizioNome) {
+            if (tieni && !tieni(relativo)) return;
             FileElencato& f = r.emplace_back(FileElencato{.relativo = std::move(relativo)});
             struct stat st {};
             if (::fstatat(aperta, f.relativo.c_str() + inizioNome, &st, AT_SYMLINK_NOFOLLOW) != 0) return;

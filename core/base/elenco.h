@@ -62,7 +62,9 @@ struct FileElencato {
 };
 // Every file of the folder (elencaFile of it, no exclusions) with its attributes; absent
 // when it cannot be listed, also when the folder itself cannot be read or is never-open.
-std::optional<std::vector<FileElencato>> elencaConAttributi(const std::string& cartella);
+// With `tieni`, only the files whose relative path it keeps.
+std::optional<std::vector<FileElencato>> elencaConAttributi(
+    const std::string& cartella, const std::function<bool(const std::string&)>& tieni = {});
 
 // A listed folder whose files are opened again, for reading, by their relative paths
 // (File::apriSotto): a link on the way, to a folder or as the file itself, is followed only

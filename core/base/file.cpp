@@ -173,22 +173,28 @@ std::optional<std::string> leggiTutto(int fd, uint64_t limite) {
     std::string r;
     struct stat s {};
     if (fd < 0 || ::fstat(fd, &s) != 0) return std::nullopt;
+    size_t atteso = 0;
     if (S_ISREG(s.st_mode)) {
         // A regular file tells its size: one that is larger is not read at all.
         if (static_cast<uint64_t>(s.st_size) > limite) return std::nullopt;
-        r.reserve(static_cast<size_t>(s.st_size));
+        atteso = static_cast<size_t>(s.st_size);
     }
-    char buf[65536];
+    // Read straight into the text; one byte of room more tells the end without a copy.
+    r.resize(atteso + 1);
+    size_t fatti = 0;
     while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (fatti == r.size()) r.resize(r.size() + 65536);
+        ssize_t n = ::read(fd, r.data() + fatti, r.size() - fatti);
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
         }
-        if (n == 0) return r;
-        if (static_cast<uint64_t>(n) > limite - r.size()) return std::nullopt;
-        r.append(buf, static_cast<size_t>(n));
+        if (n == 0) break;
+        if (static_cast<uint64_t>(n) > limite - fatti) return std::nullopt;
+        fatti += static_cast<size_t>(n);
     }
+    r.resize(fatti);
+    return r;
 }
 
 std::optional<std::string> inizio(const std::string& percorso, uint64_t byte) {

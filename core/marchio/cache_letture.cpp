@@ -522,15 +522,19 @@ CacheLetta CacheLetta::leggi(const std::string& progetto) {
     if (fd < 0) return CacheLetta();
     std::string testo;
     testo.reserve(static_cast<size_t>(dimensione) + simdjson::SIMDJSON_PADDING);
-    char buf[65536];
+    testo.resize(static_cast<size_t>(dimensione));
+    size_t fatti = 0;
     bool letto = true;
     while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        // A file that grew since it was looked at is read to its end all the same.
+        if (fatti == testo.size()) testo.resize(testo.size() + 65536);
+        const ssize_t n = ::read(fd, testo.data() + fatti, testo.size() - fatti);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) letto = false;
         if (n <= 0) break;
-        testo.append(buf, static_cast<size_t>(n));
+        fatti += static_cast<size_t>(n);
     }
+    testo.resize(fatti);
     ::close(fd);
     if (!letto) return CacheLetta();
     return analizza(std::move(testo));

@@ -298,6 +298,13 @@ void unisci(const Letture& letture, Raccolta& r) {
     }
 }
 
+// An image the scan signs: never read, only its signature kept.
+bool immagineFirmata(const std::string& relativo) {
+    return tra(immagini, estensione(relativo)) && !sottoCartellaSaltata(relativo);
+}
+
+bool daFirmare(const std::string& relativo) { return immagineFirmata(relativo) || daLeggere(relativo); }
+
 } // namespace
 
 std::string estensione(std::string_view percorso) {
@@ -382,16 +389,11 @@ std::optional<std::string> risolvi(const std::string& valore,
 Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElencato>* elencoDato) {
     Raccolta r;
     const std::string radice = Base::reale(cartella);
-    std::vector<Base::FileElencato> elencoProprio;
-    if (!elencoDato) {
-        if (!Base::elencabile(radice)) return r;
-        try {
-            for (auto& rel : Base::elencaFile(radice)) elencoProprio.push_back({.relativo = std::move(rel)});
-        } catch (const Base::Errore&) {
-            return r; // a never-open folder: not even the read cache is touched
-        }
-    }
-    const std::vector<Base::FileElencato>& elenco = elencoDato ? *elencoDato : elencoProprio;
+    std::optional<std::vector<Base::FileElencato>> elencoProprio;
+    // Only the files the scan reads or signs are looked at. A folder that cannot be listed,
+    // or a never-open one: not even the read cache is touched.
+    if (!elencoDato && !(elencoProprio = Base::elencaConAttributi(radice, daFirmare))) return r;
+    const std::vector<Base::FileElencato>& elenco = elencoDato ? *elencoDato : *elencoProprio;
     r.elencata = true;
 
     const CacheLetta vecchia = CacheLetta::leggi(radice);
@@ -408,7 +410,7 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     const Base::Albero albero(radice);
     for (const Base::FileElencato& f : elenco) {
         const std::string& rel = f.relativo;
-        const bool immagine = tra(immagini, estensione(rel)) && !sottoCartellaSaltata(rel);
+        const bool immagine = immagineFirmata(rel);
         if (!immagine && !daLeggere(rel)) continue;
         // A plain file that the listing looked at needs no look of its own until it must be
         // read; a link, or anything the listing could not tell, is opened to see.
