@@ -253,7 +253,9 @@ bool copia(const std::string& da, const std::string& a, uint64_t limite) {
 bool copiaDa(int in, const std::string& a, uint64_t limite) {
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > limite) return false;
-    Descrittore fout(::open(a.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    // Always a new file: a file already at `a` may share its bytes with others (a copy's
+    // saved files are hard links), so it is never opened for writing.
+    Descrittore fout(::open(a.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
     if (!fout.aperto()) return false;
     auto fallita = [&] {
         ::unlink(a.c_str());

@@ -112,9 +112,9 @@ bool scriviAtomicoSilenzioso(const std::string& percorso, std::string_view conte
                              const OpzioniScrittura& o = {}) noexcept;
 
 // Copies the bytes of `da`, which must itself be a regular file (a link is not followed;
-// a pipe or device is refused without blocking), to a new file `a` (mode 0600; a link at
-// `a` is not followed). False, with nothing left at `a`, when it cannot be read or
-// written or holds more than `limite` bytes.
+// a pipe or device is refused without blocking), to a new file `a` (mode 0600). False
+// when anything is already at `a` (left as it is), and, with nothing left at `a`, when it
+// cannot be read or written or holds more than `limite` bytes.
 bool copia(const std::string& da, const std::string& a, uint64_t limite = UINT64_MAX);
 // The same from a regular file the caller opened (and closes).
 bool copiaDa(int da, const std::string& a, uint64_t limite = UINT64_MAX);

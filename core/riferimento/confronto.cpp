@@ -258,9 +258,16 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
         // a byte being read.
         bool uguali = false;
         if (r.regolare && p.regolare && !r.vietata && !p.vietata && r.dimensione == p.dimensione) {
-            const auto gia = lette.uguali(f, r.identita, p.identita);
-            uguali = gia ? *gia : stessiByte(File::Descrittore(latoR.apri(f)).fd(), File::Descrittore(latoP.apri(f)).fd());
-            ora.registra(f, r.identita, p.identita, uguali);
+            if (const auto gia = lette.uguali(f, r.identita, p.identita)) {
+                uguali = *gia;
+                ora.registra(f, r.identita, p.identita, uguali);
+            } else {
+                const File::Descrittore dr(latoR.apri(f)), dp(latoP.apri(f));
+                uguali = stessiByte(dr.fd(), dp.fd());
+                // A file that could not be opened this time (out of descriptors, say) is
+                // not remembered as different: the next check opens it again.
+                if (dr.aperto() && dp.aperto()) ora.registra(f, r.identita, p.identita, uguali);
+            }
         }
         (uguali ? e.identici : e.diversi).push_back(f);
     }

@@ -443,6 +443,10 @@ TEST(Copia, FileInvariatiCondividonoIByteSalvati) {
         EXPECT_EQ(fileSalvati(), attesi);
         EXPECT_EQ(Copia::confronta(p)->modificati, Lista{});
     }
+    // Saved bytes that two copies share are never written over in place.
+    ASSERT_EQ(inode(salvato("controllo", "fermo.txt")), inode(salvato("inizio", "fermo.txt")));
+    EXPECT_FALSE(File::copia(p + "/cambiato.txt", salvato("controllo", "fermo.txt")));
+    EXPECT_EQ(prove::leggi(salvato("inizio", "fermo.txt")), "abc");
 }
 
 // The end-of-work check tells the user that a vanished file is kept; after the next
