@@ -48,6 +48,16 @@ void rimuovi(const std::string& percorso) {
     File::rimuoviTutto(percorso); // never follows links out of the folder
 }
 
+// Removes a folder that holds nothing but folders (what a reused copy keeps of the files
+// it no longer holds); one with anything else in it stays.
+void togliSeVuota(const std::string& cartella) {
+    namespace fs = std::filesystem;
+    std::error_code e;
+    for (fs::recursive_directory_iterator it(cartella, e), fine; !e && it != fine; it.increment(e))
+        if (it->symlink_status(e).type() != fs::file_type::directory) return;
+    if (!e) rimuovi(cartella);
+}
+
 std::vector<std::string> nomiIn(const std::string& cartella, bool* riuscito = nullptr) {
     std::vector<std::string> r;
     DIR* d = ::opendir(cartella.c_str());
@@ -333,7 +343,9 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
     // `copia` writes the file's bytes to the path it is given.
     auto salva = [&](const std::string& rel, int64_t dimensione, const auto& copia) {
         std::string a = salvato(temporanea, rel);
-        if (elencoRiuso) ::unlink(a.c_str()); // what the reused copy held there
+        // What the reused copy held there; a folder of it that held only files the new
+        // copy does not hold (a file now has that folder's name).
+        if (elencoRiuso && ::unlink(a.c_str()) != 0 && (errno == EISDIR || errno == EPERM)) togliSeVuota(a);
         std::string su = Percorso::cartella(a);
         // Folders come in listing order, so a new one's parent is almost always there.
         if (su != cartellaFatta &&
@@ -388,6 +400,12 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
                 VoceCopia{.dimensione = v.dimensione, .data = v.data, .copiato = true, .sparito = da};
         }
     }
+
+    // Saved bytes of the reused copy for paths that the new one does not list go before
+    // anything is saved: a folder may now have a file's name, or a file a folder's.
+    if (elencoRiuso)
+        for (const auto& [rel, v] : elencoRiuso->voci)
+            if (v.copiato && relativoPulito(rel) && !nuovo.voci.count(rel)) ::unlink(salvato(temporanea, rel).c_str());
 
     // A file that a copy holds as it is now shares that copy's saved bytes.
     std::vector<Fonte> fonti;

@@ -431,9 +431,17 @@ TEST(Copia, FileInvariatiCondividonoIByteSalvati) {
         prove::scrivi(p + "/cambiato.txt", "giro " + std::to_string(giro));
         if (giro == 1) fs::remove(p + "/toccato.txt");
         if (giro == 1) prove::scrivi(p + "/.env", "K=1"); // never saved
+        if (giro == 1) {
+            // A folder becomes a file of its name, while the reused copy holds the folder.
+            fs::remove_all(p + "/sub");
+            prove::scrivi(p + "/sub", "ora un file");
+        }
         if (giro == 2) prove::scrivi(p + "/toccato.txt", "di nuovo");
         e = Copia::fai(p, "controllo");
         ASSERT_TRUE(e);
+        if (giro >= 1) {
+            EXPECT_TRUE(e->voci.at("sub").copiato);
+        }
         Lista attesi;
         for (const auto& [rel, v] : e->voci) {
             if (!v.copiato) continue;
