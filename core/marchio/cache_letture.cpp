@@ -525,13 +525,21 @@ CacheLetta CacheLetta::leggi(const std::string& progetto) {
     testo.resize(static_cast<size_t>(dimensione));
     size_t fatti = 0;
     bool letto = true;
+    char oltre[4096];
     while (true) {
-        // A file that grew since it was looked at is read to its end all the same.
-        if (fatti == testo.size()) testo.resize(testo.size() + 65536);
-        const ssize_t n = ::read(fd, testo.data() + fatti, testo.size() - fatti);
+        // A file that grew since it was looked at is read to its end all the same; its end
+        // is looked for in a small buffer of its own, so that the text is not moved to a
+        // larger one just to find that nothing follows.
+        const bool pieno = fatti == testo.size();
+        const ssize_t n = pieno ? ::read(fd, oltre, sizeof oltre)
+                                : ::read(fd, testo.data() + fatti, testo.size() - fatti);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) letto = false;
         if (n <= 0) break;
+        if (pieno) {
+            testo.resize(fatti + static_cast<size_t>(n));
+            std::memcpy(testo.data() + fatti, oltre, static_cast<size_t>(n));
+        }
         fatti += static_cast<size_t>(n);
     }
     testo.resize(fatti);

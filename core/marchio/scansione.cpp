@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <span>
 #include <set>
 #include <sys/stat.h>
@@ -390,13 +391,21 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     Raccolta r;
     const std::string radice = Base::reale(cartella);
     std::optional<std::vector<Base::FileElencato>> elencoProprio;
-    // Only the files the scan reads or signs are looked at. A folder that cannot be listed,
-    // or a never-open one: not even the read cache is touched.
-    if (!elencoDato && !(elencoProprio = Base::elencaConAttributi(radice, daFirmare))) return r;
+    CacheLetta vecchia;
+    if (elencoDato) {
+        vecchia = CacheLetta::leggi(radice);
+    } else {
+        // The cache (in the data folder) is read while the project is walked: the two take
+        // about as long, one mostly in the system, the other decoding.
+        auto lettura = std::async(std::launch::async | std::launch::deferred, [&radice] { return CacheLetta::leggi(radice); });
+        // Only the files the scan reads or signs are looked at. A folder that cannot be
+        // listed, or a never-open one: what was read of the cache is not used, nor written.
+        elencoProprio = Base::elencaConAttributi(radice, daFirmare);
+        vecchia = lettura.get();
+        if (!elencoProprio) return r;
+    }
     const std::vector<Base::FileElencato>& elenco = elencoDato ? *elencoDato : *elencoProprio;
     r.elencata = true;
-
-    const CacheLetta vecchia = CacheLetta::leggi(radice);
     // What is read now, and its texts; entries kept from the cache stay views into it.
     std::deque<LettoMarchio> fresche;
     std::deque<std::string> firme;
