@@ -180,7 +180,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // The checks only read the project and each writes files of its own, so they run side
     // by side, and outside Git the new copy with them.
     const bool insieme = !elenco || elenco->size() <= fileInsieme;
-    auto limiti = aParte([&] { return Limiti::misura(p, Limiti::tutti(p, regole), elenco); }, insieme);
+    auto limiti = aParte([&] { return Limiti::misura(p, Limiti::tutti(p, regole), elenco, fileMisure(p)); }, insieme);
     auto marchio = aParte([&] { return Marchio::controlla(p, t.riferimento, elenco); }, insieme);
     std::future<void> nuovaCopia;
     if (!radice) nuovaCopia = aParte([&] { copiaDiControllo(s, p, g); }, insieme);

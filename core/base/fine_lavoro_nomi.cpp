@@ -23,4 +23,8 @@ std::string fileLetture(const std::string& progetto) {
     return cartellaFineLavoro() + "/" + chiave(progetto) + "-letture.bin";
 }
 
+std::string fileMisure(const std::string& progetto) {
+    return cartellaFineLavoro() + "/" + chiave(progetto) + "-misure.bin";
+}
+
 } // namespace velmora::FineLavoro

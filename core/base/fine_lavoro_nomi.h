@@ -16,5 +16,7 @@ std::string cartellaFineLavoro();
 std::string fileRicordo(const std::string& progetto);
 // Beside it, what the comparison read at the last check ("<key>-letture.bin").
 std::string fileLetture(const std::string& progetto);
+// And what the limits counted ("<key>-misure.bin").
+std::string fileMisure(const std::string& progetto);
 
 } // namespace velmora::FineLavoro

@@ -5,12 +5,11 @@
 // answer without a byte being read. Kept by the end-of-work check beside its records, in a
 // file of its own (binary, private to this program; any doubt about it makes it empty).
 
-#include "base/identita.h"
+#include "base/ricordate.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velmora::Confronto {
 
@@ -29,7 +28,7 @@ class LettureConfronto {
     // outlive the writing.
     void registra(std::string_view relativo, const Base::Identita& r, const Base::Identita& p, bool uguali);
     // Room for that many pairs noted.
-    void riserva(size_t n) { coppie_.reserve(n); }
+    void riserva(size_t n) { coppie_.riserva(n); }
 
     // Replaces the file with the pairs noted, as seen from `istante` (nanoseconds since
     // 1970), taken before the first file was looked at. Failures are ignored.
@@ -37,14 +36,7 @@ class LettureConfronto {
                 int64_t istante) const;
 
   private:
-    struct Coppia {
-        std::string_view relativo;
-        Base::Identita r, p;
-        bool uguali = false;
-    };
-    std::string testo_;          // the file as read; the paths of its pairs point into it
-    std::vector<Coppia> coppie_; // read: sorted by path; noted: in the order noted
-    int64_t istante_ = 0;
+    Base::Ricordate<2, uint8_t> coppie_; // reference first; 1 when the bytes were equal
 };
 
 } // namespace velmora::Confronto

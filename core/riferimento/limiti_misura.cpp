@@ -10,6 +10,7 @@
 #include "riferimento/canone_battute.h"
 
 #include <unicode/numberformatter.h>
+#include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <unordered_map>
@@ -79,10 +80,46 @@ const icu::number::LocalizedNumberFormatter& formato(bool italiano) {
     return italiano ? it : en;
 }
 
+// The path, then the unit: a path holds no NUL, so no two pairs give one key. The count
+// depends on nothing else than the bytes and the unit; the signature changes whenever
+// the counting does.
+constexpr std::string_view firmaMisure = "VLMLIM01";
+
+std::string chiaveMisura(std::string_view relativo, std::string_view unita) {
+    std::string k;
+    k.reserve(relativo.size() + 1 + unita.size());
+    k.append(relativo).push_back('\0');
+    k.append(unita);
+    return k;
+}
+
 } // namespace
 
+MisureRicordate MisureRicordate::leggi(const std::string& file, const std::string& radice) {
+    MisureRicordate r;
+    r.conteggi_ = Base::Ricordate<1, int64_t>::leggi(file, firmaMisure, {radice});
+    return r;
+}
+
+std::optional<int64_t> MisureRicordate::conteggio(std::string_view relativo, std::string_view unita,
+                                                  const Base::Identita& identita) const {
+    return conteggi_.valore(chiaveMisura(relativo, unita), {identita});
+}
+
+void MisureRicordate::registra(std::string_view relativo, std::string_view unita, const Base::Identita& identita,
+                               int64_t n) {
+    conteggi_.registra(chiavi_.emplace_back(chiaveMisura(relativo, unita)), {identita}, n);
+}
+
+void MisureRicordate::scrivi(const std::string& file, const std::string& radice, int64_t istante) const {
+    conteggi_.scrivi(file, firmaMisure, {radice}, istante);
+}
+
 std::vector<Misurato> misura(const std::string& cartella, const std::vector<Limite>& limiti,
-                             const std::vector<Base::FileElencato>* elencoDato) {
+                             const std::vector<Base::FileElencato>* elencoDato,
+                             const std::optional<std::string>& ricordo) {
+    // Taken before any file is read: what changes from now on is counted next time.
+    const int64_t inizio = Base::istanteNs();
     std::string radice;
     std::vector<std::string> elenco;
     try {
@@ -117,14 +154,37 @@ std::vector<Misurato> misura(const std::string& cartella, const std::vector<Limi
         }
     }
 
-    std::unordered_map<size_t, std::string> testi;
+    // The counts remembered need each file's identity, which only the given listing has.
+    const bool ricorda = ricordo && elencoDato;
+    const MisureRicordate ricordate = ricorda ? MisureRicordate::leggi(*ricordo, radice) : MisureRicordate();
+    MisureRicordate ora;
+    // The identity of a plain file of the listing, which alone may vouch for a count: a
+    // link is read through to a target whose changes its own identity does not show.
+    auto identita = [&](size_t k) -> const Base::Identita* {
+        if (!ricorda) return nullptr;
+        const Base::FileElencato& f = (*elencoDato)[k];
+        return f.letto && f.regolare && !f.collegamento ? &f.identita : nullptr;
+    };
+
+    // A file's text, and the identity of what was read when it was opened.
+    struct Letto {
+        std::string testo;
+        std::optional<Base::Identita> identita;
+    };
+    std::unordered_map<size_t, Letto> testi;
     // Each file is opened again through its folders: a folder swapped for a link since the
     // walk is never entered.
     const Base::Albero albero(radice);
     auto testo = [&](const std::string& rel) {
+        Letto r;
         File::Descrittore fd(albero.apri(rel));
-        auto byte = fd.aperto() ? File::leggiTutto(fd.fd()) : std::nullopt;
-        return byte ? Testo::utf8Riparato(std::move(*byte)) : std::string();
+        if (!fd.aperto()) return r;
+        struct stat st {};
+        if (::fstat(fd.fd(), &st) == 0) r.identita = Base::Identita::di(st);
+        auto byte = File::leggiTutto(fd.fd());
+        if (byte) r.testo = Testo::utf8Riparato(std::move(*byte));
+        else r.identita.reset();
+        return r;
     };
     std::vector<Misurato> r;
     for (size_t i = 0; i < limiti.size(); ++i) {
@@ -136,15 +196,24 @@ std::vector<Misurato> misura(const std::string& cartella, const std::vector<Limi
             continue;
         }
         for (size_t k : scelti[i]) {
-            auto t = testi.find(k);
-            if (t == testi.end())
-                t = testi.emplace(k, testo(elenco[k])).first;
-            Misurato m{.limite = l, .file = elenco[k], .misura = conta(t->second, l.unita)};
+            Misurato m{.limite = l, .file = elenco[k]};
+            const Base::Identita* id = identita(k);
+            if (auto n = id ? ricordate.conteggio(elenco[k], l.unita, *id) : std::nullopt) {
+                m.misura = *n;
+                ora.registra(elenco[k], l.unita, *id, *n);
+            } else {
+                auto t = testi.find(k);
+                if (t == testi.end()) t = testi.emplace(k, testo(elenco[k])).first;
+                m.misura = conta(t->second.testo, l.unita);
+                // Only a file read whole is remembered, by the identity it had when opened.
+                if (id && t->second.identita) ora.registra(elenco[k], l.unita, *t->second.identita, m.misura);
+            }
             valuta(m);
             r.push_back(std::move(m));
-            if (--usiRestanti[k] == 0) testi.erase(t);
+            if (--usiRestanti[k] == 0) testi.erase(k);
         }
     }
+    if (ricorda) ora.scrivi(*ricordo, radice, inizio);
     return r;
 }
 

@@ -4,9 +4,11 @@
 // block of facts handed to an agent.
 
 #include "base/elenco.h"
+#include "base/ricordate.h"
 #include "riferimento/limiti.h"
 
 #include <cstdint>
+#include <deque>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -40,9 +42,33 @@ namespace velmora::Limiti {
 // are neither read nor reported (they still count as files); an unreadable file counts as
 // empty. A never-open project gives none. Never throws.
 // `elenco`, when given, is the folder's listing (Base::elencaConAttributi of its resolved
-// path) that the caller already has: the folder is then not walked again.
+// path) that the caller already has: the folder is then not walked again. With it,
+// `ricordo` names a file where the counts are remembered (MisureRicordate): a file
+// unchanged since is then not read again.
 std::vector<Misurato> misura(const std::string& cartella, const std::vector<Limite>& limiti,
-                             const std::vector<Base::FileElencato>* elenco = nullptr);
+                             const std::vector<Base::FileElencato>* elenco = nullptr,
+                             const std::optional<std::string>& ricordo = std::nullopt);
+
+// The counts made at the last measuring of a project: for each file and unit, the file's
+// identity and its count in that unit. A count is taken again only for the same unit and
+// while the file keeps an identity that vouched for its contents (Base::Ricordate).
+class MisureRicordate {
+  public:
+    // The record in the file for the project at `radice` (resolved); empty when the file is
+    // missing, damaged, or about another project.
+    static MisureRicordate leggi(const std::string& file, const std::string& radice);
+    // The count recorded for the file in the unit, when it still vouches.
+    std::optional<int64_t> conteggio(std::string_view relativo, std::string_view unita,
+                                     const Base::Identita& identita) const;
+    void registra(std::string_view relativo, std::string_view unita, const Base::Identita& identita, int64_t n);
+    // Replaces the file with the counts noted, as seen from `istante`, taken before the
+    // first file was read. Failures are ignored.
+    void scrivi(const std::string& file, const std::string& radice, int64_t istante) const;
+
+  private:
+    Base::Ricordate<1, int64_t> conteggi_; // keyed by the path, a NUL, the unit
+    std::deque<std::string> chiavi_;       // the keys noted
+};
 
 // The text counted in a unit: "parole", "righe", "sezioni"; any other key counts characters.
 int64_t conta(std::string_view testo, std::string_view unita);

@@ -10,8 +10,12 @@
 #include "riferimento/canone_battute.h"
 #include "support/prove.h"
 
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace velmora;
 using prove::limite;
@@ -188,6 +192,79 @@ TEST(LimitiMisura, FuoriEQuota) {
         EXPECT_EQ(m[0].misura, 3);
         EXPECT_EQ(m[0].fuori, c.fuori) << c.minimo.value_or(-1) << ".." << c.massimo.value_or(-1);
         EXPECT_EQ(m[0].quota, c.quota) << c.minimo.value_or(-1) << ".." << c.massimo.value_or(-1);
+    }
+}
+
+// Counts remembered by file identity are taken back only for an unchanged file, counted
+// in the same unit; any doubt about the record means counting afresh.
+TEST(LimitiMisura, ConteggiRicordati) {
+    prove::AmbienteProva amb;
+    const std::string p = amb.casa() + "/progetto";
+    prove::albero(p, {{"a.md", "uno due tre"}, {"b.md", "quattro cinque"}});
+    const std::string radice = Base::reale(p);
+    const std::string file = amb.dati() + "/misure.bin";
+    const std::vector<Limite> parole{limite("*.md", senza, 100, "parole")};
+    auto misura = [&] {
+        const auto elenco = Base::elencaConAttributi(radice);
+        EXPECT_TRUE(elenco);
+        return conti(Limiti::misura(p, parole, elenco ? &*elenco : nullptr, file));
+    };
+    const std::vector<std::string> contati{"a.md=3", "b.md=2"};
+    EXPECT_EQ(misura(), contati);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(misura(), contati);
+
+    // A record giving every file 99, written as if long after the files last changed: what
+    // it says is taken without a byte being read.
+    auto stato = [](const std::string& f) {
+        struct stat st {};
+        EXPECT_EQ(::stat(f.c_str(), &st), 0) << f;
+        return st;
+    };
+    auto falso = [&](int64_t istante, const std::string& unita = "parole", const std::string& progetto = "") {
+        Limiti::MisureRicordate r;
+        for (const char* n : {"a.md", "b.md"}) r.registra(n, unita, Base::Identita::di(stato(p + "/" + n)), 99);
+        r.scrivi(file, progetto.empty() ? radice : progetto, istante);
+    };
+    const int64_t ora = Base::istanteNs(), poi = ora + 3'600'000'000'000;
+    falso(poi);
+    EXPECT_EQ(misura(), (std::vector<std::string>{"a.md=99", "b.md=99"}));
+
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        std::vector<std::string> attesi;
+    };
+    const Caso casi[] = {
+        // Recorded right after the files changed: their times vouch for nothing yet.
+        {"appena cambiati", [&] { falso(ora); }, contati},
+        {"altra unita", [&] { falso(poi, "righe"); }, contati},
+        {"altro progetto", [&] { falso(poi, "parole", radice + "-altro"); }, contati},
+        {"guasto", [&] { prove::scrivi(file, "VLMLIM01xyz"); }, contati},
+        {"troncato",
+         [&] {
+             falso(poi);
+             std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
+         },
+         contati},
+        // Rewritten in place within the same second, size and modification time kept: only
+        // its change time tells, and it is counted again; the other file is not.
+        {"riscritto",
+         [&] {
+             falso(poi);
+             const struct stat prima = stato(p + "/a.md");
+             prove::scrivi(p + "/a.md", "uno-due-tre");
+             const struct timespec tempi[2] = {prima.st_atim, prima.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, (p + "/a.md").c_str(), tempi, 0), 0);
+             const struct stat dopo = stato(p + "/a.md");
+             ASSERT_EQ(dopo.st_size, prima.st_size);
+             ASSERT_EQ(dopo.st_ino, prima.st_ino);
+         },
+         {"a.md=1", "b.md=99"}},
+    };
+    for (const auto& c : casi) {
+        c.prepara();
+        EXPECT_EQ(misura(), c.attesi) << c.nome;
     }
 }
 
