@@ -13,6 +13,7 @@
 #include <deque>
 #include <set>
 #include <simdjson.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -520,6 +521,8 @@ CacheLetta CacheLetta::leggi(const std::string& progetto) {
     int64_t dimensione = 0;
     const int fd = File::apriRegolare(fileCache(progetto), &dimensione);
     if (fd < 0) return CacheLetta();
+    struct stat st {};
+    const bool conIdentita = ::fstat(fd, &st) == 0;
     std::string testo;
     testo.reserve(static_cast<size_t>(dimensione) + simdjson::SIMDJSON_PADDING);
     testo.resize(static_cast<size_t>(dimensione));
@@ -545,7 +548,9 @@ CacheLetta CacheLetta::leggi(const std::string& progetto) {
     testo.resize(fatti);
     ::close(fd);
     if (!letto) return CacheLetta();
-    return analizza(std::move(testo));
+    CacheLetta c = analizza(std::move(testo));
+    if (conIdentita) c.identita_ = Base::Identita::di(st);
+    return c;
 }
 
 size_t CacheLetta::byte() const { return testo_ ? testo_->testo.size() : 0; }

@@ -5,11 +5,13 @@
 // as read. The rules are those of the records' from_json (record.h) on a JSON object of
 // entries: any entry that does not decode makes the whole cache empty.
 
+#include "base/identita.h"
 #include "marchio/record.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,6 +76,8 @@ class CacheLetta {
     const Voce* trova(std::string_view percorso) const;
     // The length of the text read.
     size_t byte() const;
+    // The identity of the file read (leggi), when it could be taken.
+    const std::optional<Base::Identita>& identita() const { return identita_; }
     size_t size() const { return voci_.size(); }
     const Magazzino& magazzino() const { return magazzino_; }
     // Every entry as records, for tests.
@@ -84,6 +88,7 @@ class CacheLetta {
     std::unique_ptr<Testo> testo_;
     Magazzino magazzino_;
     std::unordered_map<std::string_view, Voce> voci_;
+    std::optional<Base::Identita> identita_;
 };
 
 // One entry to write: path, signature, and the reading in its store.

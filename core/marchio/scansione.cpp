@@ -14,6 +14,7 @@
 #include "marchio/lettori_css.h"
 #include "marchio/lettura.h"
 #include "marchio/pdf.h"
+#include "marchio/raccolta_salvata.h"
 #include "marchio/rtf.h"
 #include "marchio/stato.h"
 #include "piattaforma/piattaforma.h"
@@ -390,22 +391,93 @@ std::optional<std::string> risolvi(const std::string& valore,
 Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElencato>* elencoDato) {
     Raccolta r;
     const std::string radice = Base::reale(cartella);
+    // What the last scan left: the collection it made, while the cache is the one it made
+    // it from (decoded at once, as the walk runs: it is most likely to be taken), or else
+    // the cache itself.
+    struct Precedente {
+        RaccoltaSalvata salvata;
+        std::optional<Raccolta> salvataDecodificata;
+        CacheLetta cache;
+        bool cacheLetta = false;
+    };
+    auto leggiPrecedente = [&radice] {
+        Precedente p;
+        p.salvata = RaccoltaSalvata::leggi(radice);
+        if (Raccolta s; p.salvata.valida() && p.salvata.dai(s)) {
+            p.salvataDecodificata = std::move(s);
+        } else {
+            p.cache = CacheLetta::leggi(radice);
+            p.cacheLetta = true;
+        }
+        return p;
+    };
     std::optional<std::vector<Base::FileElencato>> elencoProprio;
-    CacheLetta vecchia;
+    Precedente precedente;
     if (elencoDato) {
-        vecchia = CacheLetta::leggi(radice);
+        precedente = leggiPrecedente();
     } else {
         // The cache (in the data folder) is read while the project is walked: the two take
         // about as long, one mostly in the system, the other decoding.
-        auto lettura = std::async(std::launch::async | std::launch::deferred, [&radice] { return CacheLetta::leggi(radice); });
+        auto lettura = std::async(std::launch::async | std::launch::deferred, leggiPrecedente);
         // Only the files the scan reads or signs are looked at. A folder that cannot be
         // listed, or a never-open one: what was read of the cache is not used, nor written.
         elencoProprio = Base::elencaConAttributi(radice, daFirmare);
-        vecchia = lettura.get();
+        precedente = lettura.get();
         if (!elencoProprio) return r;
     }
     const std::vector<Base::FileElencato>& elenco = elencoDato ? *elencoDato : *elencoProprio;
     r.elencata = true;
+
+    // Each file is opened again through its folders, never through a link that took a
+    // folder's place since the walk, and signed and read through that one descriptor.
+    const Base::Albero albero(radice);
+    // A file's signature as the scan takes it (nothing for a file it passes over); a file
+    // that must be looked at is opened, and stays open in `file` for reading.
+    auto esamina = [&](const Base::FileElencato& f, File::Descrittore& file) -> std::optional<Attributi> {
+        // A plain file that the listing looked at needs no look of its own until it must be
+        // read; a link, or anything the listing could not tell, is opened to see.
+        if (f.letto && !f.collegamento) {
+            if (!f.regolare) return std::nullopt;
+            return attributi(f);
+        }
+        file = File::Descrittore(albero.apri(f.relativo));
+        return attributi(file);
+    };
+    // The scan's own walk kept only files it reads or signs.
+    auto tenuto = [&](const std::string& rel, bool immagine) { return immagine || !elencoDato || daLeggere(rel); };
+
+    // Nothing changed since the collection was saved (the same files with the same
+    // signatures, in the same order, and the same cache): it is taken as it is.
+    if (precedente.salvataDecodificata) {
+        size_t i = 0;
+        bool stesso = true;
+        for (const Base::FileElencato& f : elenco) {
+            const std::string& rel = f.relativo;
+            const bool immagine = immagineFirmata(rel);
+            if (!tenuto(rel, immagine)) continue;
+            File::Descrittore file;
+            auto a = esamina(f, file);
+            if (!a) continue;
+            if (immagine) {
+                r.immagini.emplace(rel, std::move(a->firma));
+                continue;
+            }
+            if (a->dimensione > massimo) continue;
+            stesso = i < precedente.salvata.quanti() && precedente.salvata.stesso(i, rel, a->firma);
+            if (!stesso) break;
+            ++i;
+        }
+        if (stesso && i == precedente.salvata.quanti()) {
+            Raccolta& s = *precedente.salvataDecodificata;
+            s.immagini = std::move(r.immagini);
+            s.elencata = true;
+            return std::move(s);
+        }
+        r.immagini.clear();
+    }
+    if (!precedente.cacheLetta) precedente.cache = CacheLetta::leggi(radice);
+    const CacheLetta& vecchia = precedente.cache;
+
     // What is read now, and its texts; entries kept from the cache stay views into it.
     std::deque<LettoMarchio> fresche;
     std::deque<std::string> firme;
@@ -413,26 +485,15 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     std::vector<VoceDaScrivere> nuova;
     Letture letture;
     bool cambiata = false;
+    // The readings taken from the cache, while every one is.
+    std::vector<std::pair<std::string_view, std::string_view>> dallaCache;
 
-    // Each file is opened again through its folders, never through a link that took a
-    // folder's place since the walk, and signed and read through that one descriptor.
-    const Base::Albero albero(radice);
     for (const Base::FileElencato& f : elenco) {
         const std::string& rel = f.relativo;
         const bool immagine = immagineFirmata(rel);
-        if (!immagine && !daLeggere(rel)) continue;
-        // A plain file that the listing looked at needs no look of its own until it must be
-        // read; a link, or anything the listing could not tell, is opened to see.
-        const bool notoAllElenco = f.letto && !f.collegamento;
-        if (notoAllElenco && !f.regolare) continue;
+        if (!tenuto(rel, immagine)) continue;
         File::Descrittore file;
-        std::optional<Attributi> a;
-        if (notoAllElenco) {
-            a = attributi(f);
-        } else {
-            file = File::Descrittore(albero.apri(rel));
-            a = attributi(file);
-        }
+        std::optional<Attributi> a = esamina(f, file);
         if (!a) continue;
         if (immagine) {
             r.immagini.emplace(rel, std::move(a->firma));
@@ -444,6 +505,7 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
         if (v && v->firma == a->firma) {
             nuova.push_back({rel, v->firma, &vecchia.magazzino(), v->letto});
             letture.push_back({&rel, &vecchia.magazzino(), v->letto});
+            dallaCache.emplace_back(rel, v->firma);
             continue;
         }
         if (!file.aperto()) {
@@ -468,7 +530,8 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     }
 
     File::creaCartelle(cartellaDati());
-    if (cambiata || nuova.size() != vecchia.size()) {
+    const bool riscritta = cambiata || nuova.size() != vecchia.size();
+    if (riscritta) {
         std::sort(nuova.begin(), nuova.end(), [](const auto& a, const auto& b) { return a.percorso < b.percorso; });
         File::scriviAtomicoSilenzioso(fileCache(radice), testoCache(nuova, vecchia.byte()));
     }
@@ -481,6 +544,12 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
 
     const Testo::Regex::Sorveglianza sorveglianza; // the values come from the files
     unisci(letture, r);
+    // Every reading came from the cache, left as it was read: what was made of it is saved
+    // for the next scan. Anything else leaves no saved collection behind.
+    if (!riscritta && fresche.empty() && vecchia.identita() && !sorveglianza.interrotta())
+        RaccoltaSalvata::salva(radice, *vecchia.identita(), r, dallaCache);
+    else
+        RaccoltaSalvata::togli(radice);
     return r;
 }
 

@@ -40,6 +40,10 @@ std::string fileCache(const std::string& progetto) {
     return cartellaDati() + "/" + chiaveProgetto(progetto) + "-letture.json";
 }
 
+std::string fileRaccolta(const std::string& progetto) {
+    return cartellaDati() + "/" + chiaveProgetto(progetto) + "-raccolta.bin";
+}
+
 Stato stato(const std::string& progetto) {
     auto j = Json::leggiFile(fileStato(progetto));
     if (!j) return {};

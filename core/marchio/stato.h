@@ -1,7 +1,8 @@
 #pragma once
 // The brand files of a project, in "marchio" under the data folder, named by the project
 // key of the resolved project path (so every path of one folder, links included, leads to
-// the same files): "<key>.json" holds the brand state, "<key>-letture.json" the read cache.
+// the same files): "<key>.json" holds the brand state, "<key>-letture.json" the read cache,
+// "<key>-raccolta.bin" what the last scan made of that cache (raccolta_salvata.h).
 
 #include "marchio/record.h"
 
@@ -14,6 +15,7 @@ namespace velmora::Marchio {
 std::string cartellaDati();
 std::string fileStato(const std::string& progetto);
 std::string fileCache(const std::string& progetto);
+std::string fileRaccolta(const std::string& progetto);
 
 // The project's brand state. Missing, unreadable, not JSON, or any required key missing
 // or of the wrong type anywhere: the empty state as a whole. Never fails.

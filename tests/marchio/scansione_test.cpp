@@ -1,7 +1,10 @@
+#include "base/elenco.h"
 #include "base/json.h"
+#include "base/percorsi.h"
 #include "base/regex.h"
 #include "marchio/cache_letture.h"
 #include "marchio/file_prova.h"
+#include "marchio/raccolta_salvata.h"
 #include "marchio/scansione.h"
 #include "marchio/stato.h"
 #include "support/prove.h"
@@ -466,4 +469,102 @@ TEST(Scansione, LetturaVeloceDellaCacheComeQuellaCompleta) {
     scrivi(Marchio::fileCache(p.percorso()), R"~({"a.css": )~" + buona + "}");
     EXPECT_THAT(Marchio::leggiCache(p.percorso())["a.css"].letto.coppie,
                 ElementsAre(ElementsAre("#000", "#fff", "4.5"), ElementsAre("#111")));
+}
+
+namespace {
+
+void ugualiRaccolte(const Marchio::Raccolta& a, const Marchio::Raccolta& b) {
+    EXPECT_EQ(a.colori, b.colori);
+    EXPECT_EQ(a.caratteri, b.caratteri);
+    EXPECT_EQ(a.coppie, b.coppie);
+    EXPECT_EQ(a.principali, b.principali);
+    EXPECT_EQ(a.immagini, b.immagini);
+    EXPECT_EQ(a.letti, b.letti);
+    EXPECT_EQ(a.elencata, b.elencata);
+    ASSERT_TRUE(a.percorsi && b.percorsi);
+    EXPECT_EQ(*a.percorsi, *b.percorsi);
+}
+
+} // namespace
+
+// A scan that finds nothing changed takes the collection saved beside the cache, and it is
+// the very collection that folding the cache gives, on real documents and on the fuzz
+// corpora; a saved collection that is damaged or made from another cache is never taken.
+TEST(Scansione, RaccoltaSalvataComeLaCache) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea p;
+    fs::copy(std::string(VELMORA_FIXTURES) + "/marchio", p / "documenti");
+    fs::create_directory(p / "corpus");
+    for (const char* c : {"css", "html", "documenti", "rtf"})
+        fs::copy(std::string(VELMORA_CORPUS) + "/" + c, p / ("corpus/" + std::string(c)), fs::copy_options::recursive);
+    scrivi(p / "stile/a.css", R"(
+        :root { --testo: #777777; --sfondo: #ffffff; --doppia: #111111; --font-main: 'Open Sans'; }
+        .c { color: var(--testo); background-color: var(--sfondo); font-family: var(--font-main); }
+        .e { color: var(--doppia); background-color: #ffffff; font-family: 'Lato-Bold'; }
+    )");
+    scrivi(p / "stile/b.css", ":root { --doppia: #222222; } .y { font-family: Lato; color: #999; background: #fff; }");
+    scrivi(p / "img/logo.png", "png");
+    const std::string salvata = Marchio::fileRaccolta(p.percorso());
+
+    const Marchio::Raccolta letta = Marchio::raccogli(p.percorso());
+    EXPECT_GT(letta.letti, 20);
+    EXPECT_FALSE(fs::exists(salvata)); // files were read: nothing saved yet
+    const Marchio::Raccolta dallaCache = Marchio::raccogli(p.percorso());
+    ugualiRaccolte(dallaCache, letta);
+    ASSERT_TRUE(fs::exists(salvata));
+    ASSERT_TRUE(Marchio::RaccoltaSalvata::leggi(p.percorso()).valida());
+    ugualiRaccolte(Marchio::raccogli(p.percorso()), dallaCache);
+    // With a listing given, as the check passes it.
+    auto elenco = Base::elencaConAttributi(Base::reale(p.percorso()));
+    ASSERT_TRUE(elenco);
+    ugualiRaccolte(Marchio::raccogli(p.percorso(), &*elenco), dallaCache);
+    const std::string buona = prove::leggi(salvata);
+
+    // A saved collection is taken as it is: one with a colour of its own shows it. Made
+    // for another cache file, or with another signature of a file, it is ignored and
+    // replaced by the right one.
+    const std::string cache = Marchio::fileCache(p.percorso());
+    Marchio::Raccolta finta = dallaCache;
+    finta.colori["#0a0b0c"] = {};
+    std::vector<std::pair<std::string_view, std::string_view>> firme;
+    auto voci = Marchio::leggiCache(p.percorso());
+    for (const std::string& f : *finta.percorsi) firme.emplace_back(f, voci.at(f).firma);
+    struct stat st = prove::statDi(cache);
+    Marchio::RaccoltaSalvata::salva(p.percorso(), Base::Identita::di(st), finta, firme);
+    EXPECT_TRUE(Marchio::raccogli(p.percorso()).colori.count("#0a0b0c"));
+    Base::Identita altra = Base::Identita::di(st);
+    altra.cambiato += 1;
+    Marchio::RaccoltaSalvata::salva(p.percorso(), altra, finta, firme);
+    ugualiRaccolte(Marchio::raccogli(p.percorso()), dallaCache);
+    EXPECT_EQ(prove::leggi(salvata), buona);
+    firme.back().second = "1-1";
+    Marchio::RaccoltaSalvata::salva(p.percorso(), Base::Identita::di(st), finta, firme);
+    ugualiRaccolte(Marchio::raccogli(p.percorso()), dallaCache);
+    EXPECT_EQ(prove::leggi(salvata), buona);
+
+    // Damaged anywhere, cut short, or empty: the cache decides.
+    for (size_t dove : {size_t{3}, buona.size() / 3, buona.size() / 2, buona.size() - 3}) {
+        std::string guasta = buona;
+        guasta[dove] = static_cast<char>(guasta[dove] ^ 0x20);
+        for (const std::string& t : {guasta, buona.substr(0, dove), std::string()}) {
+            scrivi(salvata, t);
+            EXPECT_FALSE(Marchio::RaccoltaSalvata::leggi(p.percorso()).valida()) << dove;
+            ugualiRaccolte(Marchio::raccogli(p.percorso()), dallaCache);
+            EXPECT_EQ(prove::leggi(salvata), buona) << dove;
+        }
+    }
+
+    // A changed file: read afresh, the cache rewritten, and the saved collection goes with
+    // the cache it was made from, until a scan finds nothing changed again.
+    scrivi(p / "stile/b.css", ".y { color: #abcdef; }");
+    const Marchio::Raccolta cambiata = Marchio::raccogli(p.percorso());
+    EXPECT_TRUE(cambiata.colori.count("#abcdef"));
+    EXPECT_FALSE(fs::exists(salvata));
+    ugualiRaccolte(Marchio::raccogli(p.percorso()), cambiata);
+    EXPECT_TRUE(fs::exists(salvata));
+    ugualiRaccolte(Marchio::raccogli(p.percorso()), cambiata);
+    // So does a removed cache.
+    fs::remove(cache);
+    ugualiRaccolte(Marchio::raccogli(p.percorso()), cambiata);
+    EXPECT_FALSE(fs::exists(salvata));
 }
