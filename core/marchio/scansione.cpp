@@ -392,20 +392,22 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     Raccolta r;
     const std::string radice = Base::reale(cartella);
     // What the last scan left: the collection it made, while the cache is the one it made
-    // it from (decoded at once, as the walk runs: it is most likely to be taken), or else
-    // the cache itself.
+    // it from, or else the cache itself. Read beside the walk, the collection is decoded at
+    // once (it is the likely outcome, and costs the walk nothing); otherwise only once the
+    // files are known to be the same.
     struct Precedente {
         RaccoltaSalvata salvata;
         std::optional<Raccolta> salvataDecodificata;
         CacheLetta cache;
         bool cacheLetta = false;
     };
-    auto leggiPrecedente = [&radice] {
+    auto leggiPrecedente = [&radice](bool decodifica) {
         Precedente p;
         p.salvata = RaccoltaSalvata::leggi(radice);
-        if (Raccolta s; p.salvata.valida() && p.salvata.dai(s)) {
-            p.salvataDecodificata = std::move(s);
+        if (Raccolta s; p.salvata.valida() && (!decodifica || p.salvata.dai(s))) {
+            if (decodifica) p.salvataDecodificata = std::move(s);
         } else {
+            p.salvata = RaccoltaSalvata();
             p.cache = CacheLetta::leggi(radice);
             p.cacheLetta = true;
         }
@@ -414,11 +416,11 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     std::optional<std::vector<Base::FileElencato>> elencoProprio;
     Precedente precedente;
     if (elencoDato) {
-        precedente = leggiPrecedente();
+        precedente = leggiPrecedente(false);
     } else {
         // The cache (in the data folder) is read while the project is walked: the two take
         // about as long, one mostly in the system, the other decoding.
-        auto lettura = std::async(std::launch::async | std::launch::deferred, leggiPrecedente);
+        auto lettura = std::async(std::launch::async | std::launch::deferred, leggiPrecedente, true);
         // Only the files the scan reads or signs are looked at. A folder that cannot be
         // listed, or a never-open one: what was read of the cache is not used, nor written.
         elencoProprio = Base::elencaConAttributi(radice, daFirmare);
@@ -448,7 +450,7 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
 
     // Nothing changed since the collection was saved (the same files with the same
     // signatures, in the same order, and the same cache): it is taken as it is.
-    if (precedente.salvataDecodificata) {
+    if (precedente.salvata.valida()) {
         size_t i = 0;
         bool stesso = true;
         for (const Base::FileElencato& f : elenco) {
@@ -467,11 +469,12 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
             if (!stesso) break;
             ++i;
         }
-        if (stesso && i == precedente.salvata.quanti()) {
-            Raccolta& s = *precedente.salvataDecodificata;
+        if (Raccolta s; stesso && i == precedente.salvata.quanti() &&
+                        (precedente.salvataDecodificata || precedente.salvata.dai(s))) {
+            if (precedente.salvataDecodificata) s = std::move(*precedente.salvataDecodificata);
             s.immagini = std::move(r.immagini);
             s.elencata = true;
-            return std::move(s);
+            return s;
         }
         r.immagini.clear();
     }

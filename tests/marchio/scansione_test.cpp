@@ -549,7 +549,7 @@ TEST(Scansione, RaccoltaSalvataComeLaCache) {
         for (const std::string& t : {guasta, buona.substr(0, dove), std::string()}) {
             scrivi(salvata, t);
             EXPECT_FALSE(Marchio::RaccoltaSalvata::leggi(p.percorso()).valida()) << dove;
-            ugualiRaccolte(Marchio::raccogli(p.percorso()), dallaCache);
+            ugualiRaccolte(Marchio::raccogli(p.percorso(), dove % 2 ? &*elenco : nullptr), dallaCache);
             EXPECT_EQ(prove::leggi(salvata), buona) << dove;
         }
     }
