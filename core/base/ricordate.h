@@ -7,6 +7,7 @@
 // this program: any doubt about it (another signature or subject, damage, keys out of
 // order) makes the record empty, so everything is read again.
 
+#include "base/binario.h"
 #include "base/file.h"
 #include "base/identita.h"
 
@@ -46,7 +47,7 @@ template <size_t N, class V> class Ricordate {
         for (uint64_t i = 0; buono && i < n; ++i) {
             Voce v;
             buono = l.testo(v.chiave);
-            for (auto& id : v.identita) buono = buono && l.identita(id);
+            for (auto& id : v.identita) buono = buono && leggiIdentita(l, id);
             buono = buono && l.numero(v.valore) && (!valido || valido(v.valore)) &&
                     (r.voci_.empty() || r.voci_.back().chiave < v.chiave);
             r.voci_.push_back(v);
@@ -100,41 +101,13 @@ template <size_t N, class V> class Ricordate {
     }
 
   private:
-    // Numbers little-endian as the machine keeps them (the file never leaves it), texts
-    // after their 32-bit length.
-    class Lettore {
-      public:
-        explicit Lettore(std::string_view t) : t_(t) {}
-        template <class T> bool numero(T& v) {
-            if (t_.size() - p_ < sizeof(T)) return false;
-            std::memcpy(&v, t_.data() + p_, sizeof(T));
-            p_ += sizeof(T);
-            return true;
-        }
-        bool testo(std::string_view& s) {
-            uint32_t n = 0;
-            if (!numero(n) || t_.size() - p_ < n) return false;
-            s = t_.substr(p_, n);
-            p_ += n;
-            return true;
-        }
-        bool identita(Identita& i) {
-            return numero(i.dispositivo) && numero(i.inode) && numero(i.dimensione) && numero(i.modificato) &&
-                   numero(i.cambiato);
-        }
-        bool finito() const { return p_ == t_.size(); }
-
-      private:
-        std::string_view t_;
-        size_t p_ = 0;
-    };
-    template <class T> static void numero(std::string& o, T v) {
-        o.append(reinterpret_cast<const char*>(&v), sizeof(T));
+    using Lettore = Binario::Lettore;
+    static bool leggiIdentita(Lettore& l, Identita& i) {
+        return l.numero(i.dispositivo) && l.numero(i.inode) && l.numero(i.dimensione) && l.numero(i.modificato) &&
+               l.numero(i.cambiato);
     }
-    static void testo(std::string& o, std::string_view s) {
-        numero(o, static_cast<uint32_t>(s.size()));
-        o.append(s);
-    }
+    template <class T> static void numero(std::string& o, T v) { Binario::numero(o, v); }
+    static void testo(std::string& o, std::string_view s) { Binario::testo(o, s); }
 
     struct Voce {
         std::string_view chiave;

@@ -1,5 +1,6 @@
 #include "marchio/raccolta_salvata.h"
 
+#include "base/binario.h"
 #include "base/file.h"
 #include "marchio/stato.h"
 
@@ -33,40 +34,16 @@ uint64_t somma(std::string_view t) {
     return h;
 }
 
-// Numbers as the machine keeps them (the file never leaves it), texts after their 32-bit
-// length.
-class Lettore {
+using Base::Binario::numero;
+constexpr auto scriviTesto = Base::Binario::testo;
+
+// The binary reader, with counts of items each taking at least `minimo` bytes, so that a
+// damaged count cannot ask for more room than the file could describe.
+class Lettore : public Base::Binario::Lettore {
   public:
-    Lettore(std::string_view t, size_t da) : t_(t), p_(da) {}
-    template <class T> bool numero(T& v) {
-        if (t_.size() - p_ < sizeof(T)) return false;
-        std::memcpy(&v, t_.data() + p_, sizeof(T));
-        p_ += sizeof(T);
-        return true;
-    }
-    bool testo(std::string_view& s) {
-        uint32_t n = 0;
-        if (!numero(n) || t_.size() - p_ < n) return false;
-        s = t_.substr(p_, n);
-        p_ += n;
-        return true;
-    }
-    // A count of items each taking at least `minimo` bytes, so that a damaged count
-    // cannot ask for more room than the file could describe.
-    bool quanti(uint32_t& n, size_t minimo) { return numero(n) && n <= (t_.size() - p_) / minimo; }
-    size_t dove() const { return p_; }
-    bool finito() const { return p_ == t_.size(); }
-
-  private:
-    std::string_view t_;
-    size_t p_;
+    using Base::Binario::Lettore::Lettore;
+    bool quanti(uint32_t& n, size_t minimo) { return numero(n) && n <= resto() / minimo; }
 };
-
-template <class T> void numero(std::string& o, T v) { o.append(reinterpret_cast<const char*>(&v), sizeof(T)); }
-void scriviTesto(std::string& o, std::string_view s) {
-    numero(o, static_cast<uint32_t>(s.size()));
-    o.append(s);
-}
 
 std::optional<Base::Identita> identitaDi(const std::string& percorso) {
     struct stat st {};
