@@ -2,7 +2,9 @@
 // The scan of a project for the brand check: which files can carry colours and fonts,
 // reading each with the reader its extension calls for, and folding everything into one
 // collection. What each file yielded is kept in the project's read cache under the file's
-// signature (size and modification time), so an unchanged file costs one stat.
+// signature (size and modification time), so an unchanged file costs one stat; and what a
+// scan made of an unchanged cache is kept beside it (raccolta_salvata.h), so a scan that
+// finds nothing changed folds nothing again.
 
 #include "base/elenco.h"
 #include "base/file.h"
