@@ -123,6 +123,70 @@ namespace interno {
 // costs more than most of our matches. Larger texts stay UTF-8 and are not copied.
 constexpr size_t massimoUtf16 = 16u << 20;
 
+// A text as UTF-16, with each character outside ASCII noted with its offsets in both forms.
+struct Utf16 {
+    struct Largo {
+        size_t inizio8, inizio16, fine8, fine16;
+    };
+    std::unique_ptr<char16_t[]> u16;
+    size_t n16 = 0;
+    std::vector<Largo> larghi;
+    bool fatta = false, valida = false;
+
+    // One pass that also checks the text: false for text that is not valid UTF-8, which
+    // stays with the UTF-8 UText (it shows each bad sequence as U+FFFD at its own byte
+    // offsets). ASCII runs, most of any text, are widened eight bytes at a time.
+    bool converti(std::string_view t) {
+        fatta = true;
+        const auto* p = reinterpret_cast<const uint8_t*>(t.data());
+        const size_t n = t.size();
+        u16.reset(new char16_t[n > 0 ? n : 1]); // never more units than bytes
+        char16_t* d = u16.get();
+        size_t i = 0, k = 0;
+        while (i < n) {
+            if (n - i >= 8) {
+                uint64_t otto;
+                std::memcpy(&otto, p + i, 8);
+                if ((otto & 0x8080808080808080ull) == 0) {
+                    for (int j = 0; j < 8; ++j) d[k + j] = static_cast<char16_t>(p[i + j]);
+                    i += 8;
+                    k += 8;
+                    continue;
+                }
+            }
+            if (p[i] < 0x80) {
+                d[k++] = static_cast<char16_t>(p[i++]);
+                continue;
+            }
+            Largo l{i, k, 0, 0};
+            auto j = static_cast<int32_t>(i);
+            UChar32 c;
+            U8_NEXT(p, j, static_cast<int32_t>(n), c);
+            if (c < 0) {
+                u16.reset();
+                larghi.clear();
+                return false;
+            }
+            if (c <= 0xFFFF) {
+                d[k++] = static_cast<char16_t>(c);
+            } else {
+                d[k++] = static_cast<char16_t>(U16_LEAD(c));
+                d[k++] = static_cast<char16_t>(U16_TRAIL(c));
+            }
+            i = static_cast<size_t>(j);
+            l.fine8 = i;
+            l.fine16 = k;
+            larghi.push_back(l);
+        }
+        n16 = k;
+        valida = true;
+        return true;
+    }
+};
+
+// The innermost shared text alive on this thread.
+thread_local Regex::TestoComune* comune = nullptr;
+
 // One matching call: the text seen by ICU, and a matcher that no other call uses
 // meanwhile, so calls on one Regex may run on any thread. Offsets given and taken are byte
 // offsets into the UTF-8 text; ICU's own (native) offsets are converted where they differ.
@@ -134,8 +198,21 @@ public:
             const int64_t l = v->minimo_ + static_cast<int64_t>(testo.size() / static_cast<size_t>(v->byte_));
             if (limite_ == 0 || l < limite_) limite_ = l;
         }
-        if (testo.size() <= massimoUtf16 && utf16(testo)) {
-            utext_openUChars(&ut_, u16_.get(), static_cast<int64_t>(n16_), &stato);
+        if (testo.size() <= massimoUtf16) {
+            const Utf16* f = &proprio_;
+            Regex::TestoComune* c = comune;
+            while (c && !(c->testo_.data() == testo.data() && c->testo_.size() == testo.size())) c = c->fuori_;
+            if (c) {
+                if (!c->forma_) c->forma_ = std::make_unique<Utf16>();
+                if (!c->forma_->fatta) c->forma_->converti(testo);
+                f = c->forma_.get();
+            } else {
+                proprio_.converti(testo);
+            }
+            if (f->valida) forma_ = f;
+        }
+        if (forma_) {
+            utext_openUChars(&ut_, forma_->u16.get(), static_cast<int64_t>(forma_->n16), &stato);
         } else {
             utext_openUTF8(&ut_, testo.data() ? testo.data() : "", static_cast<int64_t>(testo.size()), &stato);
         }
@@ -171,16 +248,17 @@ public:
     UText* ut() { return &ut_; }
 
     // The text's length in native units.
-    int64_t lunghezza() const { return static_cast<int64_t>(utf16_ ? n16_ : testo_.size()); }
+    int64_t lunghezza() const { return static_cast<int64_t>(forma_ ? forma_->n16 : testo_.size()); }
 
     // The byte offset of a native offset (at the start of a character, or the end).
     size_t byte(int64_t nativo) const {
         auto k = static_cast<size_t>(nativo);
-        if (larghi_.empty()) return k;
+        if (!forma_ || forma_->larghi.empty()) return k;
+        const auto& larghi = forma_->larghi;
         // The last character outside ASCII that starts at or before the offset.
-        auto it = std::upper_bound(larghi_.begin(), larghi_.end(), k,
-                                   [](size_t v, const Largo& l) { return v < l.inizio16; });
-        if (it == larghi_.begin()) return k;
+        auto it = std::upper_bound(larghi.begin(), larghi.end(), k,
+                                   [](size_t v, const Utf16::Largo& l) { return v < l.inizio16; });
+        if (it == larghi.begin()) return k;
         --it;
         return k >= it->fine16 ? it->fine8 + (k - it->fine16) : it->inizio8;
     }
@@ -188,10 +266,11 @@ public:
     // The native offset of the first character that starts at or after the byte offset.
     int64_t nativo(size_t byte) {
         if (byte >= testo_.size()) return lunghezza();
-        if (utf16_) {
-            auto it = std::upper_bound(larghi_.begin(), larghi_.end(), byte,
-                                       [](size_t v, const Largo& l) { return v < l.inizio8; });
-            if (it == larghi_.begin()) return static_cast<int64_t>(byte);
+        if (forma_) {
+            const auto& larghi = forma_->larghi;
+            auto it = std::upper_bound(larghi.begin(), larghi.end(), byte,
+                                       [](size_t v, const Utf16::Largo& l) { return v < l.inizio8; });
+            if (it == larghi.begin()) return static_cast<int64_t>(byte);
             --it;
             if (byte >= it->fine8) return static_cast<int64_t>(it->fine16 + (byte - it->fine8));
             return static_cast<int64_t>(byte == it->inizio8 ? it->inizio16 : it->fine16);
@@ -203,21 +282,38 @@ public:
         return utext_getNativeIndex(&ut_);
     }
 
-    // The current match; a group that took no part gets no text.
-    Corrispondenza corrispondenza() {
-        Corrispondenza c;
-        c.inizio = byte(m_->start64(stato));
-        c.fine = byte(m_->end64(stato));
+    // The current match as views; a group that took no part gets none.
+    Tratti tratti() {
+        Tratti t;
+        t.inizio = byte(m_->start64(stato));
+        t.fine = byte(m_->end64(stato));
         int32_t n = m_->groupCount();
-        c.gruppi.reserve(static_cast<size_t>(n) + 1);
+        t.gruppi.reserve(static_cast<size_t>(n) + 1);
         for (int32_t g = 0; g <= n; ++g) {
             int64_t da = m_->start64(g, stato), a = m_->end64(g, stato);
             if (U_FAILURE(stato) || da < 0 || a < da) {
-                c.gruppi.emplace_back();
+                t.gruppi.emplace_back();
             } else {
                 size_t bda = byte(da), ba = byte(a);
-                c.gruppi.emplace_back(std::string(testo_.substr(bda, ba - bda)));
+                t.gruppi.emplace_back(testo_.substr(bda, ba - bda));
             }
+        }
+        return t;
+    }
+
+    // The current match, its groups copied.
+    Corrispondenza corrispondenza() { return copia(tratti()); }
+
+    static Corrispondenza copia(const Tratti& t) {
+        Corrispondenza c;
+        c.inizio = t.inizio;
+        c.fine = t.fine;
+        c.gruppi.reserve(t.gruppi.size());
+        for (const auto& g : t.gruppi) {
+            if (g)
+                c.gruppi.emplace_back(std::string(*g));
+            else
+                c.gruppi.emplace_back();
         }
         return c;
     }
@@ -231,65 +327,9 @@ private:
         return c->limite_ == 0 || ++c->passi_ < c->limite_;
     }
 
-    // The text as UTF-16, in one pass that also checks it: false for text that is not
-    // valid UTF-8, which stays with the UTF-8 UText (it shows each bad sequence as U+FFFD
-    // at its own byte offsets). ASCII runs, most of any text, are widened eight bytes at a
-    // time; each character outside ASCII is noted with its offsets in both forms.
-    bool utf16(std::string_view t) {
-        const auto* p = reinterpret_cast<const uint8_t*>(t.data());
-        const size_t n = t.size();
-        u16_.reset(new char16_t[n > 0 ? n : 1]); // never more units than bytes
-        char16_t* d = u16_.get();
-        size_t i = 0, k = 0;
-        while (i < n) {
-            if (n - i >= 8) {
-                uint64_t otto;
-                std::memcpy(&otto, p + i, 8);
-                if ((otto & 0x8080808080808080ull) == 0) {
-                    for (int j = 0; j < 8; ++j) d[k + j] = static_cast<char16_t>(p[i + j]);
-                    i += 8;
-                    k += 8;
-                    continue;
-                }
-            }
-            if (p[i] < 0x80) {
-                d[k++] = static_cast<char16_t>(p[i++]);
-                continue;
-            }
-            Largo l{i, k, 0, 0};
-            auto j = static_cast<int32_t>(i);
-            UChar32 c;
-            U8_NEXT(p, j, static_cast<int32_t>(n), c);
-            if (c < 0) {
-                u16_.reset();
-                larghi_.clear();
-                return false;
-            }
-            if (c <= 0xFFFF) {
-                d[k++] = static_cast<char16_t>(c);
-            } else {
-                d[k++] = static_cast<char16_t>(U16_LEAD(c));
-                d[k++] = static_cast<char16_t>(U16_TRAIL(c));
-            }
-            i = static_cast<size_t>(j);
-            l.fine8 = i;
-            l.fine16 = k;
-            larghi_.push_back(l);
-        }
-        n16_ = k;
-        utf16_ = true;
-        return true;
-    }
-
-    struct Largo {
-        size_t inizio8, inizio16, fine8, fine16;
-    };
-
     std::string_view testo_;
-    bool utf16_ = false;
-    std::unique_ptr<char16_t[]> u16_;
-    size_t n16_ = 0;
-    std::vector<Largo> larghi_;
+    Utf16 proprio_;                // the text's own form, when no shared one holds it
+    const Utf16* forma_ = nullptr; // the UTF-16 form the engine reads; null: the UTF-8 text
     UText ut_ = UTEXT_INITIALIZER;
     Matchers::Prestito p_;
     icu::RegexMatcher* m_ = nullptr;
@@ -376,8 +416,8 @@ bool Regex::perOgni(std::string_view testo, const std::function<bool(const Corri
     return U_SUCCESS(c.stato);
 }
 
-std::vector<Corrispondenza> Regex::tutteDove(std::string_view testo, const std::vector<size_t>& posti) const {
-    std::vector<Corrispondenza> r;
+std::vector<Tratti> Regex::trattiDove(std::string_view testo, const std::vector<size_t>& posti) const {
+    std::vector<Tratti> r;
     if (!schema_ || posti.empty()) return r;
     Corsa c(*schemaDi(schema_), testo, limite_);
     if (!c.pronta()) return r;
@@ -393,7 +433,7 @@ std::vector<Corrispondenza> Regex::tutteDove(std::string_view testo, const std::
         const bool trovata = c.m().lookingAt(c.stato);
         if (U_FAILURE(c.stato)) break; // a time-out keeps what was found before
         if (!trovata) continue;
-        auto m = c.corrispondenza();
+        auto m = c.tratti();
         if (U_FAILURE(c.stato)) break;
         // An empty match moves the search on by one, as in `tutte`.
         libero = m.fine > i ? m.fine : i + 1;
@@ -401,6 +441,18 @@ std::vector<Corrispondenza> Regex::tutteDove(std::string_view testo, const std::
     }
     return r;
 }
+
+std::vector<Corrispondenza> Regex::tutteDove(std::string_view testo, const std::vector<size_t>& posti) const {
+    std::vector<Corrispondenza> r;
+    for (const auto& t : trattiDove(testo, posti)) r.push_back(Corsa::copia(t));
+    return r;
+}
+
+Regex::TestoComune::TestoComune(std::string_view testo) : fuori_(interno::comune), testo_(testo) {
+    interno::comune = this;
+}
+
+Regex::TestoComune::~TestoComune() { interno::comune = fuori_; }
 
 std::string Regex::sostituisci(std::string_view testo, std::string_view modello) const {
     auto invariato = [&] { return std::string(testo); };

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,17 @@ struct Corrispondenza {
     std::string operator[](size_t i) const { return i < gruppi.size() && gruppi[i] ? *gruppi[i] : std::string(); }
 };
 
+// A match as byte ranges of the text it was found in: the groups are views, not copies.
+struct Tratti {
+    size_t inizio = 0, fine = 0;
+    std::vector<std::optional<std::string_view>> gruppi; // [0] the whole match, then each group
+    // The group's text, empty when the group did not take part.
+    std::string_view operator[](size_t i) const { return i < gruppi.size() && gruppi[i] ? *gruppi[i] : std::string_view(); }
+};
+
 namespace interno {
 class Corsa;
+struct Utf16;
 }
 
 class Regex {
@@ -53,6 +63,8 @@ public:
     // match can start. The pattern still sees the whole text (\b, look-behind, ^ and $ as
     // in `tutte`), so a text that no match can start in most places costs little.
     std::vector<Corrispondenza> tutteDove(std::string_view testo, const std::vector<size_t>& posti) const;
+    // The same matches as views into `testo`.
+    std::vector<Tratti> trattiDove(std::string_view testo, const std::vector<size_t>& posti) const;
     // Every match replaced by the template, where "$1" or "${nome}" stand for groups and
     // "\$" for a dollar sign (ICU's replacement syntax).
     std::string sostituisci(std::string_view testo, std::string_view modello) const;
@@ -87,6 +99,24 @@ public:
         Sorveglianza* fuori_; // the watch this one sits in, if any
         int minimo_, byte_;
         bool interrotta_ = false;
+    };
+
+    // While one lives, the patterns this thread runs on this very text (the same bytes at
+    // the same address) share the one form of it that the engine reads, made at the first
+    // call: for a text searched by several patterns in a row. The text must not change
+    // while it lives.
+    class TestoComune {
+    public:
+        explicit TestoComune(std::string_view testo);
+        ~TestoComune();
+        TestoComune(const TestoComune&) = delete;
+        TestoComune& operator=(const TestoComune&) = delete;
+
+    private:
+        friend class interno::Corsa;
+        TestoComune* fuori_;
+        std::string_view testo_;
+        std::unique_ptr<interno::Utf16> forma_;
     };
 
 private:

@@ -6,9 +6,9 @@
 
 namespace velmora::Marchio::interno {
 
-std::vector<Testo::Corrispondenza> tutteDove(std::string_view schema, std::string_view testo,
-                                             const std::vector<size_t>& posti) {
-    return Testo::Regex(schema, Testo::Regex::senzaMaiuscole).tutteDove(testo, posti);
+std::vector<Testo::Tratti> tutteDove(std::string_view schema, std::string_view testo,
+                                     const std::vector<size_t>& posti) {
+    return Testo::Regex(schema, Testo::Regex::senzaMaiuscole).trattiDove(testo, posti);
 }
 
 namespace {

@@ -252,10 +252,10 @@ void notazioni(std::string_view t, const Notazione& trovata) {
                   ((c | 0x20) == 'h' && interno::forseParola(t, k, "hsl"))))
             funzioni.push_back(k);
     }
-    std::vector<Testo::Corrispondenza> f;
-    if (!funzioni.empty()) f = Testo::Regex(schemaColore, Testo::Regex::senzaMaiuscole).tutteDove(t, funzioni);
+    std::vector<Testo::Tratti> f;
+    if (!funzioni.empty()) f = Testo::Regex(schemaColore, Testo::Regex::senzaMaiuscole).trattiDove(t, funzioni);
     std::vector<std::string> testi(4);
-    auto funzione = [&](const Testo::Corrispondenza& m) {
+    auto funzione = [&](const Testo::Tratti& m) {
         for (size_t i = 0; i < testi.size(); ++i) testi[i] = m[i];
         trovata(m.inizio, m.fine, testi);
     };

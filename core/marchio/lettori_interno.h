@@ -78,11 +78,11 @@ std::string_view senzaCommenti(std::string_view foglio, std::string& spazio);
 // One block's contribution; `colori` null means each value is searched on its own.
 void leggiVoci(std::span<const Voce> blocco, const Colori* colori, LettoMarchio& letto);
 
-// Every match of `schema` (case-insensitive) in `testo`, as Testo::Regex::tutte gives them,
-// with the pattern tried only at the positions `posti` (ascending). Those must include
-// every place where a match can start. A page is mostly text that no pattern can match,
-// and this spares the regex engine walking it.
-std::vector<Testo::Corrispondenza> tutteDove(std::string_view schema, std::string_view testo,
+// Every match of `schema` (case-insensitive) in `testo`, as Testo::Regex::tutte gives them
+// (as views into `testo`), with the pattern tried only at the positions `posti`
+// (ascending). Those must include every place where a match can start. A page is mostly
+// text that no pattern can match, and this spares the regex engine walking it.
+std::vector<Testo::Tratti> tutteDove(std::string_view schema, std::string_view testo,
                                              const std::vector<size_t>& posti);
 
 // Whether a case-insensitive match of `parola` (ASCII, lower case) may begin at byte `k`:

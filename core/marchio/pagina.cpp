@@ -23,7 +23,7 @@ constexpr std::string_view schemaCaratteriSvg = R"~(\sfont-family\s*=\s*["']([^"
 
 // The patterns run only where one can start: at "<" before "style", or at the white space
 // before an attribute's name.
-std::vector<Testo::Corrispondenza> elementiStile(std::string_view p) {
+std::vector<Testo::Tratti> elementiStile(std::string_view p) {
     std::vector<size_t> posti;
     for (size_t i = p.find('<'); i != std::string_view::npos; i = p.find('<', i + 1))
         if (interno::forseParola(p, i + 1, "style")) posti.push_back(i);
@@ -33,6 +33,8 @@ std::vector<Testo::Corrispondenza> elementiStile(std::string_view p) {
 } // namespace
 
 void leggiHTML(std::string_view pagina, LettoMarchio& letto, bool svg) {
+    // Several patterns search the page: they share its form for the regex engine.
+    Testo::Regex::TestoComune comune(pagina);
     for (const auto& m : elementiStile(pagina))
         if (m.gruppi[1]) leggiCSS(*m.gruppi[1], letto);
 
@@ -74,7 +76,7 @@ void leggiHTML(std::string_view pagina, LettoMarchio& letto, bool svg) {
 
     if (svg)
         for (const auto& m : interno::tutteDove(schemaCaratteriSvg, pagina, gruppi[2].posti))
-            letto.grezzi.push_back(primoCarattere(Testo::sostituisci(m[1], "&apos;", "'")));
+            letto.grezzi.push_back(primoCarattere(Testo::sostituisci(std::string(m[1]), "&apos;", "'")));
 
     // Link elements and import rules; a style element's families come twice, which the
     // caller's removal of repeats absorbs.

@@ -47,7 +47,7 @@ std::vector<std::string> googleFonts(std::string_view testo) {
     static constexpr std::string_view schemaLink = R"(fonts\.googleapis\.com/css2?\?([^"'\)\s>]+))";
     std::vector<std::string> r;
     for (const auto& m : interno::tutteDove(schemaLink, testo, forseLink(testo))) {
-        std::string query = Testo::sostituisci(m[1], "&amp;", "&");
+        std::string query = Testo::sostituisci(std::string(m[1]), "&amp;", "&");
         for (const auto& f : tutte(R"(family=([^&;"']+))", query)) {
             // Several families in one parameter; weights and styles follow a ":".
             for (const auto& pezzo : Testo::dividi(f[1], '|', false)) {
