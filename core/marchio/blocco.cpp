@@ -28,28 +28,28 @@ Colori::Colori(std::span<Voce> voci) {
             v.inizio = std::string_view::npos;
             continue;
         }
-        unito_ += ';';
-        v.inizio = unito_.size();
-        unito_ += v.valore;
+        *unito_ += ';';
+        v.inizio = unito_->size();
+        *unito_ += v.valore;
     }
-    notazioni(unito_, [&](size_t inizio, size_t fine, const std::vector<std::string>& m) {
+    notazioni(*unito_, [&](size_t inizio, size_t fine, const std::vector<std::string>& m) {
         auto c = coloreDa(m);
-        trovati_.push_back({inizio, fine, c ? std::optional(std::move(c->first)) : std::nullopt});
+        trovati_->push_back({inizio, fine, c ? std::optional(std::move(c->first)) : std::nullopt});
     });
 }
 
 void Colori::di(const Voce& voce, std::vector<std::string>& colori) const {
     if (voce.inizio == std::string_view::npos || voce.valore.empty()) return;
     size_t inizio = voce.inizio, fine = inizio + voce.valore.size();
-    auto primo = std::partition_point(trovati_.begin(), trovati_.end(), [&](const Trovato& t) { return t.fine <= inizio; });
-    for (auto it = primo; it != trovati_.end() && it->inizio < fine; ++it) {
+    auto primo = std::partition_point(trovati_->begin(), trovati_->end(), [&](const Trovato& t) { return t.fine <= inizio; });
+    for (auto it = primo; it != trovati_->end() && it->inizio < fine; ++it) {
         if (it->inizio < inizio || it->fine > fine) {
             // A match across the edge (an unclosed "rgb(" running on): search the value alone.
             for (auto& c : coloriIn(voce.valore)) colori.push_back(std::move(c));
             return;
         }
     }
-    for (auto it = primo; it != trovati_.end() && it->inizio < fine; ++it)
+    for (auto it = primo; it != trovati_->end() && it->inizio < fine; ++it)
         if (it->colore) colori.push_back(*it->colore);
 }
 

@@ -126,7 +126,7 @@ std::optional<std::string> normalizza(std::string_view testo) {
         return std::string{'#', s[0], s[0], s[1], s[1], s[2], s[2]};
     case 6:
     case 8:
-        return "#" + std::string(s.substr(0, 6));
+        return std::string{'#', s[0], s[1], s[2], s[3], s[4], s[5]};
     default:
         return std::nullopt;
     }
@@ -241,7 +241,9 @@ void notazioni(std::string_view t, const Notazione& trovata) {
     // the most common, is read here exactly as the pattern's first alternative reads it. A
     // "#" inside a function's match is part of that match, and a hexadecimal match holds
     // no "r" or "h", so the two merge in order.
-    std::vector<size_t> funzioni, cancelletti;
+    interno::Riuso<std::vector<size_t>> riusoFunzioni, riusoCancelletti;
+    std::vector<size_t>& funzioni = *riusoFunzioni;
+    std::vector<size_t>& cancelletti = *riusoCancelletti;
     const size_t chiusa = t.rfind(')');
     for (size_t k = 0; k < t.size(); ++k) {
         const char c = t[k];

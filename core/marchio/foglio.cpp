@@ -124,18 +124,18 @@ void leggiCSS(std::string_view foglio, LettoMarchio& letto) {
     std::string spazio;
     std::string_view t = interno::senzaCommenti(foglio, spazio);
     // All declarations first, so that their colours are found with one search.
-    std::vector<interno::Voce> v;
-    std::vector<size_t> fini;
+    interno::Riuso<std::vector<interno::Voce>> v;
+    interno::Riuso<std::vector<size_t>> fini;
     std::deque<std::string> nomi;
     interno::perBlocco(t, [&](size_t da, size_t a) {
-        size_t prima = v.size();
-        interno::voci(t.substr(da, a - da), v, nomi);
-        if (v.size() > prima) fini.push_back(v.size());
+        size_t prima = v->size();
+        interno::voci(t.substr(da, a - da), *v, nomi);
+        if (v->size() > prima) fini->push_back(v->size());
     });
-    interno::Colori colori(v);
+    interno::Colori colori(*v);
     size_t da = 0;
-    for (size_t a : fini) {
-        interno::leggiVoci(std::span(v).subspan(da, a - da), &colori, letto);
+    for (size_t a : *fini) {
+        interno::leggiVoci(std::span(*v).subspan(da, a - da), &colori, letto);
         da = a;
     }
     for (auto& f : googleFonts(foglio)) letto.caratteri.push_back(std::move(f));

@@ -17,6 +17,45 @@
 
 namespace velmora::Marchio::interno {
 
+// A container kept on this thread from one call to the next, so that reading file after
+// file reuses its memory instead of growing a new one (and touching fresh pages) for each.
+// It comes empty; a nested call gets one of its own. Very large ones are not kept.
+template <class C>
+class Riuso {
+public:
+    Riuso() {
+        auto& p = scorta();
+        if (!p.empty()) {
+            c_ = std::move(p.back());
+            p.pop_back();
+        }
+        c_.clear();
+    }
+    ~Riuso() {
+        if (c_.capacity() * sizeof(typename C::value_type) > massimo) return;
+        c_.clear();
+        try {
+            scorta().push_back(std::move(c_));
+        } catch (...) {
+        }
+    }
+    Riuso(const Riuso&) = delete;
+    Riuso& operator=(const Riuso&) = delete;
+
+    C& operator*() { return c_; }
+    C* operator->() { return &c_; }
+    const C& operator*() const { return c_; }
+    const C* operator->() const { return &c_; }
+
+private:
+    static constexpr size_t massimo = 4u << 20; // bytes
+    static std::vector<C>& scorta() {
+        thread_local std::vector<C> s;
+        return s;
+    }
+    C c_;
+};
+
 // One declaration in place, as views into the text it was read from; `inizio` is set by
 // `Colori` (where the value lies in the text it searches).
 struct Voce {
@@ -40,8 +79,8 @@ private:
         size_t inizio, fine;
         std::optional<std::string> colore;
     };
-    std::string unito_;
-    std::vector<Trovato> trovati_;
+    Riuso<std::string> unito_;
+    Riuso<std::vector<Trovato>> trovati_;
 };
 
 // The text without white space and line breaks at both ends.

@@ -50,8 +50,10 @@ void leggiHTML(std::string_view pagina, LettoMarchio& letto, bool svg) {
     // Each style attribute is one block, so colour and background pair only on one element.
     // The blocks and the colour attributes are gathered first: their colours are found
     // with one search.
-    std::vector<interno::Voce> v;
-    std::vector<size_t> fini;
+    interno::Riuso<std::vector<interno::Voce>> riuso;
+    std::vector<interno::Voce>& v = *riuso;
+    interno::Riuso<std::vector<size_t>> riusoFini;
+    std::vector<size_t>& fini = *riusoFini;
     std::deque<std::string> nomi;
     for (const auto& m : interno::tutteDove(schemaAttributoStile, pagina, gruppi[0].posti)) {
         // The pattern ends with the closing quote right after the value.
