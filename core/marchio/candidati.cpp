@@ -109,6 +109,116 @@ bool forseParolaPrima(std::string_view t, size_t fine, std::string_view parola, 
     return true;
 }
 
+namespace {
+
+// A case-insensitive match of `parola` (ASCII lower-case letters and "-") at `k`, as the
+// engine matches a literal: letters in either case, other ASCII exactly, and the
+// characters outside ASCII whose full folding is ASCII letters only (a folding that runs
+// past the word's end does not match). The end of the match, or nothing.
+std::optional<size_t> parolaEsatta(std::string_view t, size_t k, std::string_view parola) {
+    const auto* p = reinterpret_cast<const uint8_t*>(t.data());
+    auto n = static_cast<int32_t>(t.size());
+    size_t j = 0;
+    while (j < parola.size()) {
+        if (k >= t.size()) return std::nullopt;
+        auto c = static_cast<unsigned char>(t[k]);
+        if (c < 0x80) {
+            const auto w = static_cast<unsigned char>(parola[j]);
+            if (c != w && !(w >= 'a' && w <= 'z' && c == w - ('a' - 'A'))) return std::nullopt;
+            ++k;
+            ++j;
+            continue;
+        }
+        auto i = static_cast<int32_t>(k);
+        UChar32 u;
+        U8_NEXT(p, i, n, u);
+        std::string_view piega = piegaAscii(u);
+        if (piega.empty() || piega.size() > parola.size() - j || parola.substr(j, piega.size()) != piega)
+            return std::nullopt;
+        k = static_cast<size_t>(i);
+        j += piega.size();
+    }
+    return k;
+}
+
+// The character that starts at `k`, and where the next one starts; a byte that starts no
+// valid character reads as a negative value, never white space.
+UChar32 seguente(std::string_view t, size_t k, size_t& dopo) {
+    auto i = static_cast<int32_t>(k);
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const uint8_t*>(t.data()), i, static_cast<int32_t>(t.size()), c);
+    dopo = static_cast<size_t>(i);
+    return c;
+}
+
+size_t dopoSpazi(std::string_view t, size_t k) {
+    while (k < t.size()) {
+        size_t dopo;
+        if (!spazio(seguente(t, k, dopo))) break;
+        k = dopo;
+    }
+    return k;
+}
+
+// The match at `k`, if any.
+std::optional<Testo::Tratti> valoreAttributo(std::string_view t, size_t k, const Attributi& g, bool stile) {
+    if (k >= t.size()) return std::nullopt;
+    size_t nome;
+    if (!spazio(seguente(t, k, nome))) return std::nullopt;
+    for (auto parola : g.nomi) {
+        // At most one name matches here: none is another's start, even folded.
+        auto fine = parolaEsatta(t, nome, parola);
+        if (!fine) continue;
+        size_t i = dopoSpazi(t, *fine);
+        if (i >= t.size() || t[i] != '=') continue;
+        i = dopoSpazi(t, i + 1);
+        if (i >= t.size() || (t[i] != '"' && t[i] != '\'')) continue;
+        const char apre = t[i];
+        // Quote bytes lie in no character outside ASCII, so bytes can be searched.
+        const size_t chiude = stile ? t.find(apre, i + 1) : t.find_first_of("\"'", i + 1);
+        if (chiude == std::string_view::npos || (!stile && chiude == i + 1)) continue;
+        Testo::Tratti r;
+        r.inizio = k;
+        r.fine = chiude + 1;
+        r.gruppi.emplace_back(t.substr(k, r.fine - k));
+        std::string_view valore = t.substr(i + 1, chiude - i - 1);
+        if (!stile)
+            r.gruppi.emplace_back(valore);
+        else if (apre == '"')
+            r.gruppi.insert(r.gruppi.end(), {valore, std::nullopt});
+        else
+            r.gruppi.insert(r.gruppi.end(), {std::nullopt, valore});
+        return r;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string schemaAttributi(const Attributi& gruppo, bool stile) {
+    std::string s = "\\s(?:";
+    for (size_t i = 0; i < gruppo.nomi.size(); ++i) {
+        if (i) s += '|';
+        s += gruppo.nomi[i];
+    }
+    s += ')';
+    s += stile ? schemaValoreStile : schemaValoreCitato;
+    return s;
+}
+
+std::vector<Testo::Tratti> valoriAttributi(std::string_view t, const Attributi& gruppo, bool stile) {
+    std::vector<Testo::Tratti> r;
+    size_t libero = 0; // as the engine's search: matches do not overlap
+    for (size_t i : gruppo.posti) {
+        if (i < libero || i > t.size()) continue;
+        auto m = valoreAttributo(t, i, gruppo, stile);
+        if (!m) continue;
+        libero = m->fine;
+        r.push_back(std::move(*m));
+    }
+    return r;
+}
+
 void attributi(std::string_view t, std::span<Attributi> gruppi) {
     for (size_t e = t.find('='); e != std::string_view::npos; e = t.find('=', e + 1)) {
         // Back over the white space before "=": the name ends where it stops.

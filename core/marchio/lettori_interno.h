@@ -143,4 +143,17 @@ struct Attributi {
 // rarer than white space).
 void attributi(std::string_view t, std::span<Attributi> gruppi);
 
+// The attribute patterns of pages (case-insensitive): a value in matching quotes for
+// `style`, any quotes around a value that is not empty for the others.
+inline constexpr std::string_view schemaValoreStile = R"~(\s*=\s*(?:"([^"]*)"|'([^']*)'))~";
+inline constexpr std::string_view schemaValoreCitato = R"~(\s*=\s*["']([^"']+)["'])~";
+// The pattern of a group: \s(?:name|...) and the value's pattern.
+std::string schemaAttributi(const Attributi& gruppo, bool stile);
+
+// What `tutteDove(schemaAttributi(gruppo, stile), t, gruppo.posti)` gives, read by hand the
+// way the regex engine matches the pattern: the name's letters in either case and the
+// characters outside ASCII that fold to them, \s as White_Space, no limit of work needed
+// (each try reads at most to the next quote).
+std::vector<Testo::Tratti> valoriAttributi(std::string_view t, const Attributi& gruppo, bool stile);
+
 } // namespace velmora::Marchio::interno

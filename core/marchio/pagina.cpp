@@ -14,12 +14,6 @@ namespace {
 // the rest of the page is then taken as no match, rather than searched again from every
 // later element.
 constexpr std::string_view schemaStile = R"~(<style(?:[^>]*>((?s:.)*?)</style>|(?s:(?>.*))))~";
-// An attribute named exactly "style", its value in double or single quotes.
-constexpr std::string_view schemaAttributoStile = R"~(\sstyle\s*=\s*(?:"([^"]*)"|'([^']*)'))~";
-constexpr std::string_view schemaColoriPagina = R"~(\s(?:bgcolor|color)\s*=\s*["']([^"']+)["'])~";
-constexpr std::string_view schemaColoriSvg =
-    R"~(\s(?:fill|stroke|stop-color|flood-color|lighting-color|color)\s*=\s*["']([^"']+)["'])~";
-constexpr std::string_view schemaCaratteriSvg = R"~(\sfont-family\s*=\s*["']([^"']+)["'])~";
 
 // The patterns run only where one can start: at "<" before "style", or at the white space
 // before an attribute's name.
@@ -55,7 +49,7 @@ void leggiHTML(std::string_view pagina, LettoMarchio& letto, bool svg) {
     interno::Riuso<std::vector<size_t>> riusoFini;
     std::vector<size_t>& fini = *riusoFini;
     std::deque<std::string> nomi;
-    for (const auto& m : interno::tutteDove(schemaAttributoStile, pagina, gruppi[0].posti)) {
+    for (const auto& m : interno::valoriAttributi(pagina, gruppi[0], true)) {
         // The pattern ends with the closing quote right after the value.
         size_t n = m[1].size() + m[2].size();
         size_t prima = v.size();
@@ -63,7 +57,7 @@ void leggiHTML(std::string_view pagina, LettoMarchio& letto, bool svg) {
         if (v.size() > prima) fini.push_back(v.size());
     }
     size_t stili = v.size();
-    for (const auto& m : interno::tutteDove(svg ? schemaColoriSvg : schemaColoriPagina, pagina, gruppi[1].posti)) {
+    for (const auto& m : interno::valoriAttributi(pagina, gruppi[1], false)) {
         size_t n = m[1].size();
         v.push_back({{}, pagina.substr(m.fine - 1 - n, n)});
     }
@@ -77,7 +71,7 @@ void leggiHTML(std::string_view pagina, LettoMarchio& letto, bool svg) {
     for (size_t i = stili; i < v.size(); ++i) trovati.di(v[i], letto.colori);
 
     if (svg)
-        for (const auto& m : interno::tutteDove(schemaCaratteriSvg, pagina, gruppi[2].posti))
+        for (const auto& m : interno::valoriAttributi(pagina, gruppi[2], false))
             letto.grezzi.push_back(primoCarattere(Testo::sostituisci(std::string(m[1]), "&apos;", "'")));
 
     // Link elements and import rules; a style element's families come twice, which the

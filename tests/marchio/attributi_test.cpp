@@ -1,0 +1,104 @@
+// The attribute values of pages are read by hand; the regex engine, which read them before,
+// is the measure: both must give the same matches on every text.
+#include "base/regex.h"
+#include "marchio/lettori_interno.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unicode/utf8.h>
+
+using namespace velmora;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contenuto(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string descrivi(const std::vector<Testo::Tratti>& v) {
+    std::string r;
+    for (const auto& m : v) {
+        r += std::to_string(m.inizio) + "-" + std::to_string(m.fine) + ":";
+        for (const auto& g : m.gruppi) r += g ? "[" + std::string(*g) + "]" : "<>";
+        r += "\n";
+    }
+    return r;
+}
+
+// Every place where a character starts: the reader must agree with the engine wherever it
+// is asked, not only at the places the page reader finds.
+std::vector<size_t> ogniCarattere(std::string_view t) {
+    std::vector<size_t> r;
+    const auto* p = reinterpret_cast<const uint8_t*>(t.data());
+    auto n = static_cast<int32_t>(t.size());
+    for (int32_t i = 0; i < n;) {
+        r.push_back(static_cast<size_t>(i));
+        UChar32 c;
+        U8_NEXT(p, i, n, c);
+    }
+    return r;
+}
+
+void confronta(const std::string& nome, std::string_view t) {
+    const std::vector<std::vector<std::string_view>> nomi = {
+        {"style"},
+        {"bgcolor", "color"},
+        {"fill", "stroke", "stop-color", "flood-color", "lighting-color", "color"},
+        {"font-family"},
+    };
+    for (size_t k = 0; k < nomi.size(); ++k) {
+        const bool stile = k == 0;
+        Marchio::interno::Attributi trovati[] = {{nomi[k], {}}};
+        Marchio::interno::attributi(t, trovati);
+        Marchio::interno::Attributi ovunque{nomi[k], ogniCarattere(t)};
+        for (const auto* g : {&trovati[0], &ovunque}) {
+            const Testo::Regex motore(Marchio::interno::schemaAttributi(*g, stile), Testo::Regex::senzaMaiuscole);
+            ASSERT_TRUE(motore.valida());
+            EXPECT_EQ(descrivi(Marchio::interno::valoriAttributi(t, *g, stile)), descrivi(motore.trattiDove(t, g->posti)))
+                << nome << ", names of group " << k << (g == &ovunque ? ", at every character" : "");
+        }
+    }
+}
+
+} // namespace
+
+TEST(LettoriPagina, ValoriAttributiComeIlMotoreRegex) {
+    const std::vector<std::string> casi = {
+        R"(<p style="color:red" STYLE = 'b:c' style="" style='x"y' style="x'y">)",
+        "<a style=\"unclosed <b style='also",
+        " color=\"#fff\" bgcolor = '#000' BgColor=\"x' color=\"\" color='' color=\"a",
+        // Characters outside ASCII that fold to ASCII letters: long s, Kelvin, ligatures.
+        " \xC5\xBFtyle=\"a:b\" \xEF\xAC\x81ll=\"red\" \xEF\xAC\x82ood-color='x' stro\xE2\x84\xAA" "e=\"y\" \xEF\xAC\x86yle=\"z\"",
+        " \xEF\xAC\x80ill=\"no\" colo\xEF\xAC\x81=\"no\" fill\xEF\xAC\x81=\"no\"",
+        // White space outside ASCII (line separator, no-break and ideographic space); a
+        // zero-width space is none.
+        "\xE2\x80\xA8style=\"a\"\xC2\xA0" "color\xE3\x80\x80=\xE3\x80\x80\"b\" color\xE2\x80\x8B=\"c\"\x85" "fill=\"d\"",
+        "\t\n style\n=\n\"a\"\r\ncolor\t=\t'b'\f font-family = \"Arial, sans\" FONT-FAMILY='X'",
+        // Bytes that start no character.
+        "\xFF style=\"a\" color=\"\xFE\xFF\" \xC3 fill='x\xE2\x82' style",
+        " style= color=\"x\" fill==\"y\" stop-color = = 'z' lighting-color='w' flood-color=\"v\"",
+        // "\r" is "-" with the bit of case cleared: no letter, so no match.
+        " stop\rcolor=\"x\" flood\rcolor='y' font\rfamily=\"z\"",
+        " color",
+        " color=",
+        "",
+    };
+    for (size_t i = 0; i < casi.size(); ++i) confronta("case " + std::to_string(i), casi[i]);
+
+    size_t letti = 0;
+    for (const fs::path& cartella :
+         {fs::path(VELMORA_CORPUS) / "html", fs::path(VELMORA_CORPUS) / "css", fs::path(VELMORA_FIXTURES)}) {
+        for (const auto& e : fs::recursive_directory_iterator(cartella)) {
+            if (!e.is_regular_file() || e.file_size() > (1u << 20)) continue;
+            confronta(e.path().string(), contenuto(e.path()));
+            ++letti;
+        }
+    }
+    EXPECT_GT(letti, 20u);
+}
