@@ -195,6 +195,44 @@ std::optional<Testo::Tratti> valoreAttributo(std::string_view t, size_t k, const
 
 } // namespace
 
+std::vector<size_t> forseStile(std::string_view t) {
+    std::vector<size_t> posti;
+    for (size_t i = t.find('<'); i != std::string_view::npos; i = t.find('<', i + 1))
+        if (forseParola(t, i + 1, "style")) posti.push_back(i);
+    return posti;
+}
+
+std::vector<Testo::Tratti> elementiStile(std::string_view t, const std::vector<size_t>& posti) {
+    std::vector<Testo::Tratti> r;
+    for (size_t i : posti) {
+        if (!r.empty() && i < r.back().fine) continue; // matches do not overlap
+        if (i >= t.size() || t[i] != '<') continue;
+        auto dopoNome = parolaEsatta(t, i + 1, "style");
+        if (!dopoNome) continue;
+        Testo::Tratti m;
+        m.inizio = i;
+        // The first ">" ends the tag; the shortest text to a closing tag follows it.
+        size_t chiude = t.find('>', *dopoNome), fine = std::string_view::npos;
+        for (size_t k = chiude == std::string_view::npos ? chiude : t.find("</", chiude + 1); k != std::string_view::npos;
+             k = t.find("</", k + 1)) {
+            auto f = parolaEsatta(t, k + 2, "style");
+            if (f && *f < t.size() && t[*f] == '>') {
+                m.fine = *f + 1;
+                m.gruppi = {t.substr(i, m.fine - i), t.substr(chiude + 1, k - chiude - 1)};
+                fine = k;
+                break;
+            }
+        }
+        if (fine == std::string_view::npos) {
+            // No closing tag: the rest of the text, and no group.
+            m.fine = t.size();
+            m.gruppi = {t.substr(i), std::nullopt};
+        }
+        r.push_back(std::move(m));
+    }
+    return r;
+}
+
 std::string schemaAttributi(const Attributi& gruppo, bool stile) {
     std::string s = "\\s(?:";
     for (size_t i = 0; i < gruppo.nomi.size(); ++i) {

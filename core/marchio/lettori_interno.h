@@ -143,6 +143,18 @@ struct Attributi {
 // rarer than white space).
 void attributi(std::string_view t, std::span<Attributi> gruppi);
 
+// The style elements of a page (case-insensitive). Without a closing tag after one style
+// element there is none after a later one either: the rest of the page is then taken as no
+// match, rather than searched again from every later element.
+inline constexpr std::string_view schemaStile = R"~(<style(?:[^>]*>((?s:.)*?)</style>|(?s:(?>.*))))~";
+
+// Where a match of `schemaStile` may start: every "<" before a would-be "style".
+std::vector<size_t> forseStile(std::string_view t);
+
+// What `tutteDove(schemaStile, t, posti)` gives, read by hand the way the regex engine
+// matches the pattern (the words as in `valoriAttributi`).
+std::vector<Testo::Tratti> elementiStile(std::string_view t, const std::vector<size_t>& posti);
+
 // The attribute patterns of pages (case-insensitive): a value in matching quotes for
 // `style`, any quotes around a value that is not empty for the others.
 inline constexpr std::string_view schemaValoreStile = R"~(\s*=\s*(?:"([^"]*)"|'([^']*)'))~";

@@ -8,28 +8,10 @@
 
 namespace velmora::Marchio {
 
-namespace {
-
-// Without a closing tag after one style element there is none after a later one either:
-// the rest of the page is then taken as no match, rather than searched again from every
-// later element.
-constexpr std::string_view schemaStile = R"~(<style(?:[^>]*>((?s:.)*?)</style>|(?s:(?>.*))))~";
-
-// The patterns run only where one can start: at "<" before "style", or at the white space
-// before an attribute's name.
-std::vector<Testo::Tratti> elementiStile(std::string_view p) {
-    std::vector<size_t> posti;
-    for (size_t i = p.find('<'); i != std::string_view::npos; i = p.find('<', i + 1))
-        if (interno::forseParola(p, i + 1, "style")) posti.push_back(i);
-    return interno::tutteDove(schemaStile, p, posti);
-}
-
-} // namespace
-
 void leggiHTML(std::string_view pagina, LettoMarchio& letto, bool svg) {
     // Several patterns search the page: they share its form for the regex engine.
     Testo::Regex::TestoComune comune(pagina);
-    for (const auto& m : elementiStile(pagina))
+    for (const auto& m : interno::elementiStile(pagina, interno::forseStile(pagina)))
         if (m.gruppi[1]) leggiCSS(*m.gruppi[1], letto);
 
     interno::Attributi gruppi[] = {

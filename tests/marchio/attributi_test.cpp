@@ -1,4 +1,4 @@
-// The attribute values of pages are read by hand; the regex engine, which read them before,
+// The style elements and attribute values of pages are read by hand; the regex engine, which read them before,
 // is the measure: both must give the same matches on every text.
 #include "base/regex.h"
 #include "marchio/lettori_interno.h"
@@ -46,6 +46,10 @@ std::vector<size_t> ogniCarattere(std::string_view t) {
 }
 
 void confronta(const std::string& nome, std::string_view t) {
+    const Testo::Regex stile(Marchio::interno::schemaStile, Testo::Regex::senzaMaiuscole);
+    for (const auto& posti : {Marchio::interno::forseStile(t), ogniCarattere(t)})
+        EXPECT_EQ(descrivi(Marchio::interno::elementiStile(t, posti)), descrivi(stile.trattiDove(t, posti)))
+            << nome << ", style elements";
     const std::vector<std::vector<std::string_view>> nomi = {
         {"style"},
         {"bgcolor", "color"},
@@ -70,6 +74,10 @@ void confronta(const std::string& nome, std::string_view t) {
 
 TEST(LettoriPagina, ValoriAttributiComeIlMotoreRegex) {
     const std::vector<std::string> casi = {
+        "<STYLE>a{color:red}</Style><style media=x>b</style ><style>c</style>",
+        "<style>a</\xC5\xBFtyle>b</st\xEF\xAC\x80yle><style\xEF\xAC\x81>c</\xEF\xAC\x86yle>",
+        "<style a='>'>x</style> <style>never closed <style>again</styl",
+        "<stylesheet>x</style> <style", "<style>\xFF</style>\xFE<\xC5\xBFtyle></style>",
         R"(<p style="color:red" STYLE = 'b:c' style="" style='x"y' style="x'y">)",
         "<a style=\"unclosed <b style='also",
         " color=\"#fff\" bgcolor = '#000' BgColor=\"x' color=\"\" color='' color=\"a",
