@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <deque>
 #include <future>
+#include <memory>
 #include <span>
 #include <set>
 #include <sys/stat.h>
@@ -138,6 +139,32 @@ template <class Unico> std::optional<std::string> risolviCon(std::string_view va
         v = Testo::sostituisci(std::move(v), rif, *con);
     }
 }
+
+// The texts of fresh readings, copied one after another into large blocks that never move:
+// far less memory than every reading kept whole (a string object, most often for a few
+// bytes, and a node per custom property), and so fewer fresh pages to fault in.
+class Blocchi {
+public:
+    std::string_view copia(std::string_view s) {
+        if (s.empty()) return {};
+        if (s.size() > liberi_) {
+            const size_t n = std::max(s.size(), blocco);
+            blocchi_.push_back(std::make_unique<char[]>(n));
+            fatti_ = 0;
+            liberi_ = n;
+        }
+        char* d = blocchi_.back().get() + fatti_;
+        std::copy(s.begin(), s.end(), d);
+        fatti_ += s.size();
+        liberi_ -= s.size();
+        return {d, s.size()};
+    }
+
+private:
+    static constexpr size_t blocco = 1u << 20;
+    std::vector<std::unique_ptr<char[]>> blocchi_;
+    size_t fatti_ = 0, liberi_ = 0;
+};
 
 // One file's reading, in listing order: its path and its texts in a store of views.
 struct Lettura {
@@ -482,7 +509,8 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     const CacheLetta& vecchia = precedente.cache;
 
     // What is read now, and its texts; entries kept from the cache stay views into it.
-    std::deque<LettoMarchio> fresche;
+    Blocchi fresche;
+    bool lettiOra = false; // some file was read now, not taken from the cache
     std::deque<std::string> firme;
     Magazzino nuovi;
     std::vector<VoceDaScrivere> nuova;
@@ -519,8 +547,15 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
             if (!a || a->dimensione > massimo) continue;
         }
         bool completo = true;
-        const LettoMarchio& l = fresche.emplace_back(leggi(std::move(file), estensione(rel), completo));
+        const size_t testi = nuovi.testi.size(), variabili = nuovi.variabili.size();
+        const LettoMarchio l = leggi(std::move(file), estensione(rel), completo);
+        lettiOra = true;
         const LettoVista vista = nuovi.aggiungi(l);
+        // The store's new views move from the reading, dropped at the end of this turn, to
+        // copies of its texts.
+        for (size_t k = testi; k < nuovi.testi.size(); ++k) nuovi.testi[k] = fresche.copia(nuovi.testi[k]);
+        for (size_t k = variabili; k < nuovi.variabili.size(); ++k)
+            nuovi.variabili[k].first = fresche.copia(nuovi.variabili[k].first);
         letture.push_back({&rel, &nuovi, vista});
         if (completo) {
             nuova.push_back({rel, firme.emplace_back(std::move(a->firma)), &nuovi, vista});
@@ -549,7 +584,7 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     unisci(letture, r);
     // Every reading came from the cache, left as it was read: what was made of it is saved
     // for the next scan. Anything else leaves no saved collection behind.
-    if (!riscritta && fresche.empty() && vecchia.identita() && !sorveglianza.interrotta())
+    if (!riscritta && !lettiOra && vecchia.identita() && !sorveglianza.interrotta())
         RaccoltaSalvata::salva(radice, *vecchia.identita(), r, dallaCache);
     else
         RaccoltaSalvata::togli(radice);
