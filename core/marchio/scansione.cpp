@@ -513,6 +513,9 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     bool lettiOra = false; // some file was read now, not taken from the cache
     std::deque<std::string> firme;
     Magazzino nuovi;
+    // Room for a few dozen texts per listed file, taken up front: only address space until
+    // the views fill it, and the list is never moved (onto fresh pages) as it grows.
+    nuovi.testi.reserve(elenco.size() * 32);
     std::vector<VoceDaScrivere> nuova;
     Letture letture;
     bool cambiata = false;
