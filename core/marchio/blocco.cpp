@@ -200,14 +200,30 @@ void leggiVoci(std::span<const Voce> blocco, const Colori* colori, LettoMarchio&
 } // namespace interno
 
 std::optional<double> dimensione(std::string_view valore) {
-    auto m = tutte(R"(^([0-9.]+)(px|rem|em|pt)$)", Testo::senzaBlank(valore));
-    if (m.empty()) return std::nullopt;
-    auto n = decimale(m[0][1]);
-    if (!n) return std::nullopt;
-    std::string unita = Testo::minuscole(m[0][2]);
-    if (unita == "px") return *n;
-    if (unita == "pt") return *n * 4 / 3;
-    return *n * 16;
+    // ^([0-9.]+)(px|rem|em|pt)$ in either case, on the value without blanks at its ends,
+    // read by hand (it runs for every font size): "$" is the end, or a line end that
+    // closes the text.
+    const std::string s = Testo::senzaBlank(valore);
+    const std::string_view t = s;
+    size_t n = 0;
+    while (n < t.size() && ((t[n] >= '0' && t[n] <= '9') || t[n] == '.')) ++n;
+    if (n == 0) return std::nullopt;
+    static constexpr std::string_view fineRiga[] = {"", "\n", "\v", "\f", "\r", "\r\n", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"};
+    for (std::string_view unita : {"px", "rem", "em", "pt"}) {
+        // In either case: no character outside ASCII folds to these letters.
+        std::string_view resto = t.substr(n, unita.size());
+        if (!std::equal(unita.begin(), unita.end(), resto.begin(), resto.end(),
+                        [](char u, char c) { return u == c || u == (c | 0x20); }))
+            continue;
+        if (std::find(std::begin(fineRiga), std::end(fineRiga), t.substr(n + unita.size())) == std::end(fineRiga))
+            return std::nullopt;
+        auto v = decimale(t.substr(0, n));
+        if (!v) return std::nullopt;
+        if (unita == "px") return *v;
+        if (unita == "pt") return *v * 4 / 3;
+        return *v * 16;
+    }
+    return std::nullopt;
 }
 
 void leggiBlocco(const Blocco& blocco, LettoMarchio& letto) {

@@ -1,6 +1,10 @@
-// The style elements and attribute values of pages are read by hand; the regex engine, which read them before,
+// The style elements and attribute values of pages, and font sizes, are read by hand; the regex engine, which read them before,
 // is the measure: both must give the same matches on every text.
 #include "base/regex.h"
+#include "base/testo.h"
+#include "marchio/corrispondenze.h"
+#include "marchio/lettori_css.h"
+#include "marchio/lettura.h"
 #include "marchio/lettori_interno.h"
 
 #include <filesystem>
@@ -109,4 +113,33 @@ TEST(LettoriPagina, ValoriAttributiComeIlMotoreRegex) {
         }
     }
     EXPECT_GT(letti, 20u);
+}
+
+TEST(LettoriCss, DimensioneComeIlMotoreRegex) {
+    // The pattern the size was read with before, and how its match became a size.
+    auto comePrima = [](std::string_view valore) -> std::optional<double> {
+        auto m = Marchio::tutte(R"(^([0-9.]+)(px|rem|em|pt)$)", Testo::senzaBlank(valore));
+        if (m.empty()) return std::nullopt;
+        auto n = Marchio::decimale(m[0][1]);
+        if (!n) return std::nullopt;
+        const std::string unita = Testo::minuscole(m[0][2]);
+        if (unita == "px") return *n;
+        if (unita == "pt") return *n * 4 / 3;
+        return *n * 16;
+    };
+    const std::vector<std::string> ai = {"", " ", "\t", "\xC2\xA0", "\n"};
+    const std::vector<std::string> corpi = {
+        "12px", "1.5rem", "2em", "10pt", ".5px", "1.2.3em", "12PX", "12Px", "12pT", "12REM", "12eM", "12", "12p\x18", "12\x10x", "12r\x05m", "px", "12 px", "12pxx", "12remx",
+        "1e3px", "-12px", "+12px", "12\xC5\xBFpx", "12pt\n", "12pt\r\n", "12pt\n\n", "12pt\r\r", "12pt\xC2\x85",
+        "12pt\xE2\x80\xA8", "12pt\xE2\x80\xA9", "12pt\v", "12pt\f", "12pt\x1C", "12em\n ", "12px\xFF", "\xFF" "12px",
+        "12ex", "12%", "..px", "12rem\r"};
+    size_t provati = 0;
+    for (const auto& a : ai)
+        for (const auto& c : corpi)
+            for (const auto& z : ai) {
+                const std::string v = a + c + z;
+                EXPECT_EQ(Marchio::dimensione(v), comePrima(v)) << "[" << v << "]";
+                ++provati;
+            }
+    EXPECT_EQ(Marchio::dimensione("12pt"), 16.0);
 }
