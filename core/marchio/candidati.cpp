@@ -42,19 +42,22 @@ std::string_view piegaAscii(UChar32 c) {
     }
 }
 
-} // namespace
-
-bool forseParola(std::string_view t, size_t k, std::string_view parola) {
+// A case-insensitive match of `parola` (ASCII lower-case letters and "-") at `k`: the end
+// of the match, or nothing. `esatta` matches as the regex engine matches a literal: letters
+// in either case, other ASCII exactly, and the characters outside ASCII whose full folding
+// is ASCII letters only. Otherwise a non-letter also passes where its byte with 0x20 set
+// equals the word's: more tries, never a missed match.
+std::optional<size_t> parolaDa(std::string_view t, size_t k, std::string_view parola, bool esatta) {
     const auto* p = reinterpret_cast<const uint8_t*>(t.data());
     auto n = static_cast<int32_t>(t.size());
     size_t j = 0;
     while (j < parola.size()) {
-        if (k >= t.size()) return false;
+        if (k >= t.size()) return std::nullopt;
         auto c = static_cast<unsigned char>(t[k]);
         if (c < 0x80) {
-            // Also lets a non-letter through where its byte with 0x20 set equals the
-            // word's: more tries, never a missed match.
-            if ((c | 0x20) != static_cast<unsigned char>(parola[j])) return false;
+            const auto w = static_cast<unsigned char>(parola[j]);
+            const bool uguale = esatta ? c == w || (w >= 'a' && w <= 'z' && c == w - ('a' - 'A')) : (c | 0x20) == w;
+            if (!uguale) return std::nullopt;
             ++k;
             ++j;
             continue;
@@ -65,11 +68,18 @@ bool forseParola(std::string_view t, size_t k, std::string_view parola) {
         std::string_view piega = piegaAscii(u);
         // A folding that runs past the word's end cannot match: what follows the words in
         // the patterns is never a letter.
-        if (piega.empty() || piega.size() > parola.size() - j || parola.substr(j, piega.size()) != piega) return false;
+        if (piega.empty() || piega.size() > parola.size() - j || parola.substr(j, piega.size()) != piega)
+            return std::nullopt;
         k = static_cast<size_t>(i);
         j += piega.size();
     }
-    return true;
+    return k;
+}
+
+} // namespace
+
+bool forseParola(std::string_view t, size_t k, std::string_view parola) {
+    return parolaDa(t, k, parola, false).has_value();
 }
 
 namespace {
@@ -111,36 +121,6 @@ bool forseParolaPrima(std::string_view t, size_t fine, std::string_view parola, 
 
 namespace {
 
-// A case-insensitive match of `parola` (ASCII lower-case letters and "-") at `k`, as the
-// engine matches a literal: letters in either case, other ASCII exactly, and the
-// characters outside ASCII whose full folding is ASCII letters only (a folding that runs
-// past the word's end does not match). The end of the match, or nothing.
-std::optional<size_t> parolaEsatta(std::string_view t, size_t k, std::string_view parola) {
-    const auto* p = reinterpret_cast<const uint8_t*>(t.data());
-    auto n = static_cast<int32_t>(t.size());
-    size_t j = 0;
-    while (j < parola.size()) {
-        if (k >= t.size()) return std::nullopt;
-        auto c = static_cast<unsigned char>(t[k]);
-        if (c < 0x80) {
-            const auto w = static_cast<unsigned char>(parola[j]);
-            if (c != w && !(w >= 'a' && w <= 'z' && c == w - ('a' - 'A'))) return std::nullopt;
-            ++k;
-            ++j;
-            continue;
-        }
-        auto i = static_cast<int32_t>(k);
-        UChar32 u;
-        U8_NEXT(p, i, n, u);
-        std::string_view piega = piegaAscii(u);
-        if (piega.empty() || piega.size() > parola.size() - j || parola.substr(j, piega.size()) != piega)
-            return std::nullopt;
-        k = static_cast<size_t>(i);
-        j += piega.size();
-    }
-    return k;
-}
-
 // The character that starts at `k`, and where the next one starts; a byte that starts no
 // valid character reads as a negative value, never white space.
 UChar32 seguente(std::string_view t, size_t k, size_t& dopo) {
@@ -167,7 +147,7 @@ std::optional<Testo::Tratti> valoreAttributo(std::string_view t, size_t k, const
     if (!spazio(seguente(t, k, nome))) return std::nullopt;
     for (auto parola : g.nomi) {
         // At most one name matches here: none is another's start, even folded.
-        auto fine = parolaEsatta(t, nome, parola);
+        auto fine = parolaDa(t, nome, parola, true);
         if (!fine) continue;
         size_t i = dopoSpazi(t, *fine);
         if (i >= t.size() || t[i] != '=') continue;
@@ -207,7 +187,7 @@ std::vector<Testo::Tratti> elementiStile(std::string_view t, const std::vector<s
     for (size_t i : posti) {
         if (!r.empty() && i < r.back().fine) continue; // matches do not overlap
         if (i >= t.size() || t[i] != '<') continue;
-        auto dopoNome = parolaEsatta(t, i + 1, "style");
+        auto dopoNome = parolaDa(t, i + 1, "style", true);
         if (!dopoNome) continue;
         Testo::Tratti m;
         m.inizio = i;
@@ -215,7 +195,7 @@ std::vector<Testo::Tratti> elementiStile(std::string_view t, const std::vector<s
         size_t chiude = t.find('>', *dopoNome), fine = std::string_view::npos;
         for (size_t k = chiude == std::string_view::npos ? chiude : t.find("</", chiude + 1); k != std::string_view::npos;
              k = t.find("</", k + 1)) {
-            auto f = parolaEsatta(t, k + 2, "style");
+            auto f = parolaDa(t, k + 2, "style", true);
             if (f && *f < t.size() && t[*f] == '>') {
                 m.fine = *f + 1;
                 m.gruppi = {t.substr(i, m.fine - i), t.substr(chiude + 1, k - chiude - 1)};
