@@ -317,7 +317,10 @@ bool creaCartelle(const std::string& percorso, unsigned permessi) {
     return errno == EEXIST && ::stat(percorso.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void scriviAtomico(const std::string& percorso, std::string_view contenuto, const OpzioniScrittura& o) {
+namespace {
+
+void scriviAtomicoAPezzi(const std::string& percorso, const std::function<void(const Pezzo&)>& produci,
+                         const OpzioniScrittura& o) {
     auto errore = [&](const char* cosa) {
         throw Base::ErroreScrittura(std::string(cosa) + " " + percorso + ": " + std::strerror(errno));
     };
@@ -349,17 +352,25 @@ void scriviAtomico(const std::string& percorso, std::string_view contenuto, cons
     if (!f.aperto()) errore("impossibile scrivere");
     const int fd = f.fd();
     ::fchmod(fd, permessi);
-    size_t scritti = 0;
-    while (scritti < contenuto.size()) {
-        ssize_t n = ::write(fd, contenuto.data() + scritti, contenuto.size() - scritti);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::unlink(modello.c_str());
-            errno = e;
-            errore("impossibile scrivere");
+    auto scrivi = [&](std::string_view contenuto) {
+        size_t scritti = 0;
+        while (scritti < contenuto.size()) {
+            ssize_t n = ::write(fd, contenuto.data() + scritti, contenuto.size() - scritti);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                errore("impossibile scrivere");
+            }
+            scritti += static_cast<size_t>(n);
         }
-        scritti += static_cast<size_t>(n);
+    };
+    // Whatever stops the writing, the temporary file goes with it.
+    try {
+        produci(scrivi);
+    } catch (...) {
+        const int e = errno;
+        ::unlink(modello.c_str());
+        errno = e;
+        throw;
     }
     if (::fsync(fd) != 0 || ::rename(modello.c_str(), destinazione.c_str()) != 0) {
         int e = errno;
@@ -369,10 +380,21 @@ void scriviAtomico(const std::string& percorso, std::string_view contenuto, cons
     }
 }
 
+} // namespace
+
+void scriviAtomico(const std::string& percorso, std::string_view contenuto, const OpzioniScrittura& o) {
+    scriviAtomicoAPezzi(percorso, [&](const Pezzo& scrivi) { scrivi(contenuto); }, o);
+}
+
 bool scriviAtomicoSilenzioso(const std::string& percorso, std::string_view contenuto,
                              const OpzioniScrittura& o) noexcept {
+    return scriviAtomicoSilenzioso(percorso, [&](const Pezzo& scrivi) { scrivi(contenuto); }, o);
+}
+
+bool scriviAtomicoSilenzioso(const std::string& percorso, const std::function<void(const Pezzo&)>& produci,
+                             const OpzioniScrittura& o) noexcept {
     try {
-        scriviAtomico(percorso, contenuto, o);
+        scriviAtomicoAPezzi(percorso, produci, o);
         return true;
     } catch (...) {
         return false;

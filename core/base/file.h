@@ -110,6 +110,11 @@ void scriviAtomico(const std::string& percorso, std::string_view contenuto, cons
 // The same, for writers whose errors are ignored.
 bool scriviAtomicoSilenzioso(const std::string& percorso, std::string_view contenuto,
                              const OpzioniScrittura& o = {}) noexcept;
+// The same, the contents handed over in pieces: `produci` calls its argument with each
+// piece in order, so that a text of many megabytes is never held whole.
+using Pezzo = std::function<void(std::string_view)>;
+bool scriviAtomicoSilenzioso(const std::string& percorso, const std::function<void(const Pezzo&)>& produci,
+                             const OpzioniScrittura& o = {}) noexcept;
 
 // Copies the bytes of `da`, which must itself be a regular file (a link is not followed;
 // a pipe or device is refused without blocking), to a new file `a` (mode 0600). False

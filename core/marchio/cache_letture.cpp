@@ -577,13 +577,15 @@ void lista(std::string& o, std::span<const std::string_view> v) {
     o += ']';
 }
 
-} // namespace
-
-std::string testoCache(std::span<const VoceDaScrivere> voci, size_t stima) {
-    std::string o;
-    o.reserve(std::max(stima + stima / 16, voci.size() * 512));
+// The text into `o`; with `pezzo`, handed to it whenever it has grown past `misura`, and
+// at the end (what is handed over is taken out of `o`).
+void componiCache(std::span<const VoceDaScrivere> voci, std::string& o, const File::Pezzo* pezzo, size_t misura) {
     o += '{';
     for (size_t i = 0; i < voci.size(); ++i) {
+        if (pezzo && o.size() >= misura) {
+            (*pezzo)(o);
+            o.clear();
+        }
         const VoceDaScrivere& v = voci[i];
         const Magazzino& m = *v.magazzino;
         const LettoVista& l = v.letto;
@@ -618,7 +620,26 @@ std::string testoCache(std::span<const VoceDaScrivere> voci, size_t stima) {
         o += "}}}";
     }
     o += '}';
+    if (pezzo) {
+        (*pezzo)(o);
+        o.clear();
+    }
+}
+
+} // namespace
+
+std::string testoCache(std::span<const VoceDaScrivere> voci, size_t stima) {
+    std::string o;
+    o.reserve(std::max(stima + stima / 16, voci.size() * 512));
+    componiCache(voci, o, nullptr, 0);
     return o;
+}
+
+void testoCache(std::span<const VoceDaScrivere> voci, const File::Pezzo& pezzo) {
+    constexpr size_t misura = 1 << 20;
+    std::string o;
+    o.reserve(misura + 64 * 1024);
+    componiCache(voci, o, &pezzo, misura);
 }
 
 } // namespace velmora::Marchio

@@ -5,6 +5,7 @@
 // as read. The rules are those of the records' from_json (record.h) on a JSON object of
 // entries: any entry that does not decode makes the whole cache empty.
 
+#include "base/file.h"
 #include "base/identita.h"
 #include "marchio/record.h"
 
@@ -104,5 +105,8 @@ struct VoceDaScrivere {
 // path, each path once. `stima`, the likely length (the previous text's), spares copies
 // of a text of megabytes as it grows.
 std::string testoCache(std::span<const VoceDaScrivere> voci, size_t stima = 0);
+// The same text handed to `pezzo` in pieces of about a megabyte, in order, for a writer that
+// need not hold a text of many megabytes whole.
+void testoCache(std::span<const VoceDaScrivere> voci, const File::Pezzo& pezzo);
 
 } // namespace velmora::Marchio

@@ -574,7 +574,7 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     const bool riscritta = cambiata || nuova.size() != vecchia.size();
     if (riscritta) {
         std::sort(nuova.begin(), nuova.end(), [](const auto& a, const auto& b) { return a.percorso < b.percorso; });
-        File::scriviAtomicoSilenzioso(fileCache(radice), testoCache(nuova, vecchia.byte()));
+        File::scriviAtomicoSilenzioso(fileCache(radice), [&](const File::Pezzo& pezzo) { testoCache(nuova, pezzo); });
     }
 
     r.letti = static_cast<int64_t>(letture.size());

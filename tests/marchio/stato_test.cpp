@@ -1,3 +1,5 @@
+#include "base/elenco.h"
+#include "base/file.h"
 #include "base/json.h"
 #include "marchio/cache_letture.h"
 #include "marchio/stato.h"
@@ -6,6 +8,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace velmora;
 namespace fs = std::filesystem;
@@ -238,4 +241,42 @@ TEST(Stato, CacheScrittaComeIRecord) {
     for (const auto& [percorso, voce] : voci) scritte.push_back({percorso, voce.firma, &m, m.aggiungi(voce.letto)});
     EXPECT_EQ(Marchio::testoCache(scritte), Json::compatto(Json::json(voci)));
     EXPECT_EQ(Marchio::testoCache({}), "{}");
+}
+
+// A cache of megabytes is written in pieces: put together, they are the same text, and the
+// file written from them holds it.
+TEST(Stato, CacheScrittaAPezzi) {
+    std::map<std::string, Marchio::Cache> voci;
+    for (int i = 0; i < 3000; ++i)
+        voci["f" + std::to_string(i) + ".css"] = {std::to_string(i) + "-0",
+                                                   LettoMarchio{.colori = {"#" + std::string(200, 'a' + i % 26)},
+                                                                .caratteri = {std::string(400, 'x'), "\\"}}};
+    Marchio::Magazzino m;
+    std::vector<Marchio::VoceDaScrivere> scritte;
+    for (const auto& [percorso, voce] : voci) scritte.push_back({percorso, voce.firma, &m, m.aggiungi(voce.letto)});
+    const std::string intero = Marchio::testoCache(scritte);
+    ASSERT_GT(intero.size(), 2u << 20);
+    std::string unito;
+    size_t pezzi = 0;
+    Marchio::testoCache(scritte, [&](std::string_view p) {
+        unito += p;
+        ++pezzi;
+    });
+    EXPECT_GT(pezzi, 1u);
+    EXPECT_EQ(unito, intero);
+    unito.clear();
+    Marchio::testoCache({}, [&](std::string_view p) { unito += p; });
+    EXPECT_EQ(unito, "{}");
+
+    prove::CartellaTemporanea cartella;
+    const std::string file = cartella.percorso() + "/cache.json";
+    ASSERT_TRUE(File::scriviAtomicoSilenzioso(file, [&](const File::Pezzo& p) { Marchio::testoCache(scritte, p); }));
+    EXPECT_EQ(prove::leggi(file), intero);
+    // A writer that fails midway leaves the file as it was, and no temporary file beside it.
+    EXPECT_FALSE(File::scriviAtomicoSilenzioso(file, [](const File::Pezzo& p) {
+        p("{");
+        throw std::runtime_error("interrotto");
+    }));
+    EXPECT_EQ(prove::leggi(file), intero);
+    EXPECT_EQ(Base::elencaFile(cartella.percorso()), std::vector<std::string>{"cache.json"});
 }
