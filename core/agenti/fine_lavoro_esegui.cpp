@@ -17,11 +17,13 @@
 #include "base/testo.h"
 #include "marchio/controllo.h"
 #include "marchio/testi.h"
+#include "piattaforma/piattaforma.h"
 #include "riferimento/coerenza.h"
 #include "riferimento/limiti.h"
 #include "riferimento/limiti_misura.h"
 
 #include <future>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -173,21 +175,46 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         return;
     }
 
-    const Regole regole = Regole::carica(t.info.mappa);
     // In Git the checks still share one walk.
     if (radice) g.elenco = Copia::elenca(p);
     const std::vector<Copia::FileLetto>* elenco = g.elenco ? &*g.elenco : nullptr;
     // The checks only read the project and each writes files of its own, so they run side
     // by side, and outside Git the new copy with them.
     const bool insieme = !elenco || elenco->size() <= fileInsieme;
+    // One after the other, what each step freed is handed back before the next one starts,
+    // and what the later steps need is not held while the earlier ones run: the new copy
+    // first (the copies' lists read for it go with it), then the brand check, and only then
+    // the map, which the comparison, last, can have for itself.
+    auto dopo = [&] {
+        if (!insieme) Piattaforma::restituisciMemoria();
+    };
+    std::optional<EsitoMarchio> marchioFatto;
+    if (!insieme) {
+        Piattaforma::blocchiGrandiASe();
+        if (!radice) {
+            copiaDiControllo(s, p, g);
+            g.copie = {};
+            dopo();
+        }
+        marchioFatto = Marchio::controlla(p, t.riferimento, elenco);
+        dopo();
+    }
+    Regole regole = Regole::carica(t.info.mappa);
+    dopo();
     auto limiti = aParte([&] { return Limiti::misura(p, Limiti::tutti(p, regole), elenco, fileMisure(p)); }, insieme);
-    auto marchio = aParte([&] { return Marchio::controlla(p, t.riferimento, elenco); }, insieme);
+    std::future<EsitoMarchio> marchio;
+    if (insieme) marchio = aParte([&] { return Marchio::controlla(p, t.riferimento, elenco); });
     std::future<void> nuovaCopia;
-    if (!radice) nuovaCopia = aParte([&] { copiaDiControllo(s, p, g); }, insieme);
+    if (!radice && insieme) nuovaCopia = aParte([&] { copiaDiControllo(s, p, g); });
+    std::optional<std::vector<Misurato>> limitiFatti;
+    if (!insieme) {
+        limitiFatti = limiti.get();
+        dopo();
+    }
     EsitoCoerenza esito;
     try {
         esito = Coerenza::controlla(p, t.riferimento,
-                                    {.regole = regole,
+                                    {.regole = insieme ? regole : std::move(regole),
                                      .scelte = Coerenza::scelteDelSito(t.info.scelte, p),
                                      .letture = fileLetture(p),
                                      .elencoDerivato = elenco});
@@ -196,7 +223,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         if (nuovaCopia.valid()) nuovaCopia.get();
         throw;
     }
-    const Segnalazioni tutte = segnalazioni(esito, limiti.get(), marchio.get());
+    dopo();
+    const Segnalazioni tutte = segnalazioni(esito, limitiFatti ? *limitiFatti : limiti.get(),
+                                            marchioFatto ? *marchioFatto : marchio.get());
     const std::vector<std::string> nuoveOra = nuove(tutte, prima);
     const std::vector<std::string> ordinate(tutte.begin(), tutte.end());
 

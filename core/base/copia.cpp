@@ -603,16 +603,18 @@ std::optional<StatoCopia> confronta(const std::string& progetto) {
 ElencoEConfronto elencaEConfronta(const std::string& progetto) {
     const std::string cartellaP = Base::reale(progetto);
     // The lists of a large project's copies take about as long to decode as the project
-    // takes to walk, so they are read on a thread of their own meanwhile.
-    std::future<CopieLette> lettura;
+    // takes to walk, so the walk runs on a thread of its own meanwhile. Not the other way
+    // round: the lists are let go before the end of a large check, and what a finished
+    // thread freed stays with the process, while the listing is kept to the end anyway.
+    std::future<std::optional<std::vector<FileLetto>>> elencoAParte;
     try {
-        lettura = std::async(std::launch::async, [&cartellaP] { return leggiCopie(cartellaP); });
+        elencoAParte = std::async(std::launch::async, [&cartellaP] { return elenca(cartellaP); });
     } catch (const std::system_error&) {
         // No thread to be had: one after the other.
     }
     ElencoEConfronto r;
-    r.elenco = elenca(cartellaP);
-    r.copie = lettura.valid() ? lettura.get() : leggiCopie(cartellaP);
+    r.copie = leggiCopie(cartellaP);
+    r.elenco = elencoAParte.valid() ? elencoAParte.get() : elenca(cartellaP);
     r.controllo = r.copie.controllo.has_value();
     auto copie = copieRecentiPrima(r.copie);
     if (r.elenco && !copie.empty()) r.stato = confrontaCon(cartellaP, *copie.front(), *r.elenco);

@@ -13,6 +13,9 @@
 #if defined(__APPLE__)
 #include <mach-o/dyld.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 extern char** environ;
 
@@ -184,6 +187,20 @@ std::string percorsoAperto(int fd) {
 std::string risolto(const std::string& percorso) {
     char r[PATH_MAX];
     return ::realpath(percorso.c_str(), r) ? std::string(r) : percorso;
+}
+
+void restituisciMemoria() {
+#if defined(__GLIBC__)
+    // Freed blocks of many small records stay with the process otherwise: only the top of
+    // the heap is given back on its own.
+    ::malloc_trim(0);
+#endif
+}
+
+void blocchiGrandiASe() {
+#if defined(__GLIBC__)
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 }
 
 } // namespace velmora::Piattaforma

@@ -70,6 +70,16 @@ std::string percorsoAperto(int fd);
 // The path with every link resolved (realpath); as given when that fails.
 std::string risolto(const std::string& percorso);
 
+// Hands the memory that the allocator holds free back to the system, so that a long task's
+// steps, one after the other, do not add up what each freed. Nothing where the allocator
+// returns it by itself.
+void restituisciMemoria();
+// From now on a block of a megabyte or more is had from the system on its own and given
+// back as soon as it is freed (the allocator would otherwise raise that bound as large
+// blocks come and go, and keep the next ones once freed). Nothing where there is no such
+// bound to set.
+void blocchiGrandiASe();
+
 // An item's modification time as the file system gives it (the field's name differs).
 inline const timespec& modificato(const struct stat& st) {
 #if defined(__APPLE__)

@@ -17,6 +17,7 @@
 #include "riferimento/testi_git.h"
 #include "riferimento/vietate.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_set>
 
@@ -157,7 +158,7 @@ std::vector<Scelta> scelteDaSolvenna(const std::string& progetto, const std::str
 }
 
 EsitoCoerenza controlla(const std::string& progetto, const std::string& riferimento,
-                        const OpzioniCoerenza& opzioni) {
+                        OpzioniCoerenza opzioni) {
     // The notebook is read, and Git asked where the reference lies, once for both the
     // choices and the verifications.
     auto [percorso, notizie] = novita(progetto);
@@ -172,10 +173,14 @@ EsitoCoerenza controlla(const std::string& progetto, const std::string& riferime
             if (!decise.count(s.file))
                 tutte.push_back(std::move(s)); // the user's own wins
 
+    // The map of a large reference runs to megabytes: it goes to the comparison whole, and
+    // is copied only when the verifications below need its file table too.
+    const bool verifiche =
+        git && std::any_of(notizie.begin(), notizie.end(), [](const auto& n) { return n.stato == "applicata"; });
     EsitoCoerenza r;
     r.confronto =
         Confronto::confronta(progetto, riferimento,
-                             {.regole = opzioni.regole,
+                             {.regole = verifiche ? opzioni.regole : std::move(opzioni.regole),
                               .scelte = std::move(tutte),
                               .letture = opzioni.letture,
                               .elencoDerivato = opzioni.elencoDerivato});

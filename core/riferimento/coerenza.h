@@ -41,7 +41,7 @@ struct OpzioniCoerenza {
 // always wins), the project is compared with its reference, and the applied news are
 // verified. Throws only what Confronto::confronta throws (the never-open errors).
 EsitoCoerenza controlla(const std::string& progetto, const std::string& riferimento,
-                        const OpzioniCoerenza& opzioni = {});
+                        OpzioniCoerenza opzioni = {});
 
 // The one-line Italian findings of a check, each once.
 std::set<std::string> segnalazioni(const EsitoCoerenza& esito);

@@ -228,7 +228,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
 
     // Taken before any file is looked at: what changes from now on is read next time.
     const int64_t inizio = Base::istanteNs();
-    const LettureConfronto lette = o.letture ? LettureConfronto::leggi(*o.letture, P, R) : LettureConfronto();
+    LettureConfronto lette = o.letture ? LettureConfronto::leggi(*o.letture, P, R) : LettureConfronto();
     LettureConfronto ora;
     ora.riserva(L.size());
     // What the listings read of each path.
@@ -240,7 +240,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
         for (const auto& f : *elenco) n.emplace(f.relativo, &f);
         return n;
     };
-    const Noti notiR = noti(&elenco.attributi), notiP = noti(o.elencoDerivato);
+    Noti notiR = noti(&elenco.attributi), notiP = noti(o.elencoDerivato);
     auto noto = [](const Noti& n, const std::string& f) -> const Base::FileElencato* {
         auto it = n.find(f);
         return it == n.end() ? nullptr : it->second;
@@ -271,7 +271,14 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
         }
         (uguali ? e.identici : e.diversi).push_back(f);
     }
+    // What only the pass above needed goes as soon as it is done: for a large project each
+    // of these runs to megabytes. The record read goes before the new one is written.
+    lette = LettureConfronto();
+    notiR = {};
+    notiP = {};
     if (o.letture) ora.scrivi(*o.letture, P, R, inizio);
+    ora = LettureConfronto(); // it viewed the paths of L
+    L = {};
 
     if (regole.file) e.giudizio = giudica(e, regole, o.scelte, Contesto{P, R, elenco.file, E, EV, V, vietate});
 
