@@ -7,6 +7,7 @@
 #include "agenti/notifica.h"
 #include "agenti/ricordo.h"
 #include "agenti/trevalco.h"
+#include "base/collegamenti_data.h"
 #include "base/copia.h"
 #include "base/elenco.h"
 #include "base/file.h"
@@ -14,6 +15,7 @@
 #include "base/git.h"
 #include "base/percorsi.h"
 #include "base/regole.h"
+#include "base/tempo.h"
 #include "base/testo.h"
 #include "marchio/controllo.h"
 #include "marchio/testi.h"
@@ -22,6 +24,7 @@
 #include "riferimento/limiti.h"
 #include "riferimento/limiti_misura.h"
 
+#include <atomic>
 #include <future>
 #include <optional>
 #include <set>
@@ -67,6 +70,18 @@ void copiaDiControllo(const Sessione& s, const std::string& progetto, const Senz
                       .elenco = g.elenco ? &*g.elenco : nullptr,
                       .fuoriDaGit = true,
                       .copie = &g.copie});
+}
+
+// Thrown into a walk started ahead whose listing is no longer needed, to end it early.
+struct ElencoInutile : std::exception {};
+
+// Whether the previous check compared (its comparison ended no earlier than it started);
+// one that found nothing changed keeps the earlier comparison's time. A project that was
+// being edited is likely edited again; one that was not, likely not.
+bool primaConfrontava(const std::optional<Ricordo>& prima) {
+    if (!prima || !prima->visto) return true;
+    const auto inizio = Collegamenti::data(*prima->visto);
+    return !inizio || Tempo::localeCompleto(*inizio) <= prima->data;
 }
 
 // Every finding of the project's checks, each once.
@@ -126,7 +141,29 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     const auto rigaTrevalco = Collegamenti::rigaTrevalco(fermati);
 
     File::creaCartelle(cartellaFineLavoro());
-    const auto radice = Base::radiceGit(p);
+    // Where the work tree lies and its last commit, from one Git run.
+    const auto git = Base::radiceEHead(p);
+    const auto radice = git ? std::optional<std::string>(git->radice) : std::nullopt;
+    // In Git, when the project was changing at the previous check, the walk and the map's
+    // reading start now, while Git tells whether anything changed; a project found
+    // unchanged stops the walk at its next file.
+    std::atomic<bool> elencoInutile{false};
+    std::future<std::optional<std::vector<Copia::FileLetto>>> elencoGit;
+    std::future<Regole> regoleAnticipate;
+    if (radice && primaConfrontava(prima)) {
+        elencoGit = aParte([&] {
+            return Base::elencaConAttributi(Base::reale(p), [&](const std::string&) {
+                if (elencoInutile.load(std::memory_order_relaxed)) throw ElencoInutile();
+                return true;
+            });
+        });
+        regoleAnticipate = aParte([&] { return Regole::carica(t.info.mappa); });
+    }
+    // However the check ends, a walk started ahead is told to stop before it is waited for.
+    struct Ferma {
+        std::atomic<bool>& f;
+        ~Ferma() { f = true; }
+    } ferma{elencoInutile};
     // Outside Git one walk of the project serves the copy state, the fingerprint, the
     // checks and the new copy.
     SenzaGit g;
@@ -158,12 +195,13 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     }
     if (!fermati.empty()) registra(evento + "Trevalco ha fermato " + std::to_string(fermati.size()) + " comandi");
 
-    const std::string impronta = radice ? improntaLavoro(p, radice) : improntaLavoro(g.elenco);
+    const std::string impronta = git ? improntaLavoro(p, *git) : improntaLavoro(g.elenco);
     std::vector<std::string> righe;
     if (rigaSparita) righe.push_back(*rigaSparita);
     if (rigaTrevalco) righe.push_back(*rigaTrevalco);
 
     if (prima && prima->impronta == impronta) {
+        elencoInutile = true;
         registra(evento + "niente di cambiato");
         Ricordo r = *prima;
         r.visto = s.adessoIso;
@@ -175,57 +213,82 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         return;
     }
 
-    // In Git the checks still share one walk.
-    if (radice) g.elenco = Copia::elenca(p);
-    const std::vector<Copia::FileLetto>* elenco = g.elenco ? &*g.elenco : nullptr;
+    // The reference is listed meanwhile, for the comparison.
+    const auto elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
+    // In Git the project is walked on a thread of its own, if not already; the comparison
+    // lists the reference before it asks for the walk. A walk that starts only now would
+    // hold up the brand check: that lists only the files it reads or signs, and reads its
+    // cache meanwhile. One started ahead is mostly done: the brand check waits for it.
+    std::future<EsitoMarchio> marchio;
+    if (radice && !elencoGit.valid()) {
+        elencoGit = aParte([&] { return Copia::elenca(p); });
+        marchio = aParte([&] { return Marchio::controlla(p, t.riferimento); });
+    }
+    std::optional<Regole> regole;
+    auto mappa = [&]() -> Regole& {
+        if (!regole) regole = regoleAnticipate.valid() ? regoleAnticipate.get() : Regole::carica(t.info.mappa);
+        return *regole;
+    };
+    const std::vector<Copia::FileLetto>* elenco = nullptr;
     // The checks only read the project and each writes files of its own, so they run side
-    // by side, and outside Git the new copy with them.
-    const bool insieme = !elenco || elenco->size() <= fileInsieme;
-    // One after the other, what each step freed is handed back before the next one starts,
-    // and what the later steps need is not held while the earlier ones run: the new copy
-    // first (the copies' lists read for it go with it), then the brand check, and only then
-    // the map, which the comparison, last, can have for itself.
+    // by side, and outside Git the new copy with them; above fileInsieme files one after
+    // the other, and what each step freed is handed back before the next one starts.
+    bool insieme = true;
     auto dopo = [&] {
         if (!insieme) Piattaforma::restituisciMemoria();
     };
-    std::optional<EsitoMarchio> marchioFatto;
-    if (!insieme) {
+    std::future<std::vector<Misurato>> limiti;
+    std::future<void> nuovaCopia;
+    auto misura = [&] { return Limiti::misura(p, Limiti::tutti(p, *regole), elenco, fileMisure(p)); };
+    // The steps that need the listing start as soon as it is there.
+    auto elencato = [&]() -> const std::vector<Copia::FileLetto>* {
+        if (limiti.valid()) return elenco;
+        if (elencoGit.valid()) g.elenco = elencoGit.get();
+        elenco = g.elenco ? &*g.elenco : nullptr;
+        insieme = !elenco || elenco->size() <= fileInsieme;
+        if (insieme) {
+            mappa();
+            limiti = aParte(misura);
+            if (!marchio.valid()) marchio = aParte([&] { return Marchio::controlla(p, t.riferimento, elenco); });
+            if (!radice) nuovaCopia = aParte([&] { copiaDiControllo(s, p, g); });
+            return elenco;
+        }
+        // What the later steps need is not held while the earlier ones run: the new copy
+        // first (the copies' lists read for it go with it), then the brand check, and only
+        // then the map, which the comparison, last, can have for itself outside Git.
         Piattaforma::blocchiGrandiASe();
         if (!radice) {
             copiaDiControllo(s, p, g);
             g.copie = {};
             dopo();
         }
-        marchioFatto = Marchio::controlla(p, t.riferimento, elenco);
+        if (!marchio.valid()) marchio = aParte([&] { return Marchio::controlla(p, t.riferimento, elenco); }, false);
+        marchio.wait();
         dopo();
-    }
-    Regole regole = Regole::carica(t.info.mappa);
-    dopo();
-    auto limiti = aParte([&] { return Limiti::misura(p, Limiti::tutti(p, regole), elenco, fileMisure(p)); }, insieme);
-    std::future<EsitoMarchio> marchio;
-    if (insieme) marchio = aParte([&] { return Marchio::controlla(p, t.riferimento, elenco); });
-    std::future<void> nuovaCopia;
-    if (!radice && insieme) nuovaCopia = aParte([&] { copiaDiControllo(s, p, g); });
-    std::optional<std::vector<Misurato>> limitiFatti;
-    if (!insieme) {
-        limitiFatti = limiti.get();
+        mappa();
+        limiti = aParte(misura, false);
+        limiti.wait();
         dopo();
-    }
+        return elenco;
+    };
+    if (!radice) elencato();
     EsitoCoerenza esito;
     try {
         esito = Coerenza::controlla(p, t.riferimento,
-                                    {.regole = insieme ? regole : std::move(regole),
+                                    {.regole = radice || insieme ? mappa() : std::move(mappa()),
                                      .scelte = Coerenza::scelteDelSito(t.info.scelte, p),
                                      .letture = fileLetture(p),
-                                     .elencoDerivato = elenco});
+                                     .elencoDerivato = elenco,
+                                     .attendiElenco = radice ? std::function(elencato) : nullptr,
+                                     .elencoRiferimento = elencoRiferimento});
     } catch (...) {
         // Nothing is recorded or announced; the next session compares again.
         if (nuovaCopia.valid()) nuovaCopia.get();
         throw;
     }
+    elencato();
     dopo();
-    const Segnalazioni tutte = segnalazioni(esito, limitiFatti ? *limitiFatti : limiti.get(),
-                                            marchioFatto ? *marchioFatto : marchio.get());
+    const Segnalazioni tutte = segnalazioni(esito, limiti.get(), marchio.get());
     const std::vector<std::string> nuoveOra = nuove(tutte, prima);
     const std::vector<std::string> ordinate(tutte.begin(), tutte.end());
 

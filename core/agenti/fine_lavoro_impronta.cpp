@@ -9,6 +9,7 @@
 #include "piattaforma/piattaforma.h"
 
 #include <charconv>
+#include <future>
 #include <sys/stat.h>
 
 namespace velmora::FineLavoro {
@@ -19,11 +20,16 @@ double secondi(const struct timespec& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-std::string conGit(const std::string& progetto, const std::string& radice) {
-    std::string testo = Testo::senzaBianchi(Base::git(radice, {"rev-parse", "HEAD"}).value_or(""));
+// `head` as radiceEHead gives it; absent, it is asked while the status runs.
+std::string conGit(const std::string& progetto, const std::string& radice, const std::string* head = nullptr) {
+    std::future<std::optional<std::string>> chiesto;
+    if (!head)
+        chiesto = std::async(std::launch::async | std::launch::deferred,
+                             [&radice] { return Base::git(radice, {"rev-parse", "HEAD"}); });
     std::string posto = Base::relativo(progetto, radice);
     if (posto == ".") posto.clear();
     const std::string stato = Controlli::statoGit(radice, posto, {}).value_or("");
+    std::string testo = head ? *head : Testo::senzaBianchi(chiesto.get().value_or(""));
     testo += stato;
     // A file that was already changed and is changed again keeps its status line: only
     // its time tells the two states apart.
@@ -80,6 +86,10 @@ std::optional<std::string> testoImpronta(const std::string& progetto, const std:
 std::string improntaLavoro(const std::string& progetto, const std::optional<std::string>& radice) {
     auto testo = testoImpronta(progetto, radice);
     return testo ? File::sha256(*testo) : Base::uuid();
+}
+
+std::string improntaLavoro(const std::string& progetto, const Base::RadiceEHead& git) {
+    return File::sha256(conGit(progetto, git.radice, &git.head));
 }
 
 std::string improntaLavoro(const std::optional<std::vector<Copia::FileLetto>>& elenco) {

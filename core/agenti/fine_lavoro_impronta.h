@@ -3,6 +3,7 @@
 // check has nothing new to compare, so the costly checks run only when it changes.
 
 #include "base/copia.h"
+#include "base/git.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@ namespace velmora::FineLavoro {
 std::string improntaLavoro(const std::string& progetto);
 // The same when the caller already asked Git for the project's work-tree root.
 std::string improntaLavoro(const std::string& progetto, const std::optional<std::string>& radice);
+// The same when the caller already asked Git for the root and HEAD's commit.
+std::string improntaLavoro(const std::string& progetto, const Base::RadiceEHead& git);
 
 // The text that is digested. In a Git work tree: HEAD's commit, the porcelain status of
 // the project's part of the tree (untracked files one by one) and the modification times

@@ -221,6 +221,27 @@ std::optional<std::string> radiceGit(const std::string& cartella) {
     return Testo::senzaBianchi(*r);
 }
 
+std::optional<RadiceEHead> radiceEHead(const std::string& cartella) {
+    // Both answers in their order, one line each; a top folder whose name holds a line end
+    // is still whole, since a commit's name is the last line. Before the first commit the
+    // run fails, and the two are asked one by one.
+    if (auto u = git(cartella, {"rev-parse", "--show-toplevel", "HEAD"})) {
+        std::string_view t = *u;
+        if (t.ends_with('\n')) t.remove_suffix(1);
+        const size_t acapo = t.rfind('\n');
+        if (acapo != std::string_view::npos) {
+            const std::string_view head = t.substr(acapo + 1);
+            if ((head.size() == 40 || head.size() == 64) &&
+                head.find_first_not_of("0123456789abcdef") == std::string_view::npos)
+                return RadiceEHead{Testo::senzaBianchi(t.substr(0, acapo + 1)), std::string(head)};
+        }
+    }
+    auto radice = radiceGit(cartella);
+    if (!radice) return std::nullopt;
+    std::string head = Testo::senzaBianchi(git(*radice, {"rev-parse", "HEAD"}).value_or(""));
+    return RadiceEHead{std::move(*radice), std::move(head)};
+}
+
 void perNomiDelLog(std::string_view uscita, const std::function<void(std::string_view campi)>& commit,
                    const std::function<void(std::string_view nome)>& nome) {
     // Each commit's line is preceded by a NUL of its own, which no name can hold: an empty

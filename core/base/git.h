@@ -30,6 +30,14 @@ std::optional<std::string> git(const std::string& cartella, const std::vector<st
 // The top folder of the work tree holding the folder.
 std::optional<std::string> radiceGit(const std::string& cartella);
 
+// radiceGit, and the commit HEAD names as `rev-parse HEAD` on that top folder prints it
+// (blanks trimmed; empty before the first commit or when Git cannot tell), from one Git
+// run where one does.
+struct RadiceEHead {
+    std::string radice, head;
+};
+std::optional<RadiceEHead> radiceEHead(const std::string& cartella);
+
 // Reads the output of `git log -z --name-only --format=%x00@@<fields>`: each commit's
 // fields (what follows "@@") go to `commit`, then each of its names, whole, to `nome`, in
 // Git's order (newest first). Asking for NUL-separated names keeps any file name whole.

@@ -183,7 +183,9 @@ EsitoCoerenza controlla(const std::string& progetto, const std::string& riferime
                              {.regole = verifiche ? opzioni.regole : std::move(opzioni.regole),
                               .scelte = std::move(tutte),
                               .letture = opzioni.letture,
-                              .elencoDerivato = opzioni.elencoDerivato});
+                              .elencoDerivato = opzioni.elencoDerivato,
+                              .attendiElenco = opzioni.attendiElenco,
+                              .elencoRiferimento = opzioni.elencoRiferimento});
 
     for (auto& n : notizie) {
         if (n.stato != "applicata" || !git) continue;

@@ -8,8 +8,10 @@
 #include "base/regole.h"
 #include "base/scelta.h"
 #include "riferimento/coerenza_record.h"
+#include "riferimento/confronto.h"
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -35,6 +37,8 @@ struct OpzioniCoerenza {
     std::vector<Scelta> scelte{}; // the user's own choices for the project
     std::optional<std::string> letture{}; // passed to the comparison (OpzioniConfronto)
     const std::vector<Base::FileElencato>* elencoDerivato = nullptr; // the same
+    std::function<const std::vector<Base::FileElencato>*()> attendiElenco{}; // the same
+    Confronto::ElencoInAnticipo elencoRiferimento{};                          // the same
 };
 
 // The project check: the notebook's choices join the user's (a user's choice for a file

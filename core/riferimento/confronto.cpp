@@ -14,6 +14,7 @@
 #include "riferimento/vietate.h"
 
 #include <algorithm>
+#include <future>
 #include <unordered_set>
 
 namespace velmora::Confronto {
@@ -79,6 +80,15 @@ ElencoRiferimento elencoRiferimento(const std::string& R) {
     e.rel.reset();
     return e;
 }
+
+} // namespace
+
+struct RiferimentoElencato {
+    std::string R; // absolute
+    ElencoRiferimento elenco;
+};
+
+namespace {
 
 // The profile's entry of the map, and the exclusions that the comparison applies.
 const std::map<std::string, nlohmann::json>* voceProfilo(const Regole& regole,
@@ -183,6 +193,16 @@ Giudizio giudica(const EsitoConfronto& e, const Regole& regole, const std::vecto
 
 } // namespace
 
+ElencoInAnticipo elencaInAnticipo(const std::string& derivato, const std::string& riferimento) {
+    const std::string P = Base::assoluto(derivato), R = Base::assoluto(riferimento);
+    return std::async(std::launch::async | std::launch::deferred, [P, R] {
+               Base::maiAprire(P);
+               Base::maiAprire(R);
+               return std::make_shared<const RiferimentoElencato>(RiferimentoElencato{R, elencoRiferimento(R)});
+           })
+        .share();
+}
+
 EsitoConfronto confronta(const std::string& derivato, const std::string& riferimento, const OpzioniConfronto& o) {
     const Regole& regole = o.regole;
     EsitoConfronto e;
@@ -195,6 +215,9 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     std::vector<std::string> V = Base::maiAprire(P);
     aggiungi(V, Base::maiAprire(R));
     const Vietate vietate;
+    // Git's word on the project's first commit does not depend on what is compared: it is
+    // asked while the files are read.
+    auto nascitaP = std::async(std::launch::async | std::launch::deferred, [&P] { return nascita(P); });
 
     auto config = leggiConfig(P);
     e.profilo = config.profilo;
@@ -205,7 +228,11 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     std::vector<std::string> EV = E;
     aggiungi(EV, V);
 
-    const ElencoRiferimento elenco = elencoRiferimento(R);
+    std::shared_ptr<const RiferimentoElencato> anticipato;
+    if (o.elencoRiferimento.valid()) anticipato = o.elencoRiferimento.get();
+    std::optional<ElencoRiferimento> proprio;
+    if (!anticipato || anticipato->R != R) proprio = elencoRiferimento(R);
+    const ElencoRiferimento& elenco = proprio ? *proprio : anticipato->elenco;
 
     std::vector<std::string> L;
     L.reserve(elenco.file.size());
@@ -226,8 +253,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     // An index in the middle of a merge lists a path once per stage.
     L.erase(std::unique(L.begin(), L.end()), L.end());
 
-    // Taken before any file is looked at: what changes from now on is read next time.
-    const int64_t inizio = Base::istanteNs();
+    // What the last comparison read, read while the project may still be walked.
     LettureConfronto lette = o.letture ? LettureConfronto::leggi(*o.letture, P, R) : LettureConfronto();
     LettureConfronto ora;
     ora.riserva(L.size());
@@ -240,14 +266,25 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
         for (const auto& f : *elenco) n.emplace(f.relativo, &f);
         return n;
     };
-    Noti notiR = noti(&elenco.attributi), notiP = noti(o.elencoDerivato);
     auto noto = [](const Noti& n, const std::string& f) -> const Base::FileElencato* {
         auto it = n.find(f);
         return it == n.end() ? nullptr : it->second;
     };
+    // The reference's side of every pair is looked at while the project may still be
+    // walked; no file's bytes are read before the moment below.
     Lato latoR(R, vietate), latoP(P, vietate);
-    for (const auto& f : L) {
-        Voce r = latoR.guarda(f, noto(notiR, f));
+    std::vector<Voce> vociR;
+    {
+        const Noti notiR = noti(&elenco.attributi);
+        vociR.reserve(L.size());
+        for (const auto& f : L) vociR.push_back(latoR.guarda(f, noto(notiR, f)));
+    }
+    Noti notiP = noti(o.attendiElenco ? o.attendiElenco() : o.elencoDerivato);
+    // Taken before any file is read: what changes from now on is read next time.
+    const int64_t inizio = Base::istanteNs();
+    for (size_t i = 0; i < L.size(); ++i) {
+        const std::string& f = L[i];
+        const Voce& r = vociR[i];
         if (!r.esiste || r.cartella) continue;
         Voce p = latoP.guarda(f, noto(notiP, f));
         if (!p.esiste || p.cartella) {
@@ -274,7 +311,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     // What only the pass above needed goes as soon as it is done: for a large project each
     // of these runs to megabytes. The record read goes before the new one is written.
     lette = LettureConfronto();
-    notiR = {};
+    vociR = {};
     notiP = {};
     if (o.letture) ora.scrivi(*o.letture, P, R, inizio);
     ora = LettureConfronto(); // it viewed the paths of L
@@ -282,7 +319,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
 
     if (regole.file) e.giudizio = giudica(e, regole, o.scelte, Contesto{P, R, elenco.file, E, EV, V, vietate});
 
-    e.nascita = nascita(P);
+    e.nascita = nascitaP.get();
 
     if (elenco.radice) {
         const std::string& G = *elenco.radice;

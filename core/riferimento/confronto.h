@@ -9,6 +9,9 @@
 #include "riferimento/esito_confronto.h"
 #include "riferimento/storia.h"
 
+#include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +27,13 @@ struct ConfigSito {
 // Both absent when the folder has no readable "config.php".
 ConfigSito leggiConfig(const std::string& cartella);
 
+// The reference's list of files as the comparison makes it, asked for ahead of the
+// comparison by a caller that has other work to do meanwhile; nothing of either folder is
+// read before both pass the never-open check. Its errors come out of confronta.
+struct RiferimentoElencato;
+using ElencoInAnticipo = std::shared_future<std::shared_ptr<const RiferimentoElencato>>;
+ElencoInAnticipo elencaInAnticipo(const std::string& derivato, const std::string& riferimento);
+
 struct OpzioniConfronto {
     Regole regole{};              // the approved map; the empty map when not given
     std::vector<Scelta> scelte{}; // the project's choices, carried unchanged into the judgement
@@ -33,6 +43,12 @@ struct OpzioniConfronto {
     // The project's listing with attributes (Base::elencaConAttributi of its resolved path),
     // when the caller has it: its plain files are then not looked at again.
     const std::vector<Base::FileElencato>* elencoDerivato = nullptr;
+    // Instead, a caller still walking the project gives this: it is called once, before
+    // any file is looked at, and returns the listing (or none), so that the reference is
+    // listed meanwhile.
+    std::function<const std::vector<Base::FileElencato>*()> attendiElenco{};
+    // The reference's list, when asked for ahead (elencaInAnticipo).
+    ElencoInAnticipo elencoRiferimento{};
 };
 
 // Throws Base::Errore: cartellaVietata when the project or the reference lies in a

@@ -11,9 +11,11 @@
 #include "base/file.h"
 #include "base/fine_lavoro_base.h"
 #include "base/fine_lavoro_nomi.h"
+#include "base/git.h"
 #include "base/impostazioni.h"
 #include "base/json.h"
 #include "base/testo.h"
+#include "piattaforma/piattaforma.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
 
@@ -131,6 +133,29 @@ TEST(FineDelLavoro, PrimoControlloPoiNuovePoiNienteDiCambiato) {
     ASSERT_TRUE(ultimo);
     EXPECT_EQ(ultimo->data, FineLavoro::leggiRicordo(m.sito)->visto);
     EXPECT_FALSE(ultimo->copia);
+}
+
+// In Git the walk starts before Git's answer when the previous check compared, and is
+// dropped when nothing changed: the outcomes are those of the checks one after the other.
+TEST(FineDelLavoro, InGitConESenzaLElencoAnticipato) {
+    Mondo m;
+    prove::RepoProva repo(m.sito);
+    repo.commit("primo", "2024-03-01T10:00:00+01:00");
+    m.fine();
+    EXPECT_EQ(m.righe(), Righe{m.evento("0 segnalazioni, 0 nuove")});
+    prove::scrivi(m.sito + "/a.txt", "cambiato\n");
+    m.fine(); // after a comparison: walked ahead
+    EXPECT_EQ(m.righe(), Righe{m.evento("1 segnalazioni, 1 nuove")});
+    m.fine(); // walked ahead, then dropped
+    m.fine(); // after a check that found nothing: not walked ahead (unless in the same second)
+    EXPECT_EQ(m.righe(), (Righe{m.evento("niente di cambiato"), m.evento("niente di cambiato")}));
+    prove::scrivi(m.sito + "/b.txt", "cambiato\n");
+    m.fine();
+    EXPECT_EQ(m.righe(), Righe{m.evento("2 segnalazioni, 1 nuove")});
+    prove::scrivi(m.sito + "/a.txt", "riga di a.txt\n");
+    m.fine();
+    EXPECT_EQ(m.righe(), Righe{m.evento("1 segnalazioni, 0 nuove")});
+    EXPECT_EQ(FineLavoro::leggiRicordo(m.sito)->segnalazioni, Righe{fissa + "b.txt"});
 }
 
 TEST(FineDelLavoro, SparitiAnnunciatiUnaVolta) {
@@ -321,6 +346,60 @@ TEST(Impronta, TestoSenzaGit) {
     const auto u = FineLavoro::improntaLavoro(p);
     EXPECT_EQ(u.size(), 36u);
     EXPECT_NE(u, FineLavoro::improntaLavoro(p));
+}
+
+// The work tree's root and HEAD from one Git run give what the two separate runs give, and
+// so the same fingerprint: before the first commit (the one run fails, then the two are
+// asked), after it, at the top, after a same-second rewrite, and outside Git (no run).
+TEST(Impronta, RadiceEHeadComeDueCorse) {
+    prove::AmbienteProva amb;
+    const std::string traccia = amb.radice() + "/traccia.txt";
+    prove::RepoProva repo(amb.radice() + "/re po");
+    const std::string p = repo / "sito";
+    repo.scrivi("sito/a.txt", "a\n");
+    repo.scrivi("fuori.txt", "f\n");
+
+    // How many `rev-parse` runs a call makes, as Git's own trace counts them.
+    auto corse = [&](const auto& chiama) {
+        File::scriviAtomico(traccia, "");
+        amb.imposta("GIT_TRACE", traccia);
+        chiama();
+        amb.imposta("GIT_TRACE", std::nullopt);
+        const std::string t = prove::leggi(traccia);
+        size_t n = 0;
+        const std::string corsa = "built-in: git rev-parse";
+        for (size_t i = t.find(corsa); i != std::string::npos; i = t.find(corsa, i + 1)) ++n;
+        return n;
+    };
+    auto uguali = [&](const std::string& cartella, size_t attese, const char* caso) {
+        std::optional<Base::RadiceEHead> insieme;
+        EXPECT_EQ(corse([&] { insieme = Base::radiceEHead(cartella); }), attese) << caso;
+        const auto radice = Base::radiceGit(cartella);
+        ASSERT_EQ(insieme.has_value(), radice.has_value()) << caso;
+        if (!radice) return;
+        EXPECT_EQ(insieme->radice, *radice) << caso;
+        EXPECT_EQ(insieme->head, Testo::senzaBianchi(Base::git(*radice, {"rev-parse", "HEAD"}).value_or(""))) << caso;
+        EXPECT_EQ(FineLavoro::improntaLavoro(cartella, *insieme), FineLavoro::improntaLavoro(cartella, radice)) << caso;
+    };
+
+    uguali(p, 3, "prima del primo commit");
+    EXPECT_TRUE(Base::radiceEHead(p)->head.empty());
+    const std::string primo = repo.commit("primo", "2024-03-01T10:00:00+01:00");
+    uguali(p, 1, "dopo il primo commit");
+    EXPECT_EQ(Base::radiceEHead(p)->head, primo);
+    uguali(repo.percorso(), 1, "in cima");
+    // Rewritten within the same second, size and time as before: only the file's change
+    // time differs.
+    struct stat st {};
+    ASSERT_EQ(::stat((p + "/a.txt").c_str(), &st), 0);
+    repo.scrivi("sito/a.txt", "b\n");
+    orario(p + "/a.txt", Piattaforma::modificato(st).tv_sec, Piattaforma::modificato(st).tv_nsec);
+    uguali(p, 1, "riscritto nello stesso secondo");
+    repo.scrivi("sito/nuovo.txt", "n\n");
+    uguali(p, 1, "file nuovo");
+
+    prove::CartellaTemporanea fuori;
+    uguali(fuori.percorso(), 0, "fuori da Git");
 }
 
 TEST(Impronta, ConGit) {
