@@ -213,17 +213,24 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         return;
     }
 
+    // Above fileInsieme files the steps run one after the other, the comparison last, and
+    // nothing is held for it while the others run. In Git the project's size is known only
+    // once it is walked: the reference's, listed first, stands for it.
+    bool grande = !radice && g.elenco && g.elenco->size() > fileInsieme;
     // The reference is listed meanwhile, for the comparison.
-    const auto elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
+    auto elencoRiferimento = grande ? Confronto::ElencoInAnticipo() : Confronto::elencaInAnticipo(p, t.riferimento);
     // In Git the project is walked on a thread of its own, if not already; the comparison
     // lists the reference before it asks for the walk. A walk that starts only now would
     // hold up the brand check: that lists only the files it reads or signs, and reads its
     // cache meanwhile. One started ahead is mostly done: the brand check waits for it.
     std::future<EsitoMarchio> marchio;
-    if (radice && !elencoGit.valid()) {
-        elencoGit = aParte([&] { return Copia::elenca(p); });
-        marchio = aParte([&] { return Marchio::controlla(p, t.riferimento); });
+    const bool elencoAvviato = elencoGit.valid();
+    if (radice && !elencoAvviato) elencoGit = aParte([&] { return Copia::elenca(p); });
+    if (radice && Confronto::quantiElencati(elencoRiferimento) > fileInsieme) {
+        grande = true;
+        elencoRiferimento = {}; // the comparison lists it again when its turn comes
     }
+    if (radice && !elencoAvviato && !grande) marchio = aParte([&] { return Marchio::controlla(p, t.riferimento); });
     std::optional<Regole> regole;
     auto mappa = [&]() -> Regole& {
         if (!regole) regole = regoleAnticipate.valid() ? regoleAnticipate.get() : Regole::carica(t.info.mappa);
@@ -255,8 +262,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         }
         // What the later steps need is not held while the earlier ones run: the new copy
         // first (the copies' lists read for it go with it), then the brand check, and only
-        // then the map, which the comparison, last, can have for itself outside Git.
+        // then the map, which the comparison, last, can have for itself.
         Piattaforma::blocchiGrandiASe();
+        dopo(); // what the work done ahead left behind on its threads
         if (!radice) {
             copiaDiControllo(s, p, g);
             g.copie = {};
@@ -271,15 +279,15 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         dopo();
         return elenco;
     };
-    if (!radice) elencato();
+    if (!radice || grande) elencato();
     EsitoCoerenza esito;
     try {
         esito = Coerenza::controlla(p, t.riferimento,
-                                    {.regole = radice || insieme ? mappa() : std::move(mappa()),
+                                    {.regole = insieme ? mappa() : std::move(mappa()),
                                      .scelte = Coerenza::scelteDelSito(t.info.scelte, p),
                                      .letture = fileLetture(p),
                                      .elencoDerivato = elenco,
-                                     .attendiElenco = radice ? std::function(elencato) : nullptr,
+                                     .attendiElenco = radice && !grande ? std::function(elencato) : nullptr,
                                      .elencoRiferimento = elencoRiferimento});
     } catch (...) {
         // Nothing is recorded or announced; the next session compares again.

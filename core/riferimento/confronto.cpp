@@ -203,6 +203,14 @@ ElencoInAnticipo elencaInAnticipo(const std::string& derivato, const std::string
         .share();
 }
 
+size_t quantiElencati(const ElencoInAnticipo& e) {
+    try {
+        return e.valid() ? e.get()->elenco.file.size() : 0;
+    } catch (...) {
+        return 0; // the comparison reports it
+    }
+}
+
 EsitoConfronto confronta(const std::string& derivato, const std::string& riferimento, const OpzioniConfronto& o) {
     const Regole& regole = o.regole;
     EsitoConfronto e;

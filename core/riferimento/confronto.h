@@ -33,6 +33,8 @@ ConfigSito leggiConfig(const std::string& cartella);
 struct RiferimentoElencato;
 using ElencoInAnticipo = std::shared_future<std::shared_ptr<const RiferimentoElencato>>;
 ElencoInAnticipo elencaInAnticipo(const std::string& derivato, const std::string& riferimento);
+// How many files it lists, once listed; 0 when it could not be listed.
+size_t quantiElencati(const ElencoInAnticipo& e);
 
 struct OpzioniConfronto {
     Regole regole{};              // the approved map; the empty map when not given
