@@ -13,6 +13,7 @@
 #include "base/file.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/git.h"
+#include "base/identita.h"
 #include "base/percorsi.h"
 #include "base/regole.h"
 #include "base/tempo.h"
@@ -29,6 +30,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <sys/stat.h>
 
 namespace velmora::FineLavoro {
 
@@ -99,6 +101,15 @@ Segnalazioni segnalazioni(const EsitoCoerenza& esito, const std::vector<Misurato
 // all be held at once.
 constexpr size_t fileInsieme = 50'000;
 
+// Whether the last comparison remembered more pairs than fileInsieme: then the project's
+// steps run one after the other, and nothing is started ahead to be held through them.
+// Each pair takes at least its two identities in the record.
+bool grandeAllUltimoConfronto(const std::string& progetto) {
+    struct stat st {};
+    constexpr uint64_t perCoppia = 2 * sizeof(Base::Identita);
+    return ::stat(fileLetture(progetto).c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > fileInsieme * perCoppia;
+}
+
 // Runs `f` on a thread of its own when `insieme` and a thread can be had; else where its
 // result is asked for.
 template <class F> auto aParte(const F& f, bool insieme = true) {
@@ -150,7 +161,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     std::atomic<bool> elencoInutile{false};
     std::future<std::optional<std::vector<Copia::FileLetto>>> elencoGit;
     std::future<Regole> regoleAnticipate;
-    if (radice && primaConfrontava(prima)) {
+    if (radice && primaConfrontava(prima) && !grandeAllUltimoConfronto(p)) {
         elencoGit = aParte([&] {
             return Base::elencaConAttributi(Base::reale(p), [&](const std::string&) {
                 if (elencoInutile.load(std::memory_order_relaxed)) throw ElencoInutile();
