@@ -308,10 +308,12 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
                 ora.registra(f, r.identita, p.identita, uguali);
             } else {
                 const File::Descrittore dr(latoR.apri(f)), dp(latoP.apri(f));
-                uguali = stessiByte(dr.fd(), dp.fd());
-                // A file that could not be opened this time (out of descriptors, say) is
-                // not remembered as different: the next check opens it again.
-                if (dr.aperto() && dp.aperto()) ora.registra(f, r.identita, p.identita, uguali);
+                const auto stessi = stessiByte(dr.fd(), dp.fd());
+                uguali = stessi.value_or(false);
+                // A pair that could not be opened or read whole this time (out of
+                // descriptors, a read error) differs for this check only: it is not
+                // remembered, so the next check reads it again.
+                if (stessi) ora.registra(f, r.identita, p.identita, uguali);
             }
         }
         (uguali ? e.identici : e.diversi).push_back(f);

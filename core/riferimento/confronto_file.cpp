@@ -81,9 +81,10 @@ struct Aperto {
 
 } // namespace
 
-bool stessiByte(int a, int b) {
+std::optional<bool> stessiByte(int a, int b) {
     Aperto fa(a), fb(b);
-    if (fa.fd < 0 || fb.fd < 0 || fa.dimensione != fb.dimensione) return false;
+    if (fa.fd < 0 || fb.fd < 0) return std::nullopt;
+    if (fa.dimensione != fb.dimensione) return false;
     constexpr size_t pezzo = 1 << 18;
     // Small files need no large buffer.
     size_t misura = fa.dimensione < static_cast<int64_t>(pezzo) ? static_cast<size_t>(fa.dimensione) + 1 : pezzo;
@@ -91,7 +92,8 @@ bool stessiByte(int a, int b) {
     while (true) {
         ssize_t na = fa.riempi(ba.get(), misura);
         ssize_t nb = fb.riempi(bb.get(), misura);
-        if (na < 0 || nb < 0 || na != nb) return false;
+        if (na < 0 || nb < 0) return std::nullopt;
+        if (na != nb) return false;
         if (std::memcmp(ba.get(), bb.get(), static_cast<size_t>(na)) != 0) return false;
         if (static_cast<size_t>(na) < misura) return true; // a short fill means both ended
     }

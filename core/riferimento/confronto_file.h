@@ -9,6 +9,7 @@
 #include "riferimento/vietate.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -44,8 +45,9 @@ private:
     std::unordered_map<std::string, std::string> realiCartelle_; // parent folder -> resolved
 };
 
-// The two files open on `a` and `b` (which the caller closes) are regular, readable and
-// hold the same bytes.
-bool stessiByte(int a, int b);
+// Whether the two files open on `a` and `b` (which the caller closes) hold the same bytes;
+// nothing when one is not open or could not be read to its end, so that a passing read
+// error is never taken for an answer.
+std::optional<bool> stessiByte(int a, int b);
 
 } // namespace velmora::Confronto

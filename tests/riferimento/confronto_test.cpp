@@ -4,14 +4,17 @@
 
 #include "base/elenco.h"
 #include "base/errore.h"
+#include "base/file.h"
 #include "base/identita.h"
 #include "base/impostazioni.h"
 #include "base/percorsi.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
 #include "aiuto.h"
+#include "riferimento/confronto_file.h"
 #include "riferimento/letture_confronto.h"
 
+#include <fcntl.h>
 #include <functional>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -615,5 +618,27 @@ TEST(Confronta, LettureRicordate) {
     for (const auto& c : casi) {
         c.prepara();
         EXPECT_EQ(liste(Confronto::confronta(P, R, {.letture = stato})), c.attese) << c.nome;
+    }
+}
+
+// Only a pair read to its end gets an answer: a read error is no "different" to remember.
+TEST(Confronta, StessiByteSoloLettiFinoInFondo) {
+    prove::CartellaTemporanea t;
+    prove::albero(t.percorso(), {{"a", "stesso"}, {"b", "stesso"}, {"c", "stessa"}, {"d", "corto"}, {"e/x", "1"}, {"f/x", "1"}});
+    struct Caso {
+        const char *a, *b;
+        std::optional<bool> atteso;
+    };
+    const Caso casi[] = {
+        {"a", "b", true},
+        {"a", "c", false},
+        {"a", "d", false},
+        // Folders open but cannot be read: no answer.
+        {"e", "f", std::nullopt},
+        {"a", "manca", std::nullopt},
+    };
+    for (const auto& c : casi) {
+        const File::Descrittore a(::open((t / c.a).c_str(), O_RDONLY)), b(::open((t / c.b).c_str(), O_RDONLY));
+        EXPECT_EQ(Confronto::stessiByte(a.fd(), b.fd()), c.atteso) << c.a << " " << c.b;
     }
 }
