@@ -195,14 +195,17 @@ std::optional<Riassunto> leggiRiassunto(const std::string& cartellaCopia) {
 }
 
 // The bytes of the regular files below a folder (links not followed).
-int64_t byteSotto(const std::string& cartella) {
+// The bytes of the regular files under `cartella`; with `soloPropri`, only of those that no
+// other copy shares through a hard link.
+int64_t byteSotto(const std::string& cartella, bool soloPropri = false) {
     int64_t n = 0;
     std::error_code e;
     for (auto it = std::filesystem::recursive_directory_iterator(cartella, e);
          !e && it != std::filesystem::recursive_directory_iterator(); it.increment(e)) {
         std::error_code es;
-        if (it->symlink_status(es).type() == std::filesystem::file_type::regular)
-            n += static_cast<int64_t>(it->file_size(es));
+        if (it->symlink_status(es).type() != std::filesystem::file_type::regular) continue;
+        if (soloPropri && it->hard_link_count(es) != 1) continue;
+        n += static_cast<int64_t>(it->file_size(es));
     }
     return n;
 }
@@ -485,6 +488,8 @@ void pulisci(Tempo::Istante adesso) {
         int64_t dimensione;
     };
     std::vector<Ricordata> ricordate;
+    // Replaced copies waiting to be reused, with the bytes that only they hold.
+    std::vector<std::pair<std::string, int64_t>> riusiTenuti;
     int64_t inUso = 0;
     for (const auto& progetto : progetti) {
         if (progetto.front() == '.') continue;
@@ -493,7 +498,7 @@ void pulisci(Tempo::Istante adesso) {
         for (const auto& nome : nomiIn(cartellaProgetto)) {
             const std::string p = cartellaProgetto + "/" + nome;
             // A replaced copy waiting to be reused lives as long as the copy it would become;
-            // it is no copy of its own, so its bytes count as they did before it was kept.
+            // what it shares with a copy is counted there, the rest below.
             if (nome.starts_with(prefissoRiuso)) {
                 riusi.push_back(nome);
                 continue;
@@ -514,14 +519,24 @@ void pulisci(Tempo::Istante adesso) {
             }
             ricordate.push_back({p, *t, r->byte});
         }
-        for (const auto& nome : riusi)
-            if (!esiste(cartellaProgetto + "/" + nome.substr(prefissoRiuso.size()) + "/elenco.json"))
-                rimuovi(cartellaProgetto + "/" + nome);
+        for (const auto& nome : riusi) {
+            const std::string p = cartellaProgetto + "/" + nome;
+            if (!esiste(cartellaProgetto + "/" + nome.substr(prefissoRiuso.size()) + "/elenco.json")) rimuovi(p);
+            else riusiTenuti.emplace_back(p, byteSotto(p, true));
+        }
     }
 
     int64_t totale = inUso;
     for (const auto& r : ricordate)
         totale += r.dimensione;
+    for (const auto& [p, byte] : riusiTenuti)
+        totale += byte;
+    // Over the limit, the copies waiting to be reused go first: they only save time.
+    for (const auto& [p, byte] : riusiTenuti) {
+        if (totale <= massimoTotale) break;
+        rimuovi(p);
+        totale -= byte;
+    }
     std::stable_sort(ricordate.begin(), ricordate.end(),
                      [](const auto& a, const auto& b) { return a.data < b.data; });
     for (const auto& r : ricordate) {

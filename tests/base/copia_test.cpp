@@ -361,6 +361,19 @@ TEST(Copia, PuliziaDiAvanziCopieVecchieETotale) {
     EXPECT_EQ(nomiIn(radice + "/k4"), (Lista{"controllo", "inizio"}));
     EXPECT_EQ(nomiIn(radice + "/k2"), (Lista{"controllo", "inizio"}));
 
+    // A copy waiting to be reused counts with the bytes no copy shares, and over the limit
+    // it goes before any copy.
+    const std::string riuso = radice + "/k4/.riuso-controllo";
+    prove::scrivi(radice + "/k4/controllo/file/a", "condiviso");
+    fs::create_directories(riuso + "/file");
+    fs::create_hard_link(radice + "/k4/controllo/file/a", riuso + "/file/a");
+    Copia::pulisci(adesso);
+    EXPECT_EQ(nomiIn(radice + "/k4"), (Lista{".riuso-controllo", "controllo", "inizio"}));
+    prove::scrivi(riuso + "/file/b", "x");
+    Copia::pulisci(adesso);
+    EXPECT_EQ(nomiIn(radice + "/k3"), (Lista{"controllo"}));
+    EXPECT_EQ(nomiIn(radice + "/k4"), (Lista{"controllo", "inizio"}));
+
     // A copy that a live run is making counts towards the limit: one byte more, and the
     // oldest copy goes. Once its run is gone, it goes too.
     const std::string inCorso = radice + "/k4/.inizio-dddddddd.tmp";
