@@ -104,7 +104,9 @@ bool forseParolaPrima(std::string_view t, size_t fine, std::string_view parola, 
         if (k == 0) return false;
         auto b = static_cast<unsigned char>(t[k - 1]);
         if (b < 0x80) {
-            if ((b | 0x20) != static_cast<unsigned char>(parola[j - 1])) return false;
+            // Only letters match without regard to case: a carriage return is no "-".
+            const auto w = static_cast<unsigned char>(parola[j - 1]);
+            if (b != w && !(w >= 'a' && w <= 'z' && (b | 0x20) == w)) return false;
             --k;
             --j;
             continue;

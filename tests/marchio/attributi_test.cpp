@@ -71,6 +71,10 @@ void confronta(const std::string& nome, std::string_view t) {
             EXPECT_EQ(descrivi(Marchio::interno::valoriAttributi(t, *g, stile)), descrivi(motore.trattiDove(t, g->posti)))
                 << nome << ", names of group " << k << (g == &ovunque ? ", at every character" : "");
         }
+        // The places the page reader finds miss no match that a search from every character finds.
+        EXPECT_EQ(descrivi(Marchio::interno::valoriAttributi(t, trovati[0], stile)),
+                  descrivi(Marchio::interno::valoriAttributi(t, ovunque, stile)))
+            << nome << ", places of group " << k;
     }
 }
 
@@ -95,7 +99,7 @@ TEST(LettoriPagina, ValoriAttributiComeIlMotoreRegex) {
         // Bytes that start no character.
         "\xFF style=\"a\" color=\"\xFE\xFF\" \xC3 fill='x\xE2\x82' style",
         " style= color=\"x\" fill==\"y\" stop-color = = 'z' lighting-color='w' flood-color=\"v\"",
-        // "\r" is "-" with the bit of case cleared: no letter, so no match.
+        // "\r" is "-" with the bit of case cleared, yet no "-": the name after it is the one.
         " stop\rcolor=\"x\" flood\rcolor='y' font\rfamily=\"z\"",
         " color",
         " color=",
