@@ -1,10 +1,12 @@
 #pragma once
 // Binary records private to this program, kept in its data folder: numbers as the machine
-// keeps them (the file never leaves it), texts after their 32-bit length. A reader never
-// reads past the end: a short or damaged record reads as false.
+// keeps them (the file never leaves it), texts after their 32-bit length, and at the end
+// a check of all that comes before. A reader never reads past the end: a short or damaged
+// record reads as false.
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,9 @@ class Lettore {
         p_ += n;
         return true;
     }
+    // A count of items each taking at least `minimo` bytes: a damaged count cannot ask
+    // for more room than the record could describe.
+    template <class T> bool quanti(T& n, size_t minimo) { return numero(n) && n <= resto() / minimo; }
     size_t dove() const { return p_; }
     size_t resto() const { return t_.size() - p_; }
     bool finito() const { return p_ == t_.size(); }
@@ -39,6 +44,34 @@ template <class T> void numero(std::string& o, T v) { o.append(reinterpret_cast<
 inline void testo(std::string& o, std::string_view s) {
     numero(o, static_cast<uint32_t>(s.size()));
     o.append(s);
+}
+
+// A check of a whole record against damage (not against tampering: the data folder is
+// private to its user).
+inline uint64_t somma(std::string_view t) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ t.size();
+    size_t i = 0;
+    for (; i + 8 <= t.size(); i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, t.data() + i, 8);
+        h = (h ^ w) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    for (; i < t.size(); ++i) h = (h ^ static_cast<unsigned char>(t[i])) * 0x100000001B3ull;
+    return h;
+}
+
+// Ends a record with the check of all it holds.
+inline void chiudi(std::string& o) { numero(o, somma(o)); }
+
+// The record `t` without its check, when it starts with `formato` and the check holds.
+inline std::optional<std::string_view> controllato(std::string_view t, std::string_view formato) {
+    if (t.size() < formato.size() + sizeof(uint64_t) || !t.starts_with(formato)) return std::nullopt;
+    const size_t fine = t.size() - sizeof(uint64_t);
+    uint64_t attesa = 0;
+    std::memcpy(&attesa, t.data() + fine, sizeof attesa);
+    if (somma(t.substr(0, fine)) != attesa) return std::nullopt;
+    return t.substr(0, fine);
 }
 
 } // namespace velmora::Base::Binario

@@ -5,7 +5,8 @@
 // keeps its recorded identity and those identities vouched when recorded (both times at
 // least the margin before the moment the run began). The file is binary and private to
 // this program: any doubt about it (another signature or subject, damage, keys out of
-// order) makes the record empty, so everything is read again.
+// order) makes the record empty, so everything is read again. A change of what the file
+// holds changes its signature.
 
 #include "base/binario.h"
 #include "base/file.h"
@@ -33,16 +34,16 @@ template <size_t N, class V> class Ricordate {
                            bool (*valido)(V) = nullptr) {
         Ricordate r;
         auto t = File::leggi(file);
-        if (!t || !t->starts_with(firma)) return r;
+        if (!t || !Binario::controllato(*t, firma)) return r;
         r.testo_ = std::move(*t);
-        Lettore l(std::string_view(r.testo_).substr(firma.size()));
+        Lettore l(std::string_view(r.testo_).substr(0, r.testo_.size() - sizeof(uint64_t)), firma.size());
         bool buono = l.numero(r.istante_);
         for (std::string_view s : soggetti) {
             std::string_view letto;
             buono = buono && l.testo(letto) && letto == s;
         }
         uint64_t n = 0;
-        buono = buono && l.numero(n) && n <= r.testo_.size();
+        buono = buono && l.quanti(n, sizeof(uint32_t) + N * 5 * sizeof(int64_t) + sizeof(V));
         if (buono) r.voci_.reserve(n);
         for (uint64_t i = 0; buono && i < n; ++i) {
             Voce v;
@@ -97,6 +98,7 @@ template <size_t N, class V> class Ricordate {
                 for (int64_t x : {id.dispositivo, id.inode, id.dimensione, id.modificato, id.cambiato}) numero(o, x);
             numero(o, v->valore);
         }
+        Binario::chiudi(o);
         File::scriviAtomicoSilenzioso(file, o);
     }
 

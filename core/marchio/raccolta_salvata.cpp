@@ -5,7 +5,6 @@
 #include "marchio/stato.h"
 
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,31 +18,9 @@ namespace {
 // that no collection folded by other rules is ever taken.
 constexpr std::string_view formato = "VLMRAC01";
 
-// A check of the whole file against damage (not against tampering: the data folder is
-// private to its user).
-uint64_t somma(std::string_view t) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ t.size();
-    size_t i = 0;
-    for (; i + 8 <= t.size(); i += 8) {
-        uint64_t w = 0;
-        std::memcpy(&w, t.data() + i, 8);
-        h = (h ^ w) * 0x100000001B3ull;
-        h ^= h >> 29;
-    }
-    for (; i < t.size(); ++i) h = (h ^ static_cast<unsigned char>(t[i])) * 0x100000001B3ull;
-    return h;
-}
-
 using Base::Binario::numero;
+using Lettore = Base::Binario::Lettore;
 constexpr auto scriviTesto = Base::Binario::testo;
-
-// The binary reader, with counts of items each taking at least `minimo` bytes, so that a
-// damaged count cannot ask for more room than the file could describe.
-class Lettore : public Base::Binario::Lettore {
-  public:
-    using Base::Binario::Lettore::Lettore;
-    bool quanti(uint32_t& n, size_t minimo) { return numero(n) && n <= resto() / minimo; }
-};
 
 std::optional<Base::Identita> identitaDi(const std::string& percorso) {
     struct stat st {};
@@ -56,13 +33,9 @@ std::optional<Base::Identita> identitaDi(const std::string& percorso) {
 RaccoltaSalvata RaccoltaSalvata::leggi(const std::string& progetto) {
     RaccoltaSalvata s;
     auto t = File::leggi(fileRaccolta(progetto));
-    if (!t || t->size() < formato.size() + sizeof(uint64_t) || !t->starts_with(formato)) return s;
-    const size_t fine = t->size() - sizeof(uint64_t);
-    uint64_t attesa = 0;
-    std::memcpy(&attesa, t->data() + fine, sizeof attesa);
-    if (somma(std::string_view(*t).substr(0, fine)) != attesa) return s;
+    if (!t || !Base::Binario::controllato(*t, formato)) return s;
     s.testo_ = std::move(*t);
-    Lettore l(std::string_view(s.testo_).substr(0, fine), formato.size());
+    Lettore l(std::string_view(s.testo_).substr(0, s.testo_.size() - sizeof(uint64_t)), formato.size());
     Base::Identita id;
     uint32_t n = 0;
     if (!l.numero(id.dispositivo) || !l.numero(id.inode) || !l.numero(id.dimensione) || !l.numero(id.modificato) ||
@@ -201,7 +174,7 @@ void RaccoltaSalvata::salva(const std::string& progetto, const Base::Identita& c
         togli(progetto);
         return;
     }
-    numero(o, somma(o));
+    Base::Binario::chiudi(o);
     File::scriviAtomicoSilenzioso(fileRaccolta(progetto), o);
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 // The moment, the project, the reference, then each pair: its path, both identities, and
 // whether the bytes were equal.
-constexpr std::string_view firma = "VLMCNF01";
+constexpr std::string_view firma = "VLMCNF02";
 
 bool risposta(uint8_t v) { return v <= 1; }
 

@@ -83,7 +83,7 @@ const icu::number::LocalizedNumberFormatter& formato(bool italiano) {
 // The path, then the unit: a path holds no NUL, so no two pairs give one key. The count
 // depends on nothing else than the bytes and the unit; the signature changes whenever
 // the counting does.
-constexpr std::string_view firmaMisure = "VLMLIM01";
+constexpr std::string_view firmaMisure = "VLMLIM02";
 
 std::string chiaveMisura(std::string_view relativo, std::string_view unita) {
     std::string k;

@@ -605,7 +605,16 @@ TEST(Confronta, LettureRicordate) {
         {"letti appena cambiati", [&] { falso(ora); }, attese},
         // About another project, or not a record at all.
         {"altro progetto", [&] { falso(poi, t / "altro"); }, attese},
-        {"guasto", [&] { prove::scrivi(stato, "VLMCNF01xyz"); }, attese},
+        {"guasto", [&] { prove::scrivi(stato, "VLMCNF02xyz"); }, attese},
+        // One answer flipped by damage is not taken for the answer.
+        {"un byte cambiato",
+         [&] {
+             falso(poi);
+             std::string t = prove::leggi(stato);
+             t[t.size() - 9] ^= 1;
+             prove::scrivi(stato, t);
+         },
+         attese},
         // A file replaced by one of the same size and bytes is another file: read again.
         {"sostituito",
          [&] {

@@ -240,7 +240,7 @@ TEST(LimitiMisura, ConteggiRicordati) {
         {"appena cambiati", [&] { falso(ora); }, contati},
         {"altra unita", [&] { falso(poi, "righe"); }, contati},
         {"altro progetto", [&] { falso(poi, "parole", radice + "-altro"); }, contati},
-        {"guasto", [&] { prove::scrivi(file, "VLMLIM01xyz"); }, contati},
+        {"guasto", [&] { prove::scrivi(file, "VLMLIM02xyz"); }, contati},
         {"troncato",
          [&] {
              falso(poi);
