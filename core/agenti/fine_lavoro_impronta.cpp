@@ -96,6 +96,9 @@ std::string improntaLavoro(const std::optional<std::vector<Copia::FileLetto>>& e
     return elenco ? File::sha256(testoSenzaGit(*elenco)) : Base::uuid();
 }
 
-std::string improntaLavoro(const std::string& progetto) { return improntaLavoro(progetto, Base::radiceGit(progetto)); }
+std::string improntaLavoro(const std::string& progetto) {
+    if (const auto git = Base::radiceEHead(progetto)) return improntaLavoro(progetto, *git);
+    return improntaLavoro(progetto, std::nullopt);
+}
 
 } // namespace velmora::FineLavoro

@@ -14,7 +14,8 @@ namespace velmora::FineLavoro {
 // 64 lower-case hex digits, the SHA-256 of testoImpronta; a new random UUID when a
 // project outside Git cannot be listed (so it never equals an earlier one).
 std::string improntaLavoro(const std::string& progetto);
-// The same when the caller already asked Git for the project's work-tree root.
+// The same when the caller already asked Git for the project's work-tree root (HEAD is
+// then asked apart: the form the one-run answer below is held to).
 std::string improntaLavoro(const std::string& progetto, const std::optional<std::string>& radice);
 // The same when the caller already asked Git for the root and HEAD's commit.
 std::string improntaLavoro(const std::string& progetto, const Base::RadiceEHead& git);

@@ -27,6 +27,13 @@ template <size_t N, class V> class Ricordate {
   public:
     using Identita_ = std::array<Identita, N>;
 
+    // The keys read are views into the record's own text: a copy would view another's.
+    Ricordate() = default;
+    Ricordate(Ricordate&&) noexcept = default;
+    Ricordate& operator=(Ricordate&&) noexcept = default;
+    Ricordate(const Ricordate&) = delete;
+    Ricordate& operator=(const Ricordate&) = delete;
+
     // The record in the file, when it has the signature `firma` (8 bytes, changed whenever
     // what an answer means changes) and the same subjects (the folders read, resolved);
     // `valido`, when given, must accept every answer.

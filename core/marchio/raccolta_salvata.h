@@ -21,6 +21,13 @@ namespace velmora::Marchio {
 
 class RaccoltaSalvata {
   public:
+    // It views its own text: moved, never copied.
+    RaccoltaSalvata() = default;
+    RaccoltaSalvata(RaccoltaSalvata&&) noexcept = default;
+    RaccoltaSalvata& operator=(RaccoltaSalvata&&) noexcept = default;
+    RaccoltaSalvata(const RaccoltaSalvata&) = delete;
+    RaccoltaSalvata& operator=(const RaccoltaSalvata&) = delete;
+
     // The project's saved collection, when the file is whole and was made from the cache
     // file as it is now; otherwise one that is not valida().
     static RaccoltaSalvata leggi(const std::string& progetto);

@@ -1,7 +1,8 @@
 #pragma once
 // Comparing a derived project with the reference it was made from, file by file, and
 // judging the differences by the reference's approved map and the user's intended
-// choices. Nothing is written.
+// choices. Neither folder is written to; what was learnt from reading pairs is kept, when
+// asked for, in a record of the data folder.
 
 #include "base/elenco.h"
 #include "base/regole.h"
