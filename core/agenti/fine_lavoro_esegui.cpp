@@ -102,7 +102,7 @@ Segnalazioni segnalazioni(const EsitoCoerenza& esito, const std::vector<Misurato
 constexpr size_t fileInsieme = 50'000;
 
 // Whether the last comparison remembered more pairs than fileInsieme: then the project's
-// steps run one after the other, and nothing is started ahead to be held through them.
+// steps run one after the other, and the map is not read ahead to be held through them.
 // Each pair takes at least its two identities in the record.
 bool grandeAllUltimoConfronto(const std::string& progetto) {
     struct stat st {};
@@ -161,14 +161,15 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     std::atomic<bool> elencoInutile{false};
     std::future<std::optional<std::vector<Copia::FileLetto>>> elencoGit;
     std::future<Regole> regoleAnticipate;
-    if (radice && primaConfrontava(prima) && !grandeAllUltimoConfronto(p)) {
+    if (radice && primaConfrontava(prima)) {
         elencoGit = aParte([&] {
             return Base::elencaConAttributi(Base::reale(p), [&](const std::string&) {
                 if (elencoInutile.load(std::memory_order_relaxed)) throw ElencoInutile();
                 return true;
             });
         });
-        regoleAnticipate = aParte([&] { return Regole::carica(t.info.mappa); });
+        // A large project's map would be held through every step before the comparison.
+        if (!grandeAllUltimoConfronto(p)) regoleAnticipate = aParte([&] { return Regole::carica(t.info.mappa); });
     }
     // However the check ends, a walk started ahead is told to stop before it is waited for.
     struct Ferma {
@@ -239,7 +240,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     if (radice && !elencoAvviato) elencoGit = aParte([&] { return Copia::elenca(p); });
     if (radice && Confronto::quantiElencati(elencoRiferimento) > fileInsieme) {
         grande = true;
-        elencoRiferimento = {}; // the comparison lists it again when its turn comes
+        elencoRiferimento = {}; // listed again after the brand check
     }
     if (radice && !elencoAvviato && !grande) marchio = aParte([&] { return Marchio::controlla(p, t.riferimento); });
     std::optional<Regole> regole;
@@ -284,6 +285,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         if (!marchio.valid()) marchio = aParte([&] { return Marchio::controlla(p, t.riferimento, elenco); }, false);
         marchio.wait();
         dopo();
+        // The reference is listed while the map is read and the limits measured; the
+        // comparison, next, holds that listing anyway.
+        elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
         mappa();
         limiti = aParte(misura, false);
         limiti.wait();
@@ -306,7 +310,6 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         throw;
     }
     elencato();
-    dopo();
     const Segnalazioni tutte = segnalazioni(esito, limiti.get(), marchio.get());
     const std::vector<std::string> nuoveOra = nuove(tutte, prima);
     const std::vector<std::string> ordinate(tutte.begin(), tutte.end());
