@@ -21,7 +21,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 using nlohmann::json;
@@ -156,6 +158,44 @@ TEST(FineDelLavoro, InGitConESenzaLElencoAnticipato) {
     m.fine();
     EXPECT_EQ(m.righe(), Righe{m.evento("1 segnalazioni, 0 nuove")});
     EXPECT_EQ(FineLavoro::leggiRicordo(m.sito)->segnalazioni, Righe{fissa + "b.txt"});
+}
+
+// Above 50,000 files the steps run one after the other (the reference listed beside the
+// map; in Git, after a check that compared, the walk beside git status): the outcomes are
+// those of a small project's checks.
+TEST(FineDelLavoro, ProgettoGrandeUnPassoAllaVolta) {
+    // The same 50,000 small files in the reference and in the project, of no kind.
+    auto molti = [](const std::string& cartella) {
+        for (int d = 0; d < 100; ++d) {
+            const std::string c = cartella + "/molti/d" + std::to_string(d);
+            fs::create_directories(c);
+            for (int i = 0; i < 500; ++i) {
+                const std::string n = std::to_string(d * 500 + i);
+                const int fd = ::open((c + "/f" + n + ".txt").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(::write(fd, n.data(), n.size()), static_cast<ssize_t>(n.size()));
+                ::close(fd);
+            }
+        }
+    };
+    for (const bool conGit : {false, true}) {
+        SCOPED_TRACE(conGit ? "Git" : "senza Git");
+        Mondo m;
+        molti(m.rif);
+        molti(m.sito);
+        std::optional<prove::RepoProva> repo;
+        if (conGit) {
+            repo.emplace(m.sito);
+            repo->commit("primo", "2024-03-01T10:00:00+01:00");
+        }
+        m.fine();
+        EXPECT_EQ(m.righe(), Righe{m.evento("0 segnalazioni, 0 nuove")});
+        prove::scrivi(m.sito + "/a.txt", "cambiato\n");
+        prove::scrivi(m.sito + "/b.txt", "cambiato\n");
+        m.fine();
+        EXPECT_EQ(m.righe(), Righe{m.evento("2 segnalazioni, 2 nuove")});
+        EXPECT_EQ(FineLavoro::leggiRicordo(m.sito)->segnalazioni, (Righe{fissa + "a.txt", fissa + "b.txt"}));
+    }
 }
 
 TEST(FineDelLavoro, SparitiAnnunciatiUnaVolta) {
