@@ -155,21 +155,26 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // Where the work tree lies and its last commit, from one Git run.
     const auto git = Base::radiceEHead(p);
     const auto radice = git ? std::optional<std::string>(git->radice) : std::nullopt;
-    // In Git, when the project was changing at the previous check, the walk and the map's
-    // reading start now, while Git tells whether anything changed; a project found
-    // unchanged stops the walk at its next file.
+    // In Git, when the project was changing at the previous check, the walk, the map's
+    // reading and the reference's listing start now, while Git tells whether anything
+    // changed; a project found unchanged stops the walk at its next file.
     std::atomic<bool> elencoInutile{false};
-    std::future<std::optional<std::vector<Copia::FileLetto>>> elencoGit;
+    std::shared_future<std::optional<std::vector<Copia::FileLetto>>> elencoGit;
     std::future<Regole> regoleAnticipate;
+    Confronto::ElencoInAnticipo elencoRiferimento;
+    const bool grandePrima = radice && grandeAllUltimoConfronto(p);
     if (radice && primaConfrontava(prima)) {
         elencoGit = aParte([&] {
             return Base::elencaConAttributi(Base::reale(p), [&](const std::string&) {
                 if (elencoInutile.load(std::memory_order_relaxed)) throw ElencoInutile();
                 return true;
             });
-        });
+        }).share();
         // A large project's map would be held through every step before the comparison.
-        if (!grandeAllUltimoConfronto(p)) regoleAnticipate = aParte([&] { return Regole::carica(t.info.mappa); });
+        if (!grandePrima) {
+            regoleAnticipate = aParte([&] { return Regole::carica(t.info.mappa); });
+            elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
+        }
     }
     // However the check ends, a walk started ahead is told to stop before it is waited for.
     struct Ferma {
@@ -229,20 +234,26 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // nothing is held for it while the others run. In Git the project's size is known only
     // once it is walked: the reference's, listed first, stands for it.
     bool grande = !radice && g.elenco && g.elenco->size() > fileInsieme;
-    // The reference is listed meanwhile, for the comparison.
-    auto elencoRiferimento = grande ? Confronto::ElencoInAnticipo() : Confronto::elencaInAnticipo(p, t.riferimento);
+    // The reference is listed meanwhile, for the comparison, if not already.
+    if (!grande && !elencoRiferimento.valid()) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
     // In Git the project is walked on a thread of its own, if not already; the comparison
     // lists the reference before it asks for the walk. A walk that starts only now would
     // hold up the brand check: that lists only the files it reads or signs, and reads its
-    // cache meanwhile. One started ahead is mostly done: the brand check waits for it.
+    // cache meanwhile. One started ahead is mostly done: the brand check starts on its
+    // listing as soon as it is there, not when the comparison asks for it.
     std::future<EsitoMarchio> marchio;
     const bool elencoAvviato = elencoGit.valid();
-    if (radice && !elencoAvviato) elencoGit = aParte([&] { return Copia::elenca(p); });
+    if (radice && !elencoAvviato) elencoGit = aParte([&] { return Copia::elenca(p); }).share();
     if (radice && Confronto::quantiElencati(elencoRiferimento) > fileInsieme) {
         grande = true;
         elencoRiferimento = {}; // listed again after the brand check
     }
     if (radice && !elencoAvviato && !grande) marchio = aParte([&] { return Marchio::controlla(p, t.riferimento); });
+    if (radice && elencoAvviato && !grande && !grandePrima)
+        marchio = aParte([&, elencoPronto = elencoGit] {
+            const auto& l = elencoPronto.get();
+            return Marchio::controlla(p, t.riferimento, l ? &*l : nullptr);
+        });
     std::optional<Regole> regole;
     auto mappa = [&]() -> Regole& {
         if (!regole) regole = regoleAnticipate.valid() ? regoleAnticipate.get() : Regole::carica(t.info.mappa);
@@ -262,8 +273,8 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // The steps that need the listing start as soon as it is there.
     auto elencato = [&]() -> const std::vector<Copia::FileLetto>* {
         if (limiti.valid()) return elenco;
-        if (elencoGit.valid()) g.elenco = elencoGit.get();
-        elenco = g.elenco ? &*g.elenco : nullptr;
+        const auto& l = elencoGit.valid() ? elencoGit.get() : g.elenco;
+        elenco = l ? &*l : nullptr;
         insieme = !elenco || elenco->size() <= fileInsieme;
         if (insieme) {
             mappa();

@@ -32,6 +32,20 @@ Insieme chiavi(const std::vector<std::string>& testi) {
 
 void aggiungi(std::vector<std::string>& a, const std::vector<std::string>& b) { a.insert(a.end(), b.begin(), b.end()); }
 
+// Calls `f(da, a)` on consecutive slices of [0, n), side by side when there are enough
+// items for a thread to pay for itself; the calling thread takes the first slice.
+template <class F> void aFette(size_t n, const F& f) {
+    constexpr size_t perFilo = 1024, fili = 4;
+    const size_t k = std::clamp<size_t>(n / perFilo, 1, fili);
+    const size_t passo = (n + k - 1) / k;
+    std::vector<std::future<void>> altri;
+    for (size_t i = 1; i < k; ++i)
+        altri.push_back(std::async(std::launch::async | std::launch::deferred,
+                                   [&f, i, passo, n] { f(i * passo, std::min(n, (i + 1) * passo)); }));
+    f(0, std::min(n, passo));
+    for (auto& a : altri) a.get();
+}
+
 // A content rule names a file of the project: an absolute path or a ".." would let an
 // agent-written map make the check read elsewhere.
 bool fuoriDalProgetto(const std::string& file) {
@@ -261,8 +275,11 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     // An index in the middle of a merge lists a path once per stage.
     L.erase(std::unique(L.begin(), L.end()), L.end());
 
-    // What the last comparison read, read while the project may still be walked.
-    LettureConfronto lette = o.letture ? LettureConfronto::leggi(*o.letture, P, R) : LettureConfronto();
+    // What the last comparison read, read while the reference's side is looked at below and
+    // the project may still be walked.
+    auto lettePrima = std::async(std::launch::async | std::launch::deferred, [&] {
+        return o.letture ? LettureConfronto::leggi(*o.letture, P, R) : LettureConfronto();
+    });
     LettureConfronto ora;
     ora.riserva(L.size());
     // What the listings read of each path.
@@ -281,12 +298,19 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     // The reference's side of every pair is looked at while the project may still be
     // walked; no file's bytes are read before the moment below.
     Lato latoR(R, vietate), latoP(P, vietate);
-    std::vector<Voce> vociR;
+    std::vector<Voce> vociR(L.size());
     {
+        // One look at every reference file (a Git reference's listing has no attributes):
+        // for a large reference the longest part of a pass over unchanged pairs, so it is
+        // shared out in slices, each with a side of its own.
         const Noti notiR = noti(&elenco.attributi);
-        vociR.reserve(L.size());
-        for (const auto& f : L) vociR.push_back(latoR.guarda(f, noto(notiR, f)));
+        aFette(L.size(), [&](size_t da, size_t a) {
+            std::optional<Lato> proprio;
+            Lato& lato = da == 0 ? latoR : proprio.emplace(R, vietate);
+            for (size_t i = da; i < a; ++i) vociR[i] = lato.guarda(L[i], noto(notiR, L[i]));
+        });
     }
+    LettureConfronto lette = lettePrima.get();
     Noti notiP = noti(o.attendiElenco ? o.attendiElenco() : o.elencoDerivato);
     // Taken before any file is read: what changes from now on is read next time.
     const int64_t inizio = Base::istanteNs();

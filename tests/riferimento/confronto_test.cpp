@@ -14,6 +14,8 @@
 #include "riferimento/confronto_file.h"
 #include "riferimento/letture_confronto.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <gmock/gmock.h>
@@ -133,6 +135,53 @@ TEST(Confronta, RiferimentoInGitSoloFileTracciati) {
     // The reference is in Git but the project is not: no birth, so no updates.
     EXPECT_FALSE(e.nascita);
     EXPECT_THAT(e.aggiornamenti_persi, IsEmpty());
+}
+
+// A reference large enough that its files are looked at on several threads, each a slice of
+// the sorted list: every kind of outcome, at the start and end of the list and all through
+// it, comes out where a look file by file puts it; the same again from the record of the
+// pairs read.
+TEST(Confronta, RiferimentoGrandeGuardatoAFette) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    const std::string R = t / "rif", P = t / "prog", stato = t / "letture.bin";
+    std::vector<std::string> nomi;
+    for (int i = 0; i < 4200; ++i) {
+        char nome[32];
+        std::snprintf(nome, sizeof nome, "c%02d/f%04d.txt", i % 50, i);
+        nomi.emplace_back(nome);
+    }
+    std::sort(nomi.begin(), nomi.end());
+    Liste attese;
+    for (size_t i = 0; i < nomi.size(); ++i) {
+        const std::string& n = nomi[i];
+        prove::scrivi(R + "/" + n, "testo " + n);
+        const std::string p = P + "/" + n;
+        // The first and last files, and every 97th, differ in one of four ways.
+        const size_t tipo = i == 0 ? 0 : i + 1 == nomi.size() ? 3 : i % 97 == 0 ? (i / 97) % 4 : 4;
+        if (tipo == 0) {
+            prove::scrivi(p, "testo " + n.substr(0, n.size() - 1) + "X"); // same size, other bytes
+            attese.diversi.push_back(n);
+        } else if (tipo == 1) {
+            prove::scrivi(p, "altro");
+            attese.diversi.push_back(n);
+        } else if (tipo == 2) {
+            attese.mancanti.push_back(n);
+        } else if (tipo == 3) {
+            prove::scrivi(p + "/dentro", "una cartella al suo posto");
+            attese.mancanti.push_back(n);
+        } else {
+            prove::scrivi(p, "testo " + n);
+            attese.identici.push_back(n);
+        }
+    }
+    // A link in the reference is looked at, not taken from its listing: the same bytes.
+    std::filesystem::remove(R + "/" + nomi[2000]);
+    std::filesystem::create_symlink(R + "/" + nomi[2001], R + "/" + nomi[2000]);
+    prove::scrivi(P + "/" + nomi[2000], "testo " + nomi[2001]);
+    ASSERT_FALSE(attese.diversi.empty() || attese.mancanti.empty());
+    EXPECT_EQ(liste(Confronto::confronta(P, R, {.letture = stato})), attese);
+    EXPECT_EQ(liste(Confronto::confronta(P, R, {.letture = stato})), attese);
 }
 
 // During an unresolved merge Git's index holds a conflicted path once per stage: the file
