@@ -241,6 +241,8 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // hold up the brand check: that lists only the files it reads or signs, and reads its
     // cache meanwhile. One started ahead is mostly done: the brand check starts on its
     // listing as soon as it is there, not when the comparison asks for it.
+    // Declared before the steps' futures, whose threads may read it until they are waited for.
+    const std::vector<Copia::FileLetto>* elenco = nullptr;
     std::future<EsitoMarchio> marchio;
     const bool elencoAvviato = elencoGit.valid();
     if (radice && !elencoAvviato) elencoGit = aParte([&] { return Copia::elenca(p); }).share();
@@ -259,7 +261,6 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         if (!regole) regole = regoleAnticipate.valid() ? regoleAnticipate.get() : Regole::carica(t.info.mappa);
         return *regole;
     };
-    const std::vector<Copia::FileLetto>* elenco = nullptr;
     // The checks only read the project and each writes files of its own, so they run side
     // by side, and outside Git the new copy with them; above fileInsieme files one after
     // the other, and what each step freed is handed back before the next one starts.
