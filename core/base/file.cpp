@@ -57,8 +57,10 @@ int soloRegolare(int fd, int64_t* dimensione) {
         ::close(fd);
         return -1;
     }
-    // Regular files ignore O_NONBLOCK, but clear it for clarity of later reads.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Regular files ignore O_NONBLOCK, but clear it for clarity of later reads. Of the flags
+    // F_SETFL can change, the descriptors opened here carry only that one, so no F_GETFL
+    // (one system call less for every file read).
+    ::fcntl(fd, F_SETFL, 0);
     if (dimensione) *dimensione = static_cast<int64_t>(s.st_size);
     return fd;
 }
@@ -171,16 +173,25 @@ std::optional<std::string> leggi(const std::string& percorso, uint64_t limite) {
 
 std::optional<std::string> leggiTutto(int fd, uint64_t limite) {
     std::string r;
-    struct stat s {};
-    if (fd < 0 || ::fstat(fd, &s) != 0) return std::nullopt;
-    size_t atteso = 0;
-    if (S_ISREG(s.st_mode)) {
-        // A regular file tells its size: one that is larger is not read at all.
-        if (static_cast<uint64_t>(s.st_size) > limite) return std::nullopt;
-        atteso = static_cast<size_t>(s.st_size);
+    auto fatti = leggiTuttoIn(fd, limite, r);
+    if (!fatti) return std::nullopt;
+    r.resize(*fatti);
+    return r;
+}
+
+std::optional<size_t> leggiTuttoIn(int fd, uint64_t limite, std::string& r, std::optional<int64_t> dimensione) {
+    if (fd < 0) return std::nullopt;
+    if (!dimensione) {
+        struct stat s {};
+        if (::fstat(fd, &s) != 0) return std::nullopt;
+        dimensione = S_ISREG(s.st_mode) ? static_cast<int64_t>(s.st_size) : 0;
     }
+    // A regular file tells its size: one that is larger is not read at all.
+    if (*dimensione < 0 || static_cast<uint64_t>(*dimensione) > limite) return std::nullopt;
+    const auto atteso = static_cast<size_t>(*dimensione);
     // Read straight into the text; one byte of room more tells the end without a copy.
-    r.resize(atteso + 1);
+    // Room the text already has is not filled first.
+    if (r.size() < atteso + 1) r.resize(atteso + 1);
     size_t fatti = 0;
     while (true) {
         if (fatti == r.size()) r.resize(r.size() + 65536);
@@ -193,8 +204,7 @@ std::optional<std::string> leggiTutto(int fd, uint64_t limite) {
         if (static_cast<uint64_t>(n) > limite - fatti) return std::nullopt;
         fatti += static_cast<size_t>(n);
     }
-    r.resize(fatti);
-    return r;
+    return fatti;
 }
 
 std::optional<std::string> inizio(const std::string& percorso, uint64_t byte) {

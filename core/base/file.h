@@ -69,6 +69,12 @@ bool perPezzi(const std::string& percorso, const std::function<void(std::string_
 // as more would come (the rest is left unread; a regular file larger than that is not read
 // at all).
 std::optional<std::string> leggiTutto(int fd, uint64_t limite = UINT64_MAX);
+// The same into `spazio`, whose room is reused (never shrunk, not filled first): the
+// number of bytes read, which are its first ones; what lies after them is left over.
+// `dimensione` is the size of a regular file when the caller has just asked the
+// descriptor for it (so it is not asked again).
+std::optional<size_t> leggiTuttoIn(int fd, uint64_t limite, std::string& spazio,
+                                   std::optional<int64_t> dimensione = std::nullopt);
 // inizio through a descriptor the caller opened (and closes).
 std::optional<std::string> inizioDa(int fd, uint64_t byte);
 // perPezzi through a descriptor the caller opened (and closes).

@@ -23,8 +23,14 @@ Colori::Colori(std::span<Voce> voci) {
     // Every notation holds "#" or "("; a value with neither has no colour and is left out.
     // ";" before and after each value stops no hexadecimal colour and starts no word, as
     // the start and end of the value alone would.
+    // (A loop of our own: find_first_of runs a search of the two characters for every byte.)
+    auto notazione = [](std::string_view s) {
+        for (char c : s)
+            if (c == '#' || c == '(') return true;
+        return false;
+    };
     for (auto& v : voci) {
-        if (v.valore.find_first_of("#(") == std::string_view::npos) {
+        if (!notazione(v.valore)) {
             v.inizio = std::string_view::npos;
             continue;
         }
@@ -41,15 +47,24 @@ Colori::Colori(std::span<Voce> voci) {
 void Colori::di(const Voce& voce, std::vector<std::string>& colori) const {
     if (voce.inizio == std::string_view::npos || voce.valore.empty()) return;
     size_t inizio = voce.inizio, fine = inizio + voce.valore.size();
-    auto primo = std::partition_point(trovati_->begin(), trovati_->end(), [&](const Trovato& t) { return t.fine <= inizio; });
-    for (auto it = primo; it != trovati_->end() && it->inizio < fine; ++it) {
+    // The readers ask for the values in the order they were given: the first match that
+    // ends after the value's start is then found from where the last look ended.
+    const std::vector<Trovato>& t = *trovati_;
+    size_t k = cursore_;
+    if (k > 0 && t[k - 1].fine > inizio)
+        k = static_cast<size_t>(std::partition_point(t.begin(), t.end(), [&](const Trovato& x) { return x.fine <= inizio; }) -
+                                t.begin());
+    while (k < t.size() && t[k].fine <= inizio) ++k;
+    cursore_ = k;
+    auto primo = t.begin() + static_cast<std::ptrdiff_t>(k);
+    for (auto it = primo; it != t.end() && it->inizio < fine; ++it) {
         if (it->inizio < inizio || it->fine > fine) {
             // A match across the edge (an unclosed "rgb(" running on): search the value alone.
             for (auto& c : coloriIn(voce.valore)) colori.push_back(std::move(c));
             return;
         }
     }
-    for (auto it = primo; it != trovati_->end() && it->inizio < fine; ++it)
+    for (auto it = primo; it != t.end() && it->inizio < fine; ++it)
         if (it->colore) colori.push_back(*it->colore);
 }
 
@@ -147,30 +162,30 @@ void leggiVoci(std::span<const Voce> blocco, const Colori* colori, LettoMarchio&
     std::optional<std::string_view> testo, sfondo;
     std::optional<double> px;
     bool grassetto = false;
-    std::vector<std::string> trovati;
 
     for (const auto& voce : blocco) {
         std::string_view p = voce.proprieta, v = voce.valore;
-        trovati.clear();
+        // The value's colours go straight to the file's, and are taken back for a font
+        // custom property: it never gives colours, even when its value is one.
+        const size_t prima = letto.colori.size();
         if (colori)
-            colori->di(voce, trovati);
+            colori->di(voce, letto.colori);
         else if (!v.empty())
-            trovati = coloriIn(v);
+            for (auto& c : coloriIn(v)) letto.colori.push_back(std::move(c));
+        const bool senzaColori = letto.colori.size() == prima;
 
         bool variabile = p.starts_with("--");
         bool carattere = variabile && forseCarattere(p) && Testo::Regex(variabiliCaratteri).trova(p);
+        if (carattere) letto.colori.resize(prima);
         if (variabile) {
             letto.variabili[std::string(p)].emplace_back(v);
             if (forseMarchio(p) && Testo::Regex(variabiliMarchio).trova(p))
                 if (auto c = coloreSolido(v)) letto.principali.colori.push_back(std::move(*c));
-            if (carattere && trovati.empty()) {
+            if (carattere && senzaColori) {
                 if (auto nome = Marchio::carattere(primoCarattere(v)))
                     letto.principali.caratteri.push_back(std::move(*nome));
             }
         }
-        // A font custom property never gives colours, even when its value is one.
-        if (!carattere)
-            for (auto& c : trovati) letto.colori.push_back(std::move(c));
 
         if (p == "color") {
             testo = v;

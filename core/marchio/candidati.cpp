@@ -260,3 +260,41 @@ void attributi(std::string_view t, std::span<Attributi> gruppi) {
 }
 
 } // namespace velmora::Marchio::interno
+
+namespace velmora::Marchio::interno {
+
+std::optional<std::vector<Testo::Tratti>> funzioniColore(std::string_view t, const std::vector<size_t>& posti) {
+    std::vector<Testo::Tratti> r;
+    size_t libero = 0; // as the engine's search: matches do not overlap
+    for (size_t k : posti) {
+        if (k < libero || k >= t.size()) continue;
+        if (t[k] == '#') return std::nullopt; // the hexadecimal alternative is not read here
+        std::optional<size_t> nome = parolaDa(t, k, "rgb", true);
+        if (!nome) nome = parolaDa(t, k, "hsl", true);
+        if (!nome) continue;
+        // "a?" then "(": no character outside ASCII folds to either.
+        size_t i = *nome;
+        if (i + 1 < t.size() && (t[i] == 'a' || t[i] == 'A') && t[i + 1] == '(') ++i;
+        if (i >= t.size() || t[i] != '(') continue;
+        if (k > 0) {
+            // \b: the character before is no word character. Outside ASCII the engine's own
+            // rules (marks passed over, its word set) decide.
+            const auto c = static_cast<unsigned char>(t[k - 1]);
+            if (c >= 0x80) return std::nullopt;
+            if ((c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_') continue;
+        }
+        // \s* then [^)]* up to the first ")": a ")" byte lies in no character outside ASCII.
+        // With none left, no later place can match either.
+        const size_t dentro = dopoSpazi(t, i + 1), chiude = t.find(')', dentro);
+        if (chiude == std::string_view::npos) break;
+        Testo::Tratti m;
+        m.inizio = k;
+        m.fine = chiude + 1;
+        m.gruppi = {t.substr(k, m.fine - k), std::nullopt, t.substr(k, i - k), t.substr(dentro, chiude - dentro)};
+        libero = m.fine;
+        r.push_back(std::move(m));
+    }
+    return r;
+}
+
+} // namespace velmora::Marchio::interno

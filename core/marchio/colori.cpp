@@ -195,6 +195,17 @@ std::optional<std::pair<std::string, bool>> coloreDa(const std::vector<std::stri
     if (m.size() < 4) return std::nullopt;
     const std::string& cifre = m[1];
     if (!cifre.empty()) {
+        // The pattern's digits (3, 4, 6 or 8, in either case), by far the most common
+        // notation, read in place: what normalizza and the lower-case digits give.
+        const size_t n = cifre.size();
+        if ((n == 3 || n == 4 || n == 6 || n == 8) &&
+            std::all_of(cifre.begin(), cifre.end(), [](char c) { return cifra(c) >= 0; })) {
+            auto basso = [&](size_t i) { return static_cast<char>(cifre[i] | 0x20); }; // digits keep their bit
+            const std::string colore = n <= 4 ? std::string{'#', basso(0), basso(0), basso(1), basso(1), basso(2), basso(2)}
+                                              : std::string{'#', basso(0), basso(1), basso(2), basso(3), basso(4), basso(5)};
+            const bool trasparente = (n == 4 && basso(3) != 'f') || (n == 8 && (basso(6) != 'f' || basso(7) != 'f'));
+            return std::pair{colore, !trasparente};
+        }
         auto c = normalizza(cifre);
         if (!c) return std::nullopt;
         std::string t = Testo::minuscole(cifre);
@@ -235,12 +246,13 @@ std::optional<std::pair<std::string, bool>> coloreDa(const std::vector<std::stri
 
 void notazioni(std::string_view t, const Notazione& trovata) {
     // A match starts at "#" or at the "r" or "h" of a function name (in either case; no
-    // other character folds to them). The functions go to the regex engine, tried only at
-    // those places, and only before the last ")": a function's match ends at one, and a try
-    // past the last would read the rest of the text in vain. The hexadecimal form, by far
-    // the most common, is read here exactly as the pattern's first alternative reads it. A
-    // "#" inside a function's match is part of that match, and a hexadecimal match holds
-    // no "r" or "h", so the two merge in order.
+    // other character folds to them). The functions are tried only at those places, and
+    // only before the last ")": a function's match ends at one, and a try past the last
+    // would read the rest of the text in vain. The hexadecimal form, by far the most common,
+    // is read here exactly as the pattern's first alternative reads it; the functions are
+    // read by hand as the engine reads them, or by the engine where its rules outside ASCII
+    // come in. A "#" inside a function's match is part of that match, and a hexadecimal
+    // match holds no "r" or "h", so the two merge in order.
     interno::Riuso<std::vector<size_t>> riusoFunzioni, riusoCancelletti;
     std::vector<size_t>& funzioni = *riusoFunzioni;
     std::vector<size_t>& cancelletti = *riusoCancelletti;
@@ -255,7 +267,12 @@ void notazioni(std::string_view t, const Notazione& trovata) {
             funzioni.push_back(k);
     }
     std::vector<Testo::Tratti> f;
-    if (!funzioni.empty()) f = Testo::Regex(schemaColore, Testo::Regex::senzaMaiuscole).trattiDove(t, funzioni);
+    if (!funzioni.empty()) {
+        if (auto aMano = interno::funzioniColore(t, funzioni))
+            f = std::move(*aMano);
+        else
+            f = Testo::Regex(schemaColore, Testo::Regex::senzaMaiuscole).trattiDove(t, funzioni);
+    }
     std::vector<std::string> testi(4);
     auto funzione = [&](const Testo::Tratti& m) {
         for (size_t i = 0; i < testi.size(); ++i) testi[i] = m[i];

@@ -61,8 +61,9 @@ void voci(std::string_view testo, std::vector<Voce>& r, std::deque<std::string>&
         std::string_view pezzo = testo.substr(da, fine - da);
         size_t duePunti = pezzo.find(':');
         if (duePunti != std::string_view::npos) {
-            std::string_view nome = minuscolo(rifilato(pezzo.substr(0, duePunti)), nomi);
-            if (nomeCss(nome)) {
+            // Most names are CSS names as written, so already in lower case.
+            std::string_view nome = rifilato(pezzo.substr(0, duePunti));
+            if (nomeCss(nome) || nomeCss(nome = minuscolo(nome, nomi))) {
                 std::string_view valore = rifilato(pezzo.substr(duePunti + 1));
                 r.push_back({nome, valore});
             }

@@ -81,6 +81,7 @@ private:
     };
     Riuso<std::string> unito_;
     Riuso<std::vector<Trovato>> trovati_;
+    mutable size_t cursore_ = 0; // where the last look for a value's matches ended
 };
 
 // The text without white space and line breaks at both ends.
@@ -167,5 +168,12 @@ std::string schemaAttributi(const Attributi& gruppo, bool stile);
 // characters outside ASCII that fold to them, \s as White_Space, no limit of work needed
 // (each try reads at most to the next quote).
 std::vector<Testo::Tratti> valoriAttributi(std::string_view t, const Attributi& gruppo, bool stile);
+
+// What `Testo::Regex(schemaColore, senzaMaiuscole).trattiDove(t, posti)` gives, read by
+// hand the way the engine matches the functional notations (the names as in
+// `valoriAttributi`, \s as White_Space), when no place holds a "#" and no function name
+// there follows a character outside ASCII (whose word boundary the engine's own rules
+// decide): nothing otherwise, and the engine must be asked.
+std::optional<std::vector<Testo::Tratti>> funzioniColore(std::string_view t, const std::vector<size_t>& posti);
 
 } // namespace velmora::Marchio::interno

@@ -84,11 +84,16 @@ std::optional<Attributi> attributi(const File::Descrittore& file) {
 
 // Without repeats, the first of each kept, in order.
 void senzaRipetizioni(std::vector<std::string>& v) {
-    std::unordered_set<std::string> visti;
+    if (v.size() < 2) return;
+    // Which to keep first, looked up as views (no copy of each text), then the kept moved
+    // up: a view into a string that is moved would no longer hold its text.
+    std::unordered_set<std::string_view> visti;
     visti.reserve(v.size());
+    std::vector<bool> tieni(v.size());
+    for (size_t i = 0; i < v.size(); ++i) tieni[i] = visti.insert(v[i]).second;
     size_t n = 0;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!visti.insert(v[i]).second) continue;
+        if (!tieni[i]) continue;
         if (n != i) v[n] = std::move(v[i]);
         ++n;
     }
@@ -149,7 +154,7 @@ public:
         if (s.empty()) return {};
         if (s.size() > liberi_) {
             const size_t n = std::max(s.size(), blocco);
-            blocchi_.push_back(std::make_unique<char[]>(n));
+            blocchi_.push_back(std::make_unique_for_overwrite<char[]>(n));
             fatti_ = 0;
             liberi_ = n;
         }
@@ -368,7 +373,7 @@ LettoMarchio leggi(const std::string& percorso, bool& completo) {
     return leggi(File::Descrittore(File::apriRegolare(percorso)), estensione(percorso), completo);
 }
 
-LettoMarchio leggi(File::Descrittore file, const std::string& e, bool& completo) {
+LettoMarchio leggi(File::Descrittore file, const std::string& e, bool& completo, std::optional<int64_t> dimensione) {
     completo = true;
     // The patterns run in time linear in the file; should one still be cut short by its
     // work limit, what it gave is only part of the file.
@@ -376,13 +381,20 @@ LettoMarchio leggi(File::Descrittore file, const std::string& e, bool& completo)
     LettoMarchio l;
     // Regular files only, never more than the scan's limit: a file that grew past it since
     // it was signed, or cannot be read now, reads as empty and incomplete.
-    auto testoDelFile = [&]() -> std::string {
-        auto byte = File::leggiTutto(file.fd(), static_cast<uint64_t>(massimo));
-        if (!byte) {
+    // The bytes go into a buffer kept on this thread from file to file (taken while in use),
+    // so that its room is neither allocated nor filled again for every file.
+    thread_local std::string scorta;
+    std::string spazio = std::exchange(scorta, {}), riparato;
+    auto testoDelFile = [&]() -> std::string_view {
+        auto n = File::leggiTuttoIn(file.fd(), static_cast<uint64_t>(massimo), spazio, dimensione);
+        if (!n) {
             completo = false;
             return {};
         }
-        return Testo::utf8Riparato(std::move(*byte));
+        const std::string_view byte(spazio.data(), *n);
+        if (Testo::utf8Valido(byte)) return byte;
+        riparato = Testo::utf8Riparato(std::string(byte));
+        return riparato;
     };
     if (tra(testo, e))
         leggiCSS(testoDelFile(), l);
@@ -397,6 +409,7 @@ LettoMarchio leggi(File::Descrittore file, const std::string& e, bool& completo)
     else if (tra(archivi, e))
         completo = leggiOffice(std::move(file), e, l);
     if (sorveglianza.interrotta()) completo = false;
+    if (spazio.size() <= 4u << 20) scorta = std::move(spazio);
     pulisci(l);
     return l;
 }
@@ -514,10 +527,13 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     std::deque<std::string> firme;
     Magazzino nuovi;
     // Room for a few dozen texts per listed file, taken up front: only address space until
-    // the views fill it, and the list is never moved (onto fresh pages) as it grows.
-    nuovi.testi.reserve(elenco.size() * 32);
+    // the views fill it, and the list is never moved (onto fresh pages) as it grows. Style
+    // sheets and pages give some fifty texts each.
+    nuovi.testi.reserve(elenco.size() * 64);
     std::vector<VoceDaScrivere> nuova;
+    nuova.reserve(elenco.size());
     Letture letture;
+    letture.reserve(elenco.size());
     bool cambiata = false;
     // The readings taken from the cache, while every one is.
     std::vector<std::pair<std::string_view, std::string_view>> dallaCache;
@@ -551,7 +567,7 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
         }
         bool completo = true;
         const size_t testi = nuovi.testi.size(), variabili = nuovi.variabili.size();
-        const LettoMarchio l = leggi(std::move(file), estensione(rel), completo);
+        const LettoMarchio l = leggi(std::move(file), estensione(rel), completo, a->dimensione);
         lettiOra = true;
         const LettoVista vista = nuovi.aggiungi(l);
         // The store's new views move from the reading, dropped at the end of this turn, to

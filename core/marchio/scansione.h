@@ -61,8 +61,10 @@ std::optional<std::string> firma(const std::string& percorso);
 // reading must not be cached.
 LettoMarchio leggi(const std::string& percorso, bool& completo);
 LettoMarchio leggi(const std::string& percorso);
-// The same for a file already open (closed here), read as the extension `estensione` says.
-LettoMarchio leggi(File::Descrittore file, const std::string& estensione, bool& completo);
+// The same for a file already open (closed here), read as the extension `estensione` says;
+// `dimensione` is its size when the caller has just asked the descriptor for it.
+LettoMarchio leggi(File::Descrittore file, const std::string& estensione, bool& completo,
+                   std::optional<int64_t> dimensione = std::nullopt);
 
 // One hard-to-read text/background pair of a project.
 struct CoppiaRaccolta {

@@ -7,7 +7,9 @@
 #include "marchio/font.h"
 #include "marchio/lettori_interno.h"
 
-#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace velmora::Marchio {
 
@@ -19,23 +21,30 @@ namespace {
 std::vector<size_t> forseLink(std::string_view t) {
     static constexpr std::string_view ago = "googleapi";
     constexpr size_t n = ago.size();
-    // Horspool's search, comparing bytes with the ASCII case bit set.
-    static const auto salti = [] {
-        std::array<unsigned char, 256> s;
-        s.fill(static_cast<unsigned char>(n));
-        for (size_t i = 0; i + 1 < n; ++i) {
-            s[static_cast<unsigned char>(ago[i])] = static_cast<unsigned char>(n - 1 - i);
-            s[static_cast<unsigned char>(ago[i] & ~0x20)] = static_cast<unsigned char>(n - 1 - i);
-        }
-        return s;
-    }();
     std::vector<size_t> posti;
-    for (size_t i = 0; i + n <= t.size(); i += salti[static_cast<unsigned char>(t[i + n - 1])]) {
+    // Bytes compared with the ASCII case bit set.
+    auto prova = [&](size_t i) {
         size_t k = 0;
         while (k < n && (t[i + k] | 0x20) == ago[k]) ++k;
         size_t inizio;
         if (k == n && interno::forseParolaPrima(t, i, "fonts.", inizio)) posti.push_back(inizio);
+    };
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight places at a time: only where the first and the last byte fit is the whole
+        // word compared. A byte is zero in x where both fit; the test below flags every such
+        // byte, and maybe a few more, which the comparison turns down.
+        constexpr uint64_t uni = 0x0101010101010101ull, alti = 0x8080808080808080ull, caso = 0x2020202020202020ull;
+        for (; i + n - 1 + 8 <= t.size(); i += 8) {
+            uint64_t a, b;
+            std::memcpy(&a, t.data() + i, 8);
+            std::memcpy(&b, t.data() + i + n - 1, 8);
+            const uint64_t x = ((a | caso) ^ (uni * static_cast<unsigned char>(ago.front()))) |
+                               ((b | caso) ^ (uni * static_cast<unsigned char>(ago.back())));
+            for (uint64_t z = (x - uni) & ~x & alti; z; z &= z - 1) prova(i + static_cast<size_t>(std::countr_zero(z)) / 8);
+        }
     }
+    for (; i + n <= t.size(); ++i) prova(i);
     return posti;
 }
 

@@ -1,7 +1,8 @@
-// The style elements and attribute values of pages, and font sizes, are read by hand; the regex engine, which read them before,
+// The style elements and attribute values of pages, colour functions, and font sizes are read by hand; the regex engine, which read them before,
 // is the measure: both must give the same matches on every text.
 #include "base/regex.h"
 #include "base/testo.h"
+#include "marchio/colori.h"
 #include "marchio/corrispondenze.h"
 #include "marchio/lettori_css.h"
 #include "marchio/lettura.h"
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <unicode/utf8.h>
@@ -47,6 +49,20 @@ std::vector<size_t> ogniCarattere(std::string_view t) {
         U8_NEXT(p, i, n, c);
     }
     return r;
+}
+
+// Every fixture and every file of the html and css corpora (up to a megabyte): how many.
+size_t perOgniFileDiProva(const std::function<void(const std::string&, std::string_view)>& fai) {
+    size_t letti = 0;
+    for (const fs::path& cartella :
+         {fs::path(VELMORA_CORPUS) / "html", fs::path(VELMORA_CORPUS) / "css", fs::path(VELMORA_FIXTURES)}) {
+        for (const auto& e : fs::recursive_directory_iterator(cartella)) {
+            if (!e.is_regular_file() || e.file_size() > (1u << 20)) continue;
+            fai(e.path().string(), contenuto(e.path()));
+            ++letti;
+        }
+    }
+    return letti;
 }
 
 void confronta(const std::string& nome, std::string_view t) {
@@ -107,16 +123,55 @@ TEST(LettoriPagina, ValoriAttributiComeIlMotoreRegex) {
     };
     for (size_t i = 0; i < casi.size(); ++i) confronta("case " + std::to_string(i), casi[i]);
 
-    size_t letti = 0;
-    for (const fs::path& cartella :
-         {fs::path(VELMORA_CORPUS) / "html", fs::path(VELMORA_CORPUS) / "css", fs::path(VELMORA_FIXTURES)}) {
-        for (const auto& e : fs::recursive_directory_iterator(cartella)) {
-            if (!e.is_regular_file() || e.file_size() > (1u << 20)) continue;
-            confronta(e.path().string(), contenuto(e.path()));
-            ++letti;
-        }
-    }
+    const size_t letti = perOgniFileDiProva(confronta);
     EXPECT_GT(letti, 20u);
+}
+
+TEST(LettoriColori, FunzioniComeIlMotoreRegex) {
+    const Testo::Regex motore(Marchio::schemaColore, Testo::Regex::senzaMaiuscole);
+    size_t confrontati = 0;
+    // At every character but "#", and at every "r" and "h": the hand reader either answers
+    // what the engine finds there, or leaves the text to the engine. Only before the last
+    // ")", as the colour reader asks (past it, every try of the engine would read on to the
+    // end in vain).
+    auto confronta = [&](const std::string& nome, std::string_view t) {
+        std::vector<size_t> ovunque, lettere;
+        const size_t chiusa = t.rfind(')');
+        for (size_t k : ogniCarattere(t)) {
+            if (chiusa == std::string_view::npos || k >= chiusa) break;
+            if (t[k] != '#') ovunque.push_back(k);
+            if ((t[k] | 0x20) == 'r' || (t[k] | 0x20) == 'h') lettere.push_back(k);
+        }
+        for (const auto* posti : {&lettere, &ovunque}) {
+            auto aMano = Marchio::interno::funzioniColore(t, *posti);
+            if (!aMano) continue;
+            EXPECT_EQ(descrivi(*aMano), descrivi(motore.trattiDove(t, *posti)))
+                << nome << (posti == &ovunque ? ", at every character" : "");
+            ++confrontati;
+        }
+    };
+    const std::vector<std::string> casi = {
+        "rgb(1,2,3) RGBA( 1 2 3 / 50%) hSlA(x) Hsl() rgb(rgb(1)) rgb(#fff)",
+        "xrgb(1) _rgb(2) 9hsl(3) -rgb(4) .hsl(5) (rgb(6)) ;rgba(7)",
+        "rgb (1) rgbaa(1) rgbA(1) rgb(1 hsl(2",
+        // Characters outside ASCII that fold to the names' letters; white space outside
+        // ASCII (line separator, no-break space) and a zero-width space, which is none.
+        "h\xC5\xBFl(1) h\xC5\xBFla(2) rgb(\xE2\x80\xA8 1) rgb(\xC2\xA0\xC2\xA0x) rgb(\xE2\x80\x8B" "1)",
+        "rgb(\n\r\n\t1,\v2) hsl(\f) hsl(\xC2\x85" "1)",
+        // Bytes that start no character, inside and around.
+        "rgb(\xFE\xFF) \xC3 hsl(\xE2\x82)",
+        "rgb(", ")rgb(", "rgb()", "",
+    };
+    for (size_t i = 0; i < casi.size(); ++i) confronta("case " + std::to_string(i), casi[i]);
+    // Where a name follows a character outside ASCII, the engine's own word boundary
+    // decides (a mark, a letter, a symbol before it).
+    for (const char* t : {"\xC3\xA9rgb(1)", "e\xCC\x81rgb(1)", "\xE2\x82\xACrgb(1)", "\xFFhsl(1)"})
+        EXPECT_FALSE(Marchio::interno::funzioniColore(t, {0, 1, 2, 3, 4}).has_value()) << t;
+    EXPECT_EQ(confrontati, 2 * casi.size());
+
+    const size_t letti = perOgniFileDiProva(confronta);
+    EXPECT_GT(letti, 20u);
+    EXPECT_GT(confrontati, 2 * casi.size() + letti); // most files are read by hand
 }
 
 TEST(LettoriCss, DimensioneComeIlMotoreRegex) {
