@@ -526,9 +526,9 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     bool lettiOra = false; // some file was read now, not taken from the cache
     std::deque<std::string> firme;
     Magazzino nuovi;
-    // Room for a few dozen texts per listed file, taken up front: only address space until
-    // the views fill it, and the list is never moved (onto fresh pages) as it grows. Style
-    // sheets and pages give some fifty texts each.
+    // Room for a few dozen texts per file of the listing, taken up front: only address space
+    // until the views fill it, and the list is seldom moved (onto fresh pages) as it grows.
+    // Style sheets and pages give some fifty texts each.
     nuovi.testi.reserve(elenco.size() * 64);
     std::vector<VoceDaScrivere> nuova;
     nuova.reserve(elenco.size());
