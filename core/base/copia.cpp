@@ -202,10 +202,10 @@ int64_t byteSotto(const std::string& cartella, bool soloPropri = false) {
     std::error_code e;
     for (auto it = std::filesystem::recursive_directory_iterator(cartella, e);
          !e && it != std::filesystem::recursive_directory_iterator(); it.increment(e)) {
-        std::error_code es;
-        if (it->symlink_status(es).type() != std::filesystem::file_type::regular) continue;
-        if (soloPropri && it->hard_link_count(es) != 1) continue;
-        n += static_cast<int64_t>(it->file_size(es));
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (soloPropri && st.st_nlink != 1) continue;
+        n += static_cast<int64_t>(st.st_size);
     }
     return n;
 }
@@ -488,8 +488,9 @@ void pulisci(Tempo::Istante adesso) {
         int64_t dimensione;
     };
     std::vector<Ricordata> ricordate;
-    // Replaced copies waiting to be reused, with the bytes that only they hold.
-    std::vector<std::pair<std::string, int64_t>> riusiTenuti;
+    // Replaced copies waiting to be reused, with the bytes their summary gives: no fewer
+    // than those only they hold.
+    std::vector<std::pair<std::string, std::optional<int64_t>>> riusiTenuti;
     int64_t inUso = 0;
     for (const auto& progetto : progetti) {
         if (progetto.front() == '.') continue;
@@ -522,20 +523,34 @@ void pulisci(Tempo::Istante adesso) {
         for (const auto& nome : riusi) {
             const std::string p = cartellaProgetto + "/" + nome;
             if (!esiste(cartellaProgetto + "/" + nome.substr(prefissoRiuso.size()) + "/elenco.json")) rimuovi(p);
-            else riusiTenuti.emplace_back(p, byteSotto(p, true));
+            else {
+                const auto r = leggiRiassunto(p);
+                riusiTenuti.emplace_back(p, r ? std::optional(r->byte) : std::nullopt);
+            }
         }
     }
 
     int64_t totale = inUso;
     for (const auto& r : ricordate)
         totale += r.dimensione;
-    for (const auto& [p, byte] : riusiTenuti)
-        totale += byte;
-    // Over the limit, the copies waiting to be reused go first: they only save time.
+    // A copy waiting to be reused shares most of its bytes with a copy counted above; its
+    // own are counted file by file only when its summary leaves the total in doubt.
+    int64_t alPiu = totale;
+    bool inDubbio = false;
     for (const auto& [p, byte] : riusiTenuti) {
-        if (totale <= massimoTotale) break;
-        rimuovi(p);
-        totale -= byte;
+        if (byte) alPiu += *byte;
+        else inDubbio = true;
+    }
+    inDubbio = inDubbio || alPiu > massimoTotale;
+    std::vector<int64_t> propri;
+    for (const auto& [p, byte] : riusiTenuti) {
+        propri.push_back(inDubbio ? byteSotto(p, true) : 0);
+        totale += propri.back();
+    }
+    // Over the limit, the copies waiting to be reused go first: they only save time.
+    for (size_t i = 0; i < riusiTenuti.size() && totale > massimoTotale; ++i) {
+        rimuovi(riusiTenuti[i].first);
+        totale -= propri[i];
     }
     std::stable_sort(ricordate.begin(), ricordate.end(),
                      [](const auto& a, const auto& b) { return a.data < b.data; });
