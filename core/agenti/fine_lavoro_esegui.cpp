@@ -236,13 +236,13 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     bool grande = !radice && g.elenco && g.elenco->size() > fileInsieme;
     // The reference is listed meanwhile, for the comparison, if not already.
     if (!grande && !elencoRiferimento.valid()) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
+    // Declared before the steps' futures, whose threads may read it until they are waited for.
+    const std::vector<Copia::FileLetto>* elenco = nullptr;
     // In Git the project is walked on a thread of its own, if not already; the comparison
     // lists the reference before it asks for the walk. A walk that starts only now would
     // hold up the brand check: that lists only the files it reads or signs, and reads its
     // cache meanwhile. One started ahead is mostly done: the brand check starts on its
     // listing as soon as it is there, not when the comparison asks for it.
-    // Declared before the steps' futures, whose threads may read it until they are waited for.
-    const std::vector<Copia::FileLetto>* elenco = nullptr;
     std::future<EsitoMarchio> marchio;
     const bool elencoAvviato = elencoGit.valid();
     if (radice && !elencoAvviato) elencoGit = aParte([&] { return Copia::elenca(p); }).share();

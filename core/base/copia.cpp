@@ -488,9 +488,14 @@ void pulisci(Tempo::Istante adesso) {
         int64_t dimensione;
     };
     std::vector<Ricordata> ricordate;
-    // Replaced copies waiting to be reused, with the bytes their summary gives: no fewer
-    // than those only they hold.
-    std::vector<std::pair<std::string, std::optional<int64_t>>> riusiTenuti;
+    // Replaced copies waiting to be reused: the bytes their summary gives (no fewer than
+    // those only they hold), and those only they hold once counted.
+    struct Riuso {
+        std::string cartella;
+        std::optional<int64_t> riassunto;
+        int64_t propri = 0;
+    };
+    std::vector<Riuso> riusiTenuti;
     int64_t inUso = 0;
     for (const auto& progetto : progetti) {
         if (progetto.front() == '.') continue;
@@ -525,7 +530,7 @@ void pulisci(Tempo::Istante adesso) {
             if (!esiste(cartellaProgetto + "/" + nome.substr(prefissoRiuso.size()) + "/elenco.json")) rimuovi(p);
             else {
                 const auto r = leggiRiassunto(p);
-                riusiTenuti.emplace_back(p, r ? std::optional(r->byte) : std::nullopt);
+                riusiTenuti.push_back({p, r ? std::optional(r->byte) : std::nullopt});
             }
         }
     }
@@ -537,20 +542,17 @@ void pulisci(Tempo::Istante adesso) {
     // own are counted file by file only when its summary leaves the total in doubt.
     int64_t alPiu = totale;
     bool inDubbio = false;
-    for (const auto& [p, byte] : riusiTenuti) {
-        if (byte) alPiu += *byte;
+    for (const auto& r : riusiTenuti) {
+        if (r.riassunto) alPiu += *r.riassunto;
         else inDubbio = true;
     }
-    inDubbio = inDubbio || alPiu > massimoTotale;
-    std::vector<int64_t> propri;
-    for (const auto& [p, byte] : riusiTenuti) {
-        propri.push_back(inDubbio ? byteSotto(p, true) : 0);
-        totale += propri.back();
-    }
+    if (inDubbio || alPiu > massimoTotale)
+        for (auto& r : riusiTenuti) totale += r.propri = byteSotto(r.cartella, true);
     // Over the limit, the copies waiting to be reused go first: they only save time.
-    for (size_t i = 0; i < riusiTenuti.size() && totale > massimoTotale; ++i) {
-        rimuovi(riusiTenuti[i].first);
-        totale -= propri[i];
+    for (const auto& r : riusiTenuti) {
+        if (totale <= massimoTotale) break;
+        rimuovi(r.cartella);
+        totale -= r.propri;
     }
     std::stable_sort(ricordate.begin(), ricordate.end(),
                      [](const auto& a, const auto& b) { return a.data < b.data; });

@@ -259,10 +259,6 @@ void attributi(std::string_view t, std::span<Attributi> gruppi) {
     }
 }
 
-} // namespace velmora::Marchio::interno
-
-namespace velmora::Marchio::interno {
-
 std::optional<std::vector<Testo::Tratti>> funzioniColore(std::string_view t, const std::vector<size_t>& posti) {
     std::vector<Testo::Tratti> r;
     size_t libero = 0; // as the engine's search: matches do not overlap
