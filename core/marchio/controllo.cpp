@@ -288,9 +288,9 @@ bool contiene(const Brand& marchio, const std::string& chiaveCarattere) {
 }
 
 EsitoMarchio controlla(const std::string& progetto, const std::optional<std::string>& riferimento,
-                       const std::vector<Base::FileElencato>* elenco) {
+                       const std::vector<Base::FileElencato>* elenco, std::shared_ptr<Precedente> letto) {
     const std::string radice = Base::reale(progetto);
-    Raccolta r = raccogli(radice, elenco);
+    Raccolta r = raccogli(radice, elenco, std::move(letto));
     Stato s = stato(radice);
 
     EsitoMarchio e;

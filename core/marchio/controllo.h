@@ -7,6 +7,7 @@
 #include "marchio/record.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,11 +53,15 @@ std::string adesso();
 // Some font of the brand has this key.
 bool contiene(const Brand& marchio, const std::string& chiaveCarattere);
 
+struct Precedente; // scansione.h
+
 // The brand check of a project against its brand, the reference's style guide counting
 // when a reference is given. The first check stores the baseline and reports nothing;
-// later checks report what is new since then. Never fails. `elenco` as for raccogli.
+// later checks report what is new since then. Never fails. `elenco` and `letto` as for
+// raccogli.
 EsitoMarchio controlla(const std::string& progetto, const std::optional<std::string>& riferimento = std::nullopt,
-                       const std::vector<Base::FileElencato>* elenco = nullptr);
+                       const std::vector<Base::FileElencato>* elenco = nullptr,
+                       std::shared_ptr<Precedente> letto = nullptr);
 
 // The user's decisions: each reads the state, changes one field, saves it whole.
 // A colour or font becomes part of the brand (a contrast finding changes nothing).

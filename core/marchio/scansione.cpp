@@ -27,6 +27,7 @@
 #include <span>
 #include <set>
 #include <sys/stat.h>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -428,43 +429,65 @@ std::optional<std::string> risolvi(const std::string& valore,
     });
 }
 
-Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElencato>* elencoDato) {
+// What the last scan left: the collection it made, while the cache is the one it made it
+// from, or else the cache itself.
+struct Precedente {
+    std::string radice;
+    RaccoltaSalvata salvata;
+    std::optional<Raccolta> salvataDecodificata;
+    CacheLetta cache;
+    bool cacheLetta = false;
+};
+
+namespace {
+
+// The saved collection is decoded at once when `decodifica` (it is the likely outcome, and
+// read beside other work it costs that work nothing); otherwise only once the files are
+// known to be the same.
+Precedente precedenteDi(const std::string& radice, bool decodifica) {
+    Precedente p;
+    p.radice = radice;
+    p.salvata = RaccoltaSalvata::leggi(radice);
+    if (Raccolta s; p.salvata.valida() && (!decodifica || p.salvata.dai(s))) {
+        if (decodifica) p.salvataDecodificata = std::move(s);
+    } else {
+        p.salvata = RaccoltaSalvata();
+        p.cache = CacheLetta::leggi(radice);
+        p.cacheLetta = true;
+    }
+    return p;
+}
+
+} // namespace
+
+std::shared_ptr<Precedente> leggiPrecedente(const std::string& cartella) {
+    return std::make_shared<Precedente>(precedenteDi(Base::reale(cartella), true));
+}
+
+Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElencato>* elencoDato,
+                  std::shared_ptr<Precedente> letto) {
     Raccolta r;
     const std::string radice = Base::reale(cartella);
-    // What the last scan left: the collection it made, while the cache is the one it made
-    // it from, or else the cache itself. Read beside the walk, the collection is decoded at
-    // once (it is the likely outcome, and costs the walk nothing); otherwise only once the
-    // files are known to be the same.
-    struct Precedente {
-        RaccoltaSalvata salvata;
-        std::optional<Raccolta> salvataDecodificata;
-        CacheLetta cache;
-        bool cacheLetta = false;
-    };
-    auto leggiPrecedente = [&radice](bool decodifica) {
-        Precedente p;
-        p.salvata = RaccoltaSalvata::leggi(radice);
-        if (Raccolta s; p.salvata.valida() && (!decodifica || p.salvata.dai(s))) {
-            if (decodifica) p.salvataDecodificata = std::move(s);
-        } else {
-            p.salvata = RaccoltaSalvata();
-            p.cache = CacheLetta::leggi(radice);
-            p.cacheLetta = true;
-        }
-        return p;
-    };
+    if (letto && letto->radice != radice) letto.reset();
     std::optional<std::vector<Base::FileElencato>> elencoProprio;
     Precedente precedente;
-    if (elencoDato) {
-        precedente = leggiPrecedente(false);
+    if (letto) {
+        precedente = std::move(*letto);
+        letto.reset();
+    } else if (elencoDato) {
+        precedente = precedenteDi(radice, false);
     } else {
         // The cache (in the data folder) is read while the project is walked: the two take
         // about as long, one mostly in the system, the other decoding.
-        auto lettura = std::async(std::launch::async | std::launch::deferred, leggiPrecedente, true);
+        auto lettura = std::async(std::launch::async | std::launch::deferred, precedenteDi, radice, true);
         // Only the files the scan reads or signs are looked at. A folder that cannot be
         // listed, or a never-open one: what was read of the cache is not used, nor written.
         elencoProprio = Base::elencaConAttributi(radice, daFirmare);
         precedente = lettura.get();
+        if (!elencoProprio) return r;
+    }
+    if (!elencoDato && !elencoProprio) {
+        elencoProprio = Base::elencaConAttributi(radice, daFirmare);
         if (!elencoProprio) return r;
     }
     const std::vector<Base::FileElencato>& elenco = elencoDato ? *elencoDato : *elencoProprio;
@@ -588,9 +611,20 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
 
     File::creaCartelle(cartellaDati());
     const bool riscritta = cambiata || nuova.size() != vecchia.size();
+    // The cache is written on a thread of its own while the readings are folded: both only
+    // read what the loop above gathered. The future, declared after all of it, waits for
+    // the writing however this scan ends.
+    std::future<void> scrittura;
     if (riscritta) {
         std::sort(nuova.begin(), nuova.end(), [](const auto& a, const auto& b) { return a.percorso < b.percorso; });
-        File::scriviAtomicoSilenzioso(fileCache(radice), [&](const File::Pezzo& pezzo) { testoCache(nuova, pezzo); });
+        auto scrivi = [&] {
+            File::scriviAtomicoSilenzioso(fileCache(radice), [&](const File::Pezzo& pezzo) { testoCache(nuova, pezzo); });
+        };
+        try {
+            scrittura = std::async(std::launch::async, scrivi);
+        } catch (const std::system_error&) {
+            scrivi();
+        }
     }
 
     r.letti = static_cast<int64_t>(letture.size());
@@ -601,6 +635,7 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
 
     const Testo::Regex::Sorveglianza sorveglianza; // the values come from the files
     unisci(letture, r);
+    if (scrittura.valid()) scrittura.get();
     // Every reading came from the cache, left as it was read: what was made of it is saved
     // for the next scan. Anything else leaves no saved collection behind.
     if (!riscritta && !lettiOra && vecchia.identita() && !sorveglianza.interrotta())

@@ -104,7 +104,16 @@ struct Raccolta {
 // folder's listing with attributes (Base::elencaConAttributi of its resolved path), taken
 // by the caller for its other steps: the folder is then not walked again, and a file whose
 // signature has not changed is not even opened.
-Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElencato>* elenco = nullptr);
+//
+// `letto`, when given, is what leggiPrecedente found of the last scan of the same folder,
+// read ahead by a caller while it did something else; one of another folder is not used.
+struct Precedente;
+Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElencato>* elenco = nullptr,
+                  std::shared_ptr<Precedente> letto = nullptr);
+
+// What the last scan of the folder (links resolved) left for the next one: the collection
+// it saved, decoded, or else its read cache. Never fails.
+std::shared_ptr<Precedente> leggiPrecedente(const std::string& cartella);
 
 // A custom-property reference resolved against the project's properties (name -> the
 // distinct values given to it): every var(--x) replaced by the one value of --x, at most

@@ -65,4 +65,26 @@ TEST(ScansioneElenco, ConESenzaLElencoDelChiamante) {
     scrivi(p / "b/pagina.html", R"(<p style="color:#ab12ce;font-family:Lato">xy</p>)");
     fs::remove(p / "img/logo.png");
     confronta("cambiato e tolto");
+
+    // What the last scan left, read ahead, counts for its own folder only: here another
+    // folder's page has the same name, size and time, and another colour.
+    prove::CartellaTemporanea altra;
+    std::string pagina = prove::leggi(p / "b/pagina.html");
+    pagina.replace(pagina.find("#ab12ce"), 7, "#0a0b0c");
+    scrivi(altra / "b/pagina.html", pagina);
+    prove::rimettiOra(altra / "b/pagina.html", prove::statDi(p / "b/pagina.html"));
+    (void)Marchio::raccogli(altra.percorso());
+    const Marchio::Raccolta altrove = Marchio::raccogli(p.percorso(), nullptr, Marchio::leggiPrecedente(altra.percorso()));
+    EXPECT_FALSE(altrove.colori.count("#0a0b0c"));
+    uguali(altrove, Marchio::raccogli(p.percorso()), "letto in un'altra cartella");
+
+    // Read ahead before the files change, it is checked like the cache read at the scan.
+    auto letto = Marchio::leggiPrecedente(p.percorso());
+    scrivi(p / "b/pagina.html", R"(<p style="color:#ab12cf;font-family:Lato">xyz</p>)");
+    const auto elenco = Base::elencaConAttributi(radice);
+    ASSERT_TRUE(elenco);
+    const Marchio::Raccolta anticipato = Marchio::raccogli(p.percorso(), &*elenco, std::move(letto));
+    const Marchio::Raccolta senza = Marchio::raccogli(p.percorso());
+    EXPECT_TRUE(senza.colori.count("#ab12cf"));
+    uguali(anticipato, senza, "letto prima del cambio");
 }
