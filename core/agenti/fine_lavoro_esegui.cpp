@@ -19,6 +19,7 @@
 #include "base/tempo.h"
 #include "base/testo.h"
 #include "marchio/controllo.h"
+#include "marchio/scansione.h"
 #include "marchio/testi.h"
 #include "piattaforma/piattaforma.h"
 #include "riferimento/coerenza.h"
@@ -26,7 +27,9 @@
 #include "riferimento/limiti_misura.h"
 
 #include <atomic>
+#include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -110,6 +113,21 @@ bool grandeAllUltimoConfronto(const std::string& progetto) {
     return ::stat(fileLetture(progetto).c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > fileInsieme * perCoppia;
 }
 
+// The approved map, and the length limits of the project with the map's own among them:
+// read together, so that the limits are all the measure needs and the comparison can have
+// the map for itself.
+struct Mappa {
+    std::optional<Regole> regole;
+    std::vector<Limite> limiti;
+};
+
+Mappa leggiMappa(const std::string& progetto, const std::optional<std::string>& file) {
+    Mappa m;
+    m.regole = Regole::carica(file);
+    m.limiti = Limiti::tutti(progetto, m.regole);
+    return m;
+}
+
 // Runs `f` on a thread of its own when `insieme` and a thread can be had; else where its
 // result is asked for.
 template <class F> auto aParte(const F& f, bool insieme = true) {
@@ -155,13 +173,91 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // Where the work tree lies and its last commit, from one Git run.
     const auto git = Base::radiceEHead(p);
     const auto radice = git ? std::optional<std::string>(git->radice) : std::nullopt;
-    // In Git, when the project was changing at the previous check, the walk, the map's
-    // reading and the reference's listing start now, while Git tells whether anything
-    // changed; a project found unchanged stops the walk at its next file.
+    // What the steps of the check share, declared before any of them starts on a thread of
+    // its own, so that it outlives every such thread.
     std::atomic<bool> elencoInutile{false};
     std::shared_future<std::optional<std::vector<Copia::FileLetto>>> elencoGit;
-    std::future<Regole> regoleAnticipate;
+    SenzaGit g;
+    const std::vector<Copia::FileLetto>* elenco = nullptr;
+    std::future<Mappa> mappaAnticipata;
+    std::optional<Mappa> mappa;
     Confronto::ElencoInAnticipo elencoRiferimento;
+    std::future<std::shared_ptr<Marchio::Precedente>> marchioPrecedente;
+    std::future<EsitoMarchio> marchio;
+    std::future<std::vector<Misurato>> limiti;
+    std::future<void> nuovaCopia;
+    // The checks only read the project and each writes files of its own, so they run side
+    // by side, and outside Git the new copy with them; above fileInsieme files one after
+    // the other, and what each step freed is handed back before the next one starts.
+    bool insieme = true;
+    auto dopo = [&] {
+        if (!insieme) Piattaforma::restituisciMemoria();
+    };
+    auto laMappa = [&]() -> Mappa& {
+        if (!mappa) mappa = mappaAnticipata.valid() ? mappaAnticipata.get() : leggiMappa(p, t.info.mappa);
+        return *mappa;
+    };
+    auto misura = [&] { return Limiti::misura(p, mappa->limiti, elenco, fileMisure(p)); };
+    auto controllaMarchio = [&](const std::vector<Copia::FileLetto>* l) {
+        return Marchio::controlla(p, t.riferimento, l, marchioPrecedente.valid() ? marchioPrecedente.get() : nullptr);
+    };
+    // The steps that need the listing start as soon as it is there.
+    auto elencato = [&]() -> const std::vector<Copia::FileLetto>* {
+        if (limiti.valid()) return elenco;
+        const auto& l = elencoGit.valid() ? elencoGit.get() : g.elenco;
+        elenco = l ? &*l : nullptr;
+        insieme = !elenco || elenco->size() <= fileInsieme;
+        if (insieme) {
+            laMappa();
+            limiti = aParte(misura);
+            if (!marchio.valid()) marchio = aParte([&] { return controllaMarchio(elenco); });
+            if (!radice) nuovaCopia = aParte([&] { copiaDiControllo(s, p, g); });
+            return elenco;
+        }
+        // What the later steps need is not held while the earlier ones run: the new copy
+        // first (the copies' lists read for it go with it), then the brand check, and only
+        // then the map, which the comparison, last, can have for itself.
+        Piattaforma::blocchiGrandiASe();
+        dopo(); // what the work done ahead left behind on its threads
+        if (!radice) {
+            copiaDiControllo(s, p, g);
+            g.copie = {};
+            dopo();
+        }
+        if (!marchio.valid()) marchio = aParte([&] { return controllaMarchio(elenco); }, false);
+        marchio.wait();
+        dopo();
+        // The reference is listed while the map is read and the limits measured; the
+        // comparison, next, holds that listing anyway.
+        elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
+        laMappa();
+        limiti = aParte(misura, false);
+        limiti.wait();
+        dopo();
+        return elenco;
+    };
+    // The comparison has the map for itself: the limits were taken from it when it was read.
+    auto coerenza = [&](Confronto::ElencoInAnticipo riferimentoElencato,
+                        std::function<const std::vector<Copia::FileLetto>*()> attendi) {
+        return Coerenza::controlla(p, t.riferimento,
+                                   {.regole = std::move(*laMappa().regole),
+                                    .scelte = Coerenza::scelteDelSito(t.info.scelte, p),
+                                    .letture = fileLetture(p),
+                                    .elencoDerivato = elenco,
+                                    .attendiElenco = std::move(attendi),
+                                    .elencoRiferimento = std::move(riferimentoElencato)});
+    };
+
+    // In Git, when the project was changing at the previous check, the walk, the map's
+    // reading, the reference's listing, what the last brand scan left and the comparison
+    // itself start now, while Git tells whether anything changed. The comparison looks at
+    // the reference's files meanwhile and waits for that answer before it looks at the
+    // project's; a project found unchanged stops the walk at its next file and the
+    // comparison there.
+    std::future<std::optional<EsitoCoerenza>> coerenzaAnticipata;
+    // Declared after the comparison's future: should the check end before it is answered,
+    // the broken promise ends the comparison before the future waits for it.
+    std::promise<bool> cambiato;
     const bool grandePrima = radice && grandeAllUltimoConfronto(p);
     if (radice && primaConfrontava(prima)) {
         elencoGit = aParte([&] {
@@ -172,8 +268,19 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         }).share();
         // A large project's map would be held through every step before the comparison.
         if (!grandePrima) {
-            regoleAnticipate = aParte([&] { return Regole::carica(t.info.mappa); });
+            mappaAnticipata = aParte([&] { return leggiMappa(p, t.info.mappa); });
             elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
+            marchioPrecedente = aParte([&] { return Marchio::leggiPrecedente(p); });
+            coerenzaAnticipata =
+                aParte([&, rif = elencoRiferimento, risposta = cambiato.get_future().share()]()
+                           -> std::optional<EsitoCoerenza> {
+                    // A large reference's steps run one after the other, the comparison last.
+                    if (Confronto::quantiElencati(rif) > fileInsieme) return std::nullopt;
+                    return coerenza(rif, [&] {
+                        if (!risposta.get()) throw ElencoInutile();
+                        return elencato();
+                    });
+                });
         }
     }
     // However the check ends, a walk started ahead is told to stop before it is waited for.
@@ -183,7 +290,6 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     } ferma{elencoInutile};
     // Outside Git one walk of the project serves the copy state, the fingerprint, the
     // checks and the new copy.
-    SenzaGit g;
     std::optional<StatoCopia> copia;
     bool controlloLeggibile = false;
     if (!radice) {
@@ -219,6 +325,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
 
     if (prima && prima->impronta == impronta) {
         elencoInutile = true;
+        if (coerenzaAnticipata.valid()) cambiato.set_value(false);
         registra(evento + "niente di cambiato");
         Ricordo r = *prima;
         r.visto = s.adessoIso;
@@ -236,86 +343,35 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     bool grande = !radice && g.elenco && g.elenco->size() > fileInsieme;
     // The reference is listed meanwhile, for the comparison, if not already.
     if (!grande && !elencoRiferimento.valid()) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
-    // Declared before the steps' futures, whose threads may read it until they are waited for.
-    const std::vector<Copia::FileLetto>* elenco = nullptr;
     // In Git the project is walked on a thread of its own, if not already; the comparison
     // lists the reference before it asks for the walk. A walk that starts only now would
     // hold up the brand check: that lists only the files it reads or signs, and reads its
     // cache meanwhile. One started ahead is mostly done: the brand check starts on its
     // listing as soon as it is there, not when the comparison asks for it.
-    std::future<EsitoMarchio> marchio;
     const bool elencoAvviato = elencoGit.valid();
     if (radice && !elencoAvviato) elencoGit = aParte([&] { return Copia::elenca(p); }).share();
     if (radice && Confronto::quantiElencati(elencoRiferimento) > fileInsieme) {
         grande = true;
         elencoRiferimento = {}; // listed again after the brand check
+        // The comparison started ahead left it to the steps below, and the listing with it.
+        if (coerenzaAnticipata.valid()) coerenzaAnticipata.wait();
     }
-    if (radice && !elencoAvviato && !grande) marchio = aParte([&] { return Marchio::controlla(p, t.riferimento); });
+    if (radice && !elencoAvviato && !grande) marchio = aParte([&] { return controllaMarchio(nullptr); });
     if (radice && elencoAvviato && !grande && !grandePrima)
         marchio = aParte([&, elencoPronto = elencoGit] {
             const auto& l = elencoPronto.get();
-            return Marchio::controlla(p, t.riferimento, l ? &*l : nullptr);
+            return controllaMarchio(l ? &*l : nullptr);
         });
-    std::optional<Regole> regole;
-    auto mappa = [&]() -> Regole& {
-        if (!regole) regole = regoleAnticipate.valid() ? regoleAnticipate.get() : Regole::carica(t.info.mappa);
-        return *regole;
-    };
-    // The checks only read the project and each writes files of its own, so they run side
-    // by side, and outside Git the new copy with them; above fileInsieme files one after
-    // the other, and what each step freed is handed back before the next one starts.
-    bool insieme = true;
-    auto dopo = [&] {
-        if (!insieme) Piattaforma::restituisciMemoria();
-    };
-    std::future<std::vector<Misurato>> limiti;
-    std::future<void> nuovaCopia;
-    auto misura = [&] { return Limiti::misura(p, Limiti::tutti(p, *regole), elenco, fileMisure(p)); };
-    // The steps that need the listing start as soon as it is there.
-    auto elencato = [&]() -> const std::vector<Copia::FileLetto>* {
-        if (limiti.valid()) return elenco;
-        const auto& l = elencoGit.valid() ? elencoGit.get() : g.elenco;
-        elenco = l ? &*l : nullptr;
-        insieme = !elenco || elenco->size() <= fileInsieme;
-        if (insieme) {
-            mappa();
-            limiti = aParte(misura);
-            if (!marchio.valid()) marchio = aParte([&] { return Marchio::controlla(p, t.riferimento, elenco); });
-            if (!radice) nuovaCopia = aParte([&] { copiaDiControllo(s, p, g); });
-            return elenco;
-        }
-        // What the later steps need is not held while the earlier ones run: the new copy
-        // first (the copies' lists read for it go with it), then the brand check, and only
-        // then the map, which the comparison, last, can have for itself.
-        Piattaforma::blocchiGrandiASe();
-        dopo(); // what the work done ahead left behind on its threads
-        if (!radice) {
-            copiaDiControllo(s, p, g);
-            g.copie = {};
-            dopo();
-        }
-        if (!marchio.valid()) marchio = aParte([&] { return Marchio::controlla(p, t.riferimento, elenco); }, false);
-        marchio.wait();
-        dopo();
-        // The reference is listed while the map is read and the limits measured; the
-        // comparison, next, holds that listing anyway.
-        elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
-        mappa();
-        limiti = aParte(misura, false);
-        limiti.wait();
-        dopo();
-        return elenco;
-    };
     if (!radice || grande) elencato();
     EsitoCoerenza esito;
     try {
-        esito = Coerenza::controlla(p, t.riferimento,
-                                    {.regole = insieme ? mappa() : std::move(mappa()),
-                                     .scelte = Coerenza::scelteDelSito(t.info.scelte, p),
-                                     .letture = fileLetture(p),
-                                     .elencoDerivato = elenco,
-                                     .attendiElenco = radice && !grande ? std::function(elencato) : nullptr,
-                                     .elencoRiferimento = elencoRiferimento});
+        std::optional<EsitoCoerenza> anticipata;
+        if (coerenzaAnticipata.valid() && !grande) {
+            cambiato.set_value(true);
+            anticipata = coerenzaAnticipata.get();
+        }
+        esito = anticipata ? std::move(*anticipata)
+                           : coerenza(elencoRiferimento, radice && !grande ? std::function(elencato) : nullptr);
     } catch (...) {
         // Nothing is recorded or announced; the next session compares again.
         if (nuovaCopia.valid()) nuovaCopia.get();

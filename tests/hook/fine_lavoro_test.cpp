@@ -137,10 +137,14 @@ TEST(FineDelLavoro, PrimoControlloPoiNuovePoiNienteDiCambiato) {
     EXPECT_FALSE(ultimo->copia);
 }
 
-// In Git the walk starts before Git's answer when the previous check compared, and is
-// dropped when nothing changed: the outcomes are those of the checks one after the other.
+// In Git, when the previous check compared, the walk, the map, the brand scan's cache and
+// the comparison start before Git's answer, and are dropped when nothing changed: the
+// outcomes are those of the checks one after the other, brand and limits included.
 TEST(FineDelLavoro, InGitConESenzaLElencoAnticipato) {
     Mondo m;
+    prove::scrivi(m.sito + "/stile.css", ".a { color: #112233; }\n");
+    prove::scrivi(m.sito + "/STILE.md", "Colore principale: #112233\n");
+    prove::scrivi(m.sito + "/AGENTS.md", "- Le pagine `docs/*.md` hanno al massimo 3 parole.\n");
     prove::RepoProva repo(m.sito);
     repo.commit("primo", "2024-03-01T10:00:00+01:00");
     m.fine();
@@ -152,12 +156,21 @@ TEST(FineDelLavoro, InGitConESenzaLElencoAnticipato) {
     m.fine(); // after a check that found nothing: not walked ahead (unless in the same second)
     EXPECT_EQ(m.righe(), (Righe{m.evento("niente di cambiato"), m.evento("niente di cambiato")}));
     prove::scrivi(m.sito + "/b.txt", "cambiato\n");
+    prove::scrivi(m.sito + "/stile.css", ".a { color: #112233; } .b { color: #ab12cd; }\n");
+    prove::scrivi(m.sito + "/docs/a.md", "una due tre quattro cinque\n");
     m.fine();
-    EXPECT_EQ(m.righe(), Righe{m.evento("2 segnalazioni, 1 nuove")});
+    EXPECT_EQ(m.righe(), Righe{m.evento("4 segnalazioni, 3 nuove")});
     prove::scrivi(m.sito + "/a.txt", "riga di a.txt\n");
     m.fine();
-    EXPECT_EQ(m.righe(), Righe{m.evento("1 segnalazioni, 0 nuove")});
-    EXPECT_EQ(FineLavoro::leggiRicordo(m.sito)->segnalazioni, Righe{fissa + "b.txt"});
+    EXPECT_EQ(m.righe(), Righe{m.evento("3 segnalazioni, 0 nuove")});
+    const Righe ora = FineLavoro::leggiRicordo(m.sito)->segnalazioni;
+    ASSERT_EQ(ora.size(), 3u);
+    EXPECT_TRUE(std::count(ora.begin(), ora.end(), fissa + "b.txt")) << ora[0];
+    EXPECT_TRUE(std::any_of(ora.begin(), ora.end(), [](const std::string& r) {
+        return r.starts_with("Colore nuovo fuori dal marchio: #ab12cd");
+    }));
+    EXPECT_TRUE(std::any_of(ora.begin(), ora.end(),
+                            [](const std::string& r) { return r.starts_with("Fuori dal limite: docs/a.md ha 5 parole"); }));
 }
 
 // Above 50,000 files the steps run one after the other (the reference listed beside the
