@@ -10,6 +10,13 @@
 #include "piattaforma/piattaforma.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -95,19 +102,61 @@ std::vector<std::string> maiAprire(const std::string& progetto) {
 
 namespace {
 
-bool cammina(const std::string& cartella, const std::vector<std::string>& esclusioni, const FileTrovato& trovato,
-             bool saltaPerNome = true) {
-    const auto vietate = cartelleVietate();
-    std::vector<std::string> escludi = esclusioni;
-    for (auto& v : vietateNelProgetto(cartella, vietate)) escludi.push_back(std::move(v));
+// What a walk leaves out, the same in every folder of it.
+struct Esclusioni {
+    std::vector<std::string> vietate; // every never-open folder, resolved
+    std::vector<std::string> escludi; // the caller's, and the never-open folders inside the top
+    bool saltaPerNome = true;
+
+    Esclusioni(const std::string& cartella, const std::vector<std::string>& esclusioni, bool saltaPerNome)
+        : vietate(cartelleVietate()), escludi(esclusioni), saltaPerNome(saltaPerNome) {
+        for (auto& v : vietateNelProgetto(cartella, vietate)) escludi.push_back(std::move(v));
+    }
 
     // A link to a file is listed, unless its target lies in a never-open folder.
-    auto collegamentoVietato = [&](const std::string& percorso) {
+    bool collegamentoVietato(const std::string& percorso) const {
         if (vietate.empty()) return false;
         std::string bersaglio = reale(percorso);
         return std::any_of(vietate.begin(), vietate.end(),
                            [&](const std::string& v) { return Percorso::dentro(bersaglio, v); });
-    };
+    }
+};
+
+// The entries of one open folder (`rel` below the top `cartella`) as a walk takes them: its
+// files, and the subfolders to enter, each list in code-point order.
+void leggiCartella(DIR* d, const std::string& cartella, const std::string& rel, const Esclusioni& x,
+                   std::vector<std::string>& file, std::vector<std::string>& sottocartelle) {
+    const int fdCartella = ::dirfd(d);
+    const std::string assoluta = rel.empty() ? cartella : Percorso::unisci(cartella, rel);
+    while (dirent* e = ::readdir(d)) {
+        std::string nome = e->d_name;
+        if (nome == "." || nome == "..") continue;
+        if (!Testo::utf8Valido(nome)) continue;
+        std::string relativo = rel.empty() ? nome : rel + "/" + nome;
+        bool collegamento = false, eCartella = false;
+        if (e->d_type == DT_DIR) {
+            eCartella = true;
+        } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(fdCartella, nome.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) collegamento = S_ISLNK(st.st_mode);
+            if (::fstatat(fdCartella, nome.c_str(), &st, 0) == 0) eCartella = S_ISDIR(st.st_mode);
+        }
+        if (eCartella) {
+            if (!collegamento && !(x.saltaPerNome && cartellaSaltata(nome)) && !escluso(relativo, x.escludi))
+                sottocartelle.push_back(std::move(relativo));
+            continue;
+        }
+        if (escluso(relativo, x.escludi)) continue;
+        if (collegamento && x.collegamentoVietato(assoluta + "/" + nome)) continue;
+        file.push_back(std::move(relativo));
+    }
+    std::sort(file.begin(), file.end(), [](const auto& a, const auto& b) { return ordinePython(a, b); });
+    std::sort(sottocartelle.begin(), sottocartelle.end(), [](const auto& a, const auto& b) { return ordinePython(a, b); });
+}
+
+bool cammina(const std::string& cartella, const std::vector<std::string>& esclusioni, const FileTrovato& trovato,
+             bool saltaPerNome = true) {
+    const Esclusioni x(cartella, esclusioni, saltaPerNome);
 
     // Every folder is opened through its open parent and never through a link, so that a
     // folder swapped for a link while the walk runs is not entered. The folders from the
@@ -144,34 +193,9 @@ bool cammina(const std::string& cartella, const std::vector<std::string>& esclus
             }
         }
         if (!d) continue;
-        const int fdCartella = ::dirfd(d.get());
-        const std::string assoluta = rel.empty() ? cartella : Percorso::unisci(cartella, rel);
         std::vector<std::string> file, sottocartelle;
-        while (dirent* e = ::readdir(d.get())) {
-            std::string nome = e->d_name;
-            if (nome == "." || nome == "..") continue;
-            if (!Testo::utf8Valido(nome)) continue;
-            std::string relativo = rel.empty() ? nome : rel + "/" + nome;
-            bool collegamento = false, eCartella = false;
-            if (e->d_type == DT_DIR) {
-                eCartella = true;
-            } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
-                struct stat st {};
-                if (::fstatat(fdCartella, nome.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) collegamento = S_ISLNK(st.st_mode);
-                if (::fstatat(fdCartella, nome.c_str(), &st, 0) == 0) eCartella = S_ISDIR(st.st_mode);
-            }
-            if (eCartella) {
-                if (!collegamento && !(saltaPerNome && cartellaSaltata(nome)) && !escluso(relativo, escludi))
-                    sottocartelle.push_back(std::move(relativo));
-                continue;
-            }
-            if (escluso(relativo, escludi)) continue;
-            if (collegamento && collegamentoVietato(assoluta + "/" + nome)) continue;
-            file.push_back(std::move(relativo));
-        }
-        std::sort(file.begin(), file.end(), [](const auto& a, const auto& b) { return ordinePython(a, b); });
-        std::sort(sottocartelle.begin(), sottocartelle.end(),
-                  [](const auto& a, const auto& b) { return ordinePython(a, b); });
+        leggiCartella(d.get(), cartella, rel, x, file, sottocartelle);
+        const int fdCartella = ::dirfd(d.get());
         const size_t inizioNome = rel.empty() ? 0 : rel.size() + 1;
         for (auto& f : file) trovato(std::move(f), fdCartella, inizioNome);
         for (auto it = sottocartelle.rbegin(); it != sottocartelle.rend(); ++it) daVisitare.push_back(std::move(*it));
@@ -216,26 +240,177 @@ bool percorriFile(const std::string& cartella, const FileTrovato& file, bool ogn
     return cammina(cartella, {}, file, !ogniCartella);
 }
 
+namespace {
+
+// The attributes of the file `nome` of an open folder, its own (a link not followed).
+void attributi(FileElencato& f, int cartella, const char* nome) {
+    struct stat st {};
+    if (::fstatat(cartella, nome, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    const timespec& t = Piattaforma::modificato(st);
+    f.letto = true;
+    f.regolare = S_ISREG(st.st_mode);
+    f.collegamento = S_ISLNK(st.st_mode);
+    f.dimensione = static_cast<int64_t>(st.st_size);
+    f.data = static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    f.identita = Identita::di(st);
+}
+
+// A walk shared among a few threads: a project's folders are mostly small, and the time goes
+// to opening, reading and closing each, one system call after another. Each folder read
+// becomes a node holding its files, with their attributes, and its subfolders, in the
+// order the walk above gives; the nodes are then put end to end in that order. A folder is
+// opened through its parent while that is open, never through a link, as above; when too
+// many wait open, it is opened from the top, component by component, the same way.
+class CamminoInsieme {
+  public:
+    using Tieni = std::function<bool(const std::string&)>;
+
+    CamminoInsieme(const std::string& cartella, const Tieni& tieni)
+        : cartella_(cartella), tieni_(tieni), x_(cartella, {}, true) {}
+
+    // False when the top folder cannot be read. What `tieni` throws comes out here.
+    bool cammina(std::vector<FileElencato>& r) {
+        cima_ = File::Descrittore(::open(cartella_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!cima_.aperto()) return false;
+        Nodo radice;
+        radice.fd = ::dup(cima_.fd());
+        if (radice.fd < 0) return false;
+        if (DIR* d = aDir(radice.fd)) {
+            radice.d.reset(d);
+        } else {
+            return false;
+        }
+        radice.fd = -1;
+        pila_.push_back(&radice);
+        std::vector<std::thread> altri;
+        const unsigned quanti = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+        for (unsigned i = 1; i < quanti; ++i) {
+            try {
+                altri.emplace_back([this] { lavora(); });
+            } catch (const std::system_error&) {
+                break; // the threads had so far do the walk
+            }
+        }
+        lavora();
+        for (auto& t : altri) t.join();
+        if (errore_) std::rethrow_exception(errore_);
+        size_t n = 0;
+        conta(radice, n);
+        r.reserve(r.size() + n);
+        metti(radice, r);
+        return true;
+    }
+
+  private:
+    struct Nodo {
+        std::string rel;
+        Cartella d{nullptr, ::closedir}; // the top's, open from the start
+        int fd = -1;                      // opened through its parent; else from the top
+        bool daAprire = true;             // the parent could not open it: nothing to read
+        std::vector<FileElencato> file;
+        std::vector<std::unique_ptr<Nodo>> sotto;
+        ~Nodo() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    static constexpr int moltiAperti = 256;
+
+    void lavora() {
+        for (;;) {
+            Nodo* n = nullptr;
+            {
+                std::unique_lock l(m_);
+                cv_.wait(l, [&] { return !pila_.empty() || attivi_ == 0 || fermo_; });
+                if (fermo_ || pila_.empty()) return;
+                n = pila_.back();
+                pila_.pop_back();
+            }
+            try {
+                leggi(*n);
+            } catch (...) {
+                std::lock_guard l(m_);
+                if (!errore_) errore_ = std::current_exception();
+                fermo_ = true;
+                cv_.notify_all();
+                return;
+            }
+            std::lock_guard l(m_);
+            for (auto it = n->sotto.rbegin(); it != n->sotto.rend(); ++it) pila_.push_back(it->get());
+            attivi_ += n->sotto.size();
+            --attivi_;
+            cv_.notify_all();
+        }
+    }
+
+    void leggi(Nodo& n) {
+        if (!n.d) {
+            int fd = std::exchange(n.fd, -1);
+            if (fd >= 0)
+                aperti_.fetch_sub(1, std::memory_order_relaxed);
+            else if (n.daAprire)
+                fd = File::apriCartellaSotto(cima_.fd(), n.rel);
+            if (fd < 0) return;
+            DIR* d = aDir(fd);
+            if (!d) return;
+            n.d.reset(d);
+        }
+        std::vector<std::string> file, sottocartelle;
+        leggiCartella(n.d.get(), cartella_, n.rel, x_, file, sottocartelle);
+        const int fdCartella = ::dirfd(n.d.get());
+        const size_t inizioNome = n.rel.empty() ? 0 : n.rel.size() + 1;
+        n.file.reserve(file.size());
+        for (auto& f : file) {
+            if (tieni_ && !tieni_(f)) continue;
+            FileElencato& e = n.file.emplace_back(FileElencato{.relativo = std::move(f)});
+            attributi(e, fdCartella, e.relativo.c_str() + inizioNome);
+        }
+        n.sotto.reserve(sottocartelle.size());
+        for (auto& rel : sottocartelle) {
+            auto& c = n.sotto.emplace_back(std::make_unique<Nodo>());
+            c->rel = std::move(rel);
+            if (aperti_.load(std::memory_order_relaxed) >= moltiAperti) continue;
+            c->fd = ::openat(fdCartella, c->rel.c_str() + inizioNome,
+                             O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (c->fd >= 0)
+                aperti_.fetch_add(1, std::memory_order_relaxed);
+            else
+                c->daAprire = false;
+        }
+        n.d.reset();
+    }
+
+    static void conta(const Nodo& n, size_t& quanti) {
+        quanti += n.file.size();
+        for (const auto& c : n.sotto) conta(*c, quanti);
+    }
+    static void metti(Nodo& n, std::vector<FileElencato>& r) {
+        std::move(n.file.begin(), n.file.end(), std::back_inserter(r));
+        std::vector<FileElencato>().swap(n.file);
+        for (auto& c : n.sotto) metti(*c, r);
+        n.sotto.clear();
+    }
+
+    const std::string& cartella_;
+    const Tieni& tieni_;
+    const Esclusioni x_;
+    File::Descrittore cima_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<Nodo*> pila_;
+    size_t attivi_ = 1;
+    bool fermo_ = false;
+    std::exception_ptr errore_;
+    std::atomic<int> aperti_{0};
+};
+
+} // namespace
+
 std::optional<std::vector<FileElencato>> elencaConAttributi(const std::string& cartella,
                                                             const std::function<bool(const std::string&)>& tieni) {
     std::vector<FileElencato> r;
     try {
-        // A whole path resolved again for every file would cost as much as the walk.
-        const bool letta = percorriFile(cartella, [&](std::string&& relativo, int aperta, size_t inizioNome) {
-            if (tieni && !tieni(relativo)) return;
-            FileElencato& f = r.emplace_back(FileElencato{.relativo = std::move(relativo)});
-            struct stat st {};
-            if (::fstatat(aperta, f.relativo.c_str() + inizioNome, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-            const timespec& t = Piattaforma::modificato(st);
-            f.letto = true;
-            f.regolare = S_ISREG(st.st_mode);
-            f.collegamento = S_ISLNK(st.st_mode);
-            f.dimensione = static_cast<int64_t>(st.st_size);
-            f.data = static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-            f.identita = Identita::di(st);
-        });
         // A folder that cannot be read is no empty one.
-        if (!letta) return std::nullopt;
+        if (!CamminoInsieme(cartella, tieni).cammina(r)) return std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -4,6 +4,8 @@
 #include "support/prove.h"
 
 #include <algorithm>
+#include <iterator>
+#include <stdexcept>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -145,6 +147,56 @@ TEST(Elenco, CartelleMoltoProfonde) {
     prove::scrivi(t / (profonda + "fondo.txt"), "x");
     prove::scrivi(t / "c/accanto.txt", "x");
     EXPECT_EQ(Base::elencaFile(t.percorso()), (Lista{"c/accanto.txt", profonda + "fondo.txt"}));
+}
+
+// The listing with attributes, walked by several threads, is the plain walk's listing in
+// its order, each file with its own attributes; the folders opened from the top once too
+// many wait open are walked the same way.
+TEST(Elenco, ConAttributiComeLElencoSemplice) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea t;
+    for (const char* f : {"b.txt", "a.md", "node_modules/n.js", "segreto/s.txt", "sub/.git/config", "\xc3\xa9.txt"})
+        prove::scrivi(t / f, f);
+    for (int i = 0; i < 300; ++i) {
+        const std::string c = "molte/c" + std::to_string(i);
+        prove::scrivi(t / (c + "/f.txt"), std::string(static_cast<size_t>(i), 'x'));
+        prove::scrivi(t / (c + "/sotto/g.md"), "g");
+    }
+    fs::create_symlink(t / "b.txt", t / "collegato");
+    maiAprire(R"({")" + t.percorso() + R"(": ["segreto"]})");
+
+    const Lista semplice = Base::elencaFile(t.percorso());
+    ASSERT_EQ(semplice.size(), 604u);
+    auto relativi = [](const std::vector<Base::FileElencato>& v) {
+        Lista r;
+        for (const auto& f : v) r.push_back(f.relativo);
+        return r;
+    };
+    const auto tutti = Base::elencaConAttributi(t.percorso());
+    ASSERT_TRUE(tutti);
+    EXPECT_EQ(relativi(*tutti), semplice);
+    for (const auto& f : *tutti) {
+        struct stat st {};
+        ASSERT_EQ(::lstat((t / f.relativo).c_str(), &st), 0) << f.relativo;
+        EXPECT_TRUE(f.letto) << f.relativo;
+        EXPECT_EQ(f.dimensione, st.st_size) << f.relativo;
+        EXPECT_EQ(f.identita, Base::Identita::di(st)) << f.relativo;
+        EXPECT_EQ(f.collegamento, f.relativo == "collegato");
+    }
+
+    Lista soloTxt;
+    std::copy_if(semplice.begin(), semplice.end(), std::back_inserter(soloTxt),
+                 [](const std::string& f) { return f.ends_with(".txt"); });
+    const auto txt = Base::elencaConAttributi(t.percorso(), [](const std::string& f) { return f.ends_with(".txt"); });
+    ASSERT_TRUE(txt);
+    EXPECT_EQ(relativi(*txt), soloTxt);
+
+    // A caller that stops the walk, and a folder that is not there, get no listing.
+    EXPECT_FALSE(Base::elencaConAttributi(t.percorso(), [](const std::string& f) -> bool {
+        if (f.starts_with("molte/c2")) throw std::runtime_error("basta");
+        return true;
+    }));
+    EXPECT_FALSE(Base::elencaConAttributi(t / "manca"));
 }
 
 TEST(File, UnaFifoNonBloccaLaLettura) {
