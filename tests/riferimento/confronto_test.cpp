@@ -137,8 +137,8 @@ TEST(Confronta, RiferimentoInGitSoloFileTracciati) {
     EXPECT_THAT(e.aggiornamenti_persi, IsEmpty());
 }
 
-// A reference large enough that its files are looked at on several threads, each a slice of
-// the sorted list: every kind of outcome, at the start and end of the list and all through
+// A reference large enough that its files, and then the pairs, are looked at on several
+// threads, each a slice of the sorted list: every kind of outcome, at the start and end of the list and all through
 // it, comes out where a look file by file puts it; the same again from the record of the
 // pairs read.
 TEST(Confronta, RiferimentoGrandeGuardatoAFette) {
