@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <future>
+#include <system_error>
 #include <unordered_set>
 
 namespace velmora::Confronto {
@@ -45,6 +46,9 @@ template <class F> void aFette(size_t n, const F& f) {
     f(0, std::min(n, passo));
     for (auto& a : altri) a.get();
 }
+
+// Up to this many pairs the record of the pairs read is written beside the judgement.
+constexpr size_t scritturaAParte = 50'000;
 
 // A content rule names a file of the project: an absolute path or a ".." would let an
 // agent-written map make the check read elsewhere.
@@ -376,9 +380,20 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     lette = LettureConfronto();
     vociR = {};
     notiP = {};
-    if (o.letture) ora.scrivi(*o.letture, P, R, inizio);
-    ora = LettureConfronto(); // it viewed the paths of L
-    L = {};
+    // The record views the paths of L, and goes with them once written. A small one is
+    // written on a thread of its own while the judgement below goes on; a large one first,
+    // so that its lists are not held meanwhile. The future waits however this ends.
+    auto scrivi = [&P, &R, &o, inizio](LettureConfronto ora, std::vector<std::string> L) {
+        if (o.letture) ora.scrivi(*o.letture, P, R, inizio);
+    };
+    std::future<void> scrittura;
+    if (L.size() <= scritturaAParte) {
+        try {
+            scrittura = std::async(std::launch::async, scrivi, std::move(ora), std::move(L));
+        } catch (const std::system_error&) {
+        }
+    }
+    if (!scrittura.valid()) scrivi(std::move(ora), std::move(L));
 
     if (regole.file) e.giudizio = giudica(e, regole, o.scelte, Contesto{P, R, elenco.file, E, EV, V, vietate});
 
@@ -399,6 +414,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
             for (auto& s : e.giudizio->da_rivedere) s.riferimento_cambiato = cambiato(s, G, rel);
         }
     }
+    if (scrittura.valid()) scrittura.get();
     return e;
 }
 
