@@ -218,6 +218,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         // first (the copies' lists read for it go with it), then the brand check, and only
         // then the map, which the comparison, last, can have for itself.
         Piattaforma::blocchiGrandiASe();
+        Base::elencaDaSolo();
         dopo(); // what the work done ahead left behind on its threads
         if (!radice) {
             copiaDiControllo(s, p, g);
@@ -258,7 +259,10 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // Declared after the comparison's future: should the check end before it is answered,
     // the broken promise ends the comparison before the future waits for it.
     std::promise<bool> cambiato;
-    const bool grandePrima = radice && grandeAllUltimoConfronto(p);
+    // A project that was large at its last comparison is walked by this thread alone, from
+    // the first walk on, to hold the least memory it can.
+    const bool grandePrima = grandeAllUltimoConfronto(p);
+    if (grandePrima) Base::elencaDaSolo();
     if (radice && primaConfrontava(prima)) {
         elencoGit = aParte([&] {
             return Base::elencaConAttributi(Base::reale(p), [&](const std::string&) {

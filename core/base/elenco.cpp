@@ -13,7 +13,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
-#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -383,11 +382,13 @@ class CamminoInsieme {
         quanti += n.file.size();
         for (const auto& c : n.sotto) conta(*c, quanti);
     }
-    static void metti(Nodo& n, std::vector<FileElencato>& r) {
-        std::move(n.file.begin(), n.file.end(), std::back_inserter(r));
-        std::vector<FileElencato>().swap(n.file);
-        for (auto& c : n.sotto) metti(*c, r);
-        n.sotto.clear();
+    // The files are copied, and the nodes freed only once all are: the listing's paths then
+    // lie side by side, and the pages of the nodes go back to the system whole, where
+    // moved paths, or copies made in the room of each node as it is freed, would keep
+    // every page they share with the others.
+    static void metti(const Nodo& n, std::vector<FileElencato>& r) {
+        r.insert(r.end(), n.file.begin(), n.file.end());
+        for (const auto& c : n.sotto) metti(*c, r);
     }
 
     const std::string& cartella_;
@@ -405,12 +406,28 @@ class CamminoInsieme {
 
 } // namespace
 
+namespace {
+std::atomic<bool> soloIlChiamante{false};
+} // namespace
+
+void elencaDaSolo() { soloIlChiamante = true; }
+
 std::optional<std::vector<FileElencato>> elencaConAttributi(const std::string& cartella,
                                                             const std::function<bool(const std::string&)>& tieni) {
     std::vector<FileElencato> r;
     try {
         // A folder that cannot be read is no empty one.
-        if (!CamminoInsieme(cartella, tieni).cammina(r)) return std::nullopt;
+        if (!soloIlChiamante) {
+            if (!CamminoInsieme(cartella, tieni).cammina(r)) return std::nullopt;
+            return r;
+        }
+        // A whole path resolved again for every file would cost as much as the walk.
+        const bool letta = percorriFile(cartella, [&](std::string&& relativo, int aperta, size_t inizioNome) {
+            if (tieni && !tieni(relativo)) return;
+            FileElencato& f = r.emplace_back(FileElencato{.relativo = std::move(relativo)});
+            attributi(f, aperta, f.relativo.c_str() + inizioNome);
+        });
+        if (!letta) return std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -62,9 +62,14 @@ struct FileElencato {
 };
 // Every file of the folder (elencaFile of it, no exclusions) with its attributes; absent
 // when it cannot be listed, also when the folder itself cannot be read or is never-open.
-// With `tieni`, only the files whose relative path it keeps.
+// With `tieni`, only the files whose relative path it keeps; it may be called from several
+// threads at once: the folders are read by a few threads side by side.
 std::optional<std::vector<FileElencato>> elencaConAttributi(
     const std::string& cartella, const std::function<bool(const std::string&)>& tieni = {});
+// From now on, in this process, such listings are walked by the calling thread alone: a
+// check of a large project holds the least memory it can, and a walk shared among threads
+// leaves more of it behind (what each thread's allocator kept).
+void elencaDaSolo();
 
 // A listed folder whose files are opened again, for reading, by their relative paths
 // (File::apriSotto): a link on the way, to a folder or as the file itself, is followed only

@@ -47,7 +47,8 @@ template <class F> void aFette(size_t n, const F& f) {
     for (auto& a : altri) a.get();
 }
 
-// Up to this many pairs the record of the pairs read is written beside the judgement.
+// Up to this many pairs they are judged side by side, and the record of the pairs read is
+// written beside what follows.
 constexpr size_t scritturaAParte = 50'000;
 
 // A content rule names a file of the project: an absolute path or a ".." would let an
@@ -318,63 +319,71 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     Noti notiP = noti(o.attendiElenco ? o.attendiElenco() : o.elencoDerivato);
     // Taken before any file is read: what changes from now on is read next time.
     const int64_t inizio = Base::istanteNs();
-    // Each pair is judged on its own, so the pairs are shared out in slices like the
-    // reference's side above; what each pair gave is kept by its place, and the lists and
-    // the record are then made in order.
+    // Each pair is judged on its own. Up to scritturaAParte pairs they are shared out in
+    // slices like the reference's side above, what each gave kept by its place, and the
+    // lists and the record made from that in order; a larger comparison goes one pair after
+    // the other, not to hold that much more.
     enum class Coppia : uint8_t { assente, mancante, identica, diversa };
     struct Giudicata {
         Coppia coppia = Coppia::assente;
-        bool ricorda = false; // its answer goes into the record
-        Base::Identita p{};
+        bool ricorda = false;  // its answer goes into the record
+        Base::Identita p{};    // the project's side, for the record
     };
-    std::vector<Giudicata> giudicate(L.size());
-    aFette(L.size(), [&](size_t da, size_t a) {
-        std::optional<Lato> propriR, propriP;
-        Lato& lR = da == 0 ? latoR : propriR.emplace(R, vietate);
-        Lato& lP = da == 0 ? latoP : propriP.emplace(P, vietate);
-        for (size_t i = da; i < a; ++i) {
-            const std::string& f = L[i];
-            const Voce& r = vociR[i];
-            Giudicata& g = giudicate[i];
-            if (!r.esiste || r.cartella) continue;
-            const Voce p = lP.guarda(f, noto(notiP, f));
-            if (!p.esiste || p.cartella) {
-                g.coppia = Coppia::mancante;
-                continue;
-            }
-            // Sizes first: files of different sizes, or that cannot be read, differ without
-            // a byte being read.
-            bool uguali = false;
-            if (r.regolare && p.regolare && !r.vietata && !p.vietata && r.dimensione == p.dimensione) {
-                g.p = p.identita;
-                if (const auto gia = lette.uguali(f, r.identita, p.identita)) {
-                    uguali = *gia;
-                    g.ricorda = true;
-                } else {
-                    const File::Descrittore dr(lR.apri(f)), dp(lP.apri(f));
-                    const auto stessi = stessiByte(dr.fd(), dp.fd());
-                    uguali = stessi.value_or(false);
-                    // A pair that could not be opened or read whole this time (out of
-                    // descriptors, a read error) differs for this check only: it is not
-                    // remembered, so the next check reads it again.
-                    g.ricorda = stessi.has_value();
-                }
-            }
-            g.coppia = uguali ? Coppia::identica : Coppia::diversa;
+    auto giudicaCoppia = [&](size_t i, Lato& lR, Lato& lP, Giudicata& g) {
+        const std::string& f = L[i];
+        const Voce& r = vociR[i];
+        if (!r.esiste || r.cartella) return;
+        const Voce p = lP.guarda(f, noto(notiP, f));
+        if (!p.esiste || p.cartella) {
+            g.coppia = Coppia::mancante;
+            return;
         }
-    });
-    for (size_t i = 0; i < L.size(); ++i) {
-        const Giudicata& g = giudicate[i];
-        if (g.coppia == Coppia::assente) continue;
+        // Sizes first: files of different sizes, or that cannot be read, differ without a
+        // byte being read.
+        bool uguali = false;
+        if (r.regolare && p.regolare && !r.vietata && !p.vietata && r.dimensione == p.dimensione) {
+            g.p = p.identita;
+            if (const auto gia = lette.uguali(f, r.identita, p.identita)) {
+                uguali = *gia;
+                g.ricorda = true;
+            } else {
+                const File::Descrittore dr(lR.apri(f)), dp(lP.apri(f));
+                const auto stessi = stessiByte(dr.fd(), dp.fd());
+                uguali = stessi.value_or(false);
+                // A pair that could not be opened or read whole this time (out of
+                // descriptors, a read error) differs for this check only: it is not
+                // remembered, so the next check reads it again.
+                g.ricorda = stessi.has_value();
+            }
+        }
+        g.coppia = uguali ? Coppia::identica : Coppia::diversa;
+    };
+    auto annota = [&](size_t i, const Giudicata& g) {
+        if (g.coppia == Coppia::assente) return;
         if (g.coppia == Coppia::mancante) {
             e.mancanti.push_back(L[i]);
-            continue;
+            return;
         }
         const bool uguali = g.coppia == Coppia::identica;
         if (g.ricorda) ora.registra(L[i], vociR[i].identita, g.p, uguali);
         (uguali ? e.identici : e.diversi).push_back(L[i]);
+    };
+    if (L.size() <= scritturaAParte) {
+        std::vector<Giudicata> giudicate(L.size());
+        aFette(L.size(), [&](size_t da, size_t a) {
+            std::optional<Lato> propriR, propriP;
+            Lato& lR = da == 0 ? latoR : propriR.emplace(R, vietate);
+            Lato& lP = da == 0 ? latoP : propriP.emplace(P, vietate);
+            for (size_t i = da; i < a; ++i) giudicaCoppia(i, lR, lP, giudicate[i]);
+        });
+        for (size_t i = 0; i < L.size(); ++i) annota(i, giudicate[i]);
+    } else {
+        for (size_t i = 0; i < L.size(); ++i) {
+            Giudicata g;
+            giudicaCoppia(i, latoR, latoP, g);
+            annota(i, g);
+        }
     }
-    giudicate = {};
     // What only the pass above needed goes as soon as it is done: for a large project each
     // of these runs to megabytes. The record read goes before the new one is written.
     lette = LettureConfronto();

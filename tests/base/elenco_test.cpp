@@ -197,6 +197,13 @@ TEST(Elenco, ConAttributiComeLElencoSemplice) {
         return true;
     }));
     EXPECT_FALSE(Base::elencaConAttributi(t / "manca"));
+
+    // Walked by the calling thread alone (for the rest of this process): the same listing.
+    Base::elencaDaSolo();
+    const auto daSolo = Base::elencaConAttributi(t.percorso());
+    ASSERT_TRUE(daSolo);
+    EXPECT_EQ(relativi(*daSolo), semplice);
+    for (size_t i = 0; i < daSolo->size(); ++i) EXPECT_EQ((*daSolo)[i].identita, (*tutti)[i].identita);
 }
 
 TEST(File, UnaFifoNonBloccaLaLettura) {
