@@ -183,6 +183,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     std::optional<Mappa> mappa;
     Confronto::ElencoInAnticipo elencoRiferimento;
     std::future<std::shared_ptr<Marchio::Precedente>> marchioPrecedente;
+    std::future<Marchio::Raccolta> raccoltaAnticipata;
     std::future<EsitoMarchio> marchio;
     std::future<std::vector<Misurato>> limiti;
     std::future<void> nuovaCopia;
@@ -199,6 +200,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     };
     auto misura = [&] { return Limiti::misura(p, mappa->limiti, elenco, fileMisure(p)); };
     auto controllaMarchio = [&](const std::vector<Copia::FileLetto>* l) {
+        if (raccoltaAnticipata.valid()) return Marchio::controllaRaccolta(p, t.riferimento, raccoltaAnticipata.get());
         return Marchio::controlla(p, t.riferimento, l, marchioPrecedente.valid() ? marchioPrecedente.get() : nullptr);
     };
     // The steps that need the listing start as soon as it is there.
@@ -250,8 +252,8 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     };
 
     // In Git, when the project was changing at the previous check, the walk, the map's
-    // reading, the reference's listing, what the last brand scan left and the comparison
-    // itself start now, while Git tells whether anything changed. The comparison looks at
+    // reading, the reference's listing, the brand scan and the comparison itself start now,
+    // while Git tells whether anything changed. The comparison looks at
     // the reference's files meanwhile and waits for that answer before it looks at the
     // project's; a project found unchanged stops the walk at its next file and the
     // comparison there.
@@ -275,6 +277,12 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
             mappaAnticipata = aParte([&] { return leggiMappa(p, t.info.mappa); });
             elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
             marchioPrecedente = aParte([&] { return Marchio::leggiPrecedente(p); });
+            // The brand scan too, once the walk is there: it only reads the project, and its
+            // read cache is kept right whatever Git answers.
+            raccoltaAnticipata = aParte([&, elencoPronto = elencoGit] {
+                const auto& l = elencoPronto.get();
+                return Marchio::raccogli(p, l ? &*l : nullptr, marchioPrecedente.get());
+            });
             coerenzaAnticipata =
                 aParte([&, rif = elencoRiferimento, risposta = cambiato.get_future().share()]()
                            -> std::optional<EsitoCoerenza> {

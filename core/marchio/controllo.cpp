@@ -289,8 +289,12 @@ bool contiene(const Brand& marchio, const std::string& chiaveCarattere) {
 
 EsitoMarchio controlla(const std::string& progetto, const std::optional<std::string>& riferimento,
                        const std::vector<Base::FileElencato>* elenco, std::shared_ptr<Precedente> letto) {
+    return controllaRaccolta(progetto, riferimento, raccogli(Base::reale(progetto), elenco, std::move(letto)));
+}
+
+EsitoMarchio controllaRaccolta(const std::string& progetto, const std::optional<std::string>& riferimento,
+                               Raccolta r) {
     const std::string radice = Base::reale(progetto);
-    Raccolta r = raccogli(radice, elenco, std::move(letto));
     Stato s = stato(radice);
 
     EsitoMarchio e;

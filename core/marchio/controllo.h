@@ -5,6 +5,7 @@
 
 #include "base/elenco.h"
 #include "marchio/record.h"
+#include "marchio/scansione.h"
 
 #include <array>
 #include <memory>
@@ -53,7 +54,6 @@ std::string adesso();
 // Some font of the brand has this key.
 bool contiene(const Brand& marchio, const std::string& chiaveCarattere);
 
-struct Precedente; // scansione.h
 
 // The brand check of a project against its brand, the reference's style guide counting
 // when a reference is given. The first check stores the baseline and reports nothing;
@@ -62,6 +62,10 @@ struct Precedente; // scansione.h
 EsitoMarchio controlla(const std::string& progetto, const std::optional<std::string>& riferimento = std::nullopt,
                        const std::vector<Base::FileElencato>* elenco = nullptr,
                        std::shared_ptr<Precedente> letto = nullptr);
+// The same from a scan of the project made beforehand (raccogli of it), for a caller that
+// scanned it while it waited for something else.
+EsitoMarchio controllaRaccolta(const std::string& progetto, const std::optional<std::string>& riferimento,
+                               Raccolta raccolta);
 
 // The user's decisions: each reads the state, changes one field, saves it whole.
 // A colour or font becomes part of the brand (a contrast finding changes nothing).
