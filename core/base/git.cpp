@@ -8,6 +8,9 @@
 #include "piattaforma/piattaforma.h"
 
 #include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <future>
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
@@ -142,12 +145,14 @@ const std::string& ignoratiUtente() {
     return file;
 }
 
-Voci configSicura() {
+// `storia` for commands that never look at the work tree (soloStoria), which the user's
+// ignore file cannot change: they need not wait for it to be asked.
+Voci configSicura(bool storia = false) {
     Voci c{{"core.quotepath", "off"},
            {"core.fsmonitor", "false"},
            {"core.hooksPath", "/dev/null"},
            {"log.showSignature", "false"}};
-    if (!ignoratiUtente().empty()) c.emplace_back("core.excludesFile", ignoratiUtente());
+    if (!storia && !ignoratiUtente().empty()) c.emplace_back("core.excludesFile", ignoratiUtente());
     return c;
 }
 
@@ -171,10 +176,11 @@ bool soloStoria(const std::vector<std::string>& argomenti) {
 
 // A filter is named by its own section, so each one that any configuration defines is
 // switched off by name: no command, and not required (a required filter without a command
-// stops Git).
-void spegniFiltri(const Repository& r, const std::string& cartella, Voci& config) {
-    auto u = corri(r, cartella, {"config", "-z", "--name-only", "--get-regexp", "^filter\\."}, config);
-    if (!u || u->codice != 0) return;
+// stops Git). The settings that do so; the query itself reads no work-tree file.
+Voci filtriSpenti(const Repository& r, const std::string& cartella) {
+    Voci spenti;
+    auto u = corri(r, cartella, {"config", "-z", "--name-only", "--get-regexp", "^filter\\."}, configSicura(true));
+    if (!u || u->codice != 0) return spenti;
     std::vector<std::string> nomi;
     for (const auto& chiave : Testo::dividi(u->testo, '\0', false)) {
         const size_t punto = chiave.rfind('.');
@@ -183,9 +189,39 @@ void spegniFiltri(const Repository& r, const std::string& cartella, Voci& config
         if (std::find(nomi.begin(), nomi.end(), nome) == nomi.end()) nomi.push_back(std::move(nome));
     }
     for (const auto& n : nomi) {
-        for (const char* k : {".clean", ".smudge", ".process"}) config.emplace_back("filter." + n + k, "");
-        config.emplace_back("filter." + n + ".required", "false");
+        for (const char* k : {".clean", ".smudge", ".process"}) spenti.emplace_back("filter." + n + k, "");
+        spenti.emplace_back("filter." + n + ".required", "false");
     }
+    return spenti;
+}
+
+// The filters of a repository asked beside another run (radiceEHead), kept for the next
+// command there that needs them, and only while fresh: a later command asks again.
+struct FiltriAnticipati {
+    std::string chiave;
+    Voci spenti;
+    std::chrono::steady_clock::time_point quando;
+};
+std::mutex mutexAnticipati;
+std::vector<FiltriAnticipati> anticipati;
+constexpr auto freschi = std::chrono::seconds(5);
+
+std::string chiaveFiltri(const Repository& r) { return r.cartellaGit + '\0' + r.cima; }
+
+Voci filtriDaSpegnere(const Repository& r, const std::string& cartella) {
+    {
+        std::lock_guard l(mutexAnticipati);
+        const std::string chiave = chiaveFiltri(r);
+        const auto adesso = std::chrono::steady_clock::now();
+        std::erase_if(anticipati, [&](const auto& a) { return adesso - a.quando > freschi; });
+        auto it = std::find_if(anticipati.begin(), anticipati.end(), [&](const auto& a) { return a.chiave == chiave; });
+        if (it != anticipati.end()) {
+            Voci spenti = std::move(it->spenti);
+            anticipati.erase(it);
+            return spenti;
+        }
+    }
+    return filtriSpenti(r, cartella);
 }
 
 } // namespace
@@ -208,8 +244,10 @@ std::optional<std::string> git(const std::string& cartella, const std::vector<st
     if (!gitDisponibile()) return std::nullopt;
     const auto r = repository(cartella);
     if (!r) return std::nullopt;
-    Voci config = configSicura();
-    if (!soloStoria(argomenti)) spegniFiltri(*r, cartella, config);
+    const bool storia = soloStoria(argomenti);
+    Voci config = configSicura(storia);
+    if (!storia)
+        for (auto& v : filtriDaSpegnere(*r, cartella)) config.push_back(std::move(v));
     auto u = corri(*r, cartella, argomenti, config);
     if (!u || u->codice != 0) return std::nullopt;
     return std::move(u->testo);
@@ -222,6 +260,24 @@ std::optional<std::string> radiceGit(const std::string& cartella) {
 }
 
 std::optional<RadiceEHead> radiceEHead(const std::string& cartella) {
+    // The work tree's status follows, most often: what it needs asked first (the user's
+    // ignore file, the repository's filters) is asked beside these runs.
+    std::future<void> ignorati;
+    std::future<void> filtri;
+    if (gitDisponibile()) {
+        if (const auto r = repository(cartella)) {
+            try {
+                ignorati = std::async(std::launch::async, [] { (void)ignoratiUtente(); });
+                filtri = std::async(std::launch::async, [r = *r, cartella] {
+                    FiltriAnticipati f{chiaveFiltri(r), filtriSpenti(r, cartella), std::chrono::steady_clock::now()};
+                    std::lock_guard l(mutexAnticipati);
+                    std::erase_if(anticipati, [&](const auto& a) { return a.chiave == f.chiave; });
+                    anticipati.push_back(std::move(f));
+                });
+            } catch (const std::system_error&) {
+            }
+        }
+    }
     // Both answers in their order, one line each; a top folder whose name holds a line end
     // is still whole, since a commit's name is the last line. Before the first commit the
     // run fails, and the two are asked one by one.
