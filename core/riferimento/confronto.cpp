@@ -392,7 +392,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     // The record views the paths of L, and goes with them once written. A small one is
     // written on a thread of its own while the judgement below goes on; a large one first,
     // so that its lists are not held meanwhile. The future waits however this ends.
-    auto scrivi = [&P, &R, &o, inizio](LettureConfronto ora, std::vector<std::string> L) {
+    auto scrivi = [&P, &R, &o, inizio](LettureConfronto ora, [[maybe_unused]] std::vector<std::string> L) {
         if (o.letture) ora.scrivi(*o.letture, P, R, inizio);
     };
     std::future<void> scrittura;
