@@ -7,6 +7,7 @@
 #include "agenti/notifica.h"
 #include "agenti/ricordo.h"
 #include "agenti/trevalco.h"
+#include "base/a_parte.h"
 #include "base/collegamenti_data.h"
 #include "base/copia.h"
 #include "base/elenco.h"
@@ -32,7 +33,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <system_error>
 #include <sys/stat.h>
 
 namespace velmora::FineLavoro {
@@ -104,8 +104,9 @@ Segnalazioni segnalazioni(const EsitoCoerenza& esito, const std::vector<Misurato
 // all be held at once.
 constexpr size_t fileInsieme = 50'000;
 
-// Whether the last comparison remembered more pairs than fileInsieme: then the project's
-// steps run one after the other, and the map is not read ahead to be held through them.
+// Whether the last comparison remembered more pairs than fileInsieme: then the project is
+// walked by one thread, its steps run one after the other, and the map is not read ahead
+// to be held through them.
 // Each pair takes at least its two identities in the record.
 bool grandeAllUltimoConfronto(const std::string& progetto) {
     struct stat st {};
@@ -117,7 +118,7 @@ bool grandeAllUltimoConfronto(const std::string& progetto) {
 // read together, so that the limits are all the measure needs and the comparison can have
 // the map for itself.
 struct Mappa {
-    std::optional<Regole> regole;
+    std::optional<Regole> regole; // always there: optional as Limiti::tutti takes it, not to copy it
     std::vector<Limite> limiti;
 };
 
@@ -128,17 +129,7 @@ Mappa leggiMappa(const std::string& progetto, const std::optional<std::string>& 
     return m;
 }
 
-// Runs `f` on a thread of its own when `insieme` and a thread can be had; else where its
-// result is asked for.
-template <class F> auto aParte(const F& f, bool insieme = true) {
-    if (insieme) {
-        try {
-            return std::async(std::launch::async, f);
-        } catch (const std::system_error&) {
-        }
-    }
-    return std::async(std::launch::deferred, f);
-}
+using Base::aParte;
 
 // The findings that the previous record did not hold, in order. A first check announces
 // nothing: everything would be "new".
@@ -182,7 +173,6 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     std::future<Mappa> mappaAnticipata;
     std::optional<Mappa> mappa;
     Confronto::ElencoInAnticipo elencoRiferimento;
-    std::future<std::shared_ptr<Marchio::Precedente>> marchioPrecedente;
     std::future<Marchio::Raccolta> raccoltaAnticipata;
     std::future<EsitoMarchio> marchio;
     std::future<std::vector<Misurato>> limiti;
@@ -201,7 +191,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     auto misura = [&] { return Limiti::misura(p, mappa->limiti, elenco, fileMisure(p)); };
     auto controllaMarchio = [&](const std::vector<Copia::FileLetto>* l) {
         if (raccoltaAnticipata.valid()) return Marchio::controllaRaccolta(p, t.riferimento, raccoltaAnticipata.get());
-        return Marchio::controlla(p, t.riferimento, l, marchioPrecedente.valid() ? marchioPrecedente.get() : nullptr);
+        return Marchio::controlla(p, t.riferimento, l);
     };
     // The steps that need the listing start as soon as it is there.
     auto elencato = [&]() -> const std::vector<Copia::FileLetto>* {
@@ -253,10 +243,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
 
     // In Git, when the project was changing at the previous check, the walk, the map's
     // reading, the reference's listing, the brand scan and the comparison itself start now,
-    // while Git tells whether anything changed. The comparison looks at
-    // the reference's files meanwhile and waits for that answer before it looks at the
-    // project's; a project found unchanged stops the walk at its next file and the
-    // comparison there.
+    // while Git tells whether anything changed. The comparison looks at the reference's
+    // files meanwhile and waits for that answer before it looks at the project's; a project
+    // found unchanged stops the walk at its next file and the comparison there.
     std::future<std::optional<EsitoCoerenza>> coerenzaAnticipata;
     // Declared after the comparison's future: should the check end before it is answered,
     // the broken promise ends the comparison before the future waits for it.
@@ -276,12 +265,13 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         if (!grandePrima) {
             mappaAnticipata = aParte([&] { return leggiMappa(p, t.info.mappa); });
             elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
-            marchioPrecedente = aParte([&] { return Marchio::leggiPrecedente(p); });
-            // The brand scan too, once the walk is there: it only reads the project, and its
+            // The brand scan too: what its last scan left is read while the walk goes on,
+            // and the scan runs on the walk's listing. It only reads the project, and its
             // read cache is kept right whatever Git answers.
             raccoltaAnticipata = aParte([&, elencoPronto = elencoGit] {
+                auto letto = Marchio::leggiPrecedente(p);
                 const auto& l = elencoPronto.get();
-                return Marchio::raccogli(p, l ? &*l : nullptr, marchioPrecedente.get());
+                return Marchio::raccogli(p, l ? &*l : nullptr, std::move(letto));
             });
             coerenzaAnticipata =
                 aParte([&, rif = elencoRiferimento, risposta = cambiato.get_future().share()]()
@@ -358,8 +348,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // In Git the project is walked on a thread of its own, if not already; the comparison
     // lists the reference before it asks for the walk. A walk that starts only now would
     // hold up the brand check: that lists only the files it reads or signs, and reads its
-    // cache meanwhile. One started ahead is mostly done: the brand check starts on its
-    // listing as soon as it is there, not when the comparison asks for it.
+    // cache meanwhile. One started ahead had the brand scan start on its listing.
     const bool elencoAvviato = elencoGit.valid();
     if (radice && !elencoAvviato) elencoGit = aParte([&] { return Copia::elenca(p); }).share();
     if (radice && Confronto::quantiElencati(elencoRiferimento) > fileInsieme) {
@@ -368,12 +357,8 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         // The comparison started ahead left it to the steps below, and the listing with it.
         if (coerenzaAnticipata.valid()) coerenzaAnticipata.wait();
     }
-    if (radice && !elencoAvviato && !grande) marchio = aParte([&] { return controllaMarchio(nullptr); });
-    if (radice && elencoAvviato && !grande && !grandePrima)
-        marchio = aParte([&, elencoPronto = elencoGit] {
-            const auto& l = elencoPronto.get();
-            return controllaMarchio(l ? &*l : nullptr);
-        });
+    if (radice && !grande && (!elencoAvviato || raccoltaAnticipata.valid()))
+        marchio = aParte([&] { return controllaMarchio(nullptr); });
     if (!radice || grande) elencato();
     EsitoCoerenza esito;
     try {

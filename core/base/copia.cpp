@@ -1,5 +1,6 @@
 #include "base/copia.h"
 
+#include "base/a_parte.h"
 #include "base/collegamenti_data.h"
 #include "base/copia_lettura.h"
 #include "base/dati.h"
@@ -23,7 +24,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
-#include <future>
 #include <set>
 #include <sys/stat.h>
 #include <system_error>
@@ -638,15 +638,10 @@ ElencoEConfronto elencaEConfronta(const std::string& progetto) {
     // takes to walk, so the walk runs on a thread of its own meanwhile. Not the other way
     // round: the lists are let go before the end of a large check, and what a finished
     // thread freed stays with the process, while the listing is kept to the end anyway.
-    std::future<std::optional<std::vector<FileLetto>>> elencoAParte;
-    try {
-        elencoAParte = std::async(std::launch::async, [&cartellaP] { return elenca(cartellaP); });
-    } catch (const std::system_error&) {
-        // No thread to be had: one after the other.
-    }
+    auto elencoAParte = Base::aParte([&cartellaP] { return elenca(cartellaP); });
     ElencoEConfronto r;
     r.copie = leggiCopie(cartellaP);
-    r.elenco = elencoAParte.valid() ? elencoAParte.get() : elenca(cartellaP);
+    r.elenco = elencoAParte.get();
     r.controllo = r.copie.controllo.has_value();
     auto copie = copieRecentiPrima(r.copie);
     if (r.elenco && !copie.empty()) r.stato = confrontaCon(cartellaP, *copie.front(), *r.elenco);

@@ -271,15 +271,11 @@ class CamminoInsieme {
     bool cammina(std::vector<FileElencato>& r) {
         cima_ = File::Descrittore(::open(cartella_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!cima_.aperto()) return false;
+        // The top is read through a descriptor of its own, counted among those open.
         Nodo radice;
         radice.fd = ::dup(cima_.fd());
         if (radice.fd < 0) return false;
-        if (DIR* d = aDir(radice.fd)) {
-            radice.d.reset(d);
-        } else {
-            return false;
-        }
-        radice.fd = -1;
+        aperti_ = 1;
         pila_.push_back(&radice);
         std::vector<std::thread> altri;
         const unsigned quanti = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
@@ -303,9 +299,8 @@ class CamminoInsieme {
   private:
     struct Nodo {
         std::string rel;
-        Cartella d{nullptr, ::closedir}; // the top's, open from the start
-        int fd = -1;                      // opened through its parent; else from the top
-        bool daAprire = true;             // the parent could not open it: nothing to read
+        int fd = -1;          // opened through its parent; else from the top
+        bool daAprire = true; // false: the parent could not open it, nothing to read
         std::vector<FileElencato> file;
         std::vector<std::unique_ptr<Nodo>> sotto;
         ~Nodo() {
@@ -342,20 +337,17 @@ class CamminoInsieme {
     }
 
     void leggi(Nodo& n) {
-        if (!n.d) {
-            int fd = std::exchange(n.fd, -1);
-            if (fd >= 0)
-                aperti_.fetch_sub(1, std::memory_order_relaxed);
-            else if (n.daAprire)
-                fd = File::apriCartellaSotto(cima_.fd(), n.rel);
-            if (fd < 0) return;
-            DIR* d = aDir(fd);
-            if (!d) return;
-            n.d.reset(d);
-        }
+        int fd = std::exchange(n.fd, -1);
+        if (fd >= 0)
+            aperti_.fetch_sub(1, std::memory_order_relaxed);
+        else if (n.daAprire)
+            fd = File::apriCartellaSotto(cima_.fd(), n.rel);
+        if (fd < 0) return;
+        const Cartella d(aDir(fd), ::closedir);
+        if (!d) return;
         std::vector<std::string> file, sottocartelle;
-        leggiCartella(n.d.get(), cartella_, n.rel, x_, file, sottocartelle);
-        const int fdCartella = ::dirfd(n.d.get());
+        leggiCartella(d.get(), cartella_, n.rel, x_, file, sottocartelle);
+        const int fdCartella = ::dirfd(d.get());
         const size_t inizioNome = n.rel.empty() ? 0 : n.rel.size() + 1;
         n.file.reserve(file.size());
         for (auto& f : file) {
@@ -375,7 +367,6 @@ class CamminoInsieme {
             else
                 c->daAprire = false;
         }
-        n.d.reset();
     }
 
     static void conta(const Nodo& n, size_t& quanti) {
@@ -404,10 +395,8 @@ class CamminoInsieme {
     std::atomic<int> aperti_{0};
 };
 
-} // namespace
-
-namespace {
 std::atomic<bool> soloIlChiamante{false};
+
 } // namespace
 
 void elencaDaSolo() { soloIlChiamante = true; }

@@ -1,5 +1,6 @@
 #include "base/git.h"
 
+#include "base/a_parte.h"
 #include "base/elenco.h"
 #include "base/esegui.h"
 #include "base/file.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 #include <future>
 #include <map>
 #include <mutex>
@@ -262,20 +262,17 @@ std::optional<std::string> radiceGit(const std::string& cartella) {
 std::optional<RadiceEHead> radiceEHead(const std::string& cartella) {
     // The work tree's status follows, most often: what it needs asked first (the user's
     // ignore file, the repository's filters) is asked beside these runs.
-    std::future<void> ignorati;
-    std::future<void> filtri;
+    // Without a thread to be had, nothing is asked ahead (the futures are never asked for).
+    std::future<void> ignorati, filtri;
     if (gitDisponibile()) {
         if (const auto r = repository(cartella)) {
-            try {
-                ignorati = std::async(std::launch::async, [] { (void)ignoratiUtente(); });
-                filtri = std::async(std::launch::async, [r = *r, cartella] {
-                    FiltriAnticipati f{chiaveFiltri(r), filtriSpenti(r, cartella), std::chrono::steady_clock::now()};
-                    std::lock_guard l(mutexAnticipati);
-                    std::erase_if(anticipati, [&](const auto& a) { return a.chiave == f.chiave; });
-                    anticipati.push_back(std::move(f));
-                });
-            } catch (const std::system_error&) {
-            }
+            ignorati = aParte([] { (void)ignoratiUtente(); });
+            filtri = aParte([r = *r, cartella] {
+                FiltriAnticipati f{chiaveFiltri(r), filtriSpenti(r, cartella), std::chrono::steady_clock::now()};
+                std::lock_guard l(mutexAnticipati);
+                std::erase_if(anticipati, [&](const auto& a) { return a.chiave == f.chiave; });
+                anticipati.push_back(std::move(f));
+            });
         }
     }
     // Both answers in their order, one line each; a top folder whose name holds a line end

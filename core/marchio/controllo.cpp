@@ -288,8 +288,8 @@ bool contiene(const Brand& marchio, const std::string& chiaveCarattere) {
 }
 
 EsitoMarchio controlla(const std::string& progetto, const std::optional<std::string>& riferimento,
-                       const std::vector<Base::FileElencato>* elenco, std::shared_ptr<Precedente> letto) {
-    return controllaRaccolta(progetto, riferimento, raccogli(Base::reale(progetto), elenco, std::move(letto)));
+                       const std::vector<Base::FileElencato>* elenco) {
+    return controllaRaccolta(progetto, riferimento, raccogli(Base::reale(progetto), elenco));
 }
 
 EsitoMarchio controllaRaccolta(const std::string& progetto, const std::optional<std::string>& riferimento,

@@ -8,7 +8,6 @@
 #include "marchio/scansione.h"
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,14 +53,11 @@ std::string adesso();
 // Some font of the brand has this key.
 bool contiene(const Brand& marchio, const std::string& chiaveCarattere);
 
-
 // The brand check of a project against its brand, the reference's style guide counting
 // when a reference is given. The first check stores the baseline and reports nothing;
-// later checks report what is new since then. Never fails. `elenco` and `letto` as for
-// raccogli.
+// later checks report what is new since then. Never fails. `elenco` as for raccogli.
 EsitoMarchio controlla(const std::string& progetto, const std::optional<std::string>& riferimento = std::nullopt,
-                       const std::vector<Base::FileElencato>* elenco = nullptr,
-                       std::shared_ptr<Precedente> letto = nullptr);
+                       const std::vector<Base::FileElencato>* elenco = nullptr);
 // The same from a scan of the project made beforehand (raccogli of it), for a caller that
 // scanned it while it waited for something else.
 EsitoMarchio controllaRaccolta(const std::string& progetto, const std::optional<std::string>& riferimento,

@@ -1,5 +1,6 @@
 #include "marchio/scansione.h"
 
+#include "base/a_parte.h"
 #include "base/elenco.h"
 #include "base/errore.h"
 #include "base/file.h"
@@ -27,7 +28,6 @@
 #include <span>
 #include <set>
 #include <sys/stat.h>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -435,8 +435,7 @@ struct Precedente {
     std::string radice;
     RaccoltaSalvata salvata;
     std::optional<Raccolta> salvataDecodificata;
-    CacheLetta cache;
-    bool cacheLetta = false;
+    CacheLetta cache; // read when there is no saved collection
 };
 
 namespace {
@@ -453,7 +452,6 @@ Precedente precedenteDi(const std::string& radice, bool decodifica) {
     } else {
         p.salvata = RaccoltaSalvata();
         p.cache = CacheLetta::leggi(radice);
-        p.cacheLetta = true;
     }
     return p;
 }
@@ -471,23 +469,19 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     if (letto && letto->radice != radice) letto.reset();
     std::optional<std::vector<Base::FileElencato>> elencoProprio;
     Precedente precedente;
-    if (letto) {
+    if (letto)
         precedente = std::move(*letto);
-        letto.reset();
-    } else if (elencoDato) {
+    else if (elencoDato)
         precedente = precedenteDi(radice, false);
-    } else {
-        // The cache (in the data folder) is read while the project is walked: the two take
-        // about as long, one mostly in the system, the other decoding.
-        auto lettura = std::async(std::launch::async | std::launch::deferred, precedenteDi, radice, true);
+    if (!elencoDato) {
+        // The cache (in the data folder), unless read already, is read while the project is
+        // walked: the two take about as long, one mostly in the system, the other decoding.
+        std::future<Precedente> lettura;
+        if (!letto) lettura = std::async(std::launch::async | std::launch::deferred, precedenteDi, radice, true);
         // Only the files the scan reads or signs are looked at. A folder that cannot be
         // listed, or a never-open one: what was read of the cache is not used, nor written.
         elencoProprio = Base::elencaConAttributi(radice, daFirmare);
-        precedente = lettura.get();
-        if (!elencoProprio) return r;
-    }
-    if (!elencoDato && !elencoProprio) {
-        elencoProprio = Base::elencaConAttributi(radice, daFirmare);
+        if (lettura.valid()) precedente = lettura.get();
         if (!elencoProprio) return r;
     }
     const std::vector<Base::FileElencato>& elenco = elencoDato ? *elencoDato : *elencoProprio;
@@ -541,7 +535,7 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
         }
         r.immagini.clear();
     }
-    if (!precedente.cacheLetta) precedente.cache = CacheLetta::leggi(radice);
+    if (precedente.salvata.valida()) precedente.cache = CacheLetta::leggi(radice);
     const CacheLetta& vecchia = precedente.cache;
 
     // What is read now, and its texts; entries kept from the cache stay views into it.
@@ -617,14 +611,9 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     std::future<void> scrittura;
     if (riscritta) {
         std::sort(nuova.begin(), nuova.end(), [](const auto& a, const auto& b) { return a.percorso < b.percorso; });
-        auto scrivi = [&] {
+        scrittura = Base::aParte([&] {
             File::scriviAtomicoSilenzioso(fileCache(radice), [&](const File::Pezzo& pezzo) { testoCache(nuova, pezzo); });
-        };
-        try {
-            scrittura = std::async(std::launch::async, scrivi);
-        } catch (const std::system_error&) {
-            scrivi();
-        }
+        });
     }
 
     r.letti = static_cast<int64_t>(letture.size());

@@ -1,5 +1,6 @@
 #include "riferimento/confronto.h"
 
+#include "base/a_parte.h"
 #include "base/elenco.h"
 #include "base/errore.h"
 #include "base/file.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <future>
-#include <system_error>
 #include <unordered_set>
 
 namespace velmora::Confronto {
@@ -48,8 +48,8 @@ template <class F> void aFette(size_t n, const F& f) {
 }
 
 // Up to this many pairs they are judged side by side, and the record of the pairs read is
-// written beside what follows.
-constexpr size_t scritturaAParte = 50'000;
+// written beside what follows; a larger comparison does both in turn, not to hold more.
+constexpr size_t coppieInsieme = 50'000;
 
 // A content rule names a file of the project: an absolute path or a ".." would let an
 // agent-written map make the check read elsewhere.
@@ -319,10 +319,11 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     Noti notiP = noti(o.attendiElenco ? o.attendiElenco() : o.elencoDerivato);
     // Taken before any file is read: what changes from now on is read next time.
     const int64_t inizio = Base::istanteNs();
-    // Each pair is judged on its own. Up to scritturaAParte pairs they are shared out in
+    // Each pair is judged on its own. Up to coppieInsieme pairs they are shared out in
     // slices like the reference's side above, what each gave kept by its place, and the
     // lists and the record made from that in order; a larger comparison goes one pair after
     // the other, not to hold that much more.
+    const bool piccolo = L.size() <= coppieInsieme;
     enum class Coppia : uint8_t { assente, mancante, identica, diversa };
     struct Giudicata {
         Coppia coppia = Coppia::assente;
@@ -368,7 +369,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
         if (g.ricorda) ora.registra(L[i], vociR[i].identita, g.p, uguali);
         (uguali ? e.identici : e.diversi).push_back(L[i]);
     };
-    if (L.size() <= scritturaAParte) {
+    if (piccolo) {
         std::vector<Giudicata> giudicate(L.size());
         aFette(L.size(), [&](size_t da, size_t a) {
             std::optional<Lato> propriR, propriP;
@@ -392,17 +393,14 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     // The record views the paths of L, and goes with them once written. A small one is
     // written on a thread of its own while the judgement below goes on; a large one first,
     // so that its lists are not held meanwhile. The future waits however this ends.
-    auto scrivi = [&P, &R, &o, inizio](LettureConfronto ora, [[maybe_unused]] std::vector<std::string> L) {
-        if (o.letture) ora.scrivi(*o.letture, P, R, inizio);
-    };
-    std::future<void> scrittura;
-    if (L.size() <= scritturaAParte) {
-        try {
-            scrittura = std::async(std::launch::async, scrivi, std::move(ora), std::move(L));
-        } catch (const std::system_error&) {
-        }
-    }
-    if (!scrittura.valid()) scrivi(std::move(ora), std::move(L));
+    std::future<void> scrittura = Base::aParte(
+        [&P, &R, &o, inizio, ora = std::move(ora), L = std::move(L)]() mutable {
+            if (o.letture) ora.scrivi(*o.letture, P, R, inizio);
+            ora = LettureConfronto(); // it viewed the paths of L
+            L = {};
+        },
+        piccolo);
+    if (!piccolo) scrittura.wait();
 
     if (regole.file) e.giudizio = giudica(e, regole, o.scelte, Contesto{P, R, elenco.file, E, EV, V, vietate});
 
@@ -423,7 +421,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
             for (auto& s : e.giudizio->da_rivedere) s.riferimento_cambiato = cambiato(s, G, rel);
         }
     }
-    if (scrittura.valid()) scrittura.get();
+    scrittura.get();
     return e;
 }
 
