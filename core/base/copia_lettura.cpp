@@ -274,16 +274,6 @@ namespace {
 // UTF-16 surrogate.
 constexpr size_t profonditaVeloce = 32;
 
-bool surrogatoScritto(std::string_view t) {
-    for (size_t p = t.find('\\'); p != std::string_view::npos; p = t.find('\\', p + 2)) {
-        if (p + 3 < t.size() && t[p + 1] == 'u' && (t[p + 2] == 'd' || t[p + 2] == 'D')) {
-            const char c = t[p + 3];
-            if ((c >= '8' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) return true;
-        }
-    }
-    return false;
-}
-
 namespace dom = simdjson::dom;
 
 // A key's last value, as the reader above keeps it: missing, good or bad.
@@ -362,7 +352,7 @@ bool voci(dom::element e, std::map<std::string, VoceCopia>& r) {
 
 std::optional<ElencoCopia> veloce(std::string_view t, bool& preso) {
     preso = false;
-    if (surrogatoScritto(t)) return std::nullopt;
+    if (Json::surrogatoScritto(t)) return std::nullopt;
     dom::parser parser;
     dom::element radice;
     if (parser.allocate(t.size(), profonditaVeloce) || parser.parse(t.data(), t.size(), true).get(radice))

@@ -50,13 +50,25 @@ void aggiungiTesto(std::string& o, std::string_view s) {
 
 void aggiungiNumero(std::string& o, double n) { o += json(n).dump(); }
 
-std::optional<json> analizza(std::string_view testo) {
+namespace {
+
+std::optional<json> analizzaCon(std::string_view testo, const json::parser_callback_t& filtro) {
     // nlohmann stops at a NUL byte as if the text ended there, so "{}\0anything" would read
     // as "{}" and a rewrite would drop the rest. JSON never holds a raw NUL.
     if (testo.find('\0') != std::string_view::npos || troppoAnnidato(testo)) return std::nullopt;
-    json j = json::parse(testo.begin(), testo.end(), nullptr, false);
+    json j = json::parse(testo.begin(), testo.end(), filtro, false);
     if (j.is_discarded()) return std::nullopt;
     return j;
+}
+
+} // namespace
+
+std::optional<json> analizza(std::string_view testo) { return analizzaCon(testo, nullptr); }
+
+std::optional<json> analizzaSenza(std::string_view testo, std::string_view chiave) {
+    return analizzaCon(testo, [chiave](int profondita, json::parse_event_t evento, json& letto) {
+        return !(profondita == 1 && evento == json::parse_event_t::key && letto.get_ref<const std::string&>() == chiave);
+    });
 }
 
 bool troppoAnnidato(std::string_view testo) {
@@ -75,6 +87,16 @@ bool troppoAnnidato(std::string_view testo) {
             if (++livello > Massimo::profonditaJson) return true;
         } else if ((c == ']' || c == '}') && livello > 0) {
             --livello;
+        }
+    }
+    return false;
+}
+
+bool surrogatoScritto(std::string_view t) {
+    for (size_t p = t.find('\\'); p != std::string_view::npos; p = t.find('\\', p + 2)) {
+        if (p + 3 < t.size() && t[p + 1] == 'u' && (t[p + 2] == 'd' || t[p + 2] == 'D')) {
+            const char c = t[p + 3];
+            if ((c >= '8' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) return true;
         }
     }
     return false;

@@ -23,12 +23,19 @@ void aggiungiNumero(std::string& o, double n);
 // Parsed, or absent for anything that is not JSON or nests deeper than
 // Massimo::profonditaJson. Never throws.
 std::optional<json> analizza(std::string_view testo);
+// The same, leaving out the top-level object's members named `chiave` (their values are
+// checked as JSON, never built).
+std::optional<json> analizzaSenza(std::string_view testo, std::string_view chiave);
 // A regular file parsed as JSON, or absent.
 std::optional<json> leggiFile(const std::string& percorso);
 
 // Arrays and objects open inside one another deeper than Massimo::profonditaJson, strings
 // skipped. One pass over the bytes, nothing allocated.
 bool troppoAnnidato(std::string_view testo);
+
+// The text escapes a UTF-16 surrogate (\uD800 to \uDFFF): a faster reader that takes it
+// may not judge it as nlohmann does, so such a text is left to nlohmann.
+bool surrogatoScritto(std::string_view testo);
 
 // Feeds the text to a SAX reader (the event interface of nlohmann's json_sax) in one pass,
 // with no JSON tree: false when the text is not JSON or the reader stopped. A NUL byte or

@@ -1,7 +1,12 @@
 #include "base/regole.h"
 
+#include "base/file.h"
 #include "base/json.h"
 #include "base/percorsi.h"
+
+#include <set>
+#include <simdjson.h>
+#include <string_view>
 
 namespace velmora {
 
@@ -36,20 +41,73 @@ bool listaDiOggettiDiTesti(const Json::json& v) {
     return true;
 }
 
+Regole daJson(const Json::json& j) {
+    Regole r;
+    r.nome = Json::testo(j, "nome").value_or("");
+    r.escludi = Json::testi(j, "escludi").value_or(std::vector<std::string>{});
+    using Profili = decltype(r.profili);
+    r.profili = come<Profili>(j, "profili", oggettoDiOggetti).value_or(Profili{});
+    r.file = come<std::map<std::string, std::string>>(j, "file", oggettoDiTesti);
+    using Contenuto = decltype(r.regoleContenuto);
+    r.regoleContenuto = come<Contenuto>(j, "regole_contenuto", listaDiOggettiDiTesti).value_or(Contenuto{});
+    return r;
+}
+
+namespace dom = simdjson::dom;
+
+// The file table of a large reference's map holds a path for each of its files, megabytes
+// of them, and simdjson reads it several times faster. It takes the table as nlohmann
+// would: a key given twice counts by its last value, and the table is there only when the
+// last "file" is an object of texts. False when the text is one that only nlohmann may
+// judge: anything simdjson refuses, nests deeper than a map does, or escapes a UTF-16
+// surrogate.
+bool tabellaVeloce(std::string_view t, std::optional<std::map<std::string, std::string>>& tabella) {
+    constexpr size_t profondita = 32;
+    if (Json::surrogatoScritto(t)) return false;
+    dom::parser parser;
+    dom::element radice;
+    if (parser.allocate(t.size(), profondita) || parser.parse(t.data(), t.size(), true).get(radice)) return false;
+    dom::object o;
+    std::optional<dom::element> file;
+    if (!radice.get_object().get(o))
+        for (auto [k, v] : o)
+            if (k == "file") file = v;
+    dom::object f;
+    tabella.reset();
+    if (!file || file->get_object().get(f)) return true;
+    std::map<std::string, std::string> r;
+    std::set<std::string_view> altri; // paths whose last value is no text
+    for (auto [k, v] : f) {
+        std::string_view testo;
+        if (v.get_string().get(testo)) {
+            altri.insert(k);
+            continue;
+        }
+        if (!altri.empty()) altri.erase(k);
+        // Maps are written with sorted keys: a path then goes at the end.
+        if (r.empty() || r.rbegin()->first < k)
+            r.emplace_hint(r.end(), k, testo);
+        else
+            r.insert_or_assign(std::string(k), std::string(testo));
+    }
+    if (altri.empty()) tabella = std::move(r);
+    return true;
+}
+
 } // namespace
 
 Regole Regole::carica(const std::optional<std::string>& percorso) {
     if (!percorso) return {};
-    auto j = Json::leggiFile(Base::assoluto(*percorso));
+    auto t = File::leggi(Base::assoluto(*percorso));
+    if (!t) return {};
+    std::optional<std::map<std::string, std::string>> file;
+    const bool presa = tabellaVeloce(*t, file);
+    // Whether the text is a map at all, and the rest of it, as nlohmann judges them; a file
+    // table simdjson took is not built a second time.
+    auto j = presa ? Json::analizzaSenza(*t, "file") : Json::analizza(*t);
     if (!j || !j->is_object()) return {};
-    Regole r;
-    r.nome = Json::testo(*j, "nome").value_or("");
-    r.escludi = Json::testi(*j, "escludi").value_or(std::vector<std::string>{});
-    using Profili = decltype(r.profili);
-    r.profili = come<Profili>(*j, "profili", oggettoDiOggetti).value_or(Profili{});
-    r.file = come<std::map<std::string, std::string>>(*j, "file", oggettoDiTesti);
-    using Contenuto = decltype(r.regoleContenuto);
-    r.regoleContenuto = come<Contenuto>(*j, "regole_contenuto", listaDiOggettiDiTesti).value_or(Contenuto{});
+    Regole r = daJson(*j);
+    if (presa) r.file = std::move(file);
     return r;
 }
 

@@ -76,3 +76,40 @@ TEST(Regole, TabellaDeiFileAssenteOVuota) {
     EXPECT_EQ(Regole::carica(amb.radice() + "/senza.json").file, std::nullopt);
     EXPECT_EQ(Regole::carica(amb.radice() + "/vuota.json").file, (std::map<std::string, std::string>{}));
 }
+
+// The file table is read by a faster reader than the rest of the map; whatever the text, the
+// map comes out as nlohmann alone reads it, which it does for a text that escapes a UTF-16
+// surrogate (the same text with one more key, "zz", that a map does not use).
+TEST(Regole, TabellaDeiFileComeLaLeggeNlohmann) {
+    using namespace std::string_literals;
+    prove::AmbienteProva amb;
+    const std::string mappa = amb.radice() + "/mappa.json";
+    auto carica = [&](const std::string& testo) {
+        prove::scrivi(mappa, testo);
+        return Regole::carica(mappa);
+    };
+    const std::string testi[] = {
+        R"({"nome": "x", "file": {"b.php": "fissa", "a.css": "libera", "b.php": "libera"}})", // a path twice
+        R"({"file": {"a.php": 1, "a.php": "fissa"}})",                  // its last value a text
+        R"({"file": {"a.php": "fissa", "a.php": 1}})",                  // its last value not
+        R"({"file": {"a.php": "fissa"}, "file": {"b.php": "libera"}})", // the last table counts
+        R"({"file": {"a.php": "fissa"}, "file": 3})",
+        R"({"fi\u006ce": {"\u00e8.php": "fissa"}, "nome": "\u00e8"})",
+        R"({"file": {"a.php": "fissa"}, "profili": {"p": {"n": 1e400}}})", // a number simdjson refuses
+        R"({"file": {"a.php": "fissa"}, "profili": {"p": {"n": 1.0, "m": 12345678901234567890}}})",
+        R"({"file": {"a.php": "fissa"}} x)", // not JSON
+        "{\"file\": {\"a.php\": \"fissa\"}, \"nome\": \"a\0b\"}"s,
+        R"([{"file": {"a.php": "fissa"}}])",
+        R"({"escludi": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["x"]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]], "file": {"a": "b"}})",
+    };
+    for (const std::string& testo : testi) {
+        SCOPED_TRACE(testo);
+        std::string soloNlohmann = testo;
+        soloNlohmann.insert(soloNlohmann.rfind('}'), R"(, "zz": "\ud83d\ude00")");
+        EXPECT_EQ(carica(testo), carica(soloNlohmann));
+    }
+    EXPECT_EQ(carica(testi[0]).file, (std::map<std::string, std::string>{{"a.css", "libera"}, {"b.php", "libera"}}));
+    EXPECT_EQ(carica(testi[1]).file, (std::map<std::string, std::string>{{"a.php", "fissa"}}));
+    EXPECT_EQ(carica(testi[2]).file, std::nullopt);
+    EXPECT_EQ(carica(testi[3]).file, (std::map<std::string, std::string>{{"b.php", "libera"}}));
+}
