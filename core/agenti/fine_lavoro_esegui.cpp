@@ -174,6 +174,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     std::optional<Mappa> mappa;
     Confronto::ElencoInAnticipo elencoRiferimento;
     std::future<Marchio::Raccolta> raccoltaAnticipata;
+    std::future<std::shared_ptr<Marchio::Precedente>> precedenteAnticipato;
     std::future<EsitoMarchio> marchio;
     std::future<std::vector<Misurato>> limiti;
     std::future<void> nuovaCopia;
@@ -191,6 +192,8 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     auto misura = [&] { return Limiti::misura(p, mappa->limiti, elenco, fileMisure(p)); };
     auto controllaMarchio = [&](const std::vector<Copia::FileLetto>* l) {
         if (raccoltaAnticipata.valid()) return Marchio::controllaRaccolta(p, t.riferimento, raccoltaAnticipata.get());
+        if (precedenteAnticipato.valid())
+            return Marchio::controllaRaccolta(p, t.riferimento, Marchio::raccogli(p, l, precedenteAnticipato.get()));
         return Marchio::controlla(p, t.riferimento, l);
     };
     // The steps that need the listing start as soon as it is there.
@@ -210,7 +213,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         // first (the copies' lists read for it go with it), then the brand check, and only
         // then the map, which the comparison, last, can have for itself.
         Piattaforma::blocchiGrandiASe();
-        Base::elencaDaSolo();
+        Base::modoElenco(Base::ModoElenco::restituendo);
         dopo(); // what the work done ahead left behind on its threads
         if (!radice) {
             copiaDiControllo(s, p, g);
@@ -250,10 +253,14 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // Declared after the comparison's future: should the check end before it is answered,
     // the broken promise ends the comparison before the future waits for it.
     std::promise<bool> cambiato;
-    // A project that was large at its last comparison is walked by this thread alone, from
-    // the first walk on, to hold the least memory it can.
+    // A project that was large at its last comparison holds the least memory it can from the
+    // first walk on. In Git it is walked by this thread alone while Git answers, and what
+    // the brand scan takes longest over, reading what its last scan left, is done meanwhile:
+    // it is held through the brand check anyway, the first of the steps.
     const bool grandePrima = grandeAllUltimoConfronto(p);
-    if (grandePrima) Base::elencaDaSolo();
+    if (grandePrima) Base::modoElenco(radice ? Base::ModoElenco::daSolo : Base::ModoElenco::restituendo);
+    if (radice && grandePrima && primaConfrontava(prima))
+        precedenteAnticipato = aParte([&] { return Marchio::leggiPrecedente(p); });
     if (radice && primaConfrontava(prima)) {
         elencoGit = aParte([&] {
             return Base::elencaConAttributi(Base::reale(p), [&](const std::string&) {
@@ -341,8 +348,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
 
     // Above fileInsieme files the steps run one after the other, the comparison last, and
     // nothing is held for it while the others run. In Git the project's size is known only
-    // once it is walked: the reference's, listed first, stands for it.
-    bool grande = !radice && g.elenco && g.elenco->size() > fileInsieme;
+    // once it is walked: its size at the last comparison, or else the reference's, listed
+    // first, stands for it.
+    bool grande = radice ? grandePrima : g.elenco && g.elenco->size() > fileInsieme;
     // The reference is listed meanwhile, for the comparison, if not already.
     if (!grande && !elencoRiferimento.valid()) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
     // In Git the project is walked on a thread of its own, if not already; the comparison

@@ -395,19 +395,20 @@ class CamminoInsieme {
     std::atomic<int> aperti_{0};
 };
 
-std::atomic<bool> soloIlChiamante{false};
+std::atomic<ModoElenco> modo{ModoElenco::insieme};
 
 } // namespace
 
-void elencaDaSolo() { soloIlChiamante = true; }
+void modoElenco(ModoElenco m) { modo = m; }
 
 std::optional<std::vector<FileElencato>> elencaConAttributi(const std::string& cartella,
                                                             const std::function<bool(const std::string&)>& tieni) {
     std::vector<FileElencato> r;
     try {
         // A folder that cannot be read is no empty one.
-        if (!soloIlChiamante) {
+        if (const ModoElenco m = modo; m != ModoElenco::daSolo) {
             if (!CamminoInsieme(cartella, tieni).cammina(r)) return std::nullopt;
+            if (m == ModoElenco::restituendo) Piattaforma::restituisciMemoria();
             return r;
         }
         // A whole path resolved again for every file would cost as much as the walk.

@@ -198,12 +198,16 @@ TEST(Elenco, ConAttributiComeLElencoSemplice) {
     }));
     EXPECT_FALSE(Base::elencaConAttributi(t / "manca"));
 
-    // Walked by the calling thread alone (for the rest of this process): the same listing.
-    Base::elencaDaSolo();
-    const auto daSolo = Base::elencaConAttributi(t.percorso());
-    ASSERT_TRUE(daSolo);
-    EXPECT_EQ(relativi(*daSolo), semplice);
-    for (size_t i = 0; i < daSolo->size(); ++i) EXPECT_EQ((*daSolo)[i].identita, (*tutti)[i].identita);
+    // Walked by threads that then give their memory back, and by the calling thread alone:
+    // the same listing.
+    for (const auto modo : {Base::ModoElenco::restituendo, Base::ModoElenco::daSolo}) {
+        Base::modoElenco(modo);
+        const auto altro = Base::elencaConAttributi(t.percorso());
+        ASSERT_TRUE(altro);
+        EXPECT_EQ(relativi(*altro), semplice);
+        for (size_t i = 0; i < altro->size(); ++i) EXPECT_EQ((*altro)[i].identita, (*tutti)[i].identita);
+    }
+    Base::modoElenco(Base::ModoElenco::insieme);
 }
 
 TEST(File, UnaFifoNonBloccaLaLettura) {
