@@ -1,5 +1,6 @@
 #include "marchio/cache_letture.h"
 
+#include "base/blocchi.h"
 #include "base/file.h"
 #include "base/json.h"
 #include "base/testo.h"
@@ -10,11 +11,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <set>
 #include <simdjson.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora::Marchio {
@@ -290,11 +291,11 @@ LettoMarchio Magazzino::letto(const LettoVista& v) const {
     return l;
 }
 
-// The text as read, and what decoding it needed.
+// The texts of the entries, once the text read is gone: a large project's cache runs to
+// tens of megabytes, which need not be held while the scan goes on.
 struct CacheLetta::Testo {
-    std::string testo;
-    // Texts that had escapes, unescaped: the parser and its buffers go once the text is read.
-    std::deque<std::string> sciolti;
+    // Paths and signatures, and each distinct text of the readings once.
+    Base::Blocchi blocchi;
     // The records of the reader above, when the text had to be read by it.
     std::map<std::string, Cache> riserva;
 };
@@ -322,17 +323,34 @@ bool soloPerIlLettoreGenerale(std::string_view t) {
     return false;
 }
 
+// Each distinct text once: the readings of a project repeat a palette, a few fonts and the
+// same pairs across thousands of files.
+class Distinti {
+  public:
+    explicit Distinti(Base::Blocchi& blocchi) : blocchi_(blocchi) {}
+    std::string_view tieni(std::string_view s) {
+        auto it = visti_.find(s);
+        if (it == visti_.end()) it = visti_.insert(blocchi_.copia(s)).first;
+        return *it;
+    }
+
+  private:
+    Base::Blocchi& blocchi_;
+    std::unordered_set<std::string_view> visti_;
+};
+
 // The document read in one pass, with no tree, into the store. It takes only the cache as
 // it is written: known keys whose values are of their types. Anything else (an unknown key,
 // a value of another type, a syntax error) stops it, and the reader above decides, so that
 // a value the pass would skip unseen is never taken on trust. A key given twice counts with
-// its last value, as in the reader above. Texts without escapes are viewed in the text
-// itself; others are unescaped by the parser, into its own buffer.
+// its last value, as in the reader above. Every text is copied out of the document (a
+// reading's texts each distinct one once), so that the document need not outlive the pass.
 class Decodifica {
   public:
-    Decodifica(Magazzino& m, std::deque<std::string>& sciolti) : m_(m), sciolti_(sciolti) {}
+    explicit Decodifica(Magazzino& m, Base::Blocchi& blocchi) : m_(m), blocchi_(blocchi), distinti_(blocchi) {}
 
-    bool testo(od::value v, std::string_view& s) {
+    // A text of a reading, or with `proprio` one of its own (a signature).
+    bool testo(od::value v, std::string_view& s, bool proprio = false) {
         const std::string_view t = v.raw_json_token();
         if (t.size() < 2 || t.front() != '"') return false;
         if (t.back() == '"' && t.find('\\') == std::string_view::npos) {
@@ -340,10 +358,10 @@ class Decodifica {
             od::raw_json_string r;
             if (v.get_raw_json_string().get(r)) return false;
             s = t.substr(1, t.size() - 2);
-            return true;
+        } else if (v.get_string().get(s)) {
+            return false;
         }
-        if (v.get_string().get(s)) return false;
-        s = sciolti_.emplace_back(s);
+        s = proprio ? blocchi_.copia(s) : distinti_.tieni(s);
         return true;
     }
 
@@ -362,17 +380,16 @@ class Decodifica {
         return true;
     }
 
-    // A key of an object: a view of the text when it has no escapes.
-    bool chiave(od::field& f, std::string_view& k) {
+    // A key of an object: a custom property's name, or with `proprio` an entry's path.
+    bool chiave(od::field& f, std::string_view& k, bool proprio = false) {
         const char* r = f.key().raw();
         const char* q = static_cast<const char*>(std::memchr(r, '"', static_cast<size_t>(fine_ - r)));
         if (!q) return false;
-        if (std::memchr(r, '\\', static_cast<size_t>(q - r)) == nullptr) {
+        if (std::memchr(r, '\\', static_cast<size_t>(q - r)) == nullptr)
             k = std::string_view(r, static_cast<size_t>(q - r));
-            return true;
-        }
-        if (f.unescaped_key().get(k)) return false;
-        k = sciolti_.emplace_back(k);
+        else if (f.unescaped_key().get(k))
+            return false;
+        k = proprio ? blocchi_.copia(k) : distinti_.tieni(k);
         return true;
     }
 
@@ -453,7 +470,7 @@ class Decodifica {
     bool voce(od::value v, CacheLetta::Voce& voce) {
         static constexpr std::array<std::string_view, 2> chiavi{"firma", "letto"};
         return oggetto(v, chiavi, [&](size_t i, od::value x) {
-            if (i == 0) return testo(x, voce.firma);
+            if (i == 0) return testo(x, voce.firma, true);
             return letto(x, voce.letto);
         });
     }
@@ -462,7 +479,8 @@ class Decodifica {
 
   private:
     Magazzino& m_;
-    std::deque<std::string>& sciolti_;
+    Base::Blocchi& blocchi_;
+    Distinti distinti_;
     const char* fine_ = nullptr; // the end of the text, for keys
 };
 
@@ -477,37 +495,37 @@ CacheLetta CacheLetta::analizza(std::string testo) {
     CacheLetta c;
     c.testo_ = std::make_unique<Testo>();
     Testo& t = *c.testo_;
-    t.testo = std::move(testo);
     auto riserva = [&] {
         c.magazzino_ = {};
         c.voci_.clear();
-        t.riserva = analizzaCache(t.testo);
+        t.blocchi = {};
+        t.riserva = analizzaCache(testo);
         for (const auto& [percorso, voce] : t.riserva)
             c.voci_.emplace(percorso, Voce{voce.firma, c.magazzino_.aggiungi(voce.letto)});
         return std::move(c);
     };
-    if (soloPerIlLettoreGenerale(t.testo)) return riserva();
+    if (soloPerIlLettoreGenerale(testo)) return riserva();
     // The parser reads a little past the end of the text.
-    if (t.testo.capacity() < t.testo.size() + simdjson::SIMDJSON_PADDING)
-        t.testo.reserve(t.testo.size() + simdjson::SIMDJSON_PADDING);
+    if (testo.capacity() < testo.size() + simdjson::SIMDJSON_PADDING)
+        testo.reserve(testo.size() + simdjson::SIMDJSON_PADDING);
     od::parser parser;
     od::document doc;
     od::object voci;
-    if (parser.allocate(t.testo.size(), profonditaVeloce) ||
-        parser.iterate(t.testo.data(), t.testo.size(), t.testo.capacity()).get(doc))
+    if (parser.allocate(testo.size(), profonditaVeloce) ||
+        parser.iterate(testo.data(), testo.size(), testo.capacity()).get(doc))
         return riserva();
     // A text that is JSON but no object is no cache; the reader above knows which it is.
     if (doc.get_object().get(voci)) return riserva();
     // Room for most texts at once (each takes at least three bytes of the text, most far
     // more), so that the list is rarely copied as it grows.
-    c.magazzino_.testi.reserve(t.testo.size() / 8);
-    Decodifica d(c.magazzino_, t.sciolti);
-    d.fine(t.testo.data() + t.testo.size());
+    c.magazzino_.testi.reserve(testo.size() / 8);
+    Decodifica d(c.magazzino_, t.blocchi);
+    d.fine(testo.data() + testo.size());
     for (auto x : voci) {
         od::field f;
         std::string_view percorso;
         Voce v;
-        if (std::move(x).get(f) || !d.chiave(f, percorso) || !d.voce(f.value(), v)) return riserva();
+        if (std::move(x).get(f) || !d.chiave(f, percorso, true) || !d.voce(f.value(), v)) return riserva();
         c.voci_.insert_or_assign(percorso, v);
     }
     // Nothing may follow the object.
@@ -552,8 +570,6 @@ CacheLetta CacheLetta::leggi(const std::string& progetto) {
     if (conIdentita) c.identita_ = Base::Identita::di(st);
     return c;
 }
-
-size_t CacheLetta::byte() const { return testo_ ? testo_->testo.size() : 0; }
 
 const CacheLetta::Voce* CacheLetta::trova(std::string_view percorso) const {
     auto it = voci_.find(percorso);

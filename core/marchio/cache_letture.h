@@ -1,8 +1,9 @@
 #pragma once
 // Reading and writing the read cache fast. The cache of a large project runs to megabytes
 // and is read at every check, so it is decoded in one pass with no JSON tree of records in
-// between, and its texts are not copied: the scan folds and writes back views into the text
-// as read. The rules are those of the records' from_json (record.h) on a JSON object of
+// between, and each distinct text of the readings is kept once (a project repeats a palette
+// and a few fonts across thousands of files): the scan folds and writes back views of those,
+// and the text as read is not held. The rules are those of the records' from_json (record.h) on a JSON object of
 // entries: any entry that does not decode makes the whole cache empty.
 
 #include "base/file.h"
@@ -75,8 +76,6 @@ class CacheLetta {
     static CacheLetta leggi(const std::string& progetto);
 
     const Voce* trova(std::string_view percorso) const;
-    // The length of the text read.
-    size_t byte() const;
     // The identity of the file read (leggi), when it could be taken.
     const std::optional<Base::Identita>& identita() const { return identita_; }
     size_t size() const { return voci_.size(); }

@@ -1,6 +1,7 @@
 #include "marchio/scansione.h"
 
 #include "base/a_parte.h"
+#include "base/blocchi.h"
 #include "base/elenco.h"
 #include "base/errore.h"
 #include "base/file.h"
@@ -145,32 +146,6 @@ template <class Unico> std::optional<std::string> risolviCon(std::string_view va
         v = Testo::sostituisci(std::move(v), rif, *con);
     }
 }
-
-// The texts of fresh readings, copied one after another into large blocks that never move:
-// far less memory than every reading kept whole (a string object, most often for a few
-// bytes, and a node per custom property), and so fewer fresh pages to fault in.
-class Blocchi {
-public:
-    std::string_view copia(std::string_view s) {
-        if (s.empty()) return {};
-        if (s.size() > liberi_) {
-            const size_t n = std::max(s.size(), blocco);
-            blocchi_.push_back(std::make_unique_for_overwrite<char[]>(n));
-            fatti_ = 0;
-            liberi_ = n;
-        }
-        char* d = blocchi_.back().get() + fatti_;
-        std::copy(s.begin(), s.end(), d);
-        fatti_ += s.size();
-        liberi_ -= s.size();
-        return {d, s.size()};
-    }
-
-private:
-    static constexpr size_t blocco = 1u << 20;
-    std::vector<std::unique_ptr<char[]>> blocchi_;
-    size_t fatti_ = 0, liberi_ = 0;
-};
 
 // One file's reading, in listing order: its path and its texts in a store of views.
 struct Lettura {
@@ -539,7 +514,7 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     const CacheLetta& vecchia = precedente.cache;
 
     // What is read now, and its texts; entries kept from the cache stay views into it.
-    Blocchi fresche;
+    Base::Blocchi fresche;
     bool lettiOra = false; // some file was read now, not taken from the cache
     std::deque<std::string> firme;
     Magazzino nuovi;
