@@ -491,84 +491,136 @@ CacheLetta::~CacheLetta() = default;
 CacheLetta::CacheLetta(CacheLetta&&) noexcept = default;
 CacheLetta& CacheLetta::operator=(CacheLetta&&) noexcept = default;
 
+// Decodes objects of entries into one cache with the fast reader: the whole text, or each of
+// the pieces a large file is read in. Every text is copied out of the object, which can go
+// once it is decoded.
+struct CacheLetta::Pezzi {
+    CacheLetta& c;
+    od::parser parser;
+    Decodifica d;
+
+    explicit Pezzi(CacheLetta& cache) : c(cache), d(cache.magazzino_, cache.testo_->blocchi) {}
+
+    // The entries of the object in `testo` (given the room the parser reads past its end);
+    // false when the fast reader does not take it.
+    bool aggiungi(std::string& testo) {
+        if (soloPerIlLettoreGenerale(testo)) return false;
+        if (testo.capacity() < testo.size() + simdjson::SIMDJSON_PADDING)
+            testo.reserve(testo.size() + simdjson::SIMDJSON_PADDING);
+        if (testo.size() > parser.capacity() && parser.allocate(testo.size(), profonditaVeloce)) return false;
+        od::document doc;
+        od::object voci;
+        if (parser.iterate(testo.data(), testo.size(), testo.capacity()).get(doc)) return false;
+        // A text that is JSON but no object is no cache; the reader above knows which it is.
+        if (doc.get_object().get(voci)) return false;
+        d.fine(testo.data() + testo.size());
+        for (auto x : voci) {
+            od::field f;
+            std::string_view percorso;
+            Voce v;
+            if (std::move(x).get(f) || !d.chiave(f, percorso, true) || !d.voce(f.value(), v)) return false;
+            c.voci_.insert_or_assign(percorso, v);
+        }
+        // Nothing may follow the object.
+        return doc.current_location().error();
+    }
+
+    // The file read from where it stands, a piece at a time, each piece cut between two
+    // entries as the scan writes them: after the braces that close an entry's reading and
+    // the entry, before the comma and the next path. So neither the text nor the parser's
+    // index of it is ever held whole. A cut anywhere else leaves a piece that is no JSON
+    // object; that, or anything else the fast reader does not take, gives nothing, and the
+    // file is then read whole.
+    static std::optional<CacheLetta> leggi(int fd, size_t dimensione) {
+        constexpr size_t passo = size_t{1} << 20;
+        CacheLetta c;
+        c.testo_ = std::make_unique<Testo>();
+        // Room for most texts at once (each takes at least three bytes of the file, most far
+        // more), so that the list is rarely copied as it grows.
+        c.magazzino_.testi.reserve(dimensione / 8);
+        Pezzi p(c);
+        std::string letto, pezzo;
+        for (bool primo = true;; primo = false) {
+            size_t taglio = std::string_view::npos;
+            bool finito = false;
+            while (taglio == std::string_view::npos && !finito) {
+                const size_t prima = letto.size();
+                letto.resize(prima + passo);
+                ssize_t n;
+                do n = ::read(fd, letto.data() + prima, passo);
+                while (n < 0 && errno == EINTR);
+                if (n < 0) return std::nullopt;
+                letto.resize(prima + static_cast<size_t>(n));
+                finito = n == 0;
+                taglio = finito ? letto.size() : letto.rfind("}},\"");
+                if (!finito && taglio != std::string_view::npos) taglio += 2;
+            }
+            const std::string_view t(letto.data(), taglio);
+            if (t.empty() || t.front() != (primo ? '{' : ',')) return std::nullopt;
+            pezzo.assign(1, '{');
+            pezzo.append(t.substr(1));
+            if (!finito) pezzo += '}';
+            if (!p.aggiungi(pezzo)) return std::nullopt;
+            if (finito) return c;
+            letto.erase(0, taglio);
+        }
+    }
+};
+
 CacheLetta CacheLetta::analizza(std::string testo) {
     CacheLetta c;
     c.testo_ = std::make_unique<Testo>();
-    Testo& t = *c.testo_;
-    auto riserva = [&] {
-        c.magazzino_ = {};
-        c.voci_.clear();
-        t.blocchi = {};
-        t.riserva = analizzaCache(testo);
-        for (const auto& [percorso, voce] : t.riserva)
-            c.voci_.emplace(percorso, Voce{voce.firma, c.magazzino_.aggiungi(voce.letto)});
-        return std::move(c);
-    };
-    if (soloPerIlLettoreGenerale(testo)) return riserva();
-    // The parser reads a little past the end of the text.
-    if (testo.capacity() < testo.size() + simdjson::SIMDJSON_PADDING)
-        testo.reserve(testo.size() + simdjson::SIMDJSON_PADDING);
-    od::parser parser;
-    od::document doc;
-    od::object voci;
-    if (parser.allocate(testo.size(), profonditaVeloce) ||
-        parser.iterate(testo.data(), testo.size(), testo.capacity()).get(doc))
-        return riserva();
-    // A text that is JSON but no object is no cache; the reader above knows which it is.
-    if (doc.get_object().get(voci)) return riserva();
-    // Room for most texts at once (each takes at least three bytes of the text, most far
-    // more), so that the list is rarely copied as it grows.
+    // Room for most texts at once, as above.
     c.magazzino_.testi.reserve(testo.size() / 8);
-    Decodifica d(c.magazzino_, t.blocchi);
-    d.fine(testo.data() + testo.size());
-    for (auto x : voci) {
-        od::field f;
-        std::string_view percorso;
-        Voce v;
-        if (std::move(x).get(f) || !d.chiave(f, percorso, true) || !d.voce(f.value(), v)) return riserva();
-        c.voci_.insert_or_assign(percorso, v);
-    }
-    // Nothing may follow the object.
-    if (!doc.current_location().error()) return riserva();
+    if (Pezzi(c).aggiungi(testo)) return c;
+    c.magazzino_ = {};
+    c.voci_.clear();
+    c.testo_ = std::make_unique<Testo>();
+    Testo& t = *c.testo_;
+    t.riserva = analizzaCache(testo);
+    for (const auto& [percorso, voce] : t.riserva)
+        c.voci_.emplace(percorso, Voce{voce.firma, c.magazzino_.aggiungi(voce.letto)});
     return c;
 }
 
 CacheLetta CacheLetta::leggi(const std::string& progetto) {
-    // Read straight into a buffer with the room the parser reads past the end, so that the
-    // megabytes are not copied again to make it.
     int64_t dimensione = 0;
-    const int fd = File::apriRegolare(fileCache(progetto), &dimensione);
-    if (fd < 0) return CacheLetta();
+    const File::Descrittore file(File::apriRegolare(fileCache(progetto), &dimensione));
+    if (!file.aperto()) return CacheLetta();
+    const int fd = file.fd();
     struct stat st {};
     const bool conIdentita = ::fstat(fd, &st) == 0;
-    std::string testo;
-    testo.reserve(static_cast<size_t>(dimensione) + simdjson::SIMDJSON_PADDING);
-    testo.resize(static_cast<size_t>(dimensione));
-    size_t fatti = 0;
-    bool letto = true;
-    char oltre[4096];
-    while (true) {
-        // A file that grew since it was looked at is read to its end all the same; its end
-        // is looked for in a small buffer of its own, so that the text is not moved to a
-        // larger one just to find that nothing follows.
-        const bool pieno = fatti == testo.size();
-        const ssize_t n = pieno ? ::read(fd, oltre, sizeof oltre)
-                                : ::read(fd, testo.data() + fatti, testo.size() - fatti);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) letto = false;
-        if (n <= 0) break;
-        if (pieno) {
-            testo.resize(fatti + static_cast<size_t>(n));
-            std::memcpy(testo.data() + fatti, oltre, static_cast<size_t>(n));
+    std::optional<CacheLetta> c = Pezzi::leggi(fd, static_cast<size_t>(dimensione));
+    if (!c) {
+        // Read whole, straight into a buffer with the room the parser reads past the end,
+        // so that the megabytes are not copied again to make it.
+        if (::lseek(fd, 0, SEEK_SET) != 0) return CacheLetta();
+        std::string testo;
+        testo.reserve(static_cast<size_t>(dimensione) + simdjson::SIMDJSON_PADDING);
+        testo.resize(static_cast<size_t>(dimensione));
+        size_t fatti = 0;
+        char oltre[4096];
+        while (true) {
+            // A file that grew since it was looked at is read to its end all the same; its
+            // end is looked for in a small buffer of its own, so that the text is not moved
+            // to a larger one just to find that nothing follows.
+            const bool pieno = fatti == testo.size();
+            const ssize_t n = pieno ? ::read(fd, oltre, sizeof oltre)
+                                    : ::read(fd, testo.data() + fatti, testo.size() - fatti);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return CacheLetta();
+            if (n == 0) break;
+            if (pieno) {
+                testo.resize(fatti + static_cast<size_t>(n));
+                std::memcpy(testo.data() + fatti, oltre, static_cast<size_t>(n));
+            }
+            fatti += static_cast<size_t>(n);
         }
-        fatti += static_cast<size_t>(n);
+        testo.resize(fatti);
+        c = analizza(std::move(testo));
     }
-    testo.resize(fatti);
-    ::close(fd);
-    if (!letto) return CacheLetta();
-    CacheLetta c = analizza(std::move(testo));
-    if (conIdentita) c.identita_ = Base::Identita::di(st);
-    return c;
+    if (conIdentita) c->identita_ = Base::Identita::di(st);
+    return std::move(*c);
 }
 
 const CacheLetta::Voce* CacheLetta::trova(std::string_view percorso) const {

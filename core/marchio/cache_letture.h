@@ -85,6 +85,7 @@ class CacheLetta {
 
   private:
     struct Testo;
+    struct Pezzi;
     std::unique_ptr<Testo> testo_;
     Magazzino magazzino_;
     std::unordered_map<std::string_view, Voce> voci_;

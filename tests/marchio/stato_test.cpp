@@ -280,3 +280,58 @@ TEST(Stato, CacheScrittaAPezzi) {
     EXPECT_EQ(prove::leggi(file), intero);
     EXPECT_EQ(Base::elencaFile(cartella.percorso()), std::vector<std::string>{"cache.json"});
 }
+
+// A cache of megabytes is also read in pieces, cut between entries: whatever the file, what
+// is read is what the reader of the JSON library's events reads of it whole.
+TEST(Stato, CacheLettaAPezzi) {
+    prove::CartellaTemporanea progetto;
+    const std::string file = Marchio::fileCache(progetto.percorso());
+    std::map<std::string, Marchio::Cache> voci;
+    for (int i = 0; i < 6000; ++i)
+        voci["f" + std::to_string(i) + ".css"] = {
+            std::to_string(i) + "-0",
+            LettoMarchio{.colori = {"#" + std::string(6, 'a' + i % 6)},
+                         .caratteri = {std::string(300, 'x'), "a}},\"b"},
+                         .variabili = {{"--a", {"#fff"}}, {"--b", {}}},
+                         .coppie = {{"#777", "#fff", "4.5"}},
+                         .principali = Brand{{"#fff"}, {"Inter"}}}};
+    Marchio::salvaCache(progetto.percorso(), voci);
+    const std::string intero = prove::leggi(file);
+    ASSERT_GT(intero.size(), 2u << 20);
+
+    const std::string letto = R"({"caratteri":[],"colori":["#000"],"coppie":[],"grezzi":[],"principali":{"caratteri":[],"colori":[]},"variabili":{}})";
+    const std::string voce = R"("z.css":{"firma":"1-0","letto":)" + letto + "}";
+    // Its keys the other way round: the braces that close its reading come before a comma.
+    const std::string rovescia = R"("b.css":{"letto":)" + letto + R"(,"firma":"1-0"})";
+    const std::string testi[] = {
+        intero,
+        // A path given again in a later piece counts with its last entry.
+        intero.substr(0, intero.size() - 1) + R"(,"f1.css":{"firma":"9-9","letto":{"caratteri":[],"colori":[],"coppie":[],"grezzi":[],"principali":{"caratteri":[],"colori":[]},"variabili":{}}}})",
+        // The last place to cut lies inside an entry: the file is read whole.
+        "{" + voce + "," + rovescia + "," + voce + "}",
+        " " + intero,
+        intero + " ",
+        intero + "x",
+        intero.substr(0, intero.size() / 2),
+        "{" + voce + "}",
+        "{}",
+        "",
+    };
+    auto uguali = [](const std::map<std::string, Marchio::Cache>& a, const std::map<std::string, Marchio::Cache>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.first == y.first && x.second.firma == y.second.firma && x.second.letto == y.second.letto;
+        });
+    };
+    for (const std::string& testo : testi) {
+        SCOPED_TRACE(testo.substr(0, 80) + " ... " + testo.substr(testo.size() - std::min<size_t>(testo.size(), 80)));
+        prove::scrivi(file, testo);
+        const auto attese = Marchio::leggiCache(progetto.percorso());
+        const auto lette = Marchio::CacheLetta::leggi(progetto.percorso()).tutte();
+        EXPECT_EQ(lette.size(), attese.size());
+        EXPECT_TRUE(uguali(lette, attese));
+    }
+    prove::scrivi(file, testi[1]);
+    EXPECT_EQ(Marchio::CacheLetta::leggi(progetto.percorso()).tutte().at("f1.css").firma, "9-9");
+    prove::scrivi(file, testi[2]);
+    EXPECT_EQ(Marchio::CacheLetta::leggi(progetto.percorso()).size(), 2u);
+}
