@@ -213,7 +213,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         // first (the copies' lists read for it go with it), then the brand check, and only
         // then the map, which the comparison, last, can have for itself.
         Piattaforma::blocchiGrandiASe();
-        Base::modoElenco(Base::ModoElenco::restituendo);
+        Base::elencaRestituendo();
         dopo(); // what the work done ahead left behind on its threads
         if (!radice) {
             copiaDiControllo(s, p, g);
@@ -221,11 +221,14 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
             dopo();
         }
         if (!marchio.valid()) marchio = aParte([&] { return controllaMarchio(elenco); }, false);
+        // The reference is listed while the brand check runs outside Git, where a walk of it
+        // is likely and takes long, and in Git while the map is read and the limits measured
+        // (beside the brand check it would hold more, for little); the comparison, next,
+        // holds that listing anyway.
+        if (!radice) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
         marchio.wait();
         dopo();
-        // The reference is listed while the map is read and the limits measured; the
-        // comparison, next, holds that listing anyway.
-        elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
+        if (radice) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
         laMappa();
         limiti = aParte(misura, false);
         limiti.wait();
@@ -254,11 +257,11 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // the broken promise ends the comparison before the future waits for it.
     std::promise<bool> cambiato;
     // A project that was large at its last comparison holds the least memory it can from the
-    // first walk on. In Git it is walked by this thread alone while Git answers, and what
-    // the brand scan takes longest over, reading what its last scan left, is done meanwhile:
-    // it is held through the brand check anyway, the first of the steps.
+    // first walk on. In Git, what the brand scan takes longest over, reading what its last
+    // scan left, is done while Git answers: it is held through the brand check anyway, the
+    // first of the steps.
     const bool grandePrima = grandeAllUltimoConfronto(p);
-    if (grandePrima) Base::modoElenco(radice ? Base::ModoElenco::daSolo : Base::ModoElenco::restituendo);
+    if (grandePrima) Base::elencaRestituendo();
     if (radice && grandePrima && primaConfrontava(prima))
         precedenteAnticipato = aParte([&] { return Marchio::leggiPrecedente(p); });
     if (radice && primaConfrontava(prima)) {

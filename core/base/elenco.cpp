@@ -395,32 +395,22 @@ class CamminoInsieme {
     std::atomic<int> aperti_{0};
 };
 
-std::atomic<ModoElenco> modo{ModoElenco::insieme};
+std::atomic<bool> restituendo{false};
 
 } // namespace
 
-void modoElenco(ModoElenco m) { modo = m; }
+void elencaRestituendo() { restituendo = true; }
 
 std::optional<std::vector<FileElencato>> elencaConAttributi(const std::string& cartella,
                                                             const std::function<bool(const std::string&)>& tieni) {
     std::vector<FileElencato> r;
     try {
         // A folder that cannot be read is no empty one.
-        if (const ModoElenco m = modo; m != ModoElenco::daSolo) {
-            if (!CamminoInsieme(cartella, tieni).cammina(r)) return std::nullopt;
-            if (m == ModoElenco::restituendo) Piattaforma::restituisciMemoria();
-            return r;
-        }
-        // A whole path resolved again for every file would cost as much as the walk.
-        const bool letta = percorriFile(cartella, [&](std::string&& relativo, int aperta, size_t inizioNome) {
-            if (tieni && !tieni(relativo)) return;
-            FileElencato& f = r.emplace_back(FileElencato{.relativo = std::move(relativo)});
-            attributi(f, aperta, f.relativo.c_str() + inizioNome);
-        });
-        if (!letta) return std::nullopt;
+        if (!CamminoInsieme(cartella, tieni).cammina(r)) return std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;
     }
+    if (restituendo) Piattaforma::restituisciMemoria();
     return r;
 }
 

@@ -66,13 +66,10 @@ struct FileElencato {
 // threads at once: the folders are read by a few threads side by side.
 std::optional<std::vector<FileElencato>> elencaConAttributi(
     const std::string& cartella, const std::function<bool(const std::string&)>& tieni = {});
-// How this process walks such listings from now on. By default a few threads share the walk.
-// A check of a large project holds the least memory it can: `restituendo`, the walk shared
-// the same way gives back to the system what its threads held once it is done (their
-// allocators would keep it); `daSolo`, the calling thread walks alone, for a walk that runs
-// beside other work that fills memory (a shared walk holds more while it runs).
-enum class ModoElenco { insieme, restituendo, daSolo };
-void modoElenco(ModoElenco modo);
+// From now on, in this process, such a walk gives back to the system what its threads held
+// once it is done (their allocators would keep it): a check of a large project holds the
+// least memory it can.
+void elencaRestituendo();
 
 // A listed folder whose files are opened again, for reading, by their relative paths
 // (File::apriSotto): a link on the way, to a folder or as the file itself, is followed only

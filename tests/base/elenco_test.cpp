@@ -198,16 +198,13 @@ TEST(Elenco, ConAttributiComeLElencoSemplice) {
     }));
     EXPECT_FALSE(Base::elencaConAttributi(t / "manca"));
 
-    // Walked by threads that then give their memory back, and by the calling thread alone:
-    // the same listing.
-    for (const auto modo : {Base::ModoElenco::restituendo, Base::ModoElenco::daSolo}) {
-        Base::modoElenco(modo);
-        const auto altro = Base::elencaConAttributi(t.percorso());
-        ASSERT_TRUE(altro);
-        EXPECT_EQ(relativi(*altro), semplice);
-        for (size_t i = 0; i < altro->size(); ++i) EXPECT_EQ((*altro)[i].identita, (*tutti)[i].identita);
-    }
-    Base::modoElenco(Base::ModoElenco::insieme);
+    // Walked by threads that then give their memory back (for the rest of this process): the
+    // same listing.
+    Base::elencaRestituendo();
+    const auto restituendo = Base::elencaConAttributi(t.percorso());
+    ASSERT_TRUE(restituendo);
+    EXPECT_EQ(relativi(*restituendo), semplice);
+    for (size_t i = 0; i < restituendo->size(); ++i) EXPECT_EQ((*restituendo)[i].identita, (*tutti)[i].identita);
 }
 
 TEST(File, UnaFifoNonBloccaLaLettura) {
