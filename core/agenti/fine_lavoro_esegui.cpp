@@ -215,17 +215,17 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         Piattaforma::blocchiGrandiASe();
         Base::elencaRestituendo();
         dopo(); // what the work done ahead left behind on its threads
+        // The reference is listed while the new copy is made and the brand check runs
+        // outside Git, where a walk of it is likely and takes long, and in Git while the map
+        // is read and the limits measured (beside the brand check it would hold more, for
+        // little); the comparison, next, holds that listing anyway.
         if (!radice) {
+            elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
             copiaDiControllo(s, p, g);
             g.copie = {};
             dopo();
         }
         if (!marchio.valid()) marchio = aParte([&] { return controllaMarchio(elenco); }, false);
-        // The reference is listed while the brand check runs outside Git, where a walk of it
-        // is likely and takes long, and in Git while the map is read and the limits measured
-        // (beside the brand check it would hold more, for little); the comparison, next,
-        // holds that listing anyway.
-        if (!radice) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
         marchio.wait();
         dopo();
         if (radice) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
