@@ -104,9 +104,9 @@ Segnalazioni segnalazioni(const EsitoCoerenza& esito, const std::vector<Misurato
 // all be held at once.
 constexpr size_t fileInsieme = 50'000;
 
-// Whether the last comparison remembered more pairs than fileInsieme: then the project is
-// walked by one thread, its steps run one after the other, and the map is not read ahead
-// to be held through them.
+// Whether the last comparison remembered more pairs than fileInsieme: then the walks give
+// back what their threads held, the project's steps run one after the other, and the map is
+// not read ahead to be held through them.
 // Each pair takes at least its two identities in the record.
 bool grandeAllUltimoConfronto(const std::string& progetto) {
     struct stat st {};
@@ -257,13 +257,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // the broken promise ends the comparison before the future waits for it.
     std::promise<bool> cambiato;
     // A project that was large at its last comparison holds the least memory it can from the
-    // first walk on. In Git, what the brand scan takes longest over, reading what its last
-    // scan left, is done while Git answers: it is held through the brand check anyway, the
-    // first of the steps.
+    // first walk on.
     const bool grandePrima = grandeAllUltimoConfronto(p);
     if (grandePrima) Base::elencaRestituendo();
-    if (radice && grandePrima && primaConfrontava(prima))
-        precedenteAnticipato = aParte([&] { return Marchio::leggiPrecedente(p); });
     if (radice && primaConfrontava(prima)) {
         elencoGit = aParte([&] {
             return Base::elencaConAttributi(Base::reale(p), [&](const std::string&) {
@@ -293,6 +289,11 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
                         return elencato();
                     });
                 });
+        } else {
+            // Of a large project's brand scan, what takes longest, reading what its last scan
+            // left, is done meanwhile: it is held through the brand check anyway, the first
+            // of the steps.
+            precedenteAnticipato = aParte([&] { return Marchio::leggiPrecedente(p); });
         }
     }
     // However the check ends, a walk started ahead is told to stop before it is waited for.

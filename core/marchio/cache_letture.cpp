@@ -573,14 +573,12 @@ CacheLetta CacheLetta::analizza(std::string testo) {
     // Room for most texts at once, as above.
     c.magazzino_.testi.reserve(testo.size() / 8);
     if (Pezzi(c).aggiungi(testo)) return c;
-    c.magazzino_ = {};
-    c.voci_.clear();
-    c.testo_ = std::make_unique<Testo>();
-    Testo& t = *c.testo_;
-    t.riserva = analizzaCache(testo);
-    for (const auto& [percorso, voce] : t.riserva)
-        c.voci_.emplace(percorso, Voce{voce.firma, c.magazzino_.aggiungi(voce.letto)});
-    return c;
+    CacheLetta r;
+    r.testo_ = std::make_unique<Testo>();
+    r.testo_->riserva = analizzaCache(testo);
+    for (const auto& [percorso, voce] : r.testo_->riserva)
+        r.voci_.emplace(percorso, Voce{voce.firma, r.magazzino_.aggiungi(voce.letto)});
+    return r;
 }
 
 CacheLetta CacheLetta::leggi(const std::string& progetto) {
@@ -597,26 +595,9 @@ CacheLetta CacheLetta::leggi(const std::string& progetto) {
         if (::lseek(fd, 0, SEEK_SET) != 0) return CacheLetta();
         std::string testo;
         testo.reserve(static_cast<size_t>(dimensione) + simdjson::SIMDJSON_PADDING);
-        testo.resize(static_cast<size_t>(dimensione));
-        size_t fatti = 0;
-        char oltre[4096];
-        while (true) {
-            // A file that grew since it was looked at is read to its end all the same; its
-            // end is looked for in a small buffer of its own, so that the text is not moved
-            // to a larger one just to find that nothing follows.
-            const bool pieno = fatti == testo.size();
-            const ssize_t n = pieno ? ::read(fd, oltre, sizeof oltre)
-                                    : ::read(fd, testo.data() + fatti, testo.size() - fatti);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return CacheLetta();
-            if (n == 0) break;
-            if (pieno) {
-                testo.resize(fatti + static_cast<size_t>(n));
-                std::memcpy(testo.data() + fatti, oltre, static_cast<size_t>(n));
-            }
-            fatti += static_cast<size_t>(n);
-        }
-        testo.resize(fatti);
+        const auto letti = File::leggiTuttoIn(fd, UINT64_MAX, testo, dimensione);
+        if (!letti) return CacheLetta();
+        testo.resize(*letti);
         c = analizza(std::move(testo));
     }
     if (conIdentita) c->identita_ = Base::Identita::di(st);

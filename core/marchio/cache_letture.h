@@ -3,8 +3,9 @@
 // and is read at every check, so it is decoded in one pass with no JSON tree of records in
 // between, and each distinct text of the readings is kept once (a project repeats a palette
 // and a few fonts across thousands of files): the scan folds and writes back views of those,
-// and the text as read is not held. The rules are those of the records' from_json (record.h) on a JSON object of
-// entries: any entry that does not decode makes the whole cache empty.
+// and the text as read is not held. The rules are those of the records' from_json
+// (record.h) on a JSON object of entries: any entry that does not decode makes the whole
+// cache empty.
 
 #include "base/file.h"
 #include "base/identita.h"

@@ -452,7 +452,7 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
         // The cache (in the data folder), unless read already, is read while the project is
         // walked: the two take about as long, one mostly in the system, the other decoding.
         std::future<Precedente> lettura;
-        if (!letto) lettura = std::async(std::launch::async | std::launch::deferred, precedenteDi, radice, true);
+        if (!letto) lettura = Base::aParte([&radice] { return precedenteDi(radice, true); });
         // Only the files the scan reads or signs are looked at. A folder that cannot be
         // listed, or a never-open one: what was read of the cache is not used, nor written.
         elencoProprio = Base::elencaConAttributi(radice, daFirmare);

@@ -41,8 +41,7 @@ template <class F> void aFette(size_t n, const F& f) {
     const size_t passo = (n + k - 1) / k;
     std::vector<std::future<void>> altri;
     for (size_t i = 1; i < k; ++i)
-        altri.push_back(std::async(std::launch::async | std::launch::deferred,
-                                   [&f, i, passo, n] { f(i * passo, std::min(n, (i + 1) * passo)); }));
+        altri.push_back(Base::aParte([&f, i, passo, n] { f(i * passo, std::min(n, (i + 1) * passo)); }));
     f(0, std::min(n, passo));
     for (auto& a : altri) a.get();
 }
