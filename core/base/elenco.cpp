@@ -258,8 +258,10 @@ void attributi(FileElencato& f, int cartella, const char* nome) {
 // to opening, reading and closing each, one system call after another. Each folder read
 // becomes a node holding its files, with their attributes, and its subfolders, in the
 // order the walk above gives; the nodes are then put end to end in that order. A folder is
-// opened through its parent while that is open, never through a link, as above; when too
-// many wait open, it is opened from the top, component by component, the same way.
+// opened through its parent, never through a link, as above: a folder read stays open
+// while any of its subfolders waits to be opened. When too many are held open so, the
+// subfolders of the next ones are opened from the top, component by component, the same
+// way.
 class CamminoInsieme {
   public:
     using Tieni = std::function<bool(const std::string&)>;
@@ -271,11 +273,7 @@ class CamminoInsieme {
     bool cammina(std::vector<FileElencato>& r) {
         cima_ = File::Descrittore(::open(cartella_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!cima_.aperto()) return false;
-        // The top is read through a descriptor of its own, counted among those open.
         Nodo radice;
-        radice.fd = ::dup(cima_.fd());
-        if (radice.fd < 0) return false;
-        aperti_ = 1;
         pila_.push_back(&radice);
         std::vector<std::thread> altri;
         const unsigned quanti = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
@@ -299,13 +297,9 @@ class CamminoInsieme {
   private:
     struct Nodo {
         std::string rel;
-        int fd = -1;          // opened through its parent; else from the top
-        bool daAprire = true; // false: the parent could not open it, nothing to read
+        std::shared_ptr<DIR> su; // the parent, held open until this is opened; else from the top
         std::vector<FileElencato> file;
         std::vector<std::unique_ptr<Nodo>> sotto;
-        ~Nodo() {
-            if (fd >= 0) ::close(fd);
-        }
     };
     static constexpr int moltiAperti = 256;
 
@@ -337,13 +331,19 @@ class CamminoInsieme {
     }
 
     void leggi(Nodo& n) {
-        int fd = std::exchange(n.fd, -1);
-        if (fd >= 0)
-            aperti_.fetch_sub(1, std::memory_order_relaxed);
-        else if (n.daAprire)
+        int fd = -1;
+        if (n.rel.empty()) {
+            fd = ::dup(cima_.fd());
+        } else if (n.su) {
+            const size_t barra = n.rel.rfind('/');
+            fd = ::openat(::dirfd(n.su.get()), n.rel.c_str() + (barra == std::string::npos ? 0 : barra + 1),
+                          O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            n.su.reset();
+        } else {
             fd = File::apriCartellaSotto(cima_.fd(), n.rel);
+        }
         if (fd < 0) return;
-        const Cartella d(aDir(fd), ::closedir);
+        Cartella d(aDir(fd), ::closedir);
         if (!d) return;
         std::vector<std::string> file, sottocartelle;
         leggiCartella(d.get(), cartella_, n.rel, x_, file, sottocartelle);
@@ -355,17 +355,20 @@ class CamminoInsieme {
             FileElencato& e = n.file.emplace_back(FileElencato{.relativo = std::move(f)});
             attributi(e, fdCartella, e.relativo.c_str() + inizioNome);
         }
+        // The folder stays open for its subfolders, and closes once the last is opened.
+        std::shared_ptr<DIR> perSotto;
+        if (!sottocartelle.empty() && aperti_.fetch_add(1, std::memory_order_relaxed) < moltiAperti)
+            perSotto = std::shared_ptr<DIR>(d.release(), [this](DIR* x) {
+                ::closedir(x);
+                aperti_.fetch_sub(1, std::memory_order_relaxed);
+            });
+        else if (!sottocartelle.empty())
+            aperti_.fetch_sub(1, std::memory_order_relaxed);
         n.sotto.reserve(sottocartelle.size());
         for (auto& rel : sottocartelle) {
             auto& c = n.sotto.emplace_back(std::make_unique<Nodo>());
             c->rel = std::move(rel);
-            if (aperti_.load(std::memory_order_relaxed) >= moltiAperti) continue;
-            c->fd = ::openat(fdCartella, c->rel.c_str() + inizioNome,
-                             O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (c->fd >= 0)
-                aperti_.fetch_add(1, std::memory_order_relaxed);
-            else
-                c->daAprire = false;
+            c->su = perSotto;
         }
     }
 

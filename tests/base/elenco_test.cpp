@@ -151,7 +151,7 @@ TEST(Elenco, CartelleMoltoProfonde) {
 
 // The listing with attributes, walked by several threads, is the plain walk's listing in
 // its order, each file with its own attributes; the folders opened from the top once too
-// many wait open are walked the same way.
+// many are held open are walked the same way.
 TEST(Elenco, ConAttributiComeLElencoSemplice) {
     prove::AmbienteProva amb;
     prove::CartellaTemporanea t;
@@ -162,11 +162,15 @@ TEST(Elenco, ConAttributiComeLElencoSemplice) {
         prove::scrivi(t / (c + "/f.txt"), std::string(static_cast<size_t>(i), 'x'));
         prove::scrivi(t / (c + "/sotto/g.md"), "g");
     }
+    // A folder stays open until its last subfolder is opened: down this chain every level
+    // waits for its "q" while the "p" below is walked, more than the walk holds open.
+    std::string catena = "catena/";
+    for (int i = 0; i < 300; ++i, catena += "p/") prove::scrivi(t / (catena + "q/f.txt"), "f");
     fs::create_symlink(t / "b.txt", t / "collegato");
     maiAprire(R"({")" + t.percorso() + R"(": ["segreto"]})");
 
     const Lista semplice = Base::elencaFile(t.percorso());
-    ASSERT_EQ(semplice.size(), 604u);
+    ASSERT_EQ(semplice.size(), 904u);
     auto relativi = [](const std::vector<Base::FileElencato>& v) {
         Lista r;
         for (const auto& f : v) r.push_back(f.relativo);
