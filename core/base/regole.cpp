@@ -4,7 +4,8 @@
 #include "base/json.h"
 #include "base/percorsi.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 #include <simdjson.h>
 #include <string_view>
 
@@ -75,22 +76,28 @@ bool tabellaVeloce(std::string_view t, std::optional<std::map<std::string, std::
     dom::object f;
     tabella.reset();
     if (!file || file->get_object().get(f)) return true;
-    std::map<std::string, std::string> r;
-    std::set<std::string_view> altri; // paths whose last value is no text
+    // The entries are put in the table's order first (already so in a map this program
+    // wrote), the last of each key kept: the table is then built from its end.
+    struct Voce {
+        std::string_view chiave, testo;
+        bool eTesto;
+    };
+    std::vector<Voce> voci;
+    voci.reserve(f.size());
     for (auto [k, v] : f) {
         std::string_view testo;
-        if (v.get_string().get(testo)) {
-            altri.insert(k);
-            continue;
-        }
-        if (!altri.empty()) altri.erase(k);
-        // Maps are written with sorted keys: a path then goes at the end.
-        if (r.empty() || r.rbegin()->first < k)
-            r.emplace_hint(r.end(), k, testo);
-        else
-            r.insert_or_assign(std::string(k), std::string(testo));
+        const bool eTesto = !v.get_string().get(testo);
+        voci.push_back({k, testo, eTesto});
     }
-    if (altri.empty()) tabella = std::move(r);
+    auto perChiave = [](const Voce& a, const Voce& b) { return a.chiave < b.chiave; };
+    if (!std::is_sorted(voci.begin(), voci.end(), perChiave)) std::stable_sort(voci.begin(), voci.end(), perChiave);
+    std::map<std::string, std::string> r;
+    for (size_t i = 0; i < voci.size(); ++i) {
+        if (i + 1 < voci.size() && voci[i + 1].chiave == voci[i].chiave) continue;
+        if (!voci[i].eTesto) return true; // a path whose last value is no text: no table
+        r.emplace_hint(r.end(), voci[i].chiave, voci[i].testo);
+    }
+    tabella = std::move(r);
     return true;
 }
 

@@ -90,7 +90,10 @@ template <size_t N, class V> class Ricordate {
         std::vector<const Voce*> ordinate;
         ordinate.reserve(voci_.size());
         for (const auto& v : voci_) ordinate.push_back(&v);
-        std::sort(ordinate.begin(), ordinate.end(), [](const Voce* a, const Voce* b) { return a->chiave < b->chiave; });
+        // Most often noted in order already.
+        const auto perChiave = [](const Voce* a, const Voce* b) { return a->chiave < b->chiave; };
+        if (!std::is_sorted(ordinate.begin(), ordinate.end(), perChiave))
+            std::sort(ordinate.begin(), ordinate.end(), perChiave);
         ordinate.erase(std::unique(ordinate.begin(), ordinate.end(),
                                    [](const Voce* a, const Voce* b) { return a->chiave == b->chiave; }),
                        ordinate.end());

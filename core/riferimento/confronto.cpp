@@ -36,7 +36,7 @@ void aggiungi(std::vector<std::string>& a, const std::vector<std::string>& b) { 
 // Calls `f(da, a)` on consecutive slices of [0, n), side by side when there are enough
 // items for a thread to pay for itself; the calling thread takes the first slice.
 template <class F> void aFette(size_t n, const F& f) {
-    constexpr size_t perFilo = 1024, fili = 4;
+    constexpr size_t perFilo = 1024, fili = 8;
     const size_t k = std::clamp<size_t>(n / perFilo, 1, fili);
     const size_t passo = (n + k - 1) / k;
     std::vector<std::future<void>> altri;
@@ -46,8 +46,8 @@ template <class F> void aFette(size_t n, const F& f) {
     for (auto& a : altri) a.get();
 }
 
-// Up to this many pairs they are judged side by side, and the record of the pairs read is
-// written beside what follows; a larger comparison does both in turn, not to hold more.
+// Up to this many pairs the record of the pairs read is written beside what follows; a
+// larger comparison writes it first, not to hold its lists meanwhile.
 constexpr size_t coppieInsieme = 50'000;
 
 // A content rule names a file of the project: an absolute path or a ".." would let an
@@ -318,10 +318,9 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     Noti notiP = noti(o.attendiElenco ? o.attendiElenco() : o.elencoDerivato);
     // Taken before any file is read: what changes from now on is read next time.
     const int64_t inizio = Base::istanteNs();
-    // Each pair is judged on its own. Up to coppieInsieme pairs they are shared out in
-    // slices like the reference's side above, what each gave kept by its place, and the
-    // lists and the record made from that in order; a larger comparison goes one pair after
-    // the other, not to hold that much more.
+    // Each pair is judged on its own, so they are shared out in slices like the reference's
+    // side above, what each gave kept by its place (a few dozen bytes a pair), and the lists
+    // and the record made from that in order.
     const bool piccolo = L.size() <= coppieInsieme;
     enum class Coppia : uint8_t { assente, mancante, identica, diversa };
     struct Giudicata {
@@ -368,7 +367,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
         if (g.ricorda) ora.registra(L[i], vociR[i].identita, g.p, uguali);
         (uguali ? e.identici : e.diversi).push_back(L[i]);
     };
-    if (piccolo) {
+    {
         std::vector<Giudicata> giudicate(L.size());
         aFette(L.size(), [&](size_t da, size_t a) {
             std::optional<Lato> propriR, propriP;
@@ -377,12 +376,6 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
             for (size_t i = da; i < a; ++i) giudicaCoppia(i, lR, lP, giudicate[i]);
         });
         for (size_t i = 0; i < L.size(); ++i) annota(i, giudicate[i]);
-    } else {
-        for (size_t i = 0; i < L.size(); ++i) {
-            Giudicata g;
-            giudicaCoppia(i, latoR, latoP, g);
-            annota(i, g);
-        }
     }
     // What only the pass above needed goes as soon as it is done: for a large project each
     // of these runs to megabytes. The record read goes before the new one is written.
