@@ -173,8 +173,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     std::future<Mappa> mappaAnticipata;
     std::optional<Mappa> mappa;
     Confronto::ElencoInAnticipo elencoRiferimento;
+    // Kept by the brand scan started ahead once its readings are folded (or it failed).
+    std::promise<void> raccoltaPiegata;
     std::future<Marchio::Raccolta> raccoltaAnticipata;
-    std::future<std::shared_ptr<Marchio::Precedente>> precedenteAnticipato;
     std::future<EsitoMarchio> marchio;
     std::future<std::vector<Misurato>> limiti;
     std::future<void> nuovaCopia;
@@ -185,16 +186,27 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     auto dopo = [&] {
         if (!insieme) Piattaforma::restituisciMemoria();
     };
+    // A project that was large at its last comparison holds the least memory it can from the
+    // first walk on.
+    const bool grandePrima = grandeAllUltimoConfronto(p);
     auto laMappa = [&]() -> Mappa& {
-        if (!mappa) mappa = mappaAnticipata.valid() ? mappaAnticipata.get() : leggiMappa(p, t.info.mappa);
+        if (mappa) return *mappa;
+        // Its map is read ahead once the brand scan's readings are folded: a scan that had
+        // no thread of its own runs now.
+        if (grandePrima && raccoltaAnticipata.valid()) raccoltaAnticipata.wait();
+        mappa = mappaAnticipata.valid() ? mappaAnticipata.get() : leggiMappa(p, t.info.mappa);
         return *mappa;
     };
     auto misura = [&] { return Limiti::misura(p, mappa->limiti, elenco, fileMisure(p)); };
     auto controllaMarchio = [&](const std::vector<Copia::FileLetto>* l) {
         if (raccoltaAnticipata.valid()) return Marchio::controllaRaccolta(p, t.riferimento, raccoltaAnticipata.get());
-        if (precedenteAnticipato.valid())
-            return Marchio::controllaRaccolta(p, t.riferimento, Marchio::raccogli(p, l, precedenteAnticipato.get()));
         return Marchio::controlla(p, t.riferimento, l);
+    };
+    // A large project's limits are measured once done (what they held given back).
+    auto ancoraLimiti = [&]() -> const std::vector<Copia::FileLetto>* {
+        limiti.wait();
+        dopo();
+        return elenco;
     };
     // The steps that need the listing start as soon as it is there.
     auto elencato = [&]() -> const std::vector<Copia::FileLetto>* {
@@ -226,13 +238,18 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
             dopo();
         }
         if (!marchio.valid()) marchio = aParte([&] { return controllaMarchio(elenco); }, false);
+        // With the brand scan started ahead (and the map read after it), the reference is
+        // listed while the scan ends and its findings are judged.
+        if (radice && raccoltaAnticipata.valid()) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
         marchio.wait();
         dopo();
-        if (radice) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
+        if (radice && !elencoRiferimento.valid()) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
         laMappa();
-        limiti = aParte(misura, false);
-        limiti.wait();
-        dopo();
+        // In Git the limits are measured while the comparison looks at the reference's side
+        // (it waits for them before it looks at the project's: ancoraLimiti below); outside
+        // Git, where the project's copies leave more behind, before it.
+        limiti = aParte(misura, radice.has_value());
+        if (!radice) ancoraLimiti();
         return elenco;
     };
     // The comparison has the map for itself: the limits were taken from it when it was read.
@@ -256,9 +273,6 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // Declared after the comparison's future: should the check end before it is answered,
     // the broken promise ends the comparison before the future waits for it.
     std::promise<bool> cambiato;
-    // A project that was large at its last comparison holds the least memory it can from the
-    // first walk on.
-    const bool grandePrima = grandeAllUltimoConfronto(p);
     if (grandePrima) Base::elencaRestituendo();
     if (radice && primaConfrontava(prima)) {
         elencoGit = aParte([&] {
@@ -267,18 +281,33 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
                 return true;
             });
         }).share();
-        // A large project's map would be held through every step before the comparison.
-        if (!grandePrima) {
-            mappaAnticipata = aParte([&] { return leggiMappa(p, t.info.mappa); });
-            elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
-            // The brand scan too: what its last scan left is read while the walk goes on,
-            // and the scan runs on the walk's listing. It only reads the project, and its
-            // read cache is kept right whatever Git answers.
-            raccoltaAnticipata = aParte([&, elencoPronto = elencoGit] {
-                auto letto = Marchio::leggiPrecedente(p);
-                const auto& l = elencoPronto.get();
-                return Marchio::raccogli(p, l ? &*l : nullptr, std::move(letto));
+        // The brand scan too: what its last scan left is read while the walk goes on,
+        // and the scan runs on the walk's listing. It only reads the project, and its
+        // read cache is kept right whatever Git answers.
+        raccoltaAnticipata = aParte([&, elencoPronto = elencoGit] {
+            struct Piegata {
+                std::promise<void>& p;
+                ~Piegata() { p.set_value(); }
+            } piegata{raccoltaPiegata};
+            auto letto = Marchio::leggiPrecedente(p);
+            const auto& l = elencoPronto.get();
+            // A walk stopped because Git found nothing changed: no scan is needed.
+            if (!l && elencoInutile) return Marchio::Raccolta();
+            return Marchio::raccogli(p, l ? &*l : nullptr, std::move(letto));
+        });
+        // And the map; a large project's only once the brand scan's readings are folded, the
+        // peak of what that holds passed, and only if Git found something changed by then.
+        if (grandePrima)
+            mappaAnticipata = aParte([&, piegata = raccoltaPiegata.get_future()] {
+                piegata.wait();
+                return elencoInutile ? Mappa() : leggiMappa(p, t.info.mappa);
             });
+        else
+            mappaAnticipata = aParte([&] { return leggiMappa(p, t.info.mappa); });
+        // A large project's other steps run one after the other once Git has answered, the
+        // comparison last, and its reference is listed only then.
+        if (!grandePrima) {
+            elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
             coerenzaAnticipata =
                 aParte([&, rif = elencoRiferimento, risposta = cambiato.get_future().share()]()
                            -> std::optional<EsitoCoerenza> {
@@ -289,11 +318,6 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
                         return elencato();
                     });
                 });
-        } else {
-            // Of a large project's brand scan, what takes longest, reading what its last scan
-            // left, is done meanwhile: it is held through the brand check anyway, the first
-            // of the steps.
-            precedenteAnticipato = aParte([&] { return Marchio::leggiPrecedente(p); });
         }
     }
     // However the check ends, a walk started ahead is told to stop before it is waited for.
@@ -380,7 +404,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
             anticipata = coerenzaAnticipata.get();
         }
         esito = anticipata ? std::move(*anticipata)
-                           : coerenza(elencoRiferimento, radice && !grande ? std::function(elencato) : nullptr);
+                           : coerenza(elencoRiferimento, !radice  ? nullptr
+                                                         : grande ? std::function(ancoraLimiti)
+                                                                  : std::function(elencato));
     } catch (...) {
         // Nothing is recorded or announced; the next session compares again.
         if (nuovaCopia.valid()) nuovaCopia.get();
