@@ -202,12 +202,6 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         if (raccoltaAnticipata.valid()) return Marchio::controllaRaccolta(p, t.riferimento, raccoltaAnticipata.get());
         return Marchio::controlla(p, t.riferimento, l);
     };
-    // A large project's limits are measured once done (what they held given back).
-    auto ancoraLimiti = [&]() -> const std::vector<Copia::FileLetto>* {
-        limiti.wait();
-        dopo();
-        return elenco;
-    };
     // The steps that need the listing start as soon as it is there.
     auto elencato = [&]() -> const std::vector<Copia::FileLetto>* {
         if (limiti.valid()) return elenco;
@@ -228,9 +222,8 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         Base::elencaRestituendo();
         dopo(); // what the work done ahead left behind on its threads
         // The reference is listed while the new copy is made and the brand check runs
-        // outside Git, where a walk of it is likely and takes long, and in Git while the map
-        // is read and the limits measured (beside the brand check it would hold more, for
-        // little); the comparison, next, holds that listing anyway.
+        // outside Git, where a walk of it is likely and takes long, and in Git while the
+        // brand check ends; the comparison, next, holds that listing anyway.
         if (!radice) {
             elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
             copiaDiControllo(s, p, g);
@@ -238,18 +231,17 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
             dopo();
         }
         if (!marchio.valid()) marchio = aParte([&] { return controllaMarchio(elenco); }, false);
-        // With the brand scan started ahead (and the map read after it), the reference is
-        // listed while the scan ends and its findings are judged.
-        if (radice && raccoltaAnticipata.valid()) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
+        if (radice) {
+            // Not beside the folding of a brand scan started ahead, the peak of what it holds.
+            if (raccoltaAnticipata.valid()) raccoltaAnticipata.wait();
+            elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
+        }
         marchio.wait();
         dopo();
-        if (radice && !elencoRiferimento.valid()) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
         laMappa();
-        // In Git the limits are measured while the comparison looks at the reference's side
-        // (it waits for them before it looks at the project's: ancoraLimiti below); outside
-        // Git, where the project's copies leave more behind, before it.
-        limiti = aParte(misura, radice.has_value());
-        if (!radice) ancoraLimiti();
+        limiti = aParte(misura, false);
+        limiti.wait();
+        dopo();
         return elenco;
     };
     // The comparison has the map for itself: the limits were taken from it when it was read.
@@ -404,9 +396,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
             anticipata = coerenzaAnticipata.get();
         }
         esito = anticipata ? std::move(*anticipata)
-                           : coerenza(elencoRiferimento, !radice  ? nullptr
-                                                         : grande ? std::function(ancoraLimiti)
-                                                                  : std::function(elencato));
+                           : coerenza(elencoRiferimento, radice && !grande ? std::function(elencato) : nullptr);
     } catch (...) {
         // Nothing is recorded or announced; the next session compares again.
         if (nuovaCopia.valid()) nuovaCopia.get();

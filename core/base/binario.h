@@ -48,17 +48,43 @@ inline void testo(std::string& o, std::string_view s) {
 
 // A check of a whole record against damage (not against tampering: the data folder is
 // private to its user).
-inline uint64_t somma(std::string_view t) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ t.size();
-    size_t i = 0;
-    for (; i + 8 <= t.size(); i += 8) {
-        uint64_t w = 0;
-        std::memcpy(&w, t.data() + i, 8);
-        h = (h ^ w) * 0x100000001B3ull;
-        h ^= h >> 29;
+// Taken a part at a time, for a record written in pieces: `totale` is the length of all.
+class Somma {
+  public:
+    explicit Somma(size_t totale) : h_(0x9E3779B97F4A7C15ull ^ totale) {}
+    void aggiungi(std::string_view t) {
+        size_t i = 0;
+        while (n_ > 0 && n_ < 8 && i < t.size()) resto_[n_++] = t[i++];
+        if (n_ == 8) {
+            parola(resto_);
+            n_ = 0;
+        }
+        for (; i + 8 <= t.size(); i += 8) parola(t.data() + i);
+        for (; i < t.size(); ++i) resto_[n_++] = t[i];
     }
-    for (; i < t.size(); ++i) h = (h ^ static_cast<unsigned char>(t[i])) * 0x100000001B3ull;
-    return h;
+    uint64_t fine() const {
+        uint64_t h = h_;
+        for (size_t i = 0; i < n_; ++i) h = (h ^ static_cast<unsigned char>(resto_[i])) * primo;
+        return h;
+    }
+
+  private:
+    static constexpr uint64_t primo = 0x100000001B3ull;
+    void parola(const char* p) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, 8);
+        h_ = (h_ ^ w) * primo;
+        h_ ^= h_ >> 29;
+    }
+    uint64_t h_;
+    char resto_[8] = {};
+    size_t n_ = 0;
+};
+
+inline uint64_t somma(std::string_view t) {
+    Somma s(t.size());
+    s.aggiungi(t);
+    return s.fine();
 }
 
 // Ends a record with the check of all it holds.

@@ -97,19 +97,36 @@ template <size_t N, class V> class Ricordate {
         ordinate.erase(std::unique(ordinate.begin(), ordinate.end(),
                                    [](const Voce* a, const Voce* b) { return a->chiave == b->chiave; }),
                        ordinate.end());
-        std::string o(firma);
-        o.reserve(firma.size() + 64 + ordinate.size() * (48 + N * 40));
-        numero(o, istante);
-        for (std::string_view s : soggetti) testo(o, s);
-        numero(o, static_cast<uint64_t>(ordinate.size()));
-        for (const Voce* v : ordinate) {
-            testo(o, v->chiave);
-            for (const auto& id : v->identita)
-                for (int64_t x : {id.dispositivo, id.inode, id.dimensione, id.modificato, id.cambiato}) numero(o, x);
-            numero(o, v->valore);
-        }
-        Binario::chiudi(o);
-        File::scriviAtomicoSilenzioso(file, o);
+        // Written a megabyte at a time, its check taken as it goes: a large project's record
+        // runs to megabytes.
+        constexpr size_t pezzo = size_t{1} << 20;
+        constexpr size_t perVoce = sizeof(uint32_t) + N * 5 * sizeof(int64_t) + sizeof(V);
+        size_t totale = firma.size() + sizeof(int64_t) + sizeof(uint64_t) + ordinate.size() * perVoce;
+        for (std::string_view s : soggetti) totale += sizeof(uint32_t) + s.size();
+        for (const Voce* v : ordinate) totale += v->chiave.size();
+        File::scriviAtomicoSilenzioso(file, [&](const File::Pezzo& scrivi) {
+            Binario::Somma somma(totale);
+            std::string o(firma);
+            o.reserve(pezzo + 4096);
+            auto versa = [&] {
+                somma.aggiungi(o);
+                scrivi(o);
+                o.clear();
+            };
+            numero(o, istante);
+            for (std::string_view s : soggetti) testo(o, s);
+            numero(o, static_cast<uint64_t>(ordinate.size()));
+            for (const Voce* v : ordinate) {
+                testo(o, v->chiave);
+                for (const auto& id : v->identita)
+                    for (int64_t x : {id.dispositivo, id.inode, id.dimensione, id.modificato, id.cambiato}) numero(o, x);
+                numero(o, v->valore);
+                if (o.size() >= pezzo) versa();
+            }
+            versa();
+            numero(o, somma.fine());
+            scrivi(o);
+        });
     }
 
   private:
