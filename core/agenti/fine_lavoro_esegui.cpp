@@ -235,11 +235,16 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
             // Not beside the folding of a brand scan started ahead, the peak of what it holds.
             if (raccoltaAnticipata.valid()) raccoltaAnticipata.wait();
             elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
+            // The map read ahead: the limits are measured while the brand findings are judged.
+            if (mappaAnticipata.valid()) {
+                laMappa();
+                limiti = aParte(misura);
+            }
         }
         marchio.wait();
         dopo();
         laMappa();
-        limiti = aParte(misura, false);
+        if (!limiti.valid()) limiti = aParte(misura, false);
         limiti.wait();
         dopo();
         return elenco;

@@ -1,5 +1,6 @@
 #include "base/testo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,8 @@ std::string utf8Riparato(std::string bytes) {
 }
 
 std::string nfc(std::string_view s) {
+    // Text all ASCII is its own normal form.
+    if (std::all_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x80; })) return std::string(s);
     UErrorCode e = U_ZERO_ERROR;
     icu::UnicodeString t = u(s);
     if (normNfc().isNormalized(t, e) && U_SUCCESS(e)) return std::string(s);

@@ -101,6 +101,12 @@ TEST(Regole, TabellaDeiFileComeLaLeggeNlohmann) {
         "{\"file\": {\"a.php\": \"fissa\"}, \"nome\": \"a\0b\"}"s,
         R"([{"file": {"a.php": "fissa"}}])",
         R"({"escludi": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["x"]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]], "file": {"a": "b"}})",
+        // The table left out of nlohmann's reading: whatever its texts hold, wherever it lies.
+        R"({"file": {"a"}.php": "fi}s]sa\", "b": "x,"}, "nome": "n"})",
+        " { \"nome\" : 12 ,\n \"file\" :\t{\"a.php\":\"fissa\"} ,\r\n \"escludi\" : [\"x\"] } ",
+        R"({"file": [1, {"a": "b"}], "nome": "x"})",
+        R"({"file": "x", "nome": true, "escludi": null})",
+        R"({"file": {"a.php": "fissa"}, "nome": 1, "nome": [2]})",
     };
     for (const std::string& testo : testi) {
         SCOPED_TRACE(testo);
