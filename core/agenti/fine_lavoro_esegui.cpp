@@ -170,6 +170,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     std::shared_future<std::optional<std::vector<Copia::FileLetto>>> elencoGit;
     SenzaGit g;
     const std::vector<Copia::FileLetto>* elenco = nullptr;
+    // A large project's reference, listed ahead beside its map's reading (see below); taken
+    // once the map is.
+    Confronto::ElencoInAnticipo riferimentoAnticipato;
     std::future<Mappa> mappaAnticipata;
     std::optional<Mappa> mappa;
     Confronto::ElencoInAnticipo elencoRiferimento;
@@ -231,15 +234,17 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
             dopo();
         }
         if (!marchio.valid()) marchio = aParte([&] { return controllaMarchio(elenco); }, false);
-        if (radice) {
-            // Not beside the folding of a brand scan started ahead, the peak of what it holds.
+        if (radice && mappaAnticipata.valid()) {
+            // The map read ahead, and the reference listed with it: the limits are measured
+            // while the brand findings are judged.
+            laMappa();
+            elencoRiferimento = riferimentoAnticipato;
+            limiti = aParte(misura);
+        }
+        // Not beside the folding of a brand scan started ahead, the peak of what it holds.
+        if (radice && !elencoRiferimento.valid()) {
             if (raccoltaAnticipata.valid()) raccoltaAnticipata.wait();
             elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
-            // The map read ahead: the limits are measured while the brand findings are judged.
-            if (mappaAnticipata.valid()) {
-                laMappa();
-                limiti = aParte(misura);
-            }
         }
         marchio.wait();
         dopo();
@@ -297,7 +302,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         if (grandePrima)
             mappaAnticipata = aParte([&, piegata = raccoltaPiegata.get_future()] {
                 piegata.wait();
-                return elencoInutile ? Mappa() : leggiMappa(p, t.info.mappa);
+                if (elencoInutile) return Mappa();
+                riferimentoAnticipato = Confronto::elencaInAnticipo(p, t.riferimento);
+                return leggiMappa(p, t.info.mappa);
             });
         else
             mappaAnticipata = aParte([&] { return leggiMappa(p, t.info.mappa); });
