@@ -357,13 +357,15 @@ class CamminoInsieme {
         }
         // The folder stays open for its subfolders, and closes once the last is opened.
         std::shared_ptr<DIR> perSotto;
-        if (!sottocartelle.empty() && aperti_.fetch_add(1, std::memory_order_relaxed) < moltiAperti)
-            perSotto = std::shared_ptr<DIR>(d.release(), [this](DIR* x) {
-                ::closedir(x);
+        if (!sottocartelle.empty()) {
+            if (aperti_.fetch_add(1, std::memory_order_relaxed) < moltiAperti)
+                perSotto = std::shared_ptr<DIR>(d.release(), [this](DIR* x) {
+                    ::closedir(x);
+                    aperti_.fetch_sub(1, std::memory_order_relaxed);
+                });
+            else
                 aperti_.fetch_sub(1, std::memory_order_relaxed);
-            });
-        else if (!sottocartelle.empty())
-            aperti_.fetch_sub(1, std::memory_order_relaxed);
+        }
         n.sotto.reserve(sottocartelle.size());
         for (auto& rel : sottocartelle) {
             auto& c = n.sotto.emplace_back(std::make_unique<Nodo>());

@@ -73,23 +73,81 @@ std::optional<json> analizzaSenza(std::string_view testo, std::string_view chiav
 
 bool troppoAnnidato(std::string_view testo) {
     int livello = 0;
-    bool inStringa = false;
-    for (size_t i = 0; i < testo.size(); ++i) {
+    for (size_t i = 0; i < testo.size();) {
         const char c = testo[i];
-        if (inStringa) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inStringa = false;
-        } else if (c == '"') {
-            inStringa = true;
-        } else if (c == '[' || c == '{') {
+        if (c == '"') {
+            i = fineTesto(testo, i);
+            continue;
+        }
+        if (c == '[' || c == '{') {
             if (++livello > Massimo::profonditaJson) return true;
         } else if ((c == ']' || c == '}') && livello > 0) {
             --livello;
         }
+        ++i;
     }
     return false;
+}
+
+size_t fineTesto(std::string_view t, size_t i) {
+    for (++i; i < t.size(); ++i) {
+        if (t[i] == '\\')
+            ++i;
+        else if (t[i] == '"')
+            return i + 1;
+    }
+    return t.size();
+}
+
+namespace {
+
+size_t dopoGliSpazi(std::string_view t, size_t i) {
+    while (i < t.size() && spazio(t[i])) ++i;
+    return i;
+}
+
+// Where the value that starts at t[i] ends, in text already found to be JSON.
+size_t fineDelValore(std::string_view t, size_t i) {
+    int livello = 0;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (c == '"') {
+            i = fineTesto(t, i);
+            if (livello == 0) return i;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            ++livello;
+        } else if (c == '}' || c == ']') {
+            if (livello == 0) return i;
+            if (--livello == 0) return i + 1;
+        } else if (livello == 0 && (c == ',' || spazio(c))) {
+            return i;
+        }
+        ++i;
+    }
+    return i;
+}
+
+} // namespace
+
+std::optional<std::pair<size_t, size_t>> valoreDellUltimo(std::string_view t, std::string_view chiave) {
+    std::optional<std::pair<size_t, size_t>> r;
+    size_t i = dopoGliSpazi(t, 0);
+    if (i >= t.size() || t[i] != '{') return std::nullopt;
+    for (i = dopoGliSpazi(t, i + 1); i < t.size() && t[i] == '"'; i = dopoGliSpazi(t, i + 1)) {
+        const size_t fine = fineTesto(t, i);
+        const std::string_view k = t.substr(i + 1, fine - i - 2);
+        if (k.find('\\') != std::string_view::npos) return std::nullopt;
+        i = dopoGliSpazi(t, fine);
+        if (i >= t.size() || t[i] != ':') return std::nullopt;
+        const size_t inizio = dopoGliSpazi(t, i + 1);
+        i = fineDelValore(t, inizio);
+        if (k == chiave) r = std::make_pair(inizio, i);
+        i = dopoGliSpazi(t, i);
+        if (i >= t.size() || t[i] != ',') break;
+    }
+    return r;
 }
 
 bool surrogatoScritto(std::string_view t) {

@@ -33,6 +33,16 @@ std::optional<json> leggiFile(const std::string& percorso);
 // skipped. One pass over the bytes, nothing allocated.
 bool troppoAnnidato(std::string_view testo);
 
+// The blanks JSON allows between tokens.
+inline bool spazio(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Where the string that opens at t[i] (a double quote) ends: past its closing quote, or at
+// the text's end when it is never closed.
+size_t fineTesto(std::string_view t, size_t i);
+// Where the value of the object's last top-level member `chiave` lies (from, to), in the
+// text of an object already found to be JSON; nothing when there is none, or when a key is
+// written with escapes (it might spell `chiave`).
+std::optional<std::pair<size_t, size_t>> valoreDellUltimo(std::string_view testo, std::string_view chiave);
+
 // The text escapes a UTF-16 surrogate (\uD800 to \uDFFF): a faster reader that takes it
 // may not judge it as nlohmann does, so such a text is left to nlohmann.
 bool surrogatoScritto(std::string_view testo);

@@ -9,23 +9,12 @@ namespace velmora::Json {
 
 namespace {
 
-bool bianco(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // Copies a string token that starts at t[i] (a double quote) and returns the index after
 // it; an unclosed string runs to the end and is left for the parser to refuse.
 size_t copiaStringa(std::string_view t, size_t i, std::string& r) {
-    r += t[i++];
-    while (i < t.size()) {
-        const char c = t[i++];
-        r += c;
-        if (c == '\\' && i < t.size())
-            r += t[i++];
-        else if (c == '"')
-            break;
-    }
-    return i;
+    const size_t fine = fineTesto(t, i);
+    r.append(t.substr(i, fine - i));
+    return fine;
 }
 
 std::optional<std::string> togliCommenti(std::string_view t) {
@@ -70,7 +59,7 @@ std::string togliVirgoleFinali(std::string_view t) {
         }
         if (c == ',' && ultimo != '[' && ultimo != '{' && ultimo != ',') {
             size_t j = i + 1;
-            while (j < t.size() && bianco(t[j]))
+            while (j < t.size() && spazio(t[j]))
                 ++j;
             if (j < t.size() && (t[j] == '}' || t[j] == ']')) {
                 ++i;
@@ -78,7 +67,7 @@ std::string togliVirgoleFinali(std::string_view t) {
             }
         }
         r += c;
-        if (!bianco(c)) ultimo = c;
+        if (!spazio(c)) ultimo = c;
         ++i;
     }
     return r;

@@ -101,60 +101,6 @@ bool tabellaVeloce(std::string_view t, std::optional<std::map<std::string, std::
     return true;
 }
 
-// Where the next value starts, from `i` in JSON text already found valid.
-size_t dopoGliSpazi(std::string_view t, size_t i) {
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
-    return i;
-}
-
-// Where the value that starts at `i` ends, in JSON text already found valid.
-size_t fineDelValore(std::string_view t, size_t i) {
-    int profondita = 0;
-    bool inTesto = false;
-    for (; i < t.size(); ++i) {
-        const char c = t[i];
-        if (inTesto) {
-            if (c == '\\') ++i;
-            else if (c == '"') {
-                inTesto = false;
-                if (profondita == 0) return i + 1;
-            }
-        } else if (c == '"') {
-            inTesto = true;
-        } else if (c == '{' || c == '[') {
-            ++profondita;
-        } else if (c == '}' || c == ']') {
-            if (profondita == 0) return i;
-            if (--profondita == 0) return i + 1;
-        } else if (profondita == 0 && (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
-            return i;
-        }
-    }
-    return i;
-}
-
-// Where the value of the last top-level "file" lies, in the text of an object already found
-// valid JSON; nothing when a key is written with escapes (it might spell "file").
-std::optional<std::pair<size_t, size_t>> ultimaTabella(std::string_view t) {
-    std::optional<std::pair<size_t, size_t>> r;
-    size_t i = dopoGliSpazi(t, 0);
-    if (i >= t.size() || t[i] != '{') return std::nullopt;
-    for (i = dopoGliSpazi(t, i + 1); i < t.size() && t[i] == '"'; i = dopoGliSpazi(t, i + 1)) {
-        const size_t fine = t.find('"', i + 1);
-        if (fine == std::string_view::npos) return std::nullopt;
-        const std::string_view chiave = t.substr(i + 1, fine - i - 1);
-        if (chiave.find('\\') != std::string_view::npos) return std::nullopt;
-        i = dopoGliSpazi(t, fine + 1);
-        if (i >= t.size() || t[i] != ':') return std::nullopt;
-        const size_t inizio = dopoGliSpazi(t, i + 1);
-        i = fineDelValore(t, inizio);
-        if (chiave == "file") r = std::make_pair(inizio, i);
-        i = dopoGliSpazi(t, i);
-        if (i >= t.size() || t[i] != ',') break;
-    }
-    return r;
-}
-
 } // namespace
 
 Regole Regole::carica(const std::optional<std::string>& percorso) {
@@ -167,7 +113,7 @@ Regole Regole::carica(const std::optional<std::string>& percorso) {
     // table simdjson took is not built a second time, nor even read: its value is left out
     // of the text (the rest holds any other "file", which nlohmann then skips).
     if (presa)
-        if (const auto v = ultimaTabella(*t)) t->replace(v->first, v->second - v->first, "{}");
+        if (const auto v = Json::valoreDellUltimo(*t, "file")) t->replace(v->first, v->second - v->first, "{}");
     auto j = presa ? Json::analizzaSenza(*t, "file") : Json::analizza(*t);
     if (!j || !j->is_object()) return {};
     Regole r = daJson(*j);

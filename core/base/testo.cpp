@@ -83,9 +83,13 @@ std::string utf8Riparato(std::string bytes) {
     return s8(u(bytes));
 }
 
+bool ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x80; });
+}
+
 std::string nfc(std::string_view s) {
-    // Text all ASCII is its own normal form.
-    if (std::all_of(s.begin(), s.end(), [](unsigned char c) { return c < 0x80; })) return std::string(s);
+    // ASCII text is its own normal form.
+    if (ascii(s)) return std::string(s);
     UErrorCode e = U_ZERO_ERROR;
     icu::UnicodeString t = u(s);
     if (normNfc().isNormalized(t, e) && U_SUCCESS(e)) return std::string(s);

@@ -21,6 +21,8 @@ namespace velmora::Testo {
 // The bytes as UTF-8, each invalid sequence replaced by U+FFFD.
 std::string utf8Riparato(std::string bytes);
 bool utf8Valido(std::string_view s);
+// Every byte ASCII.
+bool ascii(std::string_view s);
 
 // Canonical composition (NFC); equality and keys under canonical equivalence go through it.
 std::string nfc(std::string_view s);

@@ -323,8 +323,7 @@ std::string estensione(std::string_view percorso) {
     size_t punto = nome.rfind('.');
     if (punto == std::string_view::npos) return {};
     std::string e(nome.substr(punto + 1));
-    bool ascii = std::all_of(e.begin(), e.end(), [](unsigned char c) { return c < 0x80; });
-    if (!ascii) return Testo::minuscole(e);
+    if (!Testo::ascii(e)) return Testo::minuscole(e);
     for (char& c : e)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return e;
