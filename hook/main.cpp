@@ -105,6 +105,12 @@ int main(int argc, char** argv) {
             if (!programma.empty() && FineLavoro::staccato(ai, ingresso, programma)) return 0;
         }
 
+        // A check that will touch hundreds of megabytes runs again with huge pages first: on
+        // some machines each page's first touch costs more than the rest of the work.
+        if (secondo != "inizio" && Piattaforma::pagineGrandiDisponibili() &&
+            FineLavoro::controlloGrande(ingresso))
+            Piattaforma::riavviaConPagineGrandi(argv, ingresso, uscita);
+
         risposta = FineLavoro::hook(ai, ingresso, secondo == "inizio");
     } catch (...) {
     }

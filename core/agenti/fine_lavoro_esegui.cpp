@@ -39,6 +39,11 @@ namespace velmora::FineLavoro {
 
 namespace {
 
+// Beyond this many files the checks of a project run one after the other: each holds
+// tens of megabytes for a project of a hundred thousand files, and side by side they would
+// all be held at once.
+constexpr size_t fileInsieme = 50'000;
+
 // What holds for every project of one end of session.
 struct Sessione {
     std::string ai;
@@ -97,21 +102,6 @@ Segnalazioni segnalazioni(const EsitoCoerenza& esito, const std::vector<Misurato
         if (m.fuori) r.insert(Limiti::segnalazione(m));
     for (const auto& s : Marchio::segnalazioni(marchio)) r.insert(s);
     return r;
-}
-
-// Beyond this many files the checks of a project run one after the other: each holds
-// tens of megabytes for a project of a hundred thousand files, and side by side they would
-// all be held at once.
-constexpr size_t fileInsieme = 50'000;
-
-// Whether the last comparison remembered more pairs than fileInsieme: then the walks give
-// back what their threads held, the project's steps run one after the other, and the map is
-// not read ahead to be held through them.
-// Each pair takes at least its two identities in the record.
-bool grandeAllUltimoConfronto(const std::string& progetto) {
-    struct stat st {};
-    constexpr uint64_t perCoppia = 2 * sizeof(Base::Identita);
-    return ::stat(fileLetture(progetto).c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > fileInsieme * perCoppia;
 }
 
 // The approved map, and the length limits of the project with the map's own among them:
@@ -429,6 +419,14 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
 }
 
 } // namespace
+
+// Then the walks also give back what their threads held, and the map is not read ahead to
+// be held through the steps. Each pair takes at least its two identities in the record.
+bool grandeAllUltimoConfronto(const std::string& progetto) {
+    struct stat st {};
+    constexpr uint64_t perCoppia = 2 * sizeof(Base::Identita);
+    return ::stat(fileLetture(progetto).c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > fileInsieme * perCoppia;
+}
 
 void esegui(const std::string& ai, const nlohmann::json& messaggio) {
     Sessione s;

@@ -15,4 +15,8 @@ namespace velmora::FineLavoro {
 // a new "controllo" copy outside Git, and one notification for what is new. Never throws.
 void esegui(const std::string& ai, const nlohmann::json& messaggio);
 
+// Whether the project's last comparison remembered more pairs than the check runs side by
+// side (its record of pairs read tells): the project's steps then run one after the other.
+bool grandeAllUltimoConfronto(const std::string& progetto);
+
 } // namespace velmora::FineLavoro

@@ -110,6 +110,14 @@ void inizioLavoro(const std::string& ai, const nlohmann::json& messaggio) {
     }
 }
 
+bool controlloGrande(const std::string& ingresso) {
+    const std::string cartella = cartellaDellAI(messaggioDa(ingresso));
+    if (AI::domandaDiVelmora(cartella)) return false;
+    for (const auto& p : progettiToccati(cartella))
+        if (grandeAllUltimoConfronto(p.percorso)) return true;
+    return false;
+}
+
 bool fineSessioneCodex(const std::string& ai, const std::string& ingresso) {
     if (ai != "codex") return false;
     auto j = Json::analizza(ingresso);

@@ -39,6 +39,10 @@ std::optional<std::string> sessione(const nlohmann::json& messaggio);
 // a project listed under two references comes once, with the first.
 std::vector<ProgettoToccato> progettiToccati(const std::string& cartella);
 
+// Whether the message is an end of session whose check looks at a project that was large at
+// its last comparison (and not a session the application started).
+bool controlloGrande(const std::string& ingresso);
+
 // Start of a session: a "inizio" copy of every touched project outside Git, logged.
 void inizioLavoro(const std::string& ai, const nlohmann::json& messaggio);
 

@@ -1,11 +1,13 @@
 #include "piattaforma/piattaforma.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +24,13 @@ extern char** environ;
 namespace velmora::Piattaforma {
 
 namespace {
+
+#if defined(__linux__) && defined(__GLIBC__)
+// The allocator's settings, read when a program starts, and the one that has it take huge
+// pages where the system gives them on request.
+constexpr const char* impostazioniAllocatore = "GLIBC_TUNABLES";
+constexpr std::string_view pagineGrandiAllocatore = "glibc.malloc.hugetlb";
+#endif
 
 std::string variabile(const char* nome) {
     const char* v = std::getenv(nome);
@@ -194,6 +203,63 @@ void restituisciMemoria() {
     // Freed blocks of many small records stay with the process otherwise: only the top of
     // the heap is given back on its own.
     ::malloc_trim(0);
+#endif
+}
+
+bool pagineGrandiDisponibili() {
+#if defined(__linux__) && defined(__GLIBC__)
+    if (variabile(impostazioniAllocatore).find(pagineGrandiAllocatore) != std::string::npos) return false;
+    // Given to whoever asks: "always [madvise] never". Given to all, there is nothing to ask.
+    char modo[128] = {};
+    FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "re");
+    if (!f) return false;
+    const size_t n = std::fread(modo, 1, sizeof modo - 1, f);
+    std::fclose(f);
+    return std::string_view(modo, n).find("[madvise]") != std::string_view::npos;
+#else
+    return false;
+#endif
+}
+
+void riavviaConPagineGrandi(char** argv, std::string_view ingresso, int uscita) {
+#if defined(__linux__) && defined(__GLIBC__)
+    // The input was read already: it is handed on in memory.
+    const int messaggio = ::memfd_create("ingresso", MFD_CLOEXEC);
+    if (messaggio < 0) return;
+    size_t scritti = 0;
+    while (scritti < ingresso.size()) {
+        const ssize_t n = ::write(messaggio, ingresso.data() + scritti, ingresso.size() - scritti);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        scritti += static_cast<size_t>(n);
+    }
+    const int ingressoPrima = ::fcntl(0, F_DUPFD_CLOEXEC, 3), uscitaPrima = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+    const char* c = std::getenv(impostazioniAllocatore);
+    const std::optional<std::string> prima = c ? std::optional<std::string>(c) : std::nullopt;
+    const std::string impostazioni =
+        (prima && !prima->empty() ? *prima + ":" : "") + std::string(pagineGrandiAllocatore) + "=1";
+    if (scritti == ingresso.size() && ingressoPrima >= 0 && uscitaPrima >= 0 &&
+        ::lseek(messaggio, 0, SEEK_SET) == 0 && ::dup2(messaggio, 0) == 0 && ::dup2(uscita, 1) == 1 &&
+        ::setenv(impostazioniAllocatore, impostazioni.c_str(), 1) == 0)
+        ::execv("/proc/self/exe", argv);
+    // Not started again: everything as it was.
+    if (prima)
+        ::setenv(impostazioniAllocatore, prima->c_str(), 1);
+    else
+        ::unsetenv(impostazioniAllocatore);
+    if (ingressoPrima >= 0) {
+        ::dup2(ingressoPrima, 0);
+        ::close(ingressoPrima);
+    }
+    if (uscitaPrima >= 0) {
+        ::dup2(uscitaPrima, 1);
+        ::close(uscitaPrima);
+    }
+    ::close(messaggio);
+#else
+    (void)argv;
+    (void)ingresso;
+    (void)uscita;
 #endif
 }
 

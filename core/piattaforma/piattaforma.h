@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -79,6 +80,15 @@ void restituisciMemoria();
 // blocks come and go, and keep the next ones once freed). Nothing where there is no such
 // bound to set.
 void blocchiGrandiASe();
+
+// Whether this process would touch large amounts of memory with fewer faults if it ran
+// again with its allocator taking huge pages (the system gives them to those who ask, and
+// this process does not ask yet). Never so where the allocator has no such setting.
+bool pagineGrandiDisponibili();
+// Runs this program again in place with that setting: the same arguments, `ingresso` as
+// its standard input and `uscita` as its standard output. Returns only when it could
+// not, with the descriptors as they were.
+void riavviaConPagineGrandi(char** argv, std::string_view ingresso, int uscita);
 
 // An item's modification time as the file system gives it (the field's name differs).
 inline const timespec& modificato(const struct stat& st) {

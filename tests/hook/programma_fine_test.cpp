@@ -1,5 +1,6 @@
 // The end of a session as the agents run it: velmora-hook as a process, session after
 // session on the same projects, and what it leaves in the data folder.
+#include "agenti/fine_lavoro_hook.h"
 #include "agenti/ricordo.h"
 #include "banco.h"
 #include "base/copia.h"
@@ -124,4 +125,42 @@ TEST(ProgrammaFine, FineSessioneCodexInSfondo) {
     EXPECT_TRUE(FineLavoro::leggiRicordo(b.conGit));
     for (int i = 0; i < 500 && b.righe().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(b.righe(), Righe{b.fine("codex", b.conGit)});
+}
+
+// A project that was large at its last comparison is checked by the program started again
+// with huge pages where the system gives them: the message and the reply go through it
+// whole, and without that start the check is the same.
+TEST(ProgrammaFine, ProgettoGrandeConLoStessoMessaggio) {
+    Banco b;
+    // Its record of pairs read says large; damaged, it reads as empty.
+    prove::scrivi(FineLavoro::fileLetture(b.senzaGit), std::string(8u << 20, 'x'));
+    const auto messaggio = [](const std::string& cartella) {
+        // Longer than a pipe holds.
+        return json{{"conversation_id", "c1"},
+                    {"workspace_roots", {cartella}},
+                    {"hook_event_name", "stop"},
+                    {"riempitivo", std::string(300000, 'r')}}
+            .dump();
+    };
+    EXPECT_TRUE(FineLavoro::controlloGrande(messaggio(b.senzaGit)));
+    EXPECT_TRUE(FineLavoro::controlloGrande(messaggio(b.progetti)));
+    EXPECT_FALSE(FineLavoro::controlloGrande(messaggio(b.conGit)));
+    EXPECT_FALSE(FineLavoro::controlloGrande(messaggio(b.altrove)));
+    EXPECT_FALSE(FineLavoro::controlloGrande("non è json"));
+
+    for (const char* impostazioni : {"", "glibc.malloc.hugetlb=0"}) {
+        // Each time changed, so that each time it is compared.
+        prove::scrivi(b.senzaGit + "/testo.md", impostazioni);
+        b.amb.imposta("GLIBC_TUNABLES",
+                      *impostazioni ? std::optional<std::string>(impostazioni) : std::nullopt);
+        prove::scrivi(FineLavoro::fileLetture(b.senzaGit), std::string(8u << 20, 'x'));
+        fs::remove(b.log());
+        const auto e = b.avvia({"cursor"}, messaggio(b.senzaGit));
+        EXPECT_EQ(e.codice, 0);
+        EXPECT_EQ(e.uscita, "{}\n");
+        EXPECT_EQ(e.errori, "");
+        EXPECT_EQ(b.righe(), Righe{b.fine("cursor", b.senzaGit)}) << impostazioni;
+    }
+    // The comparison wrote the project's true record: no longer large.
+    EXPECT_FALSE(FineLavoro::controlloGrande(messaggio(b.senzaGit)));
 }
