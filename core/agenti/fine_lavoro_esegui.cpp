@@ -214,11 +214,11 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         Piattaforma::blocchiGrandiASe();
         Base::elencaRestituendo();
         dopo(); // what the work done ahead left behind on its threads
-        // The reference is listed while the new copy is made and the brand check runs
-        // outside Git, where a walk of it is likely and takes long, and in Git while the
-        // brand check ends; the comparison, next, holds that listing anyway.
+        // The reference is listed once the brand scan's readings are folded, the peak of what
+        // it holds: in Git while the brand check ends, outside Git (where a walk of it is
+        // likely) while the map is read and the limits measured. The comparison, next,
+        // holds that listing anyway.
         if (!radice) {
-            elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
             copiaDiControllo(s, p, g);
             g.copie = {};
             dopo();
@@ -238,6 +238,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         }
         marchio.wait();
         dopo();
+        if (!radice) elencoRiferimento = Confronto::elencaInAnticipo(p, t.riferimento);
         laMappa();
         if (!limiti.valid()) limiti = aParte(misura, false);
         limiti.wait();

@@ -64,7 +64,8 @@ bool fuoriDalProgetto(const std::string& file) {
 struct ElencoRiferimento {
     std::vector<std::string> file;
     std::optional<std::string> radice, rel; // the Git root and the reference relative to it
-    // Outside Git, what the walk read of each file (the same order as `file`).
+    // Outside Git, what the walk read of each file, in the same order as `file`, which has
+    // taken their paths.
     std::vector<Base::FileElencato> attributi;
 };
 
@@ -77,7 +78,7 @@ ElencoRiferimento elencoRiferimento(const std::string& R) {
         if (auto a = Base::elencaConAttributi(R)) {
             e.attributi = std::move(*a);
             e.file.reserve(e.attributi.size());
-            for (const auto& f : e.attributi) e.file.push_back(f.relativo);
+            for (auto& f : e.attributi) e.file.push_back(std::move(f.relativo));
         } else {
             e.file = Base::elencaFile(R, {}); // throws what the walk throws
         }
@@ -307,7 +308,9 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
         // One look at every reference file (a Git reference's listing has no attributes):
         // for a large reference the longest part of a pass over unchanged pairs, so it is
         // shared out in slices, each with a side of its own.
-        const Noti notiR = noti(&elenco.attributi);
+        Noti notiR;
+        notiR.reserve(elenco.attributi.size());
+        for (size_t i = 0; i < elenco.attributi.size(); ++i) notiR.emplace(elenco.file[i], &elenco.attributi[i]);
         aFette(L.size(), [&](size_t da, size_t a) {
             std::optional<Lato> proprio;
             Lato& lato = da == 0 ? latoR : proprio.emplace(R, vietate);
