@@ -266,7 +266,10 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // Declared after the comparison's future: should the check end before it is answered,
     // the broken promise ends the comparison before the future waits for it.
     std::promise<bool> cambiato;
-    if (grandePrima) Base::elencaRestituendo();
+    if (grandePrima) {
+        Base::elencaRestituendo();
+        Piattaforma::blocchiGrandiASe();
+    }
     if (radice && primaConfrontava(prima)) {
         elencoGit = aParte([&] {
             return Base::elencaConAttributi(Base::reale(p), [&](const std::string&) {
