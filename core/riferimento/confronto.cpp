@@ -276,7 +276,9 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
         }
     }
 
-    std::stable_sort(L.begin(), L.end(), [](const auto& a, const auto& b) { return Base::ordinePython(a, b); });
+    // Git lists in that order already.
+    const auto perNome = [](const auto& a, const auto& b) { return Base::ordinePython(a, b); };
+    if (!std::is_sorted(L.begin(), L.end(), perNome)) std::stable_sort(L.begin(), L.end(), perNome);
     // An index in the middle of a merge lists a path once per stage.
     L.erase(std::unique(L.begin(), L.end()), L.end());
 
@@ -296,6 +298,9 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
         for (const auto& f : *elenco) n.emplace(f.relativo, &f);
         return n;
     };
+    // The project's listing, when it is there already, is indexed meanwhile too.
+    auto notiPrima = std::async(o.attendiElenco ? std::launch::deferred : std::launch::async,
+                                [&] { return noti(o.elencoDerivato); });
     auto noto = [](const Noti& n, const std::string& f) -> const Base::FileElencato* {
         auto it = n.find(f);
         return it == n.end() ? nullptr : it->second;
@@ -318,7 +323,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
         });
     }
     LettureConfronto lette = lettePrima.get();
-    Noti notiP = noti(o.attendiElenco ? o.attendiElenco() : o.elencoDerivato);
+    Noti notiP = o.attendiElenco ? noti(o.attendiElenco()) : notiPrima.get();
     // Taken before any file is read: what changes from now on is read next time.
     const int64_t inizio = Base::istanteNs();
     // Each pair is judged on its own, so they are shared out in slices like the reference's
