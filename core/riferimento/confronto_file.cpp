@@ -20,7 +20,8 @@ int Lato::apri(const std::string& relativo) const { return albero_.apri(relativo
 
 Voce Lato::guarda(const std::string& relativo, const Base::FileElencato* noto) {
     Voce v;
-    std::string p = percorso(relativo);
+    // The path is made only when something is asked of it.
+    std::string p;
     bool collegamento = false;
     if (noto && noto->letto && noto->regolare && !noto->collegamento) {
         v.esiste = v.regolare = true;
@@ -28,6 +29,7 @@ Voce Lato::guarda(const std::string& relativo, const Base::FileElencato* noto) {
         v.identita = noto->identita;
     } else {
         struct stat st {};
+        p = percorso(relativo);
         if (::lstat(p.c_str(), &st) != 0) return v;
         collegamento = S_ISLNK(st.st_mode);
         if (collegamento && ::stat(p.c_str(), &st) != 0) return v; // a broken link is no file
@@ -38,6 +40,7 @@ Voce Lato::guarda(const std::string& relativo, const Base::FileElencato* noto) {
         v.identita = Base::Identita::di(st);
     }
     if (!vietate_.vuota() && !v.cartella) {
+        if (p.empty()) p = percorso(relativo);
         std::string reale;
         if (collegamento) {
             reale = Base::reale(p);
