@@ -214,10 +214,10 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         Piattaforma::blocchiGrandiASe();
         Base::elencaRestituendo();
         dopo(); // what the work done ahead left behind on its threads
-        // The reference is listed once the brand scan's readings are folded, the peak of what
-        // it holds: in Git while the brand check ends, outside Git (where a walk of it is
-        // likely) while the map is read and the limits measured. The comparison, next,
-        // holds that listing anyway.
+        // The reference is listed only once the brand scan's readings are folded, the peak of
+        // what it holds: in Git while the brand check ends, outside Git (where a walk of it is
+        // likely) after the brand check, while the map is read and the limits measured. The
+        // comparison, next, holds that listing anyway.
         if (!radice) {
             copiaDiControllo(s, p, g);
             g.copie = {};
@@ -424,8 +424,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
 
 } // namespace
 
-// Then the walks also give back what their threads held, and the map is not read ahead to
-// be held through the steps. Each pair takes at least its two identities in the record.
+// A large project's walks also give back what their threads held, and its map is not held
+// through the steps before the comparison. Each pair takes at least its two identities in
+// the record.
 bool grandeAllUltimoConfronto(const std::string& progetto) {
     struct stat st {};
     constexpr uint64_t perCoppia = 2 * sizeof(Base::Identita);

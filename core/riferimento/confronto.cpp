@@ -291,11 +291,14 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     ora.riserva(L.size());
     // What the listings read of each path.
     using Noti = std::unordered_map<std::string_view, const Base::FileElencato*>;
-    auto noti = [](const std::vector<Base::FileElencato>* elenco) {
+    // The paths are the listing's own, or those of `percorsi` in the same order.
+    auto noti = [](const std::vector<Base::FileElencato>* elenco,
+                   const std::vector<std::string>* percorsi = nullptr) {
         Noti n;
         if (!elenco) return n;
         n.reserve(elenco->size());
-        for (const auto& f : *elenco) n.emplace(f.relativo, &f);
+        for (size_t i = 0; i < elenco->size(); ++i)
+            n.emplace(percorsi ? (*percorsi)[i] : (*elenco)[i].relativo, &(*elenco)[i]);
         return n;
     };
     // The project's listing, when it is there already, is indexed meanwhile too.
@@ -313,9 +316,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
         // One look at every reference file (a Git reference's listing has no attributes):
         // for a large reference the longest part of a pass over unchanged pairs, so it is
         // shared out in slices, each with a side of its own.
-        Noti notiR;
-        notiR.reserve(elenco.attributi.size());
-        for (size_t i = 0; i < elenco.attributi.size(); ++i) notiR.emplace(elenco.file[i], &elenco.attributi[i]);
+        const Noti notiR = noti(&elenco.attributi, &elenco.file);
         aFette(L.size(), [&](size_t da, size_t a) {
             std::optional<Lato> proprio;
             Lato& lato = da == 0 ? latoR : proprio.emplace(R, vietate);
