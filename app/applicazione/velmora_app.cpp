@@ -2,6 +2,7 @@
 
 #include "applicazione/delegato_app.h"
 #include "applicazione/istanza_unica.h"
+#include "applicazione/traduzioni_qt.h"
 #include "base/lingua.h"
 #include "pannello/aggiornamenti.h"
 #include "pannello/icona_barra.h"
@@ -202,6 +203,7 @@ int programma(int argc, char** argv) {
     // Windows are kept when closed; only the panel's quit command ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
     Stile::applicaTema();
+    caricaTraduzioniQt();
 
     int codice = 0;
     {

@@ -15,6 +15,7 @@
 #include "pannello/scritta.h"
 #include "pannello/simbolo_velmora.h"
 #include "pannello/stile.h"
+#include "piattaforma/parole.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -91,11 +92,9 @@ std::vector<Punto> puntiBenvenuto() {
 }
 
 std::string notaBenvenuto() {
-    return L("Velmora legge e basta: non corregge niente e non manda i tuoi file a nessuno. Le password non "
-             "escono mai "
-             "dal Mac.",
-             "Velmora only reads: it changes nothing and sends your files to nobody. Passwords never leave "
-             "your Mac.");
+    return L("Velmora legge e basta: non corregge niente e non manda i tuoi file a nessuno. ",
+             "Velmora only reads: it changes nothing and sends your files to nobody. ") +
+           L(Piattaforma::parola(Piattaforma::Parola::passwordRestano));
 }
 
 std::string titoloAI() {
@@ -103,16 +102,11 @@ std::string titoloAI() {
 }
 
 std::string testoAI() {
-    return L(
-        "Ho cercato le AI di questo Mac e ho acceso quelle che ho trovato. Premendo il pulsante, Velmora si "
-        "collega a ciascuna: prima salva una copia delle sue impostazioni, poi aggiunge solo la sua voce, "
-        "senza "
-        "toccare il resto.",
-        "I looked for the AIs on this Mac and switched on the ones I found. When you press the button, "
-        "Velmora "
-        "connects to each one: first it saves a copy of its settings, then it adds only its own entry, "
-        "without "
-        "touching anything else.");
+    return L(Piattaforma::parola(Piattaforma::Parola::aiCercate)) +
+           L(" Premendo il pulsante, Velmora si collega a ciascuna: prima salva una copia delle sue impostazioni, "
+             "poi aggiunge solo la sua voce, senza toccare il resto.",
+             " When you press the button, Velmora connects to each one: first it saves a copy of its settings, "
+             "then it adds only its own entry, without touching anything else.");
 }
 
 std::string titoloProgetti() {
@@ -177,9 +171,8 @@ std::string titoloFatto() {
 
 std::vector<Punto> puntiFatto() {
     return {
-        {"velmora", L("Velmora è nella barra dei menu,", "Velmora is in the menu bar,"),
-         L("in alto a destra: lì vedi i progetti e cosa controllare.",
-           "at the top right: there you see your projects and what to check.")},
+        {"velmora", L(Piattaforma::parola(Piattaforma::Parola::doveVelmora)),
+         L(Piattaforma::parola(Piattaforma::Parola::doveVelmoraSpiega))},
         {"gearshape", L("Nelle Impostazioni", "In Settings"),
          L("scegli l'AI che dà i giudizi, colleghi altre AI, aggiungi riferimenti e cartelle da non aprire "
            "mai.",
@@ -197,9 +190,7 @@ std::string aggiornamenti() {
 }
 
 std::string accensione() {
-    return L(
-        "Apri Velmora quando accendi il Mac (così l'icona resta nella barra in alto anche dopo un riavvio)",
-        "Open Velmora when you start your Mac (so the icon stays in the menu bar after a restart)");
+    return L(Piattaforma::parola(Piattaforma::Parola::accensioneSpiegata));
 }
 
 } // namespace TestiBenvenuto
