@@ -92,7 +92,7 @@ void FinestraPannello::paintEvent(QPaintEvent* e) {
     if (!popup_) return;
     // Without a frame of its own the popup needs an edge against a window of the same colour.
     QPainter p(this);
-    p.setPen(palette().color(QPalette::Mid));
+    p.setPen(Stile::bordo().per(this));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

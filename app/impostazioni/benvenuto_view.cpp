@@ -202,6 +202,9 @@ namespace {
 // The wizard's own text size: every text that sets none of its own.
 constexpr double testo = 14;
 constexpr double titoloPasso = 20;
+// Around the content on every side. The scroll area reaches the window's right edge, so
+// its bar stands in this margin, clear of the rows.
+constexpr int margine = 28;
 
 Scritta* aCapo(const std::string& t, double punti = testo, Colore colore = Stile::primario()) {
     auto* s = new Scritta(t, punti, QFont::Normal, std::move(colore));
@@ -219,7 +222,7 @@ Scritta* titolo(const std::string& t) {
 QWidget* colonna(const std::vector<QWidget*>& parti) {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins(0, 0, margine, 0);
     l->setSpacing(14);
     for (QWidget* p : parti)
         l->addWidget(p);
@@ -307,11 +310,11 @@ BenvenutoView::BenvenutoView(Procedura& p, std::function<void()> chiudi, QWidget
     : QWidget(parent), procedura_(p), chiudi_(std::move(chiudi)) {
     setFont(Stile::carattere(testo));
     auto* radice = new QVBoxLayout(this);
-    radice->setContentsMargins(28, 28, 28, 28);
+    radice->setContentsMargins(margine, margine, 0, margine);
     radice->setSpacing(0);
 
     auto* testata = new QHBoxLayout;
-    testata->setContentsMargins(0, 0, 0, 18);
+    testata->setContentsMargins(0, 0, margine, 18);
     testata->setSpacing(8);
     const auto titoli = T::titoli();
     for (size_t i = 0; i < titoli.size(); ++i) {
@@ -334,12 +337,13 @@ BenvenutoView::BenvenutoView(Procedura& p, std::function<void()> chiudi, QWidget
 
     bloccoMessaggio_ = new QWidget;
     auto* m = new QVBoxLayout(bloccoMessaggio_);
-    m->setContentsMargins(0, 0, 0, 10);
+    m->setContentsMargins(0, 0, margine, 10);
     messaggio_ = aCapo("", testo, Stile::rosso());
     m->addWidget(messaggio_);
     radice->addWidget(bloccoMessaggio_);
 
     auto* pulsanti = new QHBoxLayout;
+    pulsanti->setContentsMargins(0, 0, margine, 0);
     indietro_ = new QPushButton(QString::fromStdString(T::indietro()));
     indietro_->setFont(Stile::carattere(testo));
     connect(indietro_, &QPushButton::clicked, this,

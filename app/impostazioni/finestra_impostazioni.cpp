@@ -311,7 +311,7 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
              new SezioneFinestra(T::titoloMaiAprire(),
                                  blocco({aCapo(T::spiegaMaiAprire()), maiAprireParte_, riga({aggiungiMai})}, 10)),
              new SezioneFinestra(TestiAltriTool::titolo(), altriTool_),
-             new SezioneFinestra(T::aggiornamenti(), new SezioneAggiornamenti(&aggiornamenti)),
+             new SezioneFinestra(T::aggiornamenti(), new SezioneAggiornamenti(&aggiornamenti, testo)),
              new SezioneFinestra(T::titoloAvvio(), blocco({casellaAvvio_, testoErroreAvvio_}, 6)),
              new SezioneFinestra(T::guida(), riga({guida_, rifai_})),
              new SezioneFinestra(T::disinstallare(), blocco({aCapo(T::spiegaDisinstalla()), riga({disinstalla_})}, 10)),
@@ -323,7 +323,7 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setWidget(contenuto_);
     auto* l = colonna(this, 0);
     l->addWidget(area);

@@ -20,7 +20,6 @@
 #include "pannello/tempo_fa.h"
 
 #include <QCoreApplication>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
@@ -280,11 +279,10 @@ QWidget* MenuView::faiErrore() {
 QWidget* MenuView::faiComandi() {
     auto* w = new QWidget;
     auto* l = colonna(w, spaziatura);
-    auto* linea = new QFrame;
-    linea->setFrameShape(QFrame::HLine);
-    linea->setFrameShadow(QFrame::Plain);
+    // The divider above the commands, in the colour of the controls' frames.
+    auto* linea = new Riquadro(Stile::bordo(), 0);
+    linea->setObjectName(QStringLiteral("divisore"));
     linea->setFixedHeight(1);
-    linea->setStyleSheet(QStringLiteral("color: palette(mid);"));
     l->addWidget(linea);
     auto* elenco = new QWidget;
     auto* e = colonna(elenco, 2);

@@ -3,7 +3,10 @@
 // and pictures of it in both themes.
 
 #include "aiuto.h"
+#include "misura.h"
 #include "agenti/collega.h"
+#include "applicazione/delegato_app.h"
+#include "applicazione/velmora_app.h"
 #include "base/impostazioni.h"
 #include "pannello/aggiornamenti.h"
 #include "pannello/app_delegate.h"
@@ -392,6 +395,8 @@ void fotografa(const std::string& lingua) {
             const QImage img(QString::fromStdString(nome));
             EXPECT_EQ(img.width(), 460);
             EXPECT_EQ(img.height(), std::max(200, vista.height()));
+            // The divider, the secondary line, the subtitles and the quit text.
+            EXPECT_GE(prove::controllaContrasti(&vista, img, nome), vuoto ? 3 : 6);
             for (auto* s : vista.findChildren<Scritta*>())
                 if (s->isVisibleTo(&vista) && s != vista.testoErrore()) {
                     EXPECT_FALSE(s->tagliata()) << s->text().toStdString();
