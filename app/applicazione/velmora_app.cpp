@@ -156,7 +156,12 @@ VelmoraApp::VelmoraApp(DelegatoApp& delegato, StatoApp& stato, Aggiornamenti& ag
 }
 
 void VelmoraApp::cercaVassoio() {
-    if (!vassoioDisponibile_()) return;
+    if (!vassoioDisponibile_()) {
+        // A desktop's panel comes within the first minutes after login; a desktop without a
+        // tray is asked less often from then on.
+        if (++ricerche_ == 60) attesaVassoio_->setInterval(30000);
+        return;
+    }
     attesaVassoio_->stop();
     mettiNelVassoio();
 }

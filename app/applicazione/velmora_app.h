@@ -67,8 +67,8 @@ class VelmoraApp : public QObject {
 
     // Makes the tray icon when the desktop has a tray, and the panel. Without a tray the
     // panel is a window, and whether a tray has come (a desktop's panel that starts after
-    // Velmora at login) is asked again every few seconds: then the icon goes into it and
-    // the panel becomes its popup.
+    // Velmora at login) is asked again every 2 seconds, after two minutes every 30: then the
+    // icon goes into it and the panel becomes its popup.
     VelmoraApp(DelegatoApp& delegato, StatoApp& stato, Aggiornamenti& aggiornamenti,
                VassoioDisponibile vassoioDisponibile = {});
     ~VelmoraApp() override;
@@ -97,6 +97,7 @@ class VelmoraApp : public QObject {
     VassoioDisponibile vassoioDisponibile_;
     QSystemTrayIcon* vassoio_ = nullptr;
     QTimer* attesaVassoio_ = nullptr;
+    int ricerche_ = 0; // times a tray was looked for in vain
     std::unique_ptr<FinestraPannello> finestra_;
 };
 
