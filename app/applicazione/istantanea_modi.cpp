@@ -146,8 +146,8 @@ void iconaConPuntino(const std::string& cartella) {
         bool scuro;
         double bianco;
     };
-    // The template icon and the dot take their colours from the application's palette: each
-    // theme lends it its own while its pictures are drawn.
+    // The dot takes its colour from the application's palette: each theme lends it its own
+    // while its pictures are drawn.
     const QPalette prima = QApplication::palette();
     for (const Tema t : {Tema{"chiara", false, 0.93}, Tema{"scura", true, 0.16}}) {
         const QPalette paletta = Stile::paletta(t.scuro);

@@ -2,6 +2,7 @@
 
 #include "applicazione/delegato_app.h"
 #include "applicazione/istanza_unica.h"
+#include "applicazione/traduzioni_qt.h"
 #include "base/lingua.h"
 #include "pannello/aggiornamenti.h"
 #include "pannello/icona_barra.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,6 +49,7 @@ FinestraPannello::FinestraPannello(StatoApp& stato, Aggiornamenti& aggiornamenti
     // The window is as large as the panel, and follows it as cards come and go.
     l->setSizeConstraint(QLayout::SetFixedSize);
     pannello_ = new MenuView(stato, aggiornamenti);
+    pannello_->impostaInFinestra(!popup);
     l->addWidget(pannello_);
     // The popup makes way for what the command opens (a window, a picker, an alert).
     connect(pannello_, &MenuView::sceltaFatta, this, [this] {
@@ -82,8 +85,20 @@ void FinestraPannello::hideEvent(QHideEvent* e) {
 
 void FinestraPannello::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    if (!isVisible()) return;
     // A panel that grows stays beside its icon and on the screen.
-    if (popup_ && isVisible()) posiziona();
+    if (popup_)
+        posiziona();
+    else
+        tieniSulloSchermo();
+}
+
+void FinestraPannello::tieniSulloSchermo() {
+    const QRect area = areaUtile(frameGeometry().center());
+    QRect cornice = frameGeometry();
+    if (cornice.bottom() > area.bottom()) cornice.moveBottom(area.bottom());
+    if (cornice.top() < area.top()) cornice.moveTop(area.top());
+    if (cornice.topLeft() != frameGeometry().topLeft()) move(cornice.topLeft());
 }
 
 void FinestraPannello::paintEvent(QPaintEvent* e) {
@@ -91,7 +106,7 @@ void FinestraPannello::paintEvent(QPaintEvent* e) {
     if (!popup_) return;
     // Without a frame of its own the popup needs an edge against a window of the same colour.
     QPainter p(this);
-    p.setPen(palette().color(QPalette::Mid));
+    p.setPen(Stile::bordo().per(this));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
@@ -114,13 +129,47 @@ void FinestraPannello::posiziona() {
     move(r.topLeft());
 }
 
-VelmoraApp::VelmoraApp(DelegatoApp& delegato, StatoApp& stato, Aggiornamenti& aggiornamenti)
-    : delegato_(delegato), stato_(stato), aggiornamenti_(aggiornamenti) {
+VelmoraApp::VelmoraApp(DelegatoApp& delegato, StatoApp& stato, Aggiornamenti& aggiornamenti,
+                       VassoioDisponibile vassoioDisponibile)
+    : delegato_(delegato), stato_(stato), aggiornamenti_(aggiornamenti),
+      vassoioDisponibile_(std::move(vassoioDisponibile)) {
+    if (!vassoioDisponibile_) vassoioDisponibile_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     // A command-line run puts nothing on the desktop, not even for a moment.
-    const bool vassoio =
-        QSystemTrayIcon::isSystemTrayAvailable() && !DelegatoApp::modoRigaDiComando(argomentiProgramma());
-    finestra_ = std::make_unique<FinestraPannello>(stato_, aggiornamenti_, vassoio);
-    if (!vassoio) return;
+    if (DelegatoApp::modoRigaDiComando(argomentiProgramma())) {
+        finestra_ = std::make_unique<FinestraPannello>(stato_, aggiornamenti_, false);
+        return;
+    }
+    connect(&stato_, &StatoApp::schedeCambiato, this, &VelmoraApp::aggiornaIcona);
+    connect(&stato_, &StatoApp::collegateCambiato, this, &VelmoraApp::aggiornaIcona);
+    connect(&aggiornamenti_, &Aggiornamenti::versioneDisponibileCambiato, this, &VelmoraApp::aggiornaIcona);
+    // The update dot is drawn in the theme's accent.
+    qApp->installEventFilter(this);
+    if (vassoioDisponibile_()) {
+        mettiNelVassoio();
+        return;
+    }
+    finestra_ = std::make_unique<FinestraPannello>(stato_, aggiornamenti_, false);
+    attesaVassoio_ = new QTimer(this);
+    attesaVassoio_->setInterval(2000);
+    connect(attesaVassoio_, &QTimer::timeout, this, &VelmoraApp::cercaVassoio);
+    attesaVassoio_->start();
+}
+
+void VelmoraApp::cercaVassoio() {
+    if (!vassoioDisponibile_()) {
+        // A desktop's panel comes within the first minutes after login; a desktop without a
+        // tray is asked less often from then on.
+        if (++ricerche_ == 60) attesaVassoio_->setInterval(30000);
+        return;
+    }
+    attesaVassoio_->stop();
+    mettiNelVassoio();
+}
+
+void VelmoraApp::mettiNelVassoio() {
+    // The window that stood in for the tray gives way to the popup.
+    if (finestra_) finestra_->hide();
+    finestra_ = std::make_unique<FinestraPannello>(stato_, aggiornamenti_, true);
     vassoio_ = new QSystemTrayIcon(this);
     connect(vassoio_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::MiddleClick) return;
@@ -131,11 +180,6 @@ VelmoraApp::VelmoraApp(DelegatoApp& delegato, StatoApp& stato, Aggiornamenti& ag
             finestra_->apri(vassoio_->geometry());
         }
     });
-    connect(&stato_, &StatoApp::schedeCambiato, this, &VelmoraApp::aggiornaIcona);
-    connect(&stato_, &StatoApp::collegateCambiato, this, &VelmoraApp::aggiornaIcona);
-    connect(&aggiornamenti_, &Aggiornamenti::versioneDisponibileCambiato, this, &VelmoraApp::aggiornaIcona);
-    // The plain icon is drawn in the theme's text colour.
-    qApp->installEventFilter(this);
     aggiornaIcona();
     vassoio_->show();
 }
@@ -202,6 +246,7 @@ int programma(int argc, char** argv) {
     // Windows are kept when closed; only the panel's quit command ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
     Stile::applicaTema();
+    caricaTraduzioniQt();
 
     int codice = 0;
     {

@@ -9,11 +9,13 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QSystemTrayIcon;
+class QTimer;
 
 namespace velmora {
 
@@ -23,7 +25,8 @@ class MenuView;
 class StatoApp;
 
 // The panel's host: a frameless popup that closes when it loses the focus, or an ordinary
-// window titled "Velmora". Its height follows the panel's.
+// window titled "Velmora". Its height follows the panel's, within the screen's usable
+// height (less a window's title bar and margin for the window).
 class FinestraPannello : public QWidget {
     Q_OBJECT
 
@@ -45,6 +48,8 @@ class FinestraPannello : public QWidget {
 
   private:
     void posiziona();
+    // Moves the window up or down so that it lies on its screen's usable area.
+    void tieniSulloSchermo();
 
     MenuView* pannello_;
     bool popup_;
@@ -56,8 +61,16 @@ class VelmoraApp : public QObject {
     Q_OBJECT
 
   public:
-    // Makes the tray icon when the desktop has a tray, and the panel.
-    VelmoraApp(DelegatoApp& delegato, StatoApp& stato, Aggiornamenti& aggiornamenti);
+    // Whether the desktop has a tray now; QSystemTrayIcon::isSystemTrayAvailable() unless
+    // given (tests give theirs).
+    using VassoioDisponibile = std::function<bool()>;
+
+    // Makes the tray icon when the desktop has a tray, and the panel. Without a tray the
+    // panel is a window, and whether a tray has come (a desktop's panel that starts after
+    // Velmora at login) is asked again every 2 seconds, after two minutes every 30: then the
+    // icon goes into it and the panel becomes its popup.
+    VelmoraApp(DelegatoApp& delegato, StatoApp& stato, Aggiornamenti& aggiornamenti,
+               VassoioDisponibile vassoioDisponibile = {});
     ~VelmoraApp() override;
 
     // Shows the panel as the window it is where there is no tray; then the delegate's
@@ -74,11 +87,17 @@ class VelmoraApp : public QObject {
 
   private:
     void aggiornaIcona();
+    // The icon into the tray, the panel into a popup under it.
+    void mettiNelVassoio();
+    void cercaVassoio();
 
     DelegatoApp& delegato_;
     StatoApp& stato_;
     Aggiornamenti& aggiornamenti_;
+    VassoioDisponibile vassoioDisponibile_;
     QSystemTrayIcon* vassoio_ = nullptr;
+    QTimer* attesaVassoio_ = nullptr;
+    int ricerche_ = 0; // times a tray was looked for in vain
     std::unique_ptr<FinestraPannello> finestra_;
 };
 

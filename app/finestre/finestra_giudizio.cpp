@@ -223,7 +223,7 @@ void FinestraGiudizio::ridisegna() {
         scorre_ = areaCheScorre(r);
         scorre_->setObjectName(QStringLiteral("risultato"));
         scorre_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scorre_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scorre_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scorre_->viewport()->setAutoFillBackground(false);
         schermo_ = scorre_;
         if (posizione) {

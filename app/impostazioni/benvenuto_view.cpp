@@ -15,6 +15,7 @@
 #include "pannello/scritta.h"
 #include "pannello/simbolo_velmora.h"
 #include "pannello/stile.h"
+#include "piattaforma/parole.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -91,11 +92,9 @@ std::vector<Punto> puntiBenvenuto() {
 }
 
 std::string notaBenvenuto() {
-    return L("Velmora legge e basta: non corregge niente e non manda i tuoi file a nessuno. Le password non "
-             "escono mai "
-             "dal Mac.",
-             "Velmora only reads: it changes nothing and sends your files to nobody. Passwords never leave "
-             "your Mac.");
+    return L("Velmora legge e basta: non corregge niente e non manda i tuoi file a nessuno. ",
+             "Velmora only reads: it changes nothing and sends your files to nobody. ") +
+           L(Piattaforma::parola(Piattaforma::Parola::passwordRestano));
 }
 
 std::string titoloAI() {
@@ -103,16 +102,11 @@ std::string titoloAI() {
 }
 
 std::string testoAI() {
-    return L(
-        "Ho cercato le AI di questo Mac e ho acceso quelle che ho trovato. Premendo il pulsante, Velmora si "
-        "collega a ciascuna: prima salva una copia delle sue impostazioni, poi aggiunge solo la sua voce, "
-        "senza "
-        "toccare il resto.",
-        "I looked for the AIs on this Mac and switched on the ones I found. When you press the button, "
-        "Velmora "
-        "connects to each one: first it saves a copy of its settings, then it adds only its own entry, "
-        "without "
-        "touching anything else.");
+    return L(Piattaforma::parola(Piattaforma::Parola::aiCercate)) +
+           L(" Premendo il pulsante, Velmora si collega a ciascuna: prima salva una copia delle sue impostazioni, "
+             "poi aggiunge solo la sua voce, senza toccare il resto.",
+             " When you press the button, Velmora connects to each one: first it saves a copy of its settings, "
+             "then it adds only its own entry, without touching anything else.");
 }
 
 std::string titoloProgetti() {
@@ -177,9 +171,8 @@ std::string titoloFatto() {
 
 std::vector<Punto> puntiFatto() {
     return {
-        {"velmora", L("Velmora è nella barra dei menu,", "Velmora is in the menu bar,"),
-         L("in alto a destra: lì vedi i progetti e cosa controllare.",
-           "at the top right: there you see your projects and what to check.")},
+        {"velmora", L(Piattaforma::parola(Piattaforma::Parola::doveVelmora)),
+         L(Piattaforma::parola(Piattaforma::Parola::doveVelmoraSpiega))},
         {"gearshape", L("Nelle Impostazioni", "In Settings"),
          L("scegli l'AI che dà i giudizi, colleghi altre AI, aggiungi riferimenti e cartelle da non aprire "
            "mai.",
@@ -197,9 +190,7 @@ std::string aggiornamenti() {
 }
 
 std::string accensione() {
-    return L(
-        "Apri Velmora quando accendi il Mac (così l'icona resta nella barra in alto anche dopo un riavvio)",
-        "Open Velmora when you start your Mac (so the icon stays in the menu bar after a restart)");
+    return L(Piattaforma::parola(Piattaforma::Parola::accensioneSpiegata));
 }
 
 } // namespace TestiBenvenuto
@@ -211,6 +202,9 @@ namespace {
 // The wizard's own text size: every text that sets none of its own.
 constexpr double testo = 14;
 constexpr double titoloPasso = 20;
+// Around the content on every side. The scroll area reaches the window's right edge, so
+// its bar stands in this margin, clear of the rows.
+constexpr int margine = 28;
 
 Scritta* aCapo(const std::string& t, double punti = testo, Colore colore = Stile::primario()) {
     auto* s = new Scritta(t, punti, QFont::Normal, std::move(colore));
@@ -228,7 +222,7 @@ Scritta* titolo(const std::string& t) {
 QWidget* colonna(const std::vector<QWidget*>& parti) {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
+    l->setContentsMargins(0, 0, margine, 0);
     l->setSpacing(14);
     for (QWidget* p : parti)
         l->addWidget(p);
@@ -316,11 +310,11 @@ BenvenutoView::BenvenutoView(Procedura& p, std::function<void()> chiudi, QWidget
     : QWidget(parent), procedura_(p), chiudi_(std::move(chiudi)) {
     setFont(Stile::carattere(testo));
     auto* radice = new QVBoxLayout(this);
-    radice->setContentsMargins(28, 28, 28, 28);
+    radice->setContentsMargins(margine, margine, 0, margine);
     radice->setSpacing(0);
 
     auto* testata = new QHBoxLayout;
-    testata->setContentsMargins(0, 0, 0, 18);
+    testata->setContentsMargins(0, 0, margine, 18);
     testata->setSpacing(8);
     const auto titoli = T::titoli();
     for (size_t i = 0; i < titoli.size(); ++i) {
@@ -343,12 +337,13 @@ BenvenutoView::BenvenutoView(Procedura& p, std::function<void()> chiudi, QWidget
 
     bloccoMessaggio_ = new QWidget;
     auto* m = new QVBoxLayout(bloccoMessaggio_);
-    m->setContentsMargins(0, 0, 0, 10);
+    m->setContentsMargins(0, 0, margine, 10);
     messaggio_ = aCapo("", testo, Stile::rosso());
     m->addWidget(messaggio_);
     radice->addWidget(bloccoMessaggio_);
 
     auto* pulsanti = new QHBoxLayout;
+    pulsanti->setContentsMargins(0, 0, margine, 0);
     indietro_ = new QPushButton(QString::fromStdString(T::indietro()));
     indietro_->setFont(Stile::carattere(testo));
     connect(indietro_, &QPushButton::clicked, this,

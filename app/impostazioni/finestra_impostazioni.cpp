@@ -29,6 +29,7 @@
 #include "pannello/sezione_finestra.h"
 #include "pannello/stato_app.h"
 #include "pannello/stile.h"
+#include "piattaforma/parole.h"
 #include "piattaforma/piattaforma.h"
 
 #include <QCheckBox>
@@ -111,7 +112,7 @@ std::string cartellaInesistente(const std::string& percorso) {
            percorso;
 }
 std::string titoloAvvio() { return L("Avvio", "Startup"); }
-std::string accensione() { return L("Apri Velmora quando accendi il Mac", "Open Velmora when you start your Mac"); }
+std::string accensione() { return L(Piattaforma::parola(Piattaforma::Parola::accensione)); }
 std::string avvioFallito(const std::string& errore) {
     return L("Non ci sono riuscito: ", "That didn't work: ") + errore;
 }
@@ -121,10 +122,9 @@ std::string apriGuida() { return L("Apri la guida", "Open the guide"); }
 std::string rifaiProcedura() { return L("Rifai la procedura guidata", "Run the setup guide again"); }
 std::string disinstallare() { return L("Disinstallare", "Uninstall"); }
 std::string spiegaDisinstalla() {
-    return L("Scollega Velmora da tutte le AI, che tornano come prima, e mette l'app nel Cestino. Usa questo "
-             "pulsante: se trascini l'app nel Cestino, le AI continuano a cercarla a fine lavoro.",
-             "Disconnects Velmora from every AI, which go back to how they were, and moves the app to the Trash. "
-             "Use this button: if you drag the app to the Trash, the AIs keep looking for it at the end of work.");
+    return L("Scollega Velmora da tutte le AI, che tornano come prima, e mette l'app nel Cestino. ",
+             "Disconnects Velmora from every AI, which go back to how they were, and moves the app to the Trash. ") +
+           L(Piattaforma::parola(Piattaforma::Parola::disinstallaComeSi));
 }
 std::string disinstalla() { return L("Scollega e disinstalla…", "Disconnect and uninstall…"); }
 } // namespace TestiImpostazioni
@@ -311,7 +311,7 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
              new SezioneFinestra(T::titoloMaiAprire(),
                                  blocco({aCapo(T::spiegaMaiAprire()), maiAprireParte_, riga({aggiungiMai})}, 10)),
              new SezioneFinestra(TestiAltriTool::titolo(), altriTool_),
-             new SezioneFinestra(T::aggiornamenti(), new SezioneAggiornamenti(&aggiornamenti)),
+             new SezioneFinestra(T::aggiornamenti(), new SezioneAggiornamenti(&aggiornamenti, testo)),
              new SezioneFinestra(T::titoloAvvio(), blocco({casellaAvvio_, testoErroreAvvio_}, 6)),
              new SezioneFinestra(T::guida(), riga({guida_, rifai_})),
              new SezioneFinestra(T::disinstallare(), blocco({aCapo(T::spiegaDisinstalla()), riga({disinstalla_})}, 10)),
@@ -323,7 +323,7 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setWidget(contenuto_);
     auto* l = colonna(this, 0);
     l->addWidget(area);

@@ -7,6 +7,7 @@
 #include "impostazioni/scelta_cartella.h"
 #include "pannello/pubblica.h"
 #include "pannello/stato_app.h"
+#include "piattaforma/parole.h"
 #include "piattaforma/piattaforma.h"
 #include "riferimento/archivio.h"
 #include "riferimento/coerenza.h"
@@ -59,10 +60,9 @@ std::string esitoProva(size_t progetti, size_t daControllare) {
                  "No project to check: you can add them later in Settings.");
     // No singular form: one project reads "1 progetti" as well.
     const std::string n = std::to_string(progetti), m = std::to_string(daControllare);
-    return L("Ho controllato " + n + " progetti, senza AI e senza modificare niente: " + m +
-                 " cose da controllare. Le trovi nel pannello di Velmora, in alto nella barra dei menu.",
-             "I checked " + n + " projects, without AI and without changing anything: " + m +
-                 " things to check. You'll find them in Velmora's panel, in the menu bar at the top.");
+    return L("Ho controllato " + n + " progetti, senza AI e senza modificare niente: " + m + " cose da controllare. ",
+             "I checked " + n + " projects, without AI and without changing anything: " + m + " things to check. ") +
+           L(Piattaforma::parola(Piattaforma::Parola::doveRisultati));
 }
 
 } // namespace TestiProcedura

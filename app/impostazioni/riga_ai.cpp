@@ -6,6 +6,7 @@
 #include "pannello/etichetta.h"
 #include "pannello/scritta.h"
 #include "piattaforma/applicazioni.h"
+#include "piattaforma/parole.h"
 #include "piattaforma/piattaforma.h"
 
 #include <QCheckBox>
@@ -96,8 +97,9 @@ std::string RigaAI::ricontrolla() {
 }
 
 std::string RigaAI::testoNonInstallata() {
-    return L("Non c'è su questo Mac. Se la installi più avanti, la colleghi dalle Impostazioni.",
-             "It isn't on this Mac. If you install it later, connect it from Settings.");
+    return L(Piattaforma::parola(Piattaforma::Parola::nonQui)) +
+           L(" Se la installi più avanti, la colleghi dalle Impostazioni.",
+             " If you install it later, connect it from Settings.");
 }
 
 RigaAI::RigaAI(InfoAI info, Scelta scelta, Procedura& procedura, Servizi servizi, QWidget* parent)

@@ -20,10 +20,10 @@
 #include "pannello/tempo_fa.h"
 
 #include <QCoreApplication>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -138,6 +138,11 @@ RigaProgetto::RigaProgetto(const SchedaProgetto& scheda, QWidget* parent) : QAbs
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void RigaProgetto::aggiornaTempo() {
+    sottotitolo_->impostaTesto(T::sottotitolo(scheda_));
+    setToolTip(QString::fromStdString(T::aiutoRiga(scheda_)));
+}
+
 std::string RigaProgetto::conteggio() const {
     return etichetta_ ? static_cast<Etichetta*>(etichetta_)->testo().toStdString() : std::string();
 }
@@ -171,6 +176,10 @@ std::vector<RigaProgetto*> SezioneProgetti::righe() const {
     for (int i = 0; i < elenco_->layout()->count(); ++i)
         if (auto* riga = qobject_cast<RigaProgetto*>(elenco_->layout()->itemAt(i)->widget())) r.push_back(riga);
     return r;
+}
+
+void SezioneProgetti::aggiornaTempi() {
+    for (RigaProgetto* r : righe()) r->aggiornaTempo();
 }
 
 void SezioneProgetti::mostra() {
@@ -231,6 +240,10 @@ MenuView::MenuView(StatoApp& stato, Aggiornamenti& aggiornamenti, std::function<
     for (auto segnale : {&StatoApp::schedeCambiato, &StatoApp::collegateCambiato, &StatoApp::inControlloCambiato,
                          &StatoApp::erroreCambiato})
         connect(&stato_, segnale, this, &MenuView::aggiorna);
+    // "checked just now" would otherwise stay until a card changes.
+    orologio_ = new QTimer(this);
+    orologio_->setInterval(60 * 1000);
+    connect(orologio_, &QTimer::timeout, progetti_, &SezioneProgetti::aggiornaTempi);
     aggiorna();
     ricalcolaLimite();
 }
@@ -280,11 +293,10 @@ QWidget* MenuView::faiErrore() {
 QWidget* MenuView::faiComandi() {
     auto* w = new QWidget;
     auto* l = colonna(w, spaziatura);
-    auto* linea = new QFrame;
-    linea->setFrameShape(QFrame::HLine);
-    linea->setFrameShadow(QFrame::Plain);
+    // The divider above the commands, in the colour of the controls' frames.
+    auto* linea = new Riquadro(Stile::bordo(), 0);
+    linea->setObjectName(QStringLiteral("divisore"));
     linea->setFixedHeight(1);
-    linea->setStyleSheet(QStringLiteral("color: palette(mid);"));
     l->addWidget(linea);
     auto* elenco = new QWidget;
     auto* e = colonna(elenco, 2);
@@ -303,7 +315,8 @@ QWidget* MenuView::faiComandi() {
     const std::string testi[] = {T::controllaDiNuovo(false), T::canone(), T::limiti(), T::impostazioni(),
                                  T::guida(), T::aggiornamenti(), T::esci()};
     for (size_t i = 0; i < std::size(voci); ++i) {
-        comandi_.push_back(new Pulsante(testi[i], voci[i].first, dopoScelta(voci[i].second)));
+        // "Check again" opens nothing: the panel stays to show the check and its results.
+        comandi_.push_back(new Pulsante(testi[i], voci[i].first, i == 0 ? voci[i].second : dopoScelta(voci[i].second)));
         e->addWidget(comandi_.back());
     }
     comandi_.back()->setToolTip(QString::fromStdString(T::testoUscita()));
@@ -342,13 +355,26 @@ void MenuView::aggiorna() {
 void MenuView::ricalcolaLimite() {
     const double utile = Schermo::altezzaUtile();
     uscita_->setVisible(utile >= 760);
-    scorre_->impostaLimite(limitePannello(fisse_, utile, Schermo::foto(), Schermo::prova().has_value()));
+    const double alto = inFinestra_ ? Schermo::altezzaFinestra(utile) : utile;
+    scorre_->impostaLimite(limitePannello(fisse_, alto, Schermo::foto(), Schermo::prova().has_value()));
+}
+
+void MenuView::impostaInFinestra(bool inFinestra) {
+    inFinestra_ = inFinestra;
+    ricalcolaLimite();
 }
 
 void MenuView::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     // The screen it opens on may not be the one it was laid out for.
     ricalcolaLimite();
+    progetti_->aggiornaTempi();
+    orologio_->start();
+}
+
+void MenuView::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    orologio_->stop();
 }
 
 } // namespace velmora

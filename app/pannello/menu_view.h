@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class QTimer;
 class QVBoxLayout;
 
 namespace velmora {
@@ -75,6 +76,8 @@ class RigaProgetto : public QAbstractButton {
     const std::string& simbolo() const { return simbolo_; }
     Scritta* sottotitolo() const { return sottotitolo_; }
     std::string conteggio() const;
+    // Counts the subtitle's relative time again, from now.
+    void aggiornaTempo();
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -95,6 +98,8 @@ class SezioneProgetti : public QWidget {
 
     std::vector<RigaProgetto*> righe() const;
     Scritta* vuota() const { return vuota_; }
+    // Every row's relative time counted again, from now.
+    void aggiornaTempi();
 
   signals:
     // A row was pressed, before its project's window opens.
@@ -134,14 +139,21 @@ class MenuView : public QWidget {
 
     // Sizes the scrolling part for the screen as it is now.
     void ricalcolaLimite();
+    // The panel stands in an ordinary window (no tray): the window's title bar and margin
+    // come off the usable height, as for every other window.
+    void impostaInFinestra(bool inFinestra);
+    // Counts the rows' relative times again every minute while the panel is shown.
+    QTimer* orologio() const { return orologio_; }
 
   signals:
-    // A command or a row was chosen, before its action runs: the tray's popup closes on it,
-    // so that the windows and dialogs the action opens are not covered or blocked by it.
+    // A row, or a command that opens another window or quits, was chosen, before its action
+    // runs: the tray's popup closes on it, so that the windows and dialogs the action opens
+    // are not covered or blocked by it. "Check again" keeps the panel open, to be watched.
     void sceltaFatta();
 
   protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
   private:
     QWidget* faiIntestazione();
@@ -156,6 +168,8 @@ class MenuView : public QWidget {
     Aggiornamenti& aggiornamenti_;
     std::function<void()> esci_;
     double fisse_ = 0;
+    bool inFinestra_ = false;
+    QTimer* orologio_;
     AltezzaFissa* altezzaFissa_;
     SimboloVelmora* simbolo_;
     Scritta* titolo_;

@@ -10,20 +10,20 @@
 
 namespace velmora {
 
-SezioneAggiornamenti::SezioneAggiornamenti(Aggiornamenti* aggiornamenti, QWidget* parent)
+SezioneAggiornamenti::SezioneAggiornamenti(Aggiornamenti* aggiornamenti, double punti, QWidget* parent)
     : QWidget(parent), aggiornamenti_(aggiornamenti ? *aggiornamenti : Aggiornamenti::shared()),
       automatico_(aggiornamenti_.controlloAutomatico()) {
     interruttore_ = new QCheckBox(QString::fromStdString(Aggiornamenti::voceSezione()));
-    interruttore_->setFont(Stile::carattere(Stile::Testo::corpo));
+    interruttore_->setFont(Stile::carattere(punti));
     interruttore_->setChecked(automatico_);
     connect(interruttore_, &QCheckBox::toggled, this, [this](bool acceso) {
         automatico_ = acceso;
         aggiornamenti_.impostaControlloAutomatico(acceso);
     });
-    spiegazione_ = new Scritta(Aggiornamenti::spiegazioneSezione(), Stile::Testo::corpo, QFont::Normal,
-                               Stile::secondario());
+    spiegazione_ = new Scritta(Aggiornamenti::spiegazioneSezione(), punti, QFont::Normal, Stile::secondario());
     spiegazione_->aCapo();
     controlla_ = new QPushButton(QString::fromStdString(Aggiornamenti::pulsanteSezione()));
+    controlla_->setFont(Stile::carattere(punti));
     connect(controlla_, &QPushButton::clicked, this, [this] { aggiornamenti_.controllaOra(); });
 
     auto* l = new QVBoxLayout(this);

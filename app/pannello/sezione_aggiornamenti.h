@@ -2,6 +2,8 @@
 // The Updates section of the settings window: the daily-check switch, what a check sends
 // (nothing personal) and a button to check now. The window gives it its frame and title.
 
+#include "pannello/stile.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -16,8 +18,10 @@ class SezioneAggiornamenti : public QWidget {
     Q_OBJECT
 
   public:
-    // The switch starts from the checks' own setting as it is now.
-    explicit SezioneAggiornamenti(Aggiornamenti* aggiornamenti = nullptr, QWidget* parent = nullptr);
+    // The switch starts from the checks' own setting as it is now. Its texts are set at
+    // `punti`, the size of the window's own texts.
+    explicit SezioneAggiornamenti(Aggiornamenti* aggiornamenti = nullptr, double punti = Stile::Testo::corpo,
+                                  QWidget* parent = nullptr);
 
     bool automatico() const { return automatico_; }
     QCheckBox* interruttore() const { return interruttore_; }

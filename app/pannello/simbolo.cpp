@@ -2,7 +2,6 @@
 
 #include "pannello/stile.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -99,7 +98,9 @@ QIcon iconaVelmora(bool attenzione, double punti) {
 #if defined(__APPLE__)
     return immagineVelmora(punti, Qt::black, true);
 #else
-    return immagineVelmora(punti, QGuiApplication::palette().color(QPalette::WindowText), true);
+    // Trays here draw the icon as it is, on a light panel or a dark one, whatever the
+    // application's own theme.
+    return immagineVelmora(punti, Stile::iconaVassoio(), false);
 #endif
 }
 

@@ -21,8 +21,9 @@ QImage simboloVelmora(int pixel, const QColor& colore);
 QIcon immagineVelmora(double punti, const QColor& colore = Qt::black, bool modello = true);
 
 // The 18-point tray icon: in attention, the symbol in Stile::iconaAttenzione, drawn as it
-// is; otherwise a template, drawn in the text colour of the application's theme (macOS
-// tints its template black itself). Larger pictures of it ask for more points.
+// is; otherwise on macOS a black template that the menu bar tints, and on Linux the symbol
+// in Stile::iconaVassoio, which reads on light and dark trays alike. Larger pictures of it
+// ask for more points.
 QIcon iconaVelmora(bool attenzione, double punti = 18);
 
 // The application's own icon, for the desktop's menus and its windows: the symbol in white on

@@ -1,10 +1,15 @@
 #include "pannello/stile.h"
 
+#include "pannello/stile_controlli.h"
+
 #include <QApplication>
 #include <QFontDatabase>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -27,8 +32,42 @@ Colore Colore::conOpacita(double opacita) const {
     return c;
 }
 
+Colore Colore::almeno(double rapporto) const {
+    Colore c = *this;
+    c.almeno_ = rapporto;
+    return c;
+}
+
+namespace {
+
+QColor misto(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(static_cast<float>(a.redF() * (1 - t) + b.redF() * t),
+                            static_cast<float>(a.greenF() * (1 - t) + b.greenF() * t),
+                            static_cast<float>(a.blueF() * (1 - t) + b.blueF() * t));
+}
+
+// The nearest colour on the way from `c` to the text colour that stands `rapporto`:1 on
+// the window and on its strongest tint.
+QColor conContrasto(const QColor& c, const QPalette& palette, double rapporto) {
+    const QColor testo = palette.color(QPalette::WindowText), finestra = palette.color(QPalette::Window);
+    const QColor tinta = misto(finestra, testo, 0.12);
+    auto basta = [&](const QColor& x) {
+        return std::min(Stile::contrasto(x, finestra), Stile::contrasto(x, tinta)) >= rapporto;
+    };
+    if (basta(c)) return c;
+    double poco = 0, tanto = 1;
+    for (int i = 0; i < 20; ++i) {
+        const double t = (poco + tanto) / 2;
+        (basta(misto(c, testo, t)) ? tanto : poco) = t;
+    }
+    return misto(c, testo, tanto);
+}
+
+} // namespace
+
 QColor Colore::per(const QPalette& palette) const {
     QColor c = ruolo_ ? palette.color(gruppo_, *ruolo_) : Stile::scuro(palette) ? scuro_ : chiaro_;
+    if (almeno_ > 0) c = conContrasto(c, palette, almeno_);
     c.setAlphaF(static_cast<float>(c.alphaF() * opacita_));
     return c;
 }
@@ -61,9 +100,21 @@ const Colore& rosso() {
 
 QColor iconaAttenzione() { return QColor(192, 95, 0); }
 
+QColor iconaVassoio() { return QColor(133, 133, 133); }
+
 Colore primario() { return Colore::ruolo(QPalette::WindowText); }
-Colore secondario() { return Colore::ruolo(QPalette::PlaceholderText); }
-Colore terziario() { return Colore::ruolo(QPalette::WindowText, QPalette::Disabled); }
+Colore secondario() { return Colore::ruolo(QPalette::PlaceholderText).almeno(4.6); }
+Colore terziario() { return Colore::ruolo(QPalette::WindowText, QPalette::Disabled).almeno(3.1); }
+Colore bordo() { return Colore::ruolo(QPalette::Mid).almeno(3.1); }
+
+double contrasto(const QColor& a, const QColor& b) {
+    auto luminanza = [](const QColor& c) {
+        auto lineare = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lineare(c.redF()) + 0.7152 * lineare(c.greenF()) + 0.0722 * lineare(c.blueF());
+    };
+    const double la = luminanza(a), lb = luminanza(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 bool scuro(const QPalette& palette) { return palette.color(QPalette::Window).lightnessF() < 0.5; }
 
@@ -77,13 +128,15 @@ std::optional<bool> temaForzato() {
 }
 
 QPalette paletta(bool scuro) {
+    // Secondary texts stand at least 4.6:1, tertiary (disabled) ones and frames at least
+    // 3.1:1 on the window and on the tints the kit lays under them.
     struct Valori {
-        QColor finestra, testo, base, alternata, pulsante, secondario, spento, link;
+        QColor finestra, testo, base, alternata, pulsante, secondario, spento, bordo, link;
     };
-    const Valori v = scuro ? Valori{{38, 38, 40},    {235, 235, 235}, {30, 30, 31},    {46, 46, 48},
-                                    {62, 62, 65},    {152, 152, 157}, {98, 98, 102},   {165, 180, 252}}
-                           : Valori{{236, 236, 236}, {29, 29, 31},    {255, 255, 255}, {245, 245, 245},
-                                    {250, 250, 250}, {112, 112, 116}, {172, 172, 176}, {67, 56, 202}};
+    const Valori v = scuro ? Valori{{38, 38, 40},    {235, 235, 235}, {30, 30, 31},    {46, 46, 48},    {62, 62, 65},
+                                    {170, 170, 174}, {138, 138, 142}, {142, 142, 146}, {165, 180, 252}}
+                           : Valori{{236, 236, 236}, {29, 29, 31},    {255, 255, 255}, {245, 245, 245}, {250, 250, 250},
+                                    {89, 89, 93},    {116, 116, 120}, {112, 112, 116}, {67, 56, 202}};
     // The two-colour constructor derives the bevel shades (light, mid, dark, shadow).
     QPalette p(v.pulsante, v.finestra);
     for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -93,6 +146,7 @@ QPalette paletta(bool scuro) {
         p.setColor(g, QPalette::Base, v.base);
         p.setColor(g, QPalette::AlternateBase, v.alternata);
         p.setColor(g, QPalette::PlaceholderText, spento ? v.spento : v.secondario);
+        p.setColor(g, QPalette::Mid, v.bordo);
         p.setColor(g, QPalette::Highlight, QColor(79, 70, 229));
         p.setColor(g, QPalette::HighlightedText, Qt::white);
         p.setColor(g, QPalette::Link, v.link);
@@ -106,9 +160,14 @@ QPalette paletta(bool scuro) {
 
 void applicaTema() {
     const auto t = temaForzato();
-    if (!t) return;
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(paletta(*t));
+    if (t) {
+        QApplication::setStyle(stileControlli(QStyleFactory::create(QStringLiteral("Fusion"))));
+        QApplication::setPalette(paletta(*t));
+        return;
+    }
+    // Another desktop's own style draws its controls as that desktop wants them.
+    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0)
+        QApplication::setStyle(stileControlli(QStyleFactory::create(QStringLiteral("Fusion"))));
 }
 
 QFont carattere(double punti, QFont::Weight peso) {

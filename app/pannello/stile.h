@@ -27,6 +27,11 @@ class Colore {
 
     // The same colour at `opacita` times its own opacity.
     Colore conOpacita(double opacita) const;
+    // The same colour, or one moved towards the palette's text colour as far as needed, so
+    // that it stands at least `rapporto`:1 against the window colour and against the
+    // strongest tint the kit lays under texts (the text colour at 12% over the window).
+    // A palette of the desktop's own may have paler secondary texts than ours.
+    Colore almeno(double rapporto) const;
     QColor per(const QPalette& palette) const;
     // Against the widget's palette.
     QColor per(const QWidget* widget) const;
@@ -39,6 +44,7 @@ class Colore {
     std::optional<QPalette::ColorRole> ruolo_;
     QPalette::ColorGroup gruppo_ = QPalette::Active;
     double opacita_ = 1;
+    double almeno_ = 0;
 };
 
 namespace Stile {
@@ -55,12 +61,23 @@ const Colore& arancio();
 const Colore& rosso();
 // The tray icon when it calls for attention; one value for both themes.
 QColor iconaAttenzione();
+// The plain tray icon where the tray does not tint it (Linux): a grey at least 3:1 against
+// a white tray and against a dark one (#303030), whatever the application's theme.
+QColor iconaVassoio();
 
-// The label colours of the palette: primary text, secondary (the placeholder text) and
-// tertiary (disabled text).
+// The label colours of the palette: primary text, secondary (the placeholder text, at
+// least 4.6:1 on the window and the kit's tints) and tertiary (disabled text, at least
+// 3.1:1 there).
 Colore primario();
 Colore secondario();
 Colore terziario();
+// Frames of controls and dividers (the palette's mid colour), at least 3.1:1 against what
+// they stand on.
+Colore bordo();
+
+// The contrast ratio of two colours as WCAG 2 computes it from their sRGB values (their
+// opacity is not looked at): from 1 (the same) to 21 (black on white).
+double contrasto(const QColor& a, const QColor& b);
 
 // A palette is dark when its window colour is darker than middle grey.
 bool scuro(const QPalette& palette);
@@ -70,7 +87,8 @@ std::optional<bool> temaForzato();
 // The complete light or dark palette of the application.
 QPalette paletta(bool scuro);
 // Applies the forced theme, if any, to the whole application (its own style, so the
-// platform's theme cannot mix its colours in). Call after creating the application.
+// platform's theme cannot mix its colours in), and the kit's way of drawing controls over
+// Qt's own Fusion style, whenever that is the style. Call after creating the application.
 void applicaTema();
 
 // Text styles, as point sizes on a desktop whose interface font is 13 points; carattere()

@@ -8,6 +8,7 @@
 #include "base/percorsi.h"
 #include "base/testo.h"
 #include "piattaforma/piattaforma.h"
+#include "piattaforma/parole.h"
 #include "piattaforma/programmi_ai.h"
 
 #include <chrono>
@@ -111,7 +112,9 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
     const std::string n = nome(ai);
     const auto trovati = programmi();
     const auto programma = trovati.find(ai);
-    if (programma == trovati.end()) return fallita(n + " non è installato su questo Mac");
+    // The runner's messages are Italian in both interface languages.
+    if (programma == trovati.end())
+        return fallita(n + " " + std::string(Piattaforma::parola(Piattaforma::Parola::nonInstallato).it));
 
     const std::string cartella = lavoro();
     File::creaCartelle(cartella);

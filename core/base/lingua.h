@@ -1,6 +1,8 @@
 #pragma once
 // The interface language, decided once per process.
 
+#include "piattaforma/parole.h"
+
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,8 @@ namespace velmora {
 inline std::string L(std::string_view it, std::string_view en) {
     return std::string(Lingua::italiano() ? it : en);
 }
+
+// A sentence of the desktop's own words (the platform layer's).
+inline std::string L(Piattaforma::Coppia c) { return L(c.it, c.en); }
 
 } // namespace velmora

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 #endif
 
 namespace velmora::Piattaforma {
@@ -28,29 +26,10 @@ std::optional<std::string> variabile(const char* nome) {
 
 #if defined(__APPLE__)
 
-// An Info.plist is small; anything larger, or anything that is not a regular file (a
-// pipe would block), is not one.
-std::optional<std::string> leggiPiccolo(const std::string& percorso) {
-    constexpr off_t massimo = 1 << 20;
-    int fd = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<std::string> r;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= massimo) {
-        std::string b;
-        char buf[16384];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0 && b.size() <= static_cast<size_t>(massimo))
-            b.append(buf, static_cast<size_t>(n));
-        if (n == 0) r = std::move(b);
-    }
-    ::close(fd);
-    return r;
-}
-
 // "CFBundleIdentifier" of a property-list dictionary (XML or binary); absent otherwise.
 std::optional<std::string> identificatoreBundle(const std::string& app) {
-    auto byte = leggiPiccolo(app + "/Contents/Info.plist");
+    // An Info.plist is small; anything larger is not one.
+    auto byte = leggiPiccolo(app + "/Contents/Info.plist", 1 << 20);
     if (!byte) return std::nullopt;
     CFDataRef dati = CFDataCreate(kCFAllocatorDefault, reinterpret_cast<const UInt8*>(byte->data()),
                                   static_cast<CFIndex>(byte->size()));

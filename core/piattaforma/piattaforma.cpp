@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -49,6 +50,22 @@ std::string baseXdg(const char* nome, const char* dopoCasa) {
 bool eseguibileRegolare(const std::string& percorso) {
     struct stat st {};
     return ::stat(percorso.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(percorso.c_str(), X_OK) == 0;
+}
+
+std::optional<std::string> leggiPiccolo(const std::string& percorso, size_t massimo) {
+    int fd = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> r;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= massimo) {
+        std::string b;
+        char buf[16384];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0 && b.size() <= massimo) b.append(buf, static_cast<size_t>(n));
+        if (n == 0 && b.size() <= massimo) r = std::move(b);
+    }
+    ::close(fd);
+    return r;
 }
 
 std::string casa() {

@@ -17,7 +17,10 @@ const char* programmaClaudeDesktop();
 
 // The fixed candidates of one runner id ("claude", "codex", "gemini", "cursor") in the
 // order they are tried, after the desktop application's Claude Code; empty for other ids.
-// Home-relative ones follow the home folder of the moment.
+// Home-relative ones follow the home folder of the moment. On Linux, after the agent's own
+// places: ~/.npm-global/bin, the bin of ~/.npmrc's prefix, nvm's Node.js versions (newest
+// first), ~/.volta/bin, ~/.bun/bin, ~/.local/share/pnpm, /home/linuxbrew/.linuxbrew/bin,
+// /usr/local/bin, /usr/bin and /snap/bin.
 std::vector<std::string> candidatiAI(const std::string& ai);
 
 // The longest single argument a started program may receive, in bytes with its final

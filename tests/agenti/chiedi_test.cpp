@@ -2,6 +2,7 @@
 #include "finto_agente.h"
 
 #include "base/lingua.h"
+#include "piattaforma/parole.h"
 #include "piattaforma/programmi_ai.h"
 
 #include <cmath>
@@ -14,6 +15,9 @@ using prove::ConFintoAgente;
 namespace {
 
 class Chiedi : public ConFintoAgente {};
+
+// What follows an agent's name when it has no program (the platform's words).
+const std::string nonInstallato(Piattaforma::parola(Piattaforma::Parola::nonInstallato).it);
 
 std::string usoFinito(const std::string& nome) {
     return "Hai finito l'uso compreso nel tuo abbonamento di " + nome +
@@ -114,7 +118,7 @@ TEST_F(Chiedi, TempoScaduto) {
 TEST_F(Chiedi, NonInstallatoONonPartito) {
     // An id outside the runner's table, such as the hook's "antigravity", has no program.
     auto r = AI::chiedi("antigravity", "domanda");
-    EXPECT_EQ(r.errore, "antigravity non è installato su questo Mac");
+    EXPECT_EQ(r.errore, "antigravity " + nonInstallato);
     EXPECT_EQ(r.testo, "");
     EXPECT_EQ(r.secondi, 0);
     EXPECT_TRUE(AI::comando("antigravity", "domanda").empty());
@@ -134,7 +138,7 @@ TEST_F(Chiedi, NonInstallatoONonPartito) {
     const auto trovati = AI::programmi();
     for (const auto& [ai, nome] : AI::nomi()) {
         if (trovati.count(ai)) continue; // installed on this machine
-        EXPECT_EQ(AI::chiedi(ai, "domanda").errore, nome + " non è installato su questo Mac");
+        EXPECT_EQ(AI::chiedi(ai, "domanda").errore, nome + " " + nonInstallato);
     }
     EXPECT_EQ(avvio(), nullptr);
 }

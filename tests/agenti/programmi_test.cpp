@@ -77,3 +77,49 @@ TEST_F(Programmi, CandidatiFissi) {
         for (const auto& c : Piattaforma::candidatiAI(ai)) EXPECT_EQ(c.front(), '/') << c;
     EXPECT_TRUE(Piattaforma::candidatiAI("antigravity").empty());
 }
+
+#if !defined(__APPLE__)
+// The usual Linux ways of installing an agent, each found through a stand-in program: every
+// place is tried after those before it, so each one installed (from the last home place
+// up) becomes the agent's program while the later ones are still there. nvm's versions
+// count as numbers: v20.10.0 before v20.9.0 and v9.11.2.
+TEST_F(Programmi, PostiDiLinux) {
+    const std::string h = amb.casa();
+    for (const auto& [ai, programma] : prove::programmiAgenti) std::filesystem::remove(cartellaProgrammi() + "/" + programma);
+    // A comment, a relative prefix and an earlier one: the last valid line counts.
+    prove::scrivi(h + "/.npmrc", "; impostazioni\nprefix=/vecchio\ncolor=false\n prefix = \"~/strumenti/npm\" \n");
+    const struct {
+        const char* come;
+        std::vector<std::string> cartelle; // where the stand-in goes; the first is expected
+    } posti[] = {
+        {"pnpm", {h + "/.local/share/pnpm"}},
+        {"Bun", {h + "/.bun/bin"}},
+        {"Volta", {h + "/.volta/bin"}},
+        {"nvm", {h + "/.nvm/versions/node/v20.10.0/bin", h + "/.nvm/versions/node/v9.11.2/bin",
+                 h + "/.nvm/versions/node/v20.9.0/bin"}},
+        {"the prefix of ~/.npmrc", {h + "/strumenti/npm/bin"}},
+        {"npm's user prefix", {h + "/.npm-global/bin"}},
+        {"the user's own folder", {h + "/.local/bin"}},
+    };
+    for (const auto& p : posti) {
+        SCOPED_TRACE(p.come);
+        for (const auto& [ai, programma] : prove::programmiAgenti)
+            for (const auto& c : p.cartelle) crea(c + "/" + programma);
+        const auto trovati = AI::programmi();
+        for (const auto& [ai, programma] : prove::programmiAgenti)
+            EXPECT_EQ(trovati.count(ai) ? trovati.at(ai) : "", p.cartelle.front() + "/" + programma) << ai;
+    }
+
+    // The system's places come last, Homebrew's first among them and snaps at the end;
+    // only absolute paths, no PATH.
+    for (const auto& [ai, programma] : prove::programmiAgenti) {
+        const auto c = Piattaforma::candidatiAI(ai);
+        ASSERT_GE(c.size(), 4u);
+        EXPECT_EQ(std::vector<std::string>(c.end() - 4, c.end()),
+                  (std::vector<std::string>{"/home/linuxbrew/.linuxbrew/bin/" + programma, "/usr/local/bin/" + programma,
+                                            "/usr/bin/" + programma, "/snap/bin/" + programma}));
+    }
+    prove::scrivi(h + "/.npmrc", "prefix=strumenti\n");
+    for (const auto& c : Piattaforma::candidatiAI("claude")) EXPECT_EQ(c.front(), '/') << c;
+}
+#endif

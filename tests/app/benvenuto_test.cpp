@@ -15,6 +15,7 @@
 #include "impostazioni/procedura.h"
 #include "impostazioni/riga_ai.h"
 #include "info_ai.h"
+#include "misura.h"
 #include "pannello/avvio.h"
 #include "pannello/istantanea.h"
 #include "pannello/pulsante_principale.h"
@@ -30,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <deque>
 #include <filesystem>
@@ -360,6 +362,7 @@ void foto(const std::string& lingua) {
             const QImage img = Istantanea::immagine(w, larghezza, altezza);
             // Nothing drawn wider than the picture.
             EXPECT_LE(w->minimumSizeHint().width(), larghezza) << nome;
+            prove::controllaContrasti(w, img, nome + suffisso);
             if (cartella)
                 Istantanea::foto(w, larghezza, std::string(cartella) + "/" + nome + suffisso, altezza);
             return img;
@@ -379,6 +382,18 @@ void foto(const std::string& lingua) {
             }
             p.impostaPasso(passo);
             scatta(&vista, 640, "procedura-" + nome, 640);
+            if (passo == 1) {
+                // The rows scroll at this height: the bar stands at the window's edge, 28 points
+                // clear of them, as the left edge is.
+                const QScrollBar* barra = vista.findChild<QScrollArea*>()->verticalScrollBar();
+                EXPECT_TRUE(barra->isVisibleTo(&vista));
+                const int sinistra = barra->mapTo(&vista, QPoint()).x();
+                EXPECT_EQ(sinistra + barra->width(), vista.width());
+                for (auto* r : vista.findChildren<RigaAI*>()) {
+                    EXPECT_EQ(r->mapTo(&vista, QPoint()).x(), 28);
+                    EXPECT_EQ(sinistra - (r->mapTo(&vista, QPoint()).x() + r->width()), 28);
+                }
+            }
         }
         p.impostaPasso(1);
         p.impostaMessaggio(TestiProcedura::nonCollegate({Collega::NonLette({"claude"}).descrizione()}));

@@ -16,6 +16,7 @@
 #include "impostazioni/procedura.h"
 #include "impostazioni/riga_ai.h"
 #include "info_ai.h"
+#include "misura.h"
 #include "pannello/aggiornamenti.h"
 #include "pannello/app_delegate.h"
 #include "pannello/avvio.h"
@@ -489,8 +490,10 @@ void foto(const std::string& lingua) {
         Stile::applicaTema();
         const std::string suffisso = "-" + lingua + "-" + tema + ".png";
         auto scatta = [&](QWidget* w, int larghezza, const std::string& nome, std::optional<double> altezza) {
-            Istantanea::immagine(w, larghezza, altezza);
+            const QImage img = Istantanea::immagine(w, larghezza, altezza);
             EXPECT_LE(w->minimumSizeHint().width(), larghezza) << nome;
+            // Check boxes, buttons, the picker and the secondary and tertiary texts.
+            EXPECT_GT(prove::controllaContrasti(w, img, nome + suffisso), 0);
             if (cartella) Istantanea::foto(w, larghezza, std::string(cartella) + "/" + nome + suffisso, altezza);
         };
         auto* finestra = new FinestraImpostazioni(*b.stato, b.aggiornamenti, b.procedura.get());

@@ -8,6 +8,7 @@
 #include "agenti/ricordo.h"
 #include "aiuto.h"
 #include "delegato_finto.h"
+#include "misura.h"
 #include "base/fine_lavoro_base.h"
 #include "base/impostazioni.h"
 #include "finestre/giudizio_ai.h"
@@ -440,6 +441,19 @@ void foto(const std::string& lingua) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(f.area()->horizontalScrollBar()->isVisibleTo(&f));
     EXPECT_GT(f.area()->horizontalScrollBar()->maximum(), 0);
+
+    // The reason fields' borders, the buttons' frames and the secondary texts, measured on
+    // the window's picture in both themes.
+    for (const char* tema : {"chiaro", "scuro"}) {
+        setenv("VELMORA_FOTO_TEMA", tema, 1);
+        Stile::applicaTema();
+        b.imposta(schedaConTutto());
+        b.aggiorna();
+        f.resize(720, 1000);
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        EXPECT_GT(prove::controllaContrasti(&f, f.grab().toImage(), std::string("progetto-") + tema), 3);
+    }
+    unsetenv("VELMORA_FOTO_TEMA");
 
     const char* cartella = std::getenv("VELMORA_FOTO_CARTELLA");
     if (!cartella) return;

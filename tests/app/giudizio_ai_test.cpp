@@ -12,6 +12,7 @@
 #include "base/impostazioni.h"
 #include "base/json.h"
 #include "opinioni/testo.h"
+#include "piattaforma/parole.h"
 #include "pannello/stato_app.h"
 #include "riferimento/archivio.h"
 #include "riferimento/limiti.h"
@@ -263,7 +264,7 @@ TEST_F(Opinione, OgniFallimentoDellAgente) {
     g->impostaAi("antigravity");
     g->chiedi();
     aspetta(*g);
-    EXPECT_EQ(g->messaggio(), "antigravity non è installato su questo Mac");
+    EXPECT_EQ(g->messaggio(), "antigravity " + std::string(Piattaforma::parola(Piattaforma::Parola::nonInstallato).it));
     EXPECT_EQ(g->secondi(), 0);
     fs::remove(cartellaProgrammi() + "/agy");
     prove::scrivi(cartellaProgrammi() + "/agy", "#!/percorso/che/non/esiste\n");

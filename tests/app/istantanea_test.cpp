@@ -346,7 +346,12 @@ TEST(Istantanea, IconaConPuntino) {
             // The dot's middle, in the top right corner of the 144-pixel icon at (24, 24).
             const int d = static_cast<int>(0.34 * 144);
             EXPECT_EQ(img.pixelColor(24 + 144 - d / 2, 24 + d / 2), Stile::nsColore().per(Stile::paletta(scuro)));
+#if defined(__APPLE__)
             const QColor simbolo = attenzione ? Stile::iconaAttenzione() : Stile::paletta(scuro).color(QPalette::WindowText);
+#else
+            // The plain icon keeps one grey that reads on light and dark trays alike.
+            const QColor simbolo = attenzione ? Stile::iconaAttenzione() : Stile::iconaVassoio();
+#endif
             int inChiostro = 0;
             for (int y = 24; y < 168; ++y)
                 for (int x = 24; x < 168 - d; ++x)

@@ -1,6 +1,8 @@
 // The application's tests run on Qt's offscreen platform: no display needed, and every
 // picture comes out the same on any machine.
 
+#include "pannello/stile.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,5 +17,7 @@ int main(int argc, char** argv) {
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // Controls are drawn as in the program.
+    velmora::Stile::applicaTema();
     return RUN_ALL_TESTS();
 }

@@ -3,7 +3,10 @@
 // and pictures of it in both themes.
 
 #include "aiuto.h"
+#include "misura.h"
 #include "agenti/collega.h"
+#include "applicazione/delegato_app.h"
+#include "applicazione/velmora_app.h"
 #include "base/impostazioni.h"
 #include "pannello/aggiornamenti.h"
 #include "pannello/app_delegate.h"
@@ -26,12 +29,14 @@
 #include <QAbstractButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace velmora;
 using ::testing::ElementsAre;
@@ -45,8 +50,8 @@ using namespace std::chrono_literals;
 
 const Tempo::Istante adesso = Tempo::adesso();
 
-SchedaProgetto conDaControllare(const ProgettoVelmora& p, int n) {
-    SchedaProgetto s{.progetto = p, .esito = EsitoCoerenza{}, .controllato = adesso - 3min};
+SchedaProgetto conDaControllare(const ProgettoVelmora& p, int n, Tempo::Istante controllato = adesso - 3min) {
+    SchedaProgetto s{.progetto = p, .esito = EsitoCoerenza{}, .controllato = controllato};
     for (int i = 0; i < n; ++i) s.limiti.push_back(Misurato{Limite{}, "capitolo.md", 120, true});
     return s;
 }
@@ -59,8 +64,10 @@ struct Banco {
     std::unique_ptr<StatoApp> stato;
     std::unique_ptr<Aggiornamenti> aggiornamenti;
 
+    // `fa`: "atelier" checked that long before each refresh, rather than 3 minutes before
+    // the test began.
     explicit Banco(std::vector<std::string> progetti, std::vector<std::string> collegate = {},
-                   const std::string& lingua = "it")
+                   const std::string& lingua = "it", std::optional<std::chrono::milliseconds> fa = std::nullopt)
         : amb(lingua) {
         amb.imposta("VELMORA_PROVA_SCHERMO", "1000");
         const std::string rif = amb.casa() + "/modello-base";
@@ -75,9 +82,9 @@ struct Banco {
             for (const auto& id : collegate) fs::create_directories(fs::path(Collega::fileImpostazioni(amb.casa()).at(id)).parent_path());
             Collega::collega(collegate, "/opt/velmora/velmora-hook", {.casa = amb.casa()});
         }
-        stato = std::make_unique<StatoApp>([](const ProgettoVelmora& p) {
+        stato = std::make_unique<StatoApp>([fa](const ProgettoVelmora& p) {
             const std::string n = p.nome();
-            if (n == "atelier") return conDaControllare(p, 3);
+            if (n == "atelier") return conDaControllare(p, 3, fa ? Tempo::adesso() - *fa : adesso - 3min);
             if (n == "bottega") return conDaControllare(p, 0);
             if (n == "cantiere")
                 return SchedaProgetto{.progetto = p, .errore = std::string("La cartella non si legge."),
@@ -307,7 +314,8 @@ TEST(Pannello, Comandi) {
     }
     EXPECT_EQ(AppDelegate::shared(), nullptr);
 
-    // "Check again" starts a refresh, also while one runs.
+    // "Check again" starts a refresh, also while one runs, and leaves the panel open to
+    // show it: it opens nothing.
     p.vista->comandi()[0]->click();
     EXPECT_TRUE(b.stato->inControllo());
     EXPECT_EQ(p.vista->comandi()[0]->text(), QStringLiteral("Controllo in corso…"));
@@ -315,9 +323,42 @@ TEST(Pannello, Comandi) {
     EXPECT_TRUE(b.stato->inControllo());
     ASSERT_TRUE(prove::aspetta([&] { return !b.stato->inControllo(); }));
     EXPECT_EQ(p.vista->comandi()[0]->text(), QStringLiteral("Controlla di nuovo"));
+    EXPECT_EQ(scelte, 10);
 
     p.vista->comandi()[6]->click();
     EXPECT_THAT(p.esci, ElementsAre("esci"));
+    EXPECT_EQ(scelte, 11);
+}
+
+// The relative times are counted again whenever the panel shows, and every minute while it
+// shows: a card checked 58 seconds ago reads "checked just now" at first, and no longer
+// once the clock has ticked past the minute (made quick here) or the panel has shown again.
+TEST(Pannello, TempiRelativi) {
+    Banco b({"atelier"}, {}, "it", 58000ms);
+    Pannello p(*b.stato, *b.aggiornamenti);
+    auto sottotitolo = [&] { return p.vista->sezioneProgetti()->righe().at(0)->sottotitolo()->text().toStdString(); };
+    const std::string adesso = "rispetto a modello-base · controllato adesso";
+    EXPECT_EQ(sottotitolo(), adesso);
+    ASSERT_TRUE(p.vista->orologio()->isActive());
+    EXPECT_EQ(p.vista->orologio()->interval(), 60 * 1000);
+
+    p.vista->orologio()->setInterval(50);
+    p.vista->orologio()->start();
+    ASSERT_TRUE(prove::aspetta([&] { return sottotitolo() != adesso; }, 10));
+    const auto controllato = b.stato->schede().at(0).controllato;
+    EXPECT_EQ(sottotitolo(), "rispetto a modello-base · " + tempoFa(controllato));
+    EXPECT_EQ(p.vista->sezioneProgetti()->righe().at(0)->toolTip().toStdString(), "atelier · " + sottotitolo());
+
+    // Hidden, the clock stops; shown again, the time is counted at once.
+    p.finestra.hide();
+    EXPECT_FALSE(p.vista->orologio()->isActive());
+    b.stato->aggiorna();
+    ASSERT_TRUE(prove::aspetta([&] { return !b.stato->inControllo(); }));
+    EXPECT_EQ(sottotitolo(), adesso);
+    std::this_thread::sleep_for(2100ms);
+    p.finestra.show();
+    EXPECT_EQ(sottotitolo(), "rispetto a modello-base · " + tempoFa(b.stato->schede().at(0).controllato));
+    EXPECT_TRUE(p.vista->orologio()->isActive());
 }
 
 // The error line stays across refreshes until it is dismissed.
@@ -358,6 +399,51 @@ TEST(Pannello, AltezzaDelloSchermo) {
     ASSERT_TRUE(prove::aspetta([&] { return scorre->limite() == 1200 - (p.vista->fisse() + 108); }, 10));
 }
 
+// Without a tray the panel is an ordinary window: with 20 projects on a screen 600 high it
+// keeps within the usable height less a window's title bar and margin, as every window
+// does, and its list scrolls.
+TEST(Pannello, FinestraSuUnoSchermoBasso) {
+    std::vector<std::string> venti;
+    for (int i = 0; i < 20; ++i) venti.push_back("progetto-" + std::to_string(10 + i));
+    Banco b(venti);
+    b.amb.imposta("VELMORA_PROVA_SCHERMO", "600");
+    FinestraPannello f(*b.stato, *b.aggiornamenti, false);
+    f.setAttribute(Qt::WA_DontShowOnScreen);
+    f.apri();
+    auto* scorre = f.pannello()->parteCheScorre();
+    ASSERT_TRUE(prove::aspetta([&] {
+        return f.pannello()->fisse() > 0 && scorre->height() == static_cast<int>(scorre->limite());
+    }, 10));
+    EXPECT_EQ(scorre->limite(), 600 - 28 - 24 - (f.pannello()->fisse() + 108));
+    EXPECT_LE(f.height(), 600 - 28 - 24);
+    EXPECT_GT(scorre->area()->verticalScrollBar()->maximum(), 0);
+}
+
+// Velmora starts before the desktop's tray (at login): the panel is a window, and once a
+// tray comes the icon goes into it and the panel becomes its popup. Whether there is a
+// tray is asked again every few seconds; the test answers for the desktop.
+TEST(Vassoio, ArrivaDopo) {
+    Banco b({"atelier"});
+    bool vassoio = false;
+    DelegatoApp delegato(DelegatoApp::Servizi{.stato = b.stato.get(), .aggiornamenti = b.aggiornamenti.get()});
+    VelmoraApp app(delegato, *b.stato, *b.aggiornamenti, [&] { return vassoio; });
+    EXPECT_EQ(app.vassoio(), nullptr);
+    ASSERT_FALSE(app.finestra()->popup());
+    app.finestra()->setAttribute(Qt::WA_DontShowOnScreen);
+    app.finestra()->apri();
+    ASSERT_TRUE(app.finestra()->isVisible());
+
+    vassoio = true;
+    ASSERT_TRUE(prove::aspetta([&] { return app.vassoio() != nullptr; }, 10));
+    EXPECT_TRUE(app.finestra()->popup());
+    EXPECT_FALSE(app.finestra()->isVisible());
+    EXPECT_FALSE(app.vassoio()->icon().isNull());
+    EXPECT_EQ(app.vassoio()->toolTip(), QStringLiteral("Velmora: nessuna AI collegata"));
+    // The popup's panel counts from the usable height of the screen, not of a window.
+    EXPECT_EQ(app.finestra()->pannello()->parteCheScorre()->limite(),
+              limitePannello(app.finestra()->pannello()->fisse(), 1000, false, true));
+}
+
 // An update found in the background: the panel's row shows it.
 TEST(Pannello, Aggiornamento) {
     Banco b({"atelier"}, {"claude"});
@@ -392,6 +478,8 @@ void fotografa(const std::string& lingua) {
             const QImage img(QString::fromStdString(nome));
             EXPECT_EQ(img.width(), 460);
             EXPECT_EQ(img.height(), std::max(200, vista.height()));
+            // The divider, the secondary line, the subtitles and the quit text.
+            EXPECT_GE(prove::controllaContrasti(&vista, img, nome), vuoto ? 3 : 6);
             for (auto* s : vista.findChildren<Scritta*>())
                 if (s->isVisibleTo(&vista) && s != vista.testoErrore()) {
                     EXPECT_FALSE(s->tagliata()) << s->text().toStdString();

@@ -10,6 +10,7 @@
 #include "base/percorsi.h"
 #include "impostazioni/procedura.h"
 #include "info_ai.h"
+#include "piattaforma/parole.h"
 #include "riferimento/coerenza.h"
 #include "support/prove.h"
 #include "support/server_https.h"
@@ -306,17 +307,16 @@ TEST_F(ProvaProcedura, Prova) {
     Impostazioni::aggiungiRiferimento(rif, {uno, vietato});
     Impostazioni::aggiungiMaiAprire(amb.radice() + "/chiuso");
     EXPECT_EQ(prova(),
-              "Ho controllato 2 progetti, senza AI e senza modificare niente: 1 cose da controllare. Le "
-              "trovi nel pannello di Velmora, in alto nella barra dei menu.");
+              "Ho controllato 2 progetti, senza AI e senza modificare niente: 1 cose da controllare. " +
+                  std::string(Piattaforma::parola(Piattaforma::Parola::doveRisultati).it));
 }
 
 TEST(TestiProcedura, EsitoProva) {
     prove::AmbienteProva amb("en");
     // No singular form, also for one project.
     EXPECT_EQ(TestiProcedura::esitoProva(1, 0),
-              "I checked 1 projects, without AI and without changing anything: 0 "
-              "things to check. You'll find them in Velmora's panel, in the menu "
-              "bar at the top.");
+              "I checked 1 projects, without AI and without changing anything: 0 things to check. " +
+                  std::string(Piattaforma::parola(Piattaforma::Parola::doveRisultati).en));
     EXPECT_EQ(TestiProcedura::esitoProva(0, 3), "No project to check: you can add them later in Settings.");
     EXPECT_EQ(TestiProcedura::nonCollegate({"a.", "b."}),
               "Not everything is connected: a. b. To go on anyway, click “Connect the selected AIs” again.");

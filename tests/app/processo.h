@@ -43,8 +43,8 @@ struct ServerX {
     QProcess p;
     std::string display;
 
-    ServerX() {
-        p.start(QStringLiteral("/usr/bin/Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"});
+    explicit ServerX(const char* schermo = "1280x1024x24") {
+        p.start(QStringLiteral("/usr/bin/Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", schermo});
         QByteArray letto;
         while (!letto.contains('\n') && p.waitForReadyRead(20000)) letto += p.readAllStandardOutput();
         if (letto.trimmed().isEmpty()) return;

@@ -7,11 +7,15 @@
 #include "applicazione/istanza_unica.h"
 #include "applicazione/velmora_app.h"
 #include "base/esegui.h"
+#include "base/impostazioni.h"
+#include "base/preferenze.h"
+#include "pannello/aggiornamenti.h"
 #include "piattaforma/piattaforma.h"
 #include "support/prove.h"
 
 #include <QProcess>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -74,6 +78,52 @@ TEST(ProgrammaVelmora, SottoUnServerX) {
     EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
     EXPECT_FALSE(fs::exists(runtime + "/velmora.sock"));
     EXPECT_FALSE(fs::exists(runtime + "/velmora.lock"));
+}
+
+// Without a tray, on a screen 720 high, the panel's window with 20 projects stays on the
+// screen, also as it grows once the first check has made the rows: its list scrolls
+// instead, so the quit command and the last rows stay reachable.
+TEST(ProgrammaVelmora, PannelloSuUnoSchermoBasso) {
+    if (std::string mancante; !strumentiX(mancante))
+        GTEST_SKIP() << mancante << " is missing (scripts/install-deps installs it)";
+    prove::AmbienteProva amb;
+    std::vector<std::string> progetti;
+    for (int i = 0; i < 20; ++i) {
+        progetti.push_back(amb.casa() + "/lavori/progetto-" + std::to_string(10 + i));
+        fs::create_directories(progetti.back());
+    }
+    fs::create_directories(amb.casa() + "/modello");
+    Impostazioni::salvaRiferimenti({{amb.casa() + "/modello", InfoRiferimento{.derivati = progetti}}});
+    Impostazioni::configurazioneCompletata(true);
+    Preferenze::imposta(Aggiornamenti::chiaveDomanda, true);
+    ServerX x("1280x720x24");
+    ASSERT_FALSE(x.display.empty());
+    const auto env = ambiente(x.display, cartellaPrivata(amb));
+    QProcess app;
+    ASSERT_TRUE(avviaVelmora(app, env));
+
+    int alto = 0, sotto = 0;
+    ASSERT_TRUE(prove::aspetta([&] {
+        std::string id = esegui("/usr/bin/xdotool", {"search", "--onlyvisible", "--name", "^Velmora$"}, env);
+        if (id.empty() || id.find('\n') != id.size() - 1) return false;
+        id.pop_back();
+        // "Window N\n  Position: X,Y (screen: 0)\n  Geometry: WxH\n"
+        const std::string g = esegui("/usr/bin/xdotool", {"getwindowgeometry", id}, env);
+        int px = 0, py = 0, w = 0, h = 0;
+        const size_t pos = g.find("Position: "), geo = g.find("Geometry: ");
+        if (pos == std::string::npos || geo == std::string::npos ||
+            std::sscanf(g.c_str() + pos, "Position: %d,%d", &px, &py) != 2 ||
+            std::sscanf(g.c_str() + geo, "Geometry: %dx%d", &w, &h) != 2)
+            return false;
+        // The window grows to its 20 rows once the first check is done, then settles.
+        const bool fermo = h == alto;
+        alto = h;
+        sotto = py + h;
+        return fermo && h > 600;
+    })) << app.readAllStandardError().toStdString();
+    EXPECT_LE(sotto, 720);
+    app.terminate();
+    app.waitForFinished(30000);
 }
 
 // A later start hands its arguments to the first and ends; the socket is the user's alone;

@@ -3,10 +3,12 @@
 
 #include "pannello/simbolo.h"
 
+#include "misura.h"
 #include "pannello/stile.h"
 #include "support/prove.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -94,14 +96,28 @@ TEST(Simbolo, ImmagineEIcona) {
         for (bool attenzione : {false, true}) {
             SCOPED_TRACE(std::string(scuro ? "scuro" : "chiaro") + (attenzione ? " attenzione" : ""));
             const QIcon icona = iconaVelmora(attenzione);
-            EXPECT_EQ(icona.isMask(), !attenzione);
             EXPECT_EQ(lati(icona), (std::vector<int>{18, 36, 54}));
             const QImage img = salvaERileggi(icona.pixmap(QSize(18, 18), 1.0).toImage(),
                                              cartella / (std::to_string(scuro) + std::to_string(attenzione) + ".png"));
             ASSERT_EQ(img.size(), QSize(18, 18));
             const QColor perno = sotto(img, 0.5, 0.84);
-            EXPECT_EQ(perno.rgb(), attenzione ? QColor(192, 95, 0).rgb()
-                                              : Stile::paletta(scuro).color(QPalette::WindowText).rgb());
+#if defined(__APPLE__)
+            EXPECT_EQ(icona.isMask(), !attenzione);
+            EXPECT_EQ(perno.rgb(), attenzione ? QColor(192, 95, 0).rgb() : QColor(Qt::black).rgb());
+#else
+            // Trays here show the icon as drawn, whatever the application's theme: it reads
+            // on a white tray and on a dark one alike.
+            EXPECT_FALSE(icona.isMask());
+            EXPECT_EQ(perno.rgb(), attenzione ? QColor(192, 95, 0).rgb() : Stile::iconaVassoio().rgb());
+            for (const QColor vassoio : {QColor(Qt::white), QColor(0x30, 0x30, 0x30)}) {
+                QImage su(54, 54, QImage::Format_ARGB32);
+                su.fill(vassoio);
+                QPainter p(&su);
+                icona.paint(&p, su.rect());
+                p.end();
+                EXPECT_GE(prove::piuForte(su, su.rect(), vassoio), 3) << vassoio.name().toStdString();
+            }
+#endif
         }
     }
 }
