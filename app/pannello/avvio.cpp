@@ -2,13 +2,13 @@
 
 #include "base/errore.h"
 #include "base/file.h"
+#include "base/lingua.h"
 #include "base/preferenze.h"
 #include "piattaforma/accesso.h"
 #include "piattaforma/installazione.h"
 #include "piattaforma/piattaforma.h"
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace velmora::Avvio {
@@ -25,7 +25,7 @@ void registra() {
 void cancella() {
     const std::string v = Piattaforma::voceAccesso();
     if (::unlink(v.c_str()) != 0 && errno != ENOENT)
-        throw Base::ErroreScrittura(v + ": " + std::strerror(errno));
+        throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::togli, v, errno);
 }
 
 } // namespace

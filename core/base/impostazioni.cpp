@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace velmora::Impostazioni {
 
@@ -21,7 +20,7 @@ namespace {
 void creaDati() {
     std::string d = Base::dati();
     if (!File::creaCartelle(d))
-        throw Base::ErroreScrittura("impossibile creare la cartella dei dati " + d + ": " + std::strerror(errno));
+        throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::creaCartella, d, errno);
 }
 
 // Before a settings file is replaced: a file that is not a JSON object is set aside by the

@@ -29,7 +29,7 @@ namespace {
 
 class ProvaProcedura : public ::testing::Test {
   protected:
-    ProvaProcedura() {
+    explicit ProvaProcedura(const std::string& lingua = "it") : amb(lingua) {
         amb.imposta("TANVIKS_APPLICAZIONI", amb.radice() + "/applicazioni");
         // The agents the next re-read gives, and the folders the picker answers, in turn.
         p = std::make_unique<Procedura>(
@@ -182,6 +182,27 @@ TEST_F(ProvaProcedura, CollegamentoEScollegamentoFalliscono) {
     prove::scrivi(impostazioni("codex"), "{}");
     p->collegaScelte();
     EXPECT_EQ(p->messaggio(), std::nullopt);
+    ASSERT_TRUE(prove::aspetta([&] { return !p->caricamento(); }));
+}
+
+class ProvaProceduraInglese : public ProvaProcedura {
+  protected:
+    ProvaProceduraInglese() : ProvaProcedura("en") {}
+};
+
+// With the English interface a failed connection is English all through: the path and
+// the system's reason, not the file helpers' Italian.
+TEST_F(ProvaProceduraInglese, CollegamentoFallitoInInglese) {
+    fs::create_directories(amb.casa() + "/.claude");
+    prove::scrivi(impostazioni("claude"), "{}");
+    // The backups' folder cannot be made: a file stands where the data folder goes.
+    prove::scrivi(amb.dati(), "a file");
+    agenti = {prove::infoAI("claude", true)};
+    rileggi();
+    p->collegaScelte();
+    EXPECT_EQ(p->messaggio(), "Not everything is connected: the folder " + amb.dati() +
+                                  "/copie-configurazioni can't be created: part of the path is not a folder. To go "
+                                  "on anyway, click “Connect the selected AIs” again.");
     ASSERT_TRUE(prove::aspetta([&] { return !p->caricamento(); }));
 }
 
