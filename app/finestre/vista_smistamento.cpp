@@ -53,7 +53,11 @@ VistaSmistamento::VistaSmistamento(StatoApp& stato, std::shared_ptr<Smistamento>
           &Smistamento::messaggioCambiato, &Smistamento::consumoCambiato, &Smistamento::secondiCambiato})
         connect(s, segnale, this, &VistaSmistamento::mostra);
     connect(s, &Smistamento::aiCambiato, this, &VistaSmistamento::mostraAi);
-    connect(&stato_, &StatoApp::aiInstallateCambiato, this, &VistaSmistamento::mostra);
+    // Only the screens that offer the agents follow them: an answer being read is never
+    // rebuilt (and sent back to its top) for a refresh that ends.
+    connect(&stato_, &StatoApp::aiInstallateCambiato, this, [this] {
+        if (smistamento_->fase() == Fase::pronto || smistamento_->fase() == Fase::errore) mostra();
+    });
     mostra();
 }
 

@@ -55,6 +55,14 @@ void sbriga() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
+// The window shown off screen at its size, laid out.
+void mostra(FinestraGiudizio& f, int altezza = 640) {
+    f.setAttribute(Qt::WA_DontShowOnScreen);
+    f.resize(720, altezza);
+    f.show();
+    sbriga();
+}
+
 // Every text of the window, one per line, in the order they were made.
 std::string testi(const QWidget& w) {
     std::string r;
@@ -361,7 +369,44 @@ TEST_F(Finestra, RisultatoMappaEApprovazione) {
     }
 }
 
+// A refresh that ends while the user types a map name, or reads far down an answer, leaves
+// the result as it is: the same field with what was typed, the same place in the answer.
+// Only the screens that offer the agents follow the installed ones.
+TEST_F(Finestra, UnControlloCheFinisceNonRifaIlRisultato) {
+    const std::string R = amb.radice() + "/Core siti";
+    const std::vector<std::string> file = {"index.php", "css/colori.css", "pagine/chi-siamo.php"};
+    auto g = fatta(TipoGiudizio::mappa, campione("mappa"), R, file);
+    FinestraGiudizio f(stato, g);
+    mostra(f, 560);
+    QLineEdit* nome = f.findChild<QLineEdit*>("nomeMappa");
+    ASSERT_TRUE(nome);
+    nome->setText("Sit");
+    nome->textEdited("Sit");
+    auto* barra = f.scorre()->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 0);
+    barra->setValue(barra->maximum());
+
+    stato.aggiorna();
+    ASSERT_TRUE(prove::aspetta([&] { return !stato.inControllo(); }));
+    emit stato.aiInstallateCambiato(); // as when an agent came or went: not for a result
+    sbriga();
+    EXPECT_EQ(f.findChild<QLineEdit*>("nomeMappa"), nome);
+    EXPECT_EQ(nome->text(), "Sit");
+    EXPECT_EQ(barra->value(), barra->maximum());
+
+    // The screen before asking does follow them.
+    auto pronta = richiesta(TipoGiudizio::presa);
+    FinestraGiudizio p(stato, pronta);
+    sbriga();
+    QWidget* prima = p.schermo();
+    emit stato.aiInstallateCambiato();
+    sbriga();
+    EXPECT_NE(p.schermo(), prima);
+}
+
 namespace {
+
+// Pictures of every screennamespace {
 
 // Pictures of every screen, written only when VELMORA_FOTO_GIUDIZIO names a folder; the
 // language comes from VELMORA_FOTO_LINGUA, the theme from VELMORA_FOTO_TEMA.

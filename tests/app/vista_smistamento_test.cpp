@@ -24,6 +24,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -224,6 +226,34 @@ TEST_F(Foglio, ContiCheTornanoColPulsante) {
     std::vector<std::string> file;
     for (const auto& c : Scelta::carica(progetto.fileScelte())) file.push_back(c.file);
     EXPECT_THAT(file, ElementsAre("colori.css", "logo.svg"));
+}
+
+// A refresh that ends while the user reads far down the answer leaves the answer where it
+// is: the done screen does not offer the agents, so it is not rebuilt for them.
+TEST_F(Foglio, UnControlloCheFinisceNonTornaInCima) {
+    VistaSmistamento* v = smista();
+    std::string voci;
+    for (int i = 0; i < 30; ++i)
+        voci += std::string(i ? "," : "") + R"({"file": "menu.php", "tipo": "dubbio", "spiegazione": "Voce )" +
+                std::to_string(i) + R"(."})";
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"voci": [)" + voci + "]}");
+    pulsante(v, "Chiedi a Claude Code")->click();
+    risposta(v);
+    QWidget* schermo = v->schermo();
+    auto* area = qobject_cast<QScrollArea*>(schermo);
+    ASSERT_TRUE(area);
+    QCoreApplication::processEvents();
+    auto* barra = area->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 0);
+    barra->setValue(barra->maximum());
+
+    stato->aggiorna();
+    fine();
+    emit stato->aiInstallateCambiato(); // as when an agent came or went
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->schermo(), schermo);
+    EXPECT_EQ(barra->value(), barra->maximum());
+    v->reject();
 }
 
 TEST_F(Foglio, ErroreEAltreAI) {
