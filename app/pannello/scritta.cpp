@@ -1,5 +1,7 @@
 #include "pannello/scritta.h"
 
+#include "pannello/suggerimento.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -75,7 +77,7 @@ void Scritta::resizeEvent(QResizeEvent* e) {
 void Scritta::suggerisci() {
     if (!minima_) return;
     if (tagliata()) {
-        suggerito_ = text();
+        suggerito_ = suggerimento(text());
         if (toolTip() != suggerito_) setToolTip(suggerito_);
     } else if (!suggerito_.isNull()) {
         // Only the tool tip set here goes: one that its owner set stays.

@@ -427,7 +427,7 @@ void foto(const std::string& lingua) {
     f.resize(400 + 240, 640);
     QCoreApplication::processEvents();
     EXPECT_TRUE(nome->tagliata());
-    EXPECT_EQ(nome->toolTip().toStdString(), lungo);
+    EXPECT_EQ(prove::suggerito(nome), lungo);
     EXPECT_EQ(nome->text().toStdString(), lungo);
     EXPECT_FALSE(f.area()->horizontalScrollBar()->isVisibleTo(&f));
 

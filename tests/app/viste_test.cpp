@@ -2,6 +2,7 @@
 // the theme, the symbol table, and pictures of views.
 
 #include "aiuto.h"
+#include "pannello/avviso.h"
 #include "pannello/contatore.h"
 #include "pannello/icone.h"
 #include "pannello/istantanea.h"
@@ -11,7 +12,12 @@
 #include "pannello/stile.h"
 #include "support/prove.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -183,6 +189,25 @@ TEST(Scritta, Taglia) {
     EXPECT_GE(lungo->width(), 80);
     EXPECT_TRUE(lungo->tagliata());
     EXPECT_FALSE(breve->tagliata());
+}
+
+// An alert shows its texts as they are: an error's path or the system's reason that looks
+// like markup is not read as markup, in the informative text either.
+TEST(Avviso, TestiSemplici) {
+    const Avviso a{"<b>Non sono riuscito</b> a scollegare:", "il file <i>/casa/a&b</i> non si può scrivere.", {}};
+    std::vector<std::pair<Qt::TextFormat, std::string>> visti;
+    QTimer guarda;
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        guarda.stop();
+        for (const char* nome : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+            if (auto* l = box->findChild<QLabel*>(nome)) visti.emplace_back(l->textFormat(), l->text().toStdString());
+        box->buttons().front()->click();
+    });
+    guarda.start(10);
+    EXPECT_EQ(mostraAvviso(a), 0);
+    EXPECT_THAT(visti, ::testing::ElementsAre(std::pair{Qt::PlainText, a.messaggio}, std::pair{Qt::PlainText, a.informativo}));
 }
 
 // Light and dark, plain and highlighted: the texts' colours and the box's fill.
