@@ -36,6 +36,13 @@ bool attivo() {
     return testo && Piattaforma::voceAccessoAttiva(*testo, Piattaforma::applicazioneInstallata());
 }
 
+bool possibile() { return Piattaforma::eInstallata(Piattaforma::eseguibile()); }
+
+std::string soloInstallata() {
+    return L("Questa copia di Velmora non è installata: solo quella installata può aprirsi all'accensione.",
+             "This copy of Velmora isn't installed: only the installed one can open at login.");
+}
+
 void imposta(bool acceso) {
     if (acceso)
         registra();
