@@ -78,7 +78,9 @@ void aggiungiRiferimento(const std::string& riferimento, const std::vector<std::
     }
     std::vector<std::string> derivati;
     derivati.reserve(progetti.size());
-    for (const auto& p : progetti) derivati.push_back(Base::reale(p));
+    for (const auto& p : progetti)
+        if (std::string r = Base::reale(p); std::find(derivati.begin(), derivati.end(), r) == derivati.end())
+            derivati.push_back(std::move(r));
     voce.derivati = std::move(derivati);
     if (!voce.scelte) voce.scelte = Base::dati() + "/scelte";
     registro[chiave] = std::move(voce);

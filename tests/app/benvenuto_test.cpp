@@ -216,8 +216,9 @@ TEST(Benvenuto, Progetti) {
     EXPECT_THAT(testi(b.vista->contenuto()), ::testing::Contains("libro"));
     EXPECT_NE(pulsante(b.vista, "Cambia…"), nullptr);
 
-    // A registry may list a project twice: either Remove takes both rows.
-    Impostazioni::aggiungiRiferimento(rif, {libro, libro});
+    // A registry written earlier may list a project twice: either Remove takes both rows.
+    Impostazioni::salvaRiferimenti({{rif, InfoRiferimento{.scelte = b.amb.dati() + "/scelte",
+                                                          .derivati = std::vector<std::string>{libro, libro}}}});
     b.p->ricomincia();
     b.p->impostaPasso(2);
     b.sbriga();

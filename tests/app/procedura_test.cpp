@@ -225,11 +225,11 @@ TEST_F(ProvaProcedura, RiferimentoEProgetti) {
     EXPECT_THAT(p->progetti(), ElementsAre(a));
     EXPECT_TRUE(p->trovatiInSolvenna());
 
-    // A project already listed is not added twice; a new one goes last.
-    risposte = {a, b, b};
-    p->aggiungiProgetto();
-    p->aggiungiProgetto();
-    p->aggiungiProgetto();
+    // A project already listed is not added twice, not even through a link to it; a new
+    // one goes last.
+    fs::create_directory_symlink(a, amb.radice() + "/collegamento");
+    risposte = {a, b, b, amb.radice() + "/collegamento", a + "/"};
+    for (int i = 0; i < 5; ++i) p->aggiungiProgetto();
     EXPECT_THAT(p->progetti(), ElementsAre(a, b));
     EXPECT_EQ(richieste.back(), TestiProcedura::sceltaProgetto());
 
