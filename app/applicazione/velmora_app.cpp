@@ -1,6 +1,7 @@
 #include "applicazione/velmora_app.h"
 
 #include "applicazione/delegato_app.h"
+#include "applicazione/guardia_schermo.h"
 #include "applicazione/istanza_unica.h"
 #include "applicazione/traduzioni_qt.h"
 #include "base/lingua.h"
@@ -218,6 +219,14 @@ std::string testoSenzaSchermo() {
              "session.");
 }
 
+std::string testoSchermoIrraggiungibile(const std::string& display, const std::string& wayland) {
+    std::string quale;
+    if (!display.empty()) quale = "DISPLAY=" + display;
+    if (!wayland.empty()) quale += (quale.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+    return L("Velmora: non riesco ad aprire lo schermo (" + quale + "): avvialo dalla sessione grafica.",
+             "Velmora: I can't open the display (" + quale + "): start it from a desktop session.");
+}
+
 std::string testoNonRisponde() {
     return L("Velmora: è già aperto ma non risponde.", "Velmora: it is already running but does not answer.");
 }
@@ -236,7 +245,10 @@ int programma(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 #endif
+    GuardiaSchermo guardia(testoSchermoIrraggiungibile(qEnvironmentVariable("DISPLAY").toStdString(),
+                                                       qEnvironmentVariable("WAYLAND_DISPLAY").toStdString()));
     QApplication app(argc, argv);
+    guardia.rilascia();
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     // The desktop entry's name: the desktop matches windows and notifications with it.
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));

@@ -103,6 +103,8 @@ class VelmoraApp : public QObject {
 
 // The texts the program prints when it does not start.
 std::string testoSenzaSchermo();
+// The display named (either value may be empty) cannot be opened.
+std::string testoSchermoIrraggiungibile(const std::string& display, const std::string& wayland);
 std::string testoNonRisponde();
 
 // The program entry's body: returns the exit status.

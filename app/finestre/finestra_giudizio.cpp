@@ -184,7 +184,11 @@ FinestraGiudizio::FinestraGiudizio(StatoApp& stato, std::shared_ptr<GiudizioAI> 
                          &GiudizioAI::messaggioCambiato, &GiudizioAI::consumoCambiato, &GiudizioAI::secondiCambiato,
                          &GiudizioAI::limitiCambiato, &GiudizioAI::avvisiMappaCambiato})
         connect(g, segnale, this, pianifica);
-    connect(&stato_, &StatoApp::aiInstallateCambiato, this, pianifica);
+    // Only the screens that offer the agents follow them: a result, with the map name being
+    // typed and the place read, is never rebuilt for a refresh that ends.
+    connect(&stato_, &StatoApp::aiInstallateCambiato, this, [this] {
+        if (g_->fase() == Fase::pronto || g_->fase() == Fase::errore) ridisegnaPresto();
+    });
     ridisegna();
 }
 

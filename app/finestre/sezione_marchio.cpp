@@ -11,6 +11,7 @@
 #include "pannello/scritta.h"
 #include "pannello/stato_app.h"
 #include "pannello/stile.h"
+#include "pannello/suggerimento.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -159,7 +160,7 @@ QWidget* immagini(const std::vector<ImmagineMarchio>& lista) {
 
 Campione::Campione(const std::string& esa, int lato, QWidget* parent) : QWidget(parent), esa_(esa) {
     setFixedSize(lato, lato);
-    setToolTip(QString::fromStdString(esa_).toHtmlEscaped());
+    impostaSuggerimento(this, esa_);
 }
 
 void Campione::paintEvent(QPaintEvent*) {

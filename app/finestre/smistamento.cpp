@@ -81,6 +81,13 @@ std::vector<VoceSmistata> Smistamento::personalizzazioni() const {
     return r;
 }
 
+std::vector<VoceSmistata> Smistamento::personalizzazioniNonChieste() const {
+    std::vector<VoceSmistata> r;
+    for (const auto& v : voci_)
+        if (v.tipo == "personalizzazione" && !Smista::fileChiesto(v.file, mandati_)) r.push_back(v);
+    return r;
+}
+
 std::vector<Scelta> Smistamento::proposte() const {
     const std::string oggi = Archivio::oggi();
     const std::string decisa = L("proposta da ", "suggested by ") + AI::nome(ai_) +

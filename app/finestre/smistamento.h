@@ -76,6 +76,9 @@ class Smistamento : public QObject, public std::enable_shared_from_this<Smistame
     // The entries of kind "personalizzazione" that name a file the question was about, in
     // answer order: those the sheet offers to mark.
     std::vector<VoceSmistata> personalizzazioni() const;
+    // The other entries of kind "personalizzazione": they name no file of the question, so
+    // nothing marks them.
+    std::vector<VoceSmistata> personalizzazioniNonChieste() const;
     // One intended choice per such entry, for the file as the question named it, proposed
     // by the agent in `ai` today, in the interface language of the moment. Writes nothing.
     std::vector<Scelta> proposte() const;

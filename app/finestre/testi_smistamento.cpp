@@ -73,6 +73,12 @@ std::string testaGruppo(const Gruppo& gruppo, size_t voci) {
     return gruppo.titolo + " (" + std::to_string(voci) + ")";
 }
 
+std::string nonChieste() {
+    return L("L'AI chiama personalizzazioni anche questi file, ma la domanda non li riguardava: non li segno.",
+             "The AI also calls these files customizations, but the question wasn't about them: I won't mark "
+             "them.");
+}
+
 std::string segnaTutte(size_t quante) {
     const std::string n = std::to_string(quante);
     return L("Segna le " + n + " personalizzazioni come volute",

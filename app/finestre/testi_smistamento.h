@@ -42,6 +42,8 @@ struct Gruppo {
 // "problema", "dubbio", "personalizzazione", in this order, with their titles.
 std::vector<Gruppo> gruppi();
 std::string testaGruppo(const Gruppo& gruppo, size_t voci);
+// Above the customisations that name no file of the question, which the button leaves.
+std::string nonChieste();
 std::string segnaTutte(size_t quante);
 
 } // namespace velmora::TestiSmistamento

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace velmora {
 
@@ -52,7 +53,11 @@ VistaSmistamento::VistaSmistamento(StatoApp& stato, std::shared_ptr<Smistamento>
           &Smistamento::messaggioCambiato, &Smistamento::consumoCambiato, &Smistamento::secondiCambiato})
         connect(s, segnale, this, &VistaSmistamento::mostra);
     connect(s, &Smistamento::aiCambiato, this, &VistaSmistamento::mostraAi);
-    connect(&stato_, &StatoApp::aiInstallateCambiato, this, &VistaSmistamento::mostra);
+    // Only the screens that offer the agents follow them: an answer being read is never
+    // rebuilt (and sent back to its top) for a refresh that ends.
+    connect(&stato_, &StatoApp::aiInstallateCambiato, this, [this] {
+        if (smistamento_->fase() == Fase::pronto || smistamento_->fase() == Fase::errore) mostra();
+    });
     mostra();
 }
 
@@ -174,27 +179,41 @@ QWidget* VistaSmistamento::risultato() {
     auto* l = colonna(w, 12);
     if (!s.riassunto().empty()) l->addWidget((new Scritta(s.riassunto()))->aCapo());
     l->addWidget(richiamo(TestiGiudizio::tempoEConsumo(s.secondi(), s.consumo())));
+    auto aggiungi = [l](const VoceSmistata& v) {
+        auto* b = new QWidget;
+        auto* lb = colonna(b, 2);
+        auto* file = (new Scritta(v.file))->taglia(0, Qt::ElideMiddle);
+        file->setFont(Stile::monospaziato());
+        lb->addWidget(file);
+        lb->addWidget(richiamo(v.spiegazione));
+        l->addWidget(b);
+    };
     for (const auto& g : T::gruppi()) {
-        std::vector<const VoceSmistata*> voci;
-        for (const auto& v : s.voci())
-            if (v.tipo == g.tipo) voci.push_back(&v);
-        if (voci.empty()) continue;
+        // The customisations counted are those the button marks: the files of the question.
+        std::vector<VoceSmistata> voci;
+        if (g.tipo == "personalizzazione")
+            voci = s.personalizzazioni();
+        else
+            std::copy_if(s.voci().begin(), s.voci().end(), std::back_inserter(voci),
+                         [&g](const VoceSmistata& v) { return v.tipo == g.tipo; });
         const Colore colore = g.tipo == "problema" ? Stile::arancio()
                               : g.tipo == "dubbio" ? Stile::secondario()
                                                    : Stile::verde();
-        auto* testa =
-            new Scritta(T::testaGruppo(g, voci.size()), Stile::Testo::intestazione, QFont::DemiBold, colore);
-        testa->setObjectName(QStringLiteral("gruppo"));
-        l->addWidget(testa);
-        for (const VoceSmistata* v : voci) {
-            auto* b = new QWidget;
-            auto* lb = colonna(b, 2);
-            auto* file = (new Scritta(v->file))->taglia(0, Qt::ElideMiddle);
-            file->setFont(Stile::monospaziato());
-            lb->addWidget(file);
-            lb->addWidget(richiamo(v->spiegazione));
-            l->addWidget(b);
+        if (!voci.empty()) {
+            auto* testa =
+                new Scritta(T::testaGruppo(g, voci.size()), Stile::Testo::intestazione, QFont::DemiBold, colore);
+            testa->setObjectName(QStringLiteral("gruppo"));
+            l->addWidget(testa);
         }
+        for (const auto& v : voci) aggiungi(v);
+        if (g.tipo != "personalizzazione") continue;
+        // Said, not dropped: the user sees why the button leaves them.
+        const auto altre = s.personalizzazioniNonChieste();
+        if (altre.empty()) continue;
+        auto* nota = richiamo(T::nonChieste());
+        nota->setObjectName(QStringLiteral("nonChieste"));
+        l->addWidget(nota);
+        for (const auto& v : altre) aggiungi(v);
     }
     if (const size_t n = s.personalizzazioni().size(); n > 0) {
         l->addWidget(new PulsantePrincipale(T::segnaTutte(n),

@@ -306,8 +306,8 @@ class Spunta : public QWidget {
 
 } // namespace
 
-BenvenutoView::BenvenutoView(Procedura& p, std::function<void()> chiudi, QWidget* parent)
-    : QWidget(parent), procedura_(p), chiudi_(std::move(chiudi)) {
+BenvenutoView::BenvenutoView(Procedura& p, std::function<void()> chiudi, bool installata, QWidget* parent)
+    : QWidget(parent), procedura_(p), chiudi_(std::move(chiudi)), installata_(installata) {
     setFont(Stile::carattere(testo));
     auto* radice = new QVBoxLayout(this);
     radice->setContentsMargins(margine, margine, 0, margine);
@@ -436,10 +436,14 @@ void BenvenutoView::avanti() {
         return;
     case 4:
         Aggiornamenti::shared().impostaControlloAutomatico(controllaAggiornamenti_);
-        try {
-            Avvio::imposta(apriAllAccensione_);
-        } catch (const Base::ErroreScrittura&) {
-            // The setup completes all the same.
+        // Only the installed application registers itself (a build's would start a
+        // program that may not be there).
+        if (installata_) {
+            try {
+                Avvio::imposta(apriAllAccensione_);
+            } catch (const Base::ErroreScrittura&) {
+                // The setup completes all the same.
+            }
         }
         try {
             Impostazioni::configurazioneCompletata(true);
@@ -538,8 +542,14 @@ QWidget* BenvenutoView::fatto() {
         parti.push_back(punto(p));
     parti.push_back(new Spunta(T::aggiornamenti(), controllaAggiornamenti_,
                                [this](bool v) { controllaAggiornamenti_ = v; }));
-    parti.push_back(
-        new Spunta(T::accensione(), apriAllAccensione_, [this](bool v) { apriAllAccensione_ = v; }));
+    // A copy that is not installed shows the login item as it is now.
+    if (!installata_) apriAllAccensione_ = Avvio::attivo();
+    auto* accensione = new Spunta(T::accensione(), apriAllAccensione_, [this](bool v) { apriAllAccensione_ = v; });
+    parti.push_back(accensione);
+    if (!installata_) {
+        accensione->setEnabled(false);
+        parti.push_back(aCapo(Avvio::soloInstallata(), Stile::Testo::richiamo, Stile::secondario()));
+    }
     return colonna(parti);
 }
 

@@ -6,6 +6,8 @@
 // so leaving a step and coming back shows the same choices. Finishing the last step marks
 // setup as complete and calls `chiudi`; closing the window does not.
 
+#include "pannello/avvio.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -68,8 +70,11 @@ class BenvenutoView : public QWidget {
     Q_OBJECT
 
   public:
-    // Both switches start on.
-    BenvenutoView(Procedura& p, std::function<void()> chiudi, QWidget* parent = nullptr);
+    // Both switches start on. `installata`: this program is the installed application;
+    // any other copy leaves opening at login alone, its switch showing the real state and
+    // not to be turned.
+    BenvenutoView(Procedura& p, std::function<void()> chiudi, bool installata = Avvio::possibile(),
+                  QWidget* parent = nullptr);
 
     Procedura& procedura() const { return procedura_; }
     const std::function<void()>& chiudi() const { return chiudi_; }
@@ -102,6 +107,7 @@ class BenvenutoView : public QWidget {
 
     Procedura& procedura_;
     std::function<void()> chiudi_;
+    bool installata_;
     bool controllaAggiornamenti_ = true;
     bool apriAllAccensione_ = true;
 

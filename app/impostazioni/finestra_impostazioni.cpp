@@ -273,6 +273,7 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
     : QWidget(parent), stato_(stato), procedura_(procedura ? *procedura : Procedura::shared()),
       s_(std::move(servizi)) {
     if (!s_.sceltaCartella) s_.sceltaCartella = [](const std::string& m) { return sceltaCartella(m); };
+    if (!s_.installata) s_.installata = Avvio::possibile();
     aiPreferita_ = StatoAI::aiPreferita().value_or("");
     maiAprire_ = Impostazioni::elencoMaiAprire();
     riferimenti_ = FineLavoro::riferimenti();
@@ -291,9 +292,12 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
     // Startup.
     casellaAvvio_ = new QCheckBox(QString::fromStdString(T::accensione()));
     casellaAvvio_->setChecked(avvio_);
+    casellaAvvio_->setEnabled(*s_.installata);
     connect(casellaAvvio_, &QCheckBox::clicked, this, [this](bool v) { impostaAvvio(v); });
     testoErroreAvvio_ = aCapo("", testo, Stile::arancio());
     testoErroreAvvio_->hide();
+    auto* soloInstallata = aCapo(Avvio::soloInstallata(), Stile::Testo::richiamo, Stile::secondario());
+    if (*s_.installata) soloInstallata->hide();
 
     guida_ = delDelegato(T::apriGuida(), &AppDelegate::apriGuida);
     rifai_ = delDelegato(T::rifaiProcedura(), &AppDelegate::apriBenvenuto);
@@ -312,7 +316,7 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
                                  blocco({aCapo(T::spiegaMaiAprire()), maiAprireParte_, riga({aggiungiMai})}, 10)),
              new SezioneFinestra(TestiAltriTool::titolo(), altriTool_),
              new SezioneFinestra(T::aggiornamenti(), new SezioneAggiornamenti(&aggiornamenti, testo)),
-             new SezioneFinestra(T::titoloAvvio(), blocco({casellaAvvio_, testoErroreAvvio_}, 6)),
+             new SezioneFinestra(T::titoloAvvio(), blocco({casellaAvvio_, soloInstallata, testoErroreAvvio_}, 6)),
              new SezioneFinestra(T::guida(), riga({guida_, rifai_})),
              new SezioneFinestra(T::disinstallare(), blocco({aCapo(T::spiegaDisinstalla()), riga({disinstalla_})}, 10)),
          })
@@ -547,6 +551,11 @@ void FinestraImpostazioni::togliMaiAprire(const std::string& percorso) {
 }
 
 void FinestraImpostazioni::impostaAvvio(bool acceso) {
+    // A copy that is not installed never registers itself.
+    if (!*s_.installata) {
+        casellaAvvio_->setChecked(avvio_);
+        return;
+    }
     try {
         Avvio::imposta(acceso);
         avvio_ = acceso;

@@ -95,6 +95,9 @@ class FinestraImpostazioni : public QWidget {
         // The folder picker; sceltaCartella() when absent.
         std::function<std::optional<std::string>(const std::string& messaggio)> sceltaCartella;
         SezioneAltriTool::Servizi altriTool;
+        // This program is the installed application: only then may the login switch turn
+        // (any other copy shows the real state and says why). Avvio::possibile() when absent.
+        std::optional<bool> installata;
     };
 
     // The setup model is the one the wizard uses unless given.

@@ -4,6 +4,7 @@
 #include "base/fine_lavoro_base.h"
 #include "base/impostazioni.h"
 #include "base/lingua.h"
+#include "base/percorsi.h"
 #include "impostazioni/scelta_cartella.h"
 #include "pannello/pubblica.h"
 #include "pannello/stato_app.h"
@@ -177,7 +178,10 @@ void Procedura::aggiungiProgetto() {
 }
 
 void Procedura::aggiungiProgetto(const std::string& cartella) {
-    if (std::find(progetti_.begin(), progetti_.end(), cartella) != progetti_.end()) return;
+    // One project however it is reached: through a link it is the folder it leads to.
+    const std::string reale = Base::reale(cartella);
+    if (std::any_of(progetti_.begin(), progetti_.end(), [&](const auto& p) { return Base::reale(p) == reale; }))
+        return;
     auto p = progetti_;
     p.push_back(cartella);
     pubblica(this, progetti_, std::move(p), &Procedura::progettiCambiato);

@@ -104,7 +104,8 @@ class Procedura : public QObject {
     void scegliRiferimento();
     // Asks for one more project folder.
     void aggiungiProgetto();
-    // Adds the folder unless a path of the same text is there already.
+    // Adds the folder unless it is there already: the same path, or one that leads to the
+    // same folder through a link.
     void aggiungiProgetto(const std::string& cartella);
     // Registers the reference with exactly its projects and refreshes; false, with the
     // message set, when the registry cannot be written. True without writing anything when

@@ -2,13 +2,13 @@
 
 #include "base/errore.h"
 #include "base/file.h"
+#include "base/lingua.h"
 #include "base/preferenze.h"
 #include "piattaforma/accesso.h"
 #include "piattaforma/installazione.h"
 #include "piattaforma/piattaforma.h"
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 namespace velmora::Avvio {
@@ -25,7 +25,7 @@ void registra() {
 void cancella() {
     const std::string v = Piattaforma::voceAccesso();
     if (::unlink(v.c_str()) != 0 && errno != ENOENT)
-        throw Base::ErroreScrittura(v + ": " + std::strerror(errno));
+        throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::togli, v, errno);
 }
 
 } // namespace
@@ -34,6 +34,13 @@ bool attivo() {
     // An entry is a few hundred bytes; anything far larger is not ours.
     const auto testo = File::leggi(Piattaforma::voceAccesso(), 64 * 1024);
     return testo && Piattaforma::voceAccessoAttiva(*testo, Piattaforma::applicazioneInstallata());
+}
+
+bool possibile() { return Piattaforma::eInstallata(Piattaforma::eseguibile()); }
+
+std::string soloInstallata() {
+    return L("Questa copia di Velmora non è installata: solo quella installata può aprirsi all'accensione.",
+             "This copy of Velmora isn't installed: only the installed one can open at login.");
 }
 
 void imposta(bool acceso) {

@@ -15,6 +15,12 @@ inline constexpr const char* chiave = "avvioImpostato";
 
 // The login item is there and starts the installed application.
 bool attivo();
+// This program may change the login item: it is the installed application. A copy run
+// from a build or download folder never registers itself, so its switches only show the
+// real state.
+bool possibile();
+// Said beside such a switch.
+std::string soloInstallata();
 // Turns opening at login on or off; on success records the choice. Throws
 // Base::ErroreScrittura when the entry cannot be written or removed (the record then
 // stays as it was).

@@ -3,6 +3,7 @@
 #include "pannello/simbolo.h"
 #include "pannello/stile.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -16,6 +17,10 @@ int mostraAvviso(const Avviso& avviso) {
     alert.setTextFormat(Qt::PlainText);
     alert.setText(QString::fromStdString(avviso.messaggio));
     alert.setInformativeText(QString::fromStdString(avviso.informativo));
+    // The informative text is often an error (a path, the system's reason): the box reads
+    // it as markup when it looks like some, whatever the main text's format.
+    if (auto* informativo = alert.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informativo->setTextFormat(Qt::PlainText);
     alert.setIconPixmap(immagineVelmora(64, Stile::colore().per(alert.palette()), false).pixmap(QSize(64, 64)));
     std::vector<QAbstractButton*> pulsanti;
     if (avviso.pulsanti.empty()) {

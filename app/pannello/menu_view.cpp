@@ -14,6 +14,7 @@
 #include "pannello/riquadro.h"
 #include "pannello/schermo.h"
 #include "pannello/scritta.h"
+#include "pannello/suggerimento.h"
 #include "pannello/simbolo_velmora.h"
 #include "pannello/stato_app.h"
 #include "pannello/stile.h"
@@ -132,7 +133,7 @@ RigaProgetto::RigaProgetto(const SchedaProgetto& scheda, QWidget* parent) : QAbs
     l->addWidget(new Icona("chevron.right", Stile::terziario(), QFontMetrics(font()).height() - 4));
     for (QWidget* w : findChildren<QWidget*>()) w->setAttribute(Qt::WA_TransparentForMouseEvents);
     setText(QString::fromStdString(scheda_.progetto.nome()));
-    setToolTip(QString::fromStdString(T::aiutoRiga(scheda_)));
+    impostaSuggerimento(this, T::aiutoRiga(scheda_));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -348,7 +349,7 @@ void MenuView::aggiorna() {
     comandi_.front()->impostaTesto(T::controllaDiNuovo(stato_.inControllo()));
     const auto& e = stato_.errore();
     testoErrore_->impostaTesto(e.value_or(""));
-    testoErrore_->setToolTip(QString::fromStdString(e.value_or("")));
+    impostaSuggerimento(testoErrore_, e.value_or(""));
     banner_->setVisible(e.has_value());
 }
 

@@ -92,8 +92,12 @@ void StatoApp::aggiorna() {
 
 void StatoApp::pubblica(Esito esito) {
     impostaSchede(std::move(esito.schede));
-    aiInstallate_ = std::move(esito.programmi);
-    emit aiInstallateCambiato();
+    // Only a real change is told: the windows that offer the agents redraw on it, and a
+    // refresh ends while the user types or reads in them.
+    if (esito.programmi != aiInstallate_) {
+        aiInstallate_ = std::move(esito.programmi);
+        emit aiInstallateCambiato();
+    }
     impostaInControllo(false);
 }
 

@@ -2,7 +2,7 @@
 // The application's one observable state: a card per project, the agents' connections,
 // the installed agents' programs, the maker's other tools, each project's last agent
 // session and the error line. Lives on the main thread; every field has its change signal,
-// sent on every assignment. The views read it and change project data only through the
+// sent on every assignment (the installed agents' only on a real change). The views read it and change project data only through the
 // operations below.
 //
 // A refresh publishes provisional cards at once, checks every project on a thread of its
@@ -48,7 +48,7 @@ class StatoApp : public QObject {
     // Agent id ("claude", "codex", "cursor", "antigravity") -> its settings carry our entries.
     const std::map<std::string, bool>& collegate() const { return collegate_; }
     // Runner id -> program path of the agents whose program was found; empty until the
-    // first refresh ends.
+    // first refresh ends. Its signal comes only when the map really changed.
     const std::map<std::string, std::string>& aiInstallate() const { return aiInstallate_; }
     // The error line of the panel's banner: set by a failed decision, cleared only by
     // the banner.

@@ -12,7 +12,6 @@
 #include "base/testo.h"
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,8 +61,7 @@ std::string copia(const std::map<std::string, std::string>& file,
                   const std::optional<std::string>& cartellaCopie) {
     const std::string base = cartellaCopie.value_or(Base::dati() + "/copie-configurazioni");
     auto errore = [](const std::string& cartella) {
-        return Base::ErroreScrittura("impossibile creare la cartella " + cartella + ": " +
-                                     std::strerror(errno));
+        return Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::creaCartella, cartella, errno);
     };
     if (!File::creaCartelle(base, 0700)) throw errore(base);
     // A folder of its own for every edit, so that no backup ever replaces an earlier one:
@@ -82,7 +80,7 @@ std::string copia(const std::map<std::string, std::string>& file,
         const std::string dove = cartella + "/" + ai + "-" + Percorso::nome(percorso);
         // A settings file that is a link to the user's dotfiles is backed up by its content.
         if (!File::copia(Base::reale(percorso), dove, Massimo::impostazioni))
-            throw Base::ErroreScrittura("impossibile copiare " + percorso + " in " + dove);
+            throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::copia, percorso, errno, dove);
     }
     return cartella;
 }

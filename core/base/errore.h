@@ -4,7 +4,8 @@
 
 namespace velmora::Base {
 
-// The core's thrown error. Its description is Italian only.
+// The core's thrown error. The never-open errors are described in Italian only, as given;
+// the unreadable reference in the interface language.
 class Errore : public std::exception {
 public:
     enum class Tipo {
@@ -34,6 +35,16 @@ private:
 class ErroreScrittura : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+
+    // What could not be done to a path.
+    enum class Cosa { creaCartella, scrivi, sostituisci, copia, togli };
+    // The file system's own description, in the interface language: the path, what could
+    // not be done and the system's reason for `numero` (an errno value); `dove` is the
+    // copy's destination. One sentence, lower case, to follow "…: ".
+    static ErroreScrittura di(Cosa cosa, const std::string& percorso, int numero, const std::string& dove = {});
 };
+
+// The system's reason for an errno value, in the interface language ("permission denied").
+std::string motivo(int numero);
 
 } // namespace velmora::Base

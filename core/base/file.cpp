@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -317,23 +316,30 @@ bool scriviNuovo(const std::string& percorso, std::string_view contenuto, unsign
 bool creaCartelle(const std::string& percorso, unsigned permessi) {
     if (percorso.empty()) return false;
     struct stat st {};
-    if (::stat(percorso.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (::stat(percorso.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        // Something else stands there: the reason the caller reports.
+        errno = ENOTDIR;
+        return false;
+    }
     std::string padre = Percorso::cartella(percorso);
     if (!padre.empty() && padre != percorso && !creaCartelle(padre, permessi)) return false;
     if (::mkdir(percorso.c_str(), static_cast<mode_t>(permessi)) == 0) {
         ::chmod(percorso.c_str(), static_cast<mode_t>(permessi)); // not narrowed by the umask
         return true;
     }
-    return errno == EEXIST && ::stat(percorso.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (errno != EEXIST) return false;
+    if (::stat(percorso.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 namespace {
 
 void scriviAtomicoAPezzi(const std::string& percorso, const std::function<void(const Pezzo&)>& produci,
                          const OpzioniScrittura& o) {
-    auto errore = [&](const char* cosa) {
-        throw Base::ErroreScrittura(std::string(cosa) + " " + percorso + ": " + std::strerror(errno));
-    };
+    using Cosa = Base::ErroreScrittura::Cosa;
+    auto errore = [&](Cosa cosa, const std::string& su) { throw Base::ErroreScrittura::di(cosa, su, errno); };
     // A link is followed: its target is what gets replaced, the link stays.
     std::string destinazione = percorso;
     struct stat lst {};
@@ -342,7 +348,7 @@ void scriviAtomicoAPezzi(const std::string& percorso, const std::function<void(c
         if (::realpath(percorso.c_str(), r)) destinazione = r;
     }
     std::string cartella = Percorso::cartella(destinazione);
-    if (o.creaCartella && !cartella.empty() && !creaCartelle(cartella, 0700)) errore("impossibile creare la cartella di");
+    if (o.creaCartella && !cartella.empty() && !creaCartelle(cartella, 0700)) errore(Cosa::creaCartella, cartella);
 
     mode_t permessi = static_cast<mode_t>(o.permessiNuovo);
     struct stat st {};
@@ -356,10 +362,10 @@ void scriviAtomicoAPezzi(const std::string& percorso, const std::function<void(c
     for (int prova = 0; prova < 3 && !f.aperto(); ++prova) {
         modello = base + ".XXXXXX";
         f = Descrittore(::mkostemp(modello.data(), O_CLOEXEC));
-        if (!f.aperto()) errore("impossibile scrivere");
+        if (!f.aperto()) errore(Cosa::scrivi, percorso);
         if (!tieniTemporaneo(f.fd(), modello)) f = Descrittore();
     }
-    if (!f.aperto()) errore("impossibile scrivere");
+    if (!f.aperto()) errore(Cosa::scrivi, percorso);
     const int fd = f.fd();
     ::fchmod(fd, permessi);
     auto scrivi = [&](std::string_view contenuto) {
@@ -368,7 +374,7 @@ void scriviAtomicoAPezzi(const std::string& percorso, const std::function<void(c
             ssize_t n = ::write(fd, contenuto.data() + scritti, contenuto.size() - scritti);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                errore("impossibile scrivere");
+                errore(Cosa::scrivi, percorso);
             }
             scritti += static_cast<size_t>(n);
         }
@@ -386,7 +392,7 @@ void scriviAtomicoAPezzi(const std::string& percorso, const std::function<void(c
         int e = errno;
         ::unlink(modello.c_str());
         errno = e;
-        errore("impossibile sostituire");
+        errore(Cosa::sostituisci, percorso);
     }
 }
 

@@ -154,7 +154,8 @@ bool scriviNuovo(const std::string& percorso, std::string_view contenuto, unsign
 // What cannot be removed stays. A folder's entries are told apart by the listing's own
 // type where the file system gives it, so a large tree costs no look at each entry.
 void rimuoviTutto(const std::string& percorso);
-// Creates a folder and its parents; new folders get `permessi`. False on failure.
+// Creates a folder and its parents; new folders get `permessi`. False on failure, with
+// errno the reason (ENOTDIR where something else than a folder stands in the way).
 bool creaCartelle(const std::string& percorso, unsigned permessi = 0700);
 
 // Appends one line with a single write on an O_APPEND descriptor, so lines of concurrent

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace velmora::Impostazioni {
 
@@ -21,7 +20,7 @@ namespace {
 void creaDati() {
     std::string d = Base::dati();
     if (!File::creaCartelle(d))
-        throw Base::ErroreScrittura("impossibile creare la cartella dei dati " + d + ": " + std::strerror(errno));
+        throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::creaCartella, d, errno);
 }
 
 // Before a settings file is replaced: a file that is not a JSON object is set aside by the
@@ -79,7 +78,9 @@ void aggiungiRiferimento(const std::string& riferimento, const std::vector<std::
     }
     std::vector<std::string> derivati;
     derivati.reserve(progetti.size());
-    for (const auto& p : progetti) derivati.push_back(Base::reale(p));
+    for (const auto& p : progetti)
+        if (std::string r = Base::reale(p); std::find(derivati.begin(), derivati.end(), r) == derivati.end())
+            derivati.push_back(std::move(r));
     voce.derivati = std::move(derivati);
     if (!voce.scelte) voce.scelte = Base::dati() + "/scelte";
     registro[chiave] = std::move(voce);

@@ -14,8 +14,9 @@ namespace velmora::Impostazioni {
 // Reference registry. The writers throw Base::ErroreScrittura when the data folder cannot
 // be created or the file cannot be written; the previous file then stays whole.
 void salvaRiferimenti(const std::map<std::string, InfoRiferimento>& registro);
-// Registers a reference (key: its resolved path) or replaces its projects; the map and
-// the choices folder of an existing entry are kept.
+// Registers a reference (key: its resolved path) or replaces its projects, stored resolved
+// and each once (a link to a project already listed is that project); the map and the
+// choices folder of an existing entry are kept.
 void aggiungiRiferimento(const std::string& riferimento, const std::vector<std::string>& progetti);
 // Removes the entry with exactly this key; the registry is rewritten in any case.
 void togliRiferimento(const std::string& chiave);

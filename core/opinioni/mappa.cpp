@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <unistd.h>
@@ -286,7 +285,7 @@ std::string approva(const json& risposta, const std::string& riferimento, const 
 
     const std::string cartella = Base::dati() + "/mappe";
     if (!File::creaCartelle(cartella))
-        throw Base::ErroreScrittura("impossibile creare la cartella " + cartella + ": " + std::strerror(errno));
+        throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::creaCartella, cartella, errno);
     const std::string percorso = fileMappa(riferimento);
     if (Base::eFile(percorso)) {
         // Two approvals in one second must not lose the map the second one replaces: the

@@ -14,7 +14,7 @@ std::vector<nlohmann::json> oggetti(const nlohmann::json& risposta, const char* 
 }
 
 bool percorsoAmmesso(std::string_view percorso) {
-    if (percorso.empty() || percorso.front() == '/' || percorso.front() == '~') return false;
+    if (percorso.empty() || percorso.front() == '/') return false;
     for (const auto& pezzo : Testo::dividi(percorso, '/'))
         if (pezzo == "..") return false;
     return true;

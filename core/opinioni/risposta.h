@@ -12,8 +12,9 @@ namespace velmora::Risposta {
 // list or holds anything but objects.
 std::vector<nlohmann::json> oggetti(const nlohmann::json& risposta, const char* chiave);
 
-// A relative path that stays below its folder: not empty, not absolute, no "~" at its
-// start and no ".." among its components.
+// A relative path that stays below its folder: not empty, not absolute and no ".." among
+// its components. A leading "~" is a file's own name ("~draft.md"): these paths are only
+// ever joined to their folder, never expanded.
 bool percorsoAmmesso(std::string_view percorso);
 
 } // namespace velmora::Risposta

@@ -25,6 +25,16 @@ std::string testoDi(const std::string& percorso, const Confronto::Vietate& vieta
     return Base::leggiTesto(percorso).value_or("");
 }
 
+// The answer's path as the question spells its files: "./css/a.css" and "css//a.css" are
+// "css/a.css". An absolute path stays as it is, and so matches no file of the question.
+std::string comeNellaDomanda(std::string_view percorso) {
+    if (percorso.empty() || percorso.front() == '/') return std::string(percorso);
+    std::vector<std::string> pezzi;
+    for (auto& p : Testo::dividi(percorso, '/', false))
+        if (p != ".") pezzi.push_back(std::move(p));
+    return Testo::unisci(pezzi, "/");
+}
+
 } // namespace
 
 Domanda domanda(const EsitoConfronto& esito) {
@@ -72,7 +82,7 @@ Domanda domanda(const EsitoConfronto& esito) {
 }
 
 std::optional<std::string> fileChiesto(std::string_view risposta, const std::vector<std::string>& file) {
-    const std::string chiave = Confronto::chiaveTesto(risposta);
+    const std::string chiave = Confronto::chiaveTesto(comeNellaDomanda(risposta));
     for (const auto& f : file)
         if (Risposta::percorsoAmmesso(f) && Confronto::chiaveTesto(f) == chiave) return f;
     return std::nullopt;

@@ -35,8 +35,8 @@ struct Domanda {
 Domanda domanda(const EsitoConfronto& esito);
 
 // The file of the question that an answer names, spelled as the question spelled it (an
-// answer may write a name in the other Unicode form); absent when the answer's path is not
-// one of `file` or could lead outside the project.
+// answer may write a name in the other Unicode form, or as "./css/a.css"); absent when the
+// answer's path is not one of `file` or could lead outside the project.
 std::optional<std::string> fileChiesto(std::string_view risposta, const std::vector<std::string>& file);
 
 // The customisations of a triage answer as intended choices proposed by `nomeAI` on the

@@ -137,7 +137,7 @@ FileScelte leggiFileScelte(const std::string& percorso) {
 void scriviFileScelte(const std::string& percorso, const FileScelte& contenuto) {
     const std::string cartella = Percorso::cartella(percorso);
     if (!cartella.empty() && !File::creaCartelle(cartella))
-        throw Base::ErroreScrittura("impossibile creare la cartella " + cartella + ": " + std::strerror(errno));
+        throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::creaCartella, cartella, errno);
     Base::copiaSeIlleggibile(percorso);
     File::scriviAtomico(percorso, Json::bello(json(contenuto)));
 }

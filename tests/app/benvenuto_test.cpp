@@ -61,7 +61,8 @@ QAbstractButton* pulsante(QWidget* w, const std::string& testo) {
 
 // The wizard in a window 640 wide on its own model; the picker answers from a queue.
 struct Banco {
-    explicit Banco(const std::string& lingua = "it", bool agentiVeri = false) : amb(lingua) {
+    // `installata`: the wizard runs as the installed application would.
+    explicit Banco(const std::string& lingua = "it", bool agentiVeri = false, bool installata = true) : amb(lingua) {
         amb.imposta("TANVIKS_APPLICAZIONI", amb.radice() + "/applicazioni");
         Procedura::Servizi s{.sceltaCartella = [this](const std::string&) -> std::optional<std::string> {
                                  if (risposte.empty()) return std::nullopt;
@@ -72,7 +73,7 @@ struct Banco {
                              .aggiorna = [] {}};
         if (!agentiVeri) s.leggiAI = [this] { return agenti; };
         p = std::make_unique<Procedura>(std::move(s));
-        vista = new BenvenutoView(*p, [this] { ++chiusure; });
+        vista = new BenvenutoView(*p, [this] { ++chiusure; }, installata);
         auto* l = new QVBoxLayout(&finestra);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(vista);
@@ -217,8 +218,9 @@ TEST(Benvenuto, Progetti) {
     EXPECT_THAT(testi(b.vista->contenuto()), ::testing::Contains("libro"));
     EXPECT_NE(pulsante(b.vista, "Cambia…"), nullptr);
 
-    // A registry may list a project twice: either Remove takes both rows.
-    Impostazioni::aggiungiRiferimento(rif, {libro, libro});
+    // A registry written earlier may list a project twice: either Remove takes both rows.
+    Impostazioni::salvaRiferimenti({{rif, InfoRiferimento{.scelte = b.amb.dati() + "/scelte",
+                                                          .derivati = std::vector<std::string>{libro, libro}}}});
     b.p->ricomincia();
     b.p->impostaPasso(2);
     b.sbriga();
@@ -271,6 +273,32 @@ TEST(Benvenuto, FineConInterruttoriSpenti) {
     EXPECT_EQ(Preferenze::booleano("aggiornamentiDomandaFatta"), true);
     EXPECT_TRUE(Impostazioni::configurazioneCompletata());
     EXPECT_EQ(b.chiusure, 1);
+}
+
+// A copy that is not the installed application (a build tree) writes no login entry: the
+// switch shows the real state, cannot be turned, and says why; Start leaves the entry as
+// it was, there or not.
+TEST(Benvenuto, FuoriDallInstallazioneNessunAvvio) {
+    for (const bool cera : {false, true}) {
+        SCOPED_TRACE(cera);
+        Banco b("it", false, false);
+        if (cera) Avvio::imposta(true);
+        const std::string prima = cera ? prove::leggi(Piattaforma::voceAccesso()) : "";
+        b.p->impostaPasso(4);
+        b.sbriga();
+        auto caselle = b.vista->contenuto()->findChildren<QCheckBox*>();
+        ASSERT_EQ(caselle.size(), 2);
+        EXPECT_EQ(caselle[1]->isChecked(), cera);
+        EXPECT_FALSE(caselle[1]->isEnabled());
+        EXPECT_THAT(testi(b.vista->contenuto()), ::testing::Contains(Avvio::soloInstallata()));
+        b.avanti();
+        EXPECT_EQ(fs::exists(Piattaforma::voceAccesso()), cera);
+        if (cera) {
+            EXPECT_EQ(prove::leggi(Piattaforma::voceAccesso()), prima);
+        }
+        EXPECT_TRUE(Impostazioni::configurazioneCompletata());
+        EXPECT_EQ(b.chiusure, 1);
+    }
 }
 
 // From the welcome to the end through the widgets alone, with a fake Claude Code installed:

@@ -55,6 +55,14 @@ void sbriga() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
+// The window shown off screen at its size, laid out.
+void mostra(FinestraGiudizio& f, int altezza = 640) {
+    f.setAttribute(Qt::WA_DontShowOnScreen);
+    f.resize(720, altezza);
+    f.show();
+    sbriga();
+}
+
 // Every text of the window, one per line, in the order they were made.
 std::string testi(const QWidget& w) {
     std::string r;
@@ -361,7 +369,78 @@ TEST_F(Finestra, RisultatoMappaEApprovazione) {
     }
 }
 
+// One unbroken token (a digest, a JSON fragment, a long path) breaks inside itself: the
+// result and the error line stay within the window, and nothing scrolls sideways.
+TEST_F(Finestra, ParoleLungheDentroLaFinestra) {
+    const std::string digest(128, 'f');
+    auto g = fatta(TipoGiudizio::presa,
+                   json{{"riassunto", "Il pacchetto ha sha512 " + digest + " e nient'altro di strano."},
+                        {"fragile", json::array({{{"titolo", "Chiave " + digest},
+                                                  {"dettaglio", R"({"chiave":")" + digest + R"("})"},
+                                                  {"file", json::array({"config/" + digest + ".php"})}}})}});
+    FinestraGiudizio f(stato, g);
+    mostra(f);
+    QWidget* vista = f.scorre()->viewport();
+    EXPECT_EQ(f.scorre()->widget()->width(), vista->width());
+    for (auto* s : f.scorre()->widget()->findChildren<Scritta*>())
+        EXPECT_LE(s->mapTo(vista, QPoint(s->width(), 0)).x(), vista->width()) << s->text().toStdString();
+
+    // The error screen: the agent's long line of output.
+    auto e = richiesta(TipoGiudizio::presa);
+    e->impostaMessaggio("errore dell'agente: " + digest + digest);
+    e->impostaFase(Fase::errore);
+    FinestraGiudizio fe(stato, e);
+    mostra(fe);
+    auto* m = fe.findChild<Scritta*>("messaggio");
+    ASSERT_TRUE(m);
+    EXPECT_LE(m->mapTo(&fe, QPoint(m->width(), 0)).x(), 720 - 24);
+    EXPECT_GE(m->height(), 3 * m->fontMetrics().lineSpacing());
+
+    // To look at them: VELMORA_FOTO_GIUDIZIO names a folder.
+    if (const char* cartella = std::getenv("VELMORA_FOTO_GIUDIZIO")) {
+        f.grab().save(QString::fromStdString(std::string(cartella) + "/parole-lunghe-risultato.png"));
+        fe.grab().save(QString::fromStdString(std::string(cartella) + "/parole-lunghe-errore.png"));
+    }
+}
+
+// A refresh that ends while the user types a map name, or reads far down an answer, leaves
+// the result as it is: the same field with what was typed, the same place in the answer.
+// Only the screens that offer the agents follow the installed ones.
+TEST_F(Finestra, UnControlloCheFinisceNonRifaIlRisultato) {
+    const std::string R = amb.radice() + "/Core siti";
+    const std::vector<std::string> file = {"index.php", "css/colori.css", "pagine/chi-siamo.php"};
+    auto g = fatta(TipoGiudizio::mappa, campione("mappa"), R, file);
+    FinestraGiudizio f(stato, g);
+    mostra(f, 560);
+    QLineEdit* nome = f.findChild<QLineEdit*>("nomeMappa");
+    ASSERT_TRUE(nome);
+    nome->setText("Sit");
+    nome->textEdited("Sit");
+    auto* barra = f.scorre()->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 0);
+    barra->setValue(barra->maximum());
+
+    stato.aggiorna();
+    ASSERT_TRUE(prove::aspetta([&] { return !stato.inControllo(); }));
+    emit stato.aiInstallateCambiato(); // as when an agent came or went: not for a result
+    sbriga();
+    EXPECT_EQ(f.findChild<QLineEdit*>("nomeMappa"), nome);
+    EXPECT_EQ(nome->text(), "Sit");
+    EXPECT_EQ(barra->value(), barra->maximum());
+
+    // The screen before asking does follow them.
+    auto pronta = richiesta(TipoGiudizio::presa);
+    FinestraGiudizio p(stato, pronta);
+    sbriga();
+    QWidget* prima = p.schermo();
+    emit stato.aiInstallateCambiato();
+    sbriga();
+    EXPECT_NE(p.schermo(), prima);
+}
+
 namespace {
+
+// Pictures of every screennamespace {
 
 // Pictures of every screen, written only when VELMORA_FOTO_GIUDIZIO names a folder; the
 // language comes from VELMORA_FOTO_LINGUA, the theme from VELMORA_FOTO_TEMA.

@@ -73,7 +73,8 @@ struct Banco {
         finestra = std::make_unique<FinestraImpostazioni>(
             *stato, aggiornamenti, procedura.get(),
             FinestraImpostazioni::Servizi{.sceltaCartella = scelta(),
-                                          .altriTool = {.apri = [this](const std::string& u) { aperti.push_back(u); }}});
+                                          .altriTool = {.apri = [this](const std::string& u) { aperti.push_back(u); }},
+                                          .installata = installata});
     }
 
     std::function<std::optional<std::string>(const std::string&)> scelta() {
@@ -107,6 +108,8 @@ struct Banco {
     std::deque<std::optional<std::string>> risposte;
     std::vector<std::string> richieste, aperti;
     int giri = 0, giriProcedura = 0;
+    // The window runs as the installed application would.
+    bool installata = true;
 };
 
 void installa(const std::string& id, const std::string& extra = "") {
@@ -345,6 +348,41 @@ TEST(FinestraImpostazioni, NessunaAIInstallata) {
     b.sbriga();
     EXPECT_EQ(b.finestra->sceltaAI()->count(), 0);
     EXPECT_EQ(StatoAI::aiPreferita(), std::nullopt);
+}
+
+// A copy that is not the installed application (a build tree) never registers itself: the
+// switch shows the real state, cannot be turned and says why.
+TEST(FinestraImpostazioni, AperturaAllAccensioneFuoriDallInstallazione) {
+    Banco b;
+    b.installata = false;
+    b.apri();
+    EXPECT_FALSE(b.finestra->interruttoreAvvio()->isChecked());
+    EXPECT_FALSE(b.finestra->interruttoreAvvio()->isEnabled());
+    EXPECT_TRUE(prove::mostra(b.finestra.get(), Avvio::soloInstallata()));
+    b.finestra->impostaAvvio(true);
+    EXPECT_FALSE(fs::exists(Piattaforma::voceAccesso()));
+    EXPECT_FALSE(b.finestra->interruttoreAvvio()->isChecked());
+
+    // One the installed application wrote shows as on, and stays.
+    Avvio::imposta(true);
+    b.apri();
+    EXPECT_TRUE(b.finestra->interruttoreAvvio()->isChecked());
+    b.finestra->impostaAvvio(false);
+    EXPECT_TRUE(fs::exists(Piattaforma::voceAccesso()));
+}
+
+// With the English interface the failure is English all through: the path and the
+// system's reason, not the file helpers' Italian.
+TEST(FinestraImpostazioni, AperturaAllAccensioneFallitaInInglese) {
+    Banco b("en");
+    b.apri();
+    fs::create_directories(Percorso::cartella(Percorso::cartella(Piattaforma::voceAccesso())));
+    prove::scrivi(Percorso::cartella(Piattaforma::voceAccesso()), "a file where the folder goes");
+    b.finestra->interruttoreAvvio()->click();
+    ASSERT_TRUE(b.finestra->erroreAvvio());
+    EXPECT_EQ(*b.finestra->erroreAvvio(), "That didn't work: the folder " +
+                                              Percorso::cartella(Piattaforma::voceAccesso()) +
+                                              " can't be created: part of the path is not a folder.");
 }
 
 TEST(FinestraImpostazioni, AperturaAllAccensione) {

@@ -428,19 +428,26 @@ void foto(const std::string& lingua) {
     f.resize(400 + 240, 640);
     QCoreApplication::processEvents();
     EXPECT_TRUE(nome->tagliata());
-    EXPECT_EQ(nome->toolTip().toStdString(), lungo);
+    EXPECT_EQ(prove::suggerito(nome), lungo);
     EXPECT_EQ(nome->text().toStdString(), lungo);
     EXPECT_FALSE(f.area()->horizontalScrollBar()->isVisibleTo(&f));
 
-    // A name with no place to break a line, in a text that wraps: the window scrolls
-    // sideways to it rather than cut it.
+    // A name with no place to break a line, in a text that wraps: it breaks inside itself,
+    // within the window, which has nothing to scroll sideways.
     SchedaProgetto s = schedaPiena(12);
-    s.esito->confronto.aggiornamenti_persi[0].file.push_back(std::string(150, 'x') + ".php");
+    const std::string senzaSpazi = std::string(150, 'x') + ".php";
+    s.esito->confronto.aggiornamenti_persi[0].file.push_back(senzaSpazi);
     b.imposta(s);
     b.aggiorna();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(f.area()->horizontalScrollBar()->isVisibleTo(&f));
-    EXPECT_GT(f.area()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(f.area()->horizontalScrollBar()->isVisibleTo(&f));
+    int trovati = 0;
+    for (auto* t : f.area()->widget()->findChildren<Scritta*>()) {
+        if (!t->text().contains(QString::fromStdString(senzaSpazi))) continue;
+        ++trovati;
+        EXPECT_LE(t->mapTo(f.area()->viewport(), QPoint(t->width(), 0)).x(), f.area()->viewport()->width());
+    }
+    EXPECT_GT(trovati, 0);
 
     // The reason fields' borders, the buttons' frames and the secondary texts, measured on
     // the window's picture in both themes.

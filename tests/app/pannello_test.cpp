@@ -25,6 +25,7 @@
 #include "support/chiave_prova.h"
 #include "support/prove.h"
 #include "support/server_https.h"
+#include "testi_viste.h"
 
 #include <QAbstractButton>
 #include <QScrollArea>
@@ -257,7 +258,7 @@ TEST(Pannello, RigheEContatori) {
                                        // A failed check: its text, a green mark and no badge.
                                        "checkmark.circle | La cartella non si legge. | ",
                                        "checkmark.circle | controllo in corso… | "));
-    EXPECT_EQ(p.vista->sezioneProgetti()->righe()[0]->toolTip().toStdString(),
+    EXPECT_EQ(prove::suggerito(p.vista->sezioneProgetti()->righe()[0]),
               "atelier · rispetto a modello-base · " + tempoFa(adesso - 3min));
     EXPECT_TRUE(p.vista->sezioneProgetti()->vuota()->isHidden());
     EXPECT_THAT(p.contatori(), ElementsAre(std::pair<int64_t, bool>{4, false}, std::pair<int64_t, bool>{3, true},
@@ -369,13 +370,27 @@ TEST(Pannello, Errore) {
     b.stato->impostaErrore("Non riesco a scrivere le scelte di atelier.");
     EXPECT_FALSE(p.vista->banner()->isHidden());
     EXPECT_EQ(p.vista->testoErrore()->text(), QStringLiteral("Non riesco a scrivere le scelte di atelier."));
-    EXPECT_EQ(p.vista->testoErrore()->toolTip(), p.vista->testoErrore()->text());
+    EXPECT_EQ(prove::suggerito(p.vista->testoErrore()), p.vista->testoErrore()->text().toStdString());
     b.stato->aggiorna();
     ASSERT_TRUE(prove::aspetta([&] { return !b.stato->inControllo(); }));
     EXPECT_FALSE(p.vista->banner()->isHidden());
     p.vista->chiudiErrore()->click();
     EXPECT_EQ(b.stato->errore(), std::nullopt);
     EXPECT_TRUE(p.vista->banner()->isHidden());
+}
+
+// What a tool tip shows of a project's folder name or of an error is that text as it is,
+// never read as markup.
+TEST(Pannello, SuggerimentiInTestoSemplice) {
+    const std::string nome = "<b>Forno & Co<img src=x>";
+    Banco b({nome});
+    Pannello p(*b.stato, *b.aggiornamenti);
+    EXPECT_EQ(prove::suggerito(p.vista->sezioneProgetti()->righe()[0]),
+              T::aiutoRiga(b.stato->schede().at(0)));
+    EXPECT_EQ(T::aiutoRiga(b.stato->schede().at(0)).rfind(nome, 0), 0u);
+    const std::string errore = "I can't save the choice: <i>/home/u/a&b</i> <script>";
+    b.stato->impostaErrore(errore);
+    EXPECT_EQ(prove::suggerito(p.vista->testoErrore()), errore);
 }
 
 // The scrolling part takes what the screen leaves under the fixed parts; the quit text

@@ -30,7 +30,7 @@ namespace {
 
 class ProvaProcedura : public ::testing::Test {
   protected:
-    ProvaProcedura() {
+    explicit ProvaProcedura(const std::string& lingua = "it") : amb(lingua) {
         amb.imposta("TANVIKS_APPLICAZIONI", amb.radice() + "/applicazioni");
         // The agents the next re-read gives, and the folders the picker answers, in turn.
         p = std::make_unique<Procedura>(
@@ -186,6 +186,27 @@ TEST_F(ProvaProcedura, CollegamentoEScollegamentoFalliscono) {
     ASSERT_TRUE(prove::aspetta([&] { return !p->caricamento(); }));
 }
 
+class ProvaProceduraInglese : public ProvaProcedura {
+  protected:
+    ProvaProceduraInglese() : ProvaProcedura("en") {}
+};
+
+// With the English interface a failed connection is English all through: the path and
+// the system's reason, not the file helpers' Italian.
+TEST_F(ProvaProceduraInglese, CollegamentoFallitoInInglese) {
+    fs::create_directories(amb.casa() + "/.claude");
+    prove::scrivi(impostazioni("claude"), "{}");
+    // The backups' folder cannot be made: a file stands where the data folder goes.
+    prove::scrivi(amb.dati(), "a file");
+    agenti = {prove::infoAI("claude", true)};
+    rileggi();
+    p->collegaScelte();
+    EXPECT_EQ(p->messaggio(), "Not everything is connected: the folder " + amb.dati() +
+                                  "/copie-configurazioni can't be created: part of the path is not a folder. To go "
+                                  "on anyway, click “Connect the selected AIs” again.");
+    ASSERT_TRUE(prove::aspetta([&] { return !p->caricamento(); }));
+}
+
 TEST_F(ProvaProcedura, RiferimentoEProgetti) {
     const std::string rif = amb.radice() + "/riferimento", a = amb.radice() + "/a", b = amb.radice() + "/b";
     for (const auto& c : {rif, a, b})
@@ -205,11 +226,11 @@ TEST_F(ProvaProcedura, RiferimentoEProgetti) {
     EXPECT_THAT(p->progetti(), ElementsAre(a));
     EXPECT_TRUE(p->trovatiInSolvenna());
 
-    // A project already listed is not added twice; a new one goes last.
-    risposte = {a, b, b};
-    p->aggiungiProgetto();
-    p->aggiungiProgetto();
-    p->aggiungiProgetto();
+    // A project already listed is not added twice, not even through a link to it; a new
+    // one goes last.
+    fs::create_directory_symlink(a, amb.radice() + "/collegamento");
+    risposte = {a, b, b, amb.radice() + "/collegamento", a + "/"};
+    for (int i = 0; i < 5; ++i) p->aggiungiProgetto();
     EXPECT_THAT(p->progetti(), ElementsAre(a, b));
     EXPECT_EQ(richieste.back(), TestiProcedura::sceltaProgetto());
 

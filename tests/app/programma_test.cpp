@@ -38,6 +38,26 @@ TEST(ProgrammaVelmora, SenzaSchermo) {
     EXPECT_EQ(e->testo, "");
 }
 
+// A display named but not there (no X server on that number, no compositor behind that
+// socket): the program's own line and status 1, not Qt's abort.
+TEST(ProgrammaVelmora, SchermoCheNonCe) {
+    prove::AmbienteProva amb;
+    const std::string runtime = cartellaPrivata(amb);
+    const std::vector<std::pair<std::string, std::string>> casi = {
+        {":4455", ""}, {"", "velmora-nessuno"}, {":4455", "velmora-nessuno"}};
+    for (const auto& [display, wayland] : casi) {
+        SCOPED_TRACE(display + " " + wayland);
+        auto env = ambiente(std::nullopt, runtime);
+        if (!display.empty()) env["DISPLAY"] = display;
+        if (!wayland.empty()) env["WAYLAND_DISPLAY"] = wayland;
+        auto e = Base::esegui(eseguibileVelmora, {}, {.attesa = 30, .ambiente = env});
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->codice, 1);
+        EXPECT_EQ(e->errori, testoSchermoIrraggiungibile(display, wayland) + "\n");
+        EXPECT_EQ(e->testo, "");
+    }
+}
+
 // Under a bare X server: the panel as a window, then the setup wizard of a first-time user
 // in front of it; a second start ends at once and brings the panel to the front; the quit
 // keys end the program with status 0, its socket gone.

@@ -149,6 +149,31 @@ TEST(StatoApp, NessunProgetto) {
     EXPECT_EQ(stato.totaleAllarmi(), 0);
 }
 
+// The installed agents are told only when they change: a refresh that finds the same
+// programs sends nothing, so the windows that offer them are not rebuilt under the user.
+TEST(StatoApp, AiInstallateSoloQuandoCambiano) {
+    prove::AmbienteProva amb;
+    const std::string claude = amb.casa() + "/.local/bin/claude";
+    fs::create_directories(amb.casa() + "/.local/bin");
+    prove::scrivi(claude, "#!/bin/sh\n");
+    fs::permissions(claude, fs::perms::owner_all);
+    StatoApp stato(segnato("-"));
+    int avvisi = 0;
+    QObject::connect(&stato, &StatoApp::aiInstallateCambiato, [&] { ++avvisi; });
+    ASSERT_TRUE(prove::aspetta([&] { return finito(stato); }));
+    EXPECT_EQ(avvisi, 1);
+
+    stato.aggiorna();
+    ASSERT_TRUE(prove::aspetta([&] { return finito(stato); }));
+    EXPECT_EQ(avvisi, 1);
+
+    fs::remove(claude);
+    stato.aggiorna();
+    ASSERT_TRUE(prove::aspetta([&] { return finito(stato); }));
+    EXPECT_EQ(avvisi, 2);
+    EXPECT_THAT(stato.aiInstallate(), IsEmpty());
+}
+
 TEST(StatoApp, CollegateUltimiETotali) {
     prove::AmbienteProva amb;
     auto progetti = registra(amb, {"alfa", "beta"});

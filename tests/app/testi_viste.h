@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <string>
@@ -31,6 +32,16 @@ inline std::vector<std::string> testi(const QWidget* w) {
 inline bool mostra(const QWidget* w, const std::string& testo) {
     const auto t = testi(w);
     return std::find(t.begin(), t.end(), testo) != t.end();
+}
+
+// `w`'s tool tip as the user reads it: Qt draws a tool tip that looks like markup as rich
+// text.
+inline std::string suggerito(const QWidget* w) {
+    const QString t = w->toolTip();
+    if (!Qt::mightBeRichText(t)) return t.toStdString();
+    QTextDocument d;
+    d.setHtml(t);
+    return d.toPlainText().toStdString();
 }
 
 // The shown button inside `w` with this text; nullptr when there is none.

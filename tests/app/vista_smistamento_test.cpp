@@ -24,6 +24,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -93,12 +95,13 @@ class Foglio : public prove::ConFintoAgente {
             {"file": "menu.php", "tipo": "problema", "spiegazione": "Il menu ha perso la voce Contatti che il riferimento ha aggiunto a marzo: i visitatori non trovano più il modulo."},
             {"file": "templates/partials/componenti/intestazione/menu-principale-con-le-voci-del-cliente.php", "tipo": "dubbio", "spiegazione": "L'ordine delle voci è cambiato: forse voluto."},
             {"file": "logo.svg", "tipo": "personalizzazione", "spiegazione": "Il logo del cliente."},
-            {"file": "colori.css", "tipo": "personalizzazione", "spiegazione": "I colori del cliente."}]})");
+            {"file": "./colori.css", "tipo": "personalizzazione", "spiegazione": "I colori del cliente."},
+            {"file": "js/statistiche-del-cliente.js", "tipo": "personalizzazione", "spiegazione": "Lo script delle statistiche del cliente."}]})");
         for (const char* tema : {"chiaro", "scuro"}) {
             amb.imposta("VELMORA_FOTO_TEMA", tema);
             Stile::applicaTema();
             auto scatta = [&](VistaSmistamento* v, const std::string& nome) {
-                QCoreApplication::processEvents();
+                for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
                 EXPECT_EQ(v->size(), QSize(600, 520));
                 for (auto* l : v->findChildren<QLabel*>()) {
                     if (!l->isVisibleTo(v)) continue;
@@ -198,6 +201,59 @@ TEST_F(Foglio, ProntoChiediRispostaSegna) {
     EXPECT_EQ(scelte[1].file, "colori.css");
     EXPECT_THAT(stato->scheda(progetto.id())->problemi(), ElementsAre("menu.php"));
     EXPECT_EQ(stato->scheda(progetto.id())->volute().size(), 2u);
+}
+
+// The counts agree with what the button marks: "./colori.css" is the question's
+// colori.css, and a customisation of a file the question was not about is shown under its
+// own note, counted nowhere and never marked.
+TEST_F(Foglio, ContiCheTornanoColPulsante) {
+    VistaSmistamento* v = smista();
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"voci": [
+        {"file": "./colori.css", "tipo": "personalizzazione", "spiegazione": "I colori del cliente."},
+        {"file": "logo.svg", "tipo": "personalizzazione", "spiegazione": "Il logo del cliente."},
+        {"file": "altro.css", "tipo": "personalizzazione", "spiegazione": "Mai chiesto."}]})");
+    pulsante(v, "Chiedi a Claude Code")->click();
+    risposta(v);
+    const auto s = finestra->smistamento();
+    ASSERT_EQ(s->fase(), Fase::fatto);
+    EXPECT_THAT(testi(v->schermo()),
+                ElementsAre(TestiGiudizio::tempoEConsumo(s->secondi(), s->consumo()), "Personalizzazioni normali (2)",
+                            "./colori.css", "I colori del cliente.", "logo.svg", "Il logo del cliente.",
+                            T::nonChieste(), "altro.css", "Mai chiesto.", "Segna le 2 personalizzazioni come volute"));
+
+    pulsante(v, "Segna le 2 personalizzazioni come volute")->click();
+    fine();
+    std::vector<std::string> file;
+    for (const auto& c : Scelta::carica(progetto.fileScelte())) file.push_back(c.file);
+    EXPECT_THAT(file, ElementsAre("colori.css", "logo.svg"));
+}
+
+// A refresh that ends while the user reads far down the answer leaves the answer where it
+// is: the done screen does not offer the agents, so it is not rebuilt for them.
+TEST_F(Foglio, UnControlloCheFinisceNonTornaInCima) {
+    VistaSmistamento* v = smista();
+    std::string voci;
+    for (int i = 0; i < 30; ++i)
+        voci += std::string(i ? "," : "") + R"({"file": "menu.php", "tipo": "dubbio", "spiegazione": "Voce )" +
+                std::to_string(i) + R"(."})";
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"voci": [)" + voci + "]}");
+    pulsante(v, "Chiedi a Claude Code")->click();
+    risposta(v);
+    QWidget* schermo = v->schermo();
+    auto* area = qobject_cast<QScrollArea*>(schermo);
+    ASSERT_TRUE(area);
+    QCoreApplication::processEvents();
+    auto* barra = area->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 0);
+    barra->setValue(barra->maximum());
+
+    stato->aggiorna();
+    fine();
+    emit stato->aiInstallateCambiato(); // as when an agent came or went
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->schermo(), schermo);
+    EXPECT_EQ(barra->value(), barra->maximum());
+    v->reject();
 }
 
 TEST_F(Foglio, ErroreEAltreAI) {

@@ -2,6 +2,7 @@
 // the theme, the symbol table, and pictures of views.
 
 #include "aiuto.h"
+#include "pannello/avviso.h"
 #include "pannello/contatore.h"
 #include "pannello/icone.h"
 #include "pannello/istantanea.h"
@@ -11,7 +12,15 @@
 #include "pannello/stile.h"
 #include "support/prove.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -183,6 +192,63 @@ TEST(Scritta, Taglia) {
     EXPECT_GE(lungo->width(), 80);
     EXPECT_TRUE(lungo->tagliata());
     EXPECT_FALSE(breve->tagliata());
+}
+
+// An alert shows its texts as they are: an error's path or the system's reason that looks
+// like markup is not read as markup, in the informative text either.
+TEST(Avviso, TestiSemplici) {
+    const Avviso a{"<b>Non sono riuscito</b> a scollegare:", "il file <i>/casa/a&b</i> non si può scrivere.", {}};
+    std::vector<std::pair<Qt::TextFormat, std::string>> visti;
+    QTimer guarda;
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        guarda.stop();
+        for (const char* nome : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+            if (auto* l = box->findChild<QLabel*>(nome)) visti.emplace_back(l->textFormat(), l->text().toStdString());
+        box->buttons().front()->click();
+    });
+    guarda.start(10);
+    EXPECT_EQ(mostraAvviso(a), 0);
+    EXPECT_THAT(visti, ::testing::ElementsAre(std::pair{Qt::PlainText, a.messaggio}, std::pair{Qt::PlainText, a.informativo}));
+}
+
+// Long words wrap inside themselves, never wider than the width given: a digest in an
+// agent's answer or a long identifier in an error line stays within the window, and stays
+// whole when selected and copied.
+TEST(Scritta, ParoleLunghe) {
+    const std::string digest(128, 'a');
+    auto* testo = new Scritta("sha512: " + digest + " fine");
+    testo->aCapo();
+    testo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* radice = new QWidget;
+    auto* l = new QVBoxLayout(radice);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(testo);
+    EXPECT_LT(testo->minimumSizeHint().width(), testo->fontMetrics().horizontalAdvance(QString::fromStdString(digest)));
+    Finestra f(radice); // 300 wide
+    EXPECT_EQ(testo->width(), 300);
+    EXPECT_EQ(testo->height(), testo->heightForWidth(300));
+    EXPECT_GE(testo->height(), 3 * testo->fontMetrics().lineSpacing());
+
+    // Selected whole and copied, the text is the text: no break was put into it.
+    const QPointF mezzo(testo->width() / 2.0, testo->height() / 2.0);
+    QMouseEvent doppio(QEvent::MouseButtonDblClick, mezzo, testo->mapToGlobal(mezzo), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(testo, &doppio);
+    EXPECT_EQ(testo->selezione().toStdString(), digest);
+    for (Qt::Key tasto : {Qt::Key_A, Qt::Key_C}) {
+        QKeyEvent e(QEvent::KeyPress, tasto, Qt::ControlModifier);
+        QCoreApplication::sendEvent(testo, &e);
+    }
+    EXPECT_EQ(testo->selezione(), testo->text());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), testo->text());
+
+    // Words that fit still break only between words.
+    auto* parole = new Scritta("uno due tre quattro cinque sei sette otto nove dieci undici dodici");
+    parole->aCapo();
+    EXPECT_NEAR(parole->minimumSizeHint().width(), parole->fontMetrics().horizontalAdvance(QStringLiteral("quattro")), 1);
+    delete parole;
 }
 
 // Light and dark, plain and highlighted: the texts' colours and the box's fill.

@@ -46,7 +46,8 @@ TEST(Registro, UnaChiaveRisoltaConIValoriDiPartenza) {
                                                    amb.dati() + "/scelte\"\n  }\n}");
 
     // An approved map and a chosen choices folder survive re-registration; projects are
-    // resolved and kept in the given order, duplicates included.
+    // resolved and kept in the given order, each once: a link to a listed project is that
+    // project, not a second card.
     registro[rif].mappa = "/mappe/rif.json";
     registro[rif].scelte = "/altrove";
     Impostazioni::salvaRiferimenti(registro);
@@ -55,7 +56,7 @@ TEST(Registro, UnaChiaveRisoltaConIValoriDiPartenza) {
               (std::map<std::string, InfoRiferimento>{
                   {rif, {.mappa = "/mappe/rif.json",
                          .scelte = "/altrove",
-                         .derivati = std::vector<std::string>{prog, prog, "/non/esiste"}}}}));
+                         .derivati = std::vector<std::string>{prog, "/non/esiste"}}}}));
 }
 
 TEST(Registro, TogliereUsaLaChiaveComeDataEDRiscriveSempre) {

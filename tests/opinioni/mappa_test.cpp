@@ -218,6 +218,27 @@ TEST(Mappa, Maggioranza) {
     }
 }
 
+// A reference file whose name begins with "~" is a file like any other: covered, voted on
+// and kept in the approved map; absolute paths and ".." still never enter it.
+TEST(Mappa, FileCheInizianoConTilde) {
+    prove::AmbienteProva amb;
+    const std::string R = amb.radice() + "/Base";
+    fs::create_directories(R);
+    const Righe file = {"index.php", "~bozza.md", "docs/~appunti.md", "../fuori.md", "/etc/passwd"};
+    const json risposta = json::parse(R"({"parti": [
+        {"tipo": "fissa", "file": ["index.php", "~bozza.md", "../fuori.md", "/etc/passwd"]},
+        {"tipo": "libera", "file": ["docs/*"]}]})");
+
+    const auto c = Mappa::controlla(risposta, file);
+    EXPECT_EQ(c.inventati, (Righe{"../fuori.md", "/etc/passwd"}));
+    EXPECT_EQ(c.dimenticati, Righe{});
+    const Tipi tipi = {{"index.php", "fissa"}, {"~bozza.md", "fissa"}, {"docs/~appunti.md", "libera"}};
+    const auto v = Mappa::maggioranza({risposta}, file, {});
+    EXPECT_EQ(v.tipi, tipi);
+    EXPECT_EQ(v.contesi, Righe{});
+    EXPECT_EQ(leggiJson(Mappa::approva(risposta, R, file, "Base", "x"))["file"], json(tipi));
+}
+
 TEST(Mappa, Approva) {
     prove::AmbienteProva amb;
     const std::string R = amb.radice() + "/_Base_";

@@ -174,6 +174,30 @@ TEST(Smista, Proposte) {
     EXPECT_TRUE(Smista::proposte(risposta, "Codex", "2024-06-01", {"../a.txt", "/etc/passwd"}).empty());
 }
 
+// An answer's path is read as the question spelled its files: "./x" and "x" are one file;
+// what could lead elsewhere, or was not asked about, is no file of the question.
+TEST(Smista, FileChiesto) {
+    const Righe chiesti = {"css/header.css", "~bozza.md", "caff\u00e8.txt"};
+    const std::vector<std::pair<const char*, std::optional<std::string>>> casi = {
+        {"css/header.css", "css/header.css"},
+        {"./css/header.css", "css/header.css"},
+        {"././css/./header.css", "css/header.css"},
+        {"css//header.css", "css/header.css"},
+        {"./~bozza.md", "~bozza.md"},
+        {"./caffe\u0300.txt", "caff\u00e8.txt"},
+        {"/css/header.css", std::nullopt},
+        {"css/../css/header.css", std::nullopt},
+        {"../css/header.css", std::nullopt},
+        {"./altro.css", std::nullopt},
+        {".", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [risposta, atteso] : casi) {
+        SCOPED_TRACE(risposta);
+        EXPECT_EQ(Smista::fileChiesto(risposta, chiesti), atteso);
+    }
+}
+
 // The proposals the user confirms go into the project's choices file: what the file held
 // stays, keys this program does not know included, and a file already chosen keeps its
 // choice.
