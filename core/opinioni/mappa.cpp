@@ -1,5 +1,6 @@
 #include "opinioni/mappa.h"
 
+#include "agenti/segreti.h"
 #include "base/dati.h"
 #include "base/elenco.h"
 #include "base/errore.h"
@@ -71,7 +72,10 @@ void leggiGit(Elenco& e, const std::string& cartella, const std::string& radice)
                                     "--date=short", "--no-color", "--", rel}))
         for (const auto& riga : Testo::dividi(*u, '\n', false)) {
             auto pezzi = Confronto::dividiAlMassimo(riga, '|', 2);
-            if (pezzi.size() == 3) e.storia.push_back(Testo::unisci(pezzi, " "));
+            if (pezzi.size() != 3) continue;
+            // A subject is written by whoever committed: a key pasted into one is masked.
+            pezzi[2] = Segreti::copri(pezzi[2]);
+            e.storia.push_back(Testo::unisci(pezzi, " "));
         }
 }
 

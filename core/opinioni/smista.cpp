@@ -22,7 +22,8 @@ Domanda domanda(const EsitoConfronto& esito) {
 
     std::map<std::string, std::vector<std::string>> aggiornamenti;
     for (const auto& a : esito.aggiornamenti_persi)
-        for (const auto& f : a.file) aggiornamenti[f].push_back(a.data + " \u00ab" + a.titolo + "\u00bb");
+        for (const auto& f : a.file)
+            aggiornamenti[f].push_back(a.data + " \u00ab" + Segreti::copri(a.titolo) + "\u00bb");
 
     std::vector<std::string> righe = {Testo::istruzioni("smista"), "",
                                       "=== PROGETTO " + Percorso::nome(P) + ", RIFERIMENTO " +

@@ -30,7 +30,7 @@ struct Domanda {
 
 // The question for the problem files of the comparison's judgement: for each, the reference
 // updates it may have missed and the masked difference from the reference file, within
-// `limiteDiff` per file and `limiteTotale` in all.
+// `limiteDiff` per file and `limiteTotale` in all; the updates' subjects masked too.
 // Secret files get no section, and a file that a question may not read (a secret file
 // reached through a link, a link out of its folder or into a never-open one) is read as
 // empty. Never fails.
