@@ -1,9 +1,11 @@
 #include "agenti/segreti.h"
 
+#include "agenti/segreti_nomi.h"
 #include "base/regex.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <climits>
 #include <optional>
 #include <vector>
@@ -92,32 +94,155 @@ const Regex& fineChiave() {
 }
 constexpr size_t trattini = 5;
 
+// The rules after the eight, each masking only more: what real projects hold and the
+// eight let through.
+
+// The mask as a pattern, for the rules that must see through what an earlier one masked.
+std::string mascheraComeSchema() { return "\\Q" + std::string(nascosto) + "\\E"; }
+
+// Rule 9: the password of a URL, "mysql://root:<password>@db.internal/shop" (group 1
+// kept, the "@" too). The password runs to the last "@" before a blank or a "/", so a raw
+// "@" inside it is masked too.
+const Regex& url() {
+    static const Regex r(R"((://(?>[^\s:/@]*):)[^\s/][^\s/]*@)");
+    return r;
+}
+
+// Rule 10, the value after the name of a secret ("DB_PASSWORD=…", "password: …"), is
+// found in plain code: interno::valoriDeiNomi.
+
+// A quoted value: group 4 inside single quotes, group 5 inside double ones, escaped quotes
+// kept inside.
+const char* const quotato = R"x((?:'((?>[^'\\\n]*(?:\\[^\n][^'\\\n]*)*))'|"((?>[^"\\\n]*(?:\\[^\n][^"\\\n]*)*))"))x";
+
+// Rule 11: the code forms, the value masked inside its quotes when the quoted name is a
+// secret's (interno::nomeDiSegreto, in code). define('DB_PASSWORD', '…') and the calls
+// that read a setting with a default, env('DB_PASSWORD', '…'), found from their "(" (the
+// function's name is checked behind it); and an assignment to a quoted key,
+// $config['smtp_pass'] = '…', ENV["API_KEY"] ||= "…". Group 1 is what stays before the
+// value's quote, group 2 the name's quote, group 3 the name.
+const Regex& chiamata() {
+    static const Regex r(std::string(R"((\((?>[\s]*)(['"])([A-Za-z0-9_.-]*)\2(?>[\s]*),(?>[\s]*)))") + quotato);
+    return r;
+}
+const Regex& assegnazione() {
+    static const Regex r(std::string(R"((\[(?>[ \t]*)(['"])([A-Za-z0-9_.-]*)\2(?>[ \t]*)\](?>[ \t]*)(?:\|\||\?\?|\.)?=(?![=>]))"
+                                     R"((?>[ \t]*)))") +
+                         quotato);
+    return r;
+}
+
+// Rule 12: tokens of known shapes, letter case significant: a payment service's live
+// secret and restricted keys, a code-hosting service's fine-grained token, another's
+// personal token, a package registry's token, a cloud API key of exactly 39 characters.
+// Each begins with its own prefix, which the engine looks for first.
+const Regex& gettoni() {
+    static const Regex r(R"([sr]k_live_[A-Za-z0-9]{16}[A-Za-z0-9]*|github_pat_[A-Za-z0-9_]{22}[A-Za-z0-9_]*)"
+                         R"(|glpat-[A-Za-z0-9_-]{20}[A-Za-z0-9_-]*|npm_[A-Za-z0-9]{36}[A-Za-z0-9]*|AIza[0-9A-Za-z_-]{35})");
+    return r;
+}
+
+// Rule 12 too: a JSON web token, header and payload (each the Base64 of "{" and more, so
+// beginning "eyJ"), then its signature. Rule 8 may already have masked a long part of it:
+// its parts are read through masks, and one of the first two may be a mask, so the rest
+// goes too. It starts only where a run of its characters does, so that a long run without
+// the dots is tried once.
+const Regex& jwt() {
+    static const Regex r = [] {
+        const std::string m = mascheraComeSchema();
+        const std::string parte = "(?>[A-Za-z0-9_-]*(?:" + m + "[A-Za-z0-9_-]*)*)";
+        return Regex("(?<![A-Za-z0-9_\\]-])(?:eyJ" + parte + "\\.(?:eyJ|" + m + ")|" + m + parte + "\\.eyJ)" + parte +
+                     "\\." + parte);
+    }();
+    return r;
+}
+
+// Rule 13: the credentials of an Authorization header, after "Basic", "Bearer" or
+// "Token" (group 1 kept): "Authorization: Bearer …", "-H 'Authorization: Basic …'",
+// {"Authorization": "Bearer …"}. Only a credential's own characters are taken, and what
+// comes before it is taken once, so a variable ("Bearer ${token}", f"Bearer {token}") or a
+// mask stays as it is.
+const Regex& autorizzazione() {
+    static const Regex r(R"((\bauthorization["'`]?(?>[ \t]*)[:=](?>[ \t]*))"
+                         R"((?>(?:[a-z]?["'`])?[ \t]*(?:(?:basic|bearer|token)[ \t][ \t]*)?)))"
+                         R"([A-Za-z0-9._~+/-][A-Za-z0-9._~+/-]*=*)",
+                         Regex::senzaMaiuscole);
+    return r;
+}
+
 Regex conLimite(const Regex& r, int lavoro) {
     Regex c = r;
     c.limite(lavoro);
     return c;
 }
 
-// Every match of a rule replaced as `metti` writes it; absent when the rule could not
-// finish.
+// Where a cut of the original text falls, carried through every replacement: a place
+// inside a replaced stretch moves past its replacement, so that a secret that the cut
+// crosses is masked whole; a place elsewhere keeps its spot in the text around it.
+class Posto {
+public:
+    explicit Posto(size_t* dove) : dove_(dove) {}
+    // Before the stretch that starts at `inizio` is replaced; `da` is the start of the
+    // input not yet copied, which lands at `scritti` in the output.
+    void prima(size_t da, size_t inizio, size_t scritti) {
+        if (dove_ && !mosso_ && *dove_ <= inizio) sposta(scritti + (*dove_ - da));
+    }
+    // After the stretch [inizio, fine) of `t` became r[scritti, end); a replacement that
+    // wrote the stretch back as it was keeps the place where it was.
+    void dopo(const std::string& t, size_t inizio, size_t fine, const std::string& r, size_t scritti) {
+        if (!dove_ || mosso_ || *dove_ >= fine) return;
+        const bool uguale = r.size() - scritti == fine - inizio &&
+                            r.compare(scritti, std::string::npos, t, inizio, fine - inizio) == 0;
+        sposta(uguale ? scritti + (*dove_ - inizio) : r.size());
+    }
+    // At the end of a walk that changed the text, as prima() for the rest of it.
+    void fine(size_t da, size_t scritti) {
+        if (!dove_) return;
+        *dove_ = mosso_ ? nuovo_ : scritti + (*dove_ - da);
+    }
+
+private:
+    void sposta(size_t dove) {
+        nuovo_ = dove;
+        mosso_ = true;
+    }
+    size_t* dove_;
+    size_t nuovo_ = 0;
+    bool mosso_ = false;
+};
+
+// Every match of a rule replaced, in place, as `metti` writes it. Whether the text
+// changed; absent when the rule could not finish.
 template <typename Metti>
-std::optional<std::string> sostituisci(const Regex& regola, const std::string& t, int lavoro, Metti metti) {
+std::optional<bool> sostituisci(const Regex& regola, std::string& t, int lavoro, size_t* taglio, Metti metti) {
     std::string r;
     size_t da = 0;
     bool trovata = false;
+    Posto posto(taglio);
     const bool finita = conLimite(regola, lavoro).perOgni(t, [&](const Corrispondenza& c) {
         if (!trovata) r.reserve(t.size());
         trovata = true;
+        posto.prima(da, c.inizio, r.size());
         r.append(t, da, c.inizio - da);
-        metti(c, r);
+        const size_t scritti = r.size();
+        metti(t, c, r);
+        posto.dopo(t, c.inizio, c.fine, r, scritti);
         da = c.fine;
         return true;
     });
     if (!finita) return std::nullopt;
-    if (!trovata) return t;
+    if (!trovata) return false;
+    posto.fine(da, r.size());
     r.append(t, da);
-    return r;
+    const bool cambiato = r != t;
+    t = std::move(r);
+    return cambiato;
 }
+
+// A match replaced whole by the mask.
+void tutto(const std::string&, const Corrispondenza&, std::string& r) { r.append(nascosto); }
+// Group 1 kept, the rest of the match masked.
+void dopoIlPrimo(const std::string&, const Corrispondenza& c, std::string& r) { r.append(c[1]).append(nascosto); }
 
 // The start offsets and the ends (before the closing dashes) of a marker's matches.
 std::optional<std::vector<std::pair<size_t, size_t>>> marcatori(const Regex& m, const std::string& t, int lavoro) {
@@ -130,32 +255,49 @@ std::optional<std::vector<std::pair<size_t, size_t>>> marcatori(const Regex& m, 
     return r;
 }
 
+// Each stretch, in order and apart, replaced by the mask, in place. Whether the text
+// changed.
+bool copriTratti(std::string& t, const std::vector<interno::Tratto>& tratti, size_t* taglio) {
+    if (tratti.empty()) return false;
+    std::string r;
+    r.reserve(t.size());
+    size_t da = 0;
+    Posto posto(taglio);
+    for (const auto& [inizio, fine] : tratti) {
+        posto.prima(da, inizio, r.size());
+        r.append(t, da, inizio - da);
+        const size_t scritti = r.size();
+        r.append(nascosto);
+        posto.dopo(t, inizio, fine, r, scritti);
+        da = fine;
+    }
+    posto.fine(da, r.size());
+    r.append(t, da);
+    t = std::move(r);
+    return true;
+}
+
 // Rule 7: from each begin marker through the nearest end marker after it. Both marker
 // lists come from one linear walk each and are paired here, where the lazy pattern "begin,
 // anything, end" would rescan the rest of the text from every begin marker that has no
 // end, as in a long paste of begin markers.
-std::optional<std::string> blocchi(const std::string& t, int lavoro) {
+std::optional<bool> blocchi(std::string& t, int lavoro, size_t* taglio) {
     auto inizi = marcatori(inizioChiave(), t, lavoro);
     if (!inizi) return std::nullopt;
-    if (inizi->empty()) return t;
+    if (inizi->empty()) return false;
     auto fini = marcatori(fineChiave(), t, lavoro);
     if (!fini) return std::nullopt;
-    std::string r;
-    size_t da = 0; // the end of the text already handled
-    bool cambiato = false;
+    std::vector<interno::Tratto> tratti;
+    size_t da = 0; // the end of the text already masked
     auto f = fini->begin();
     for (const auto& [inizio, fine] : *inizi) {
         if (inizio < da) continue; // inside a block already masked
         while (f != fini->end() && f->first < fine + trattini) ++f;
         if (f == fini->end()) break; // no end marker after this one, nor after any later
-        r.append(t, da, inizio - da);
-        r.append(nascosto);
         da = f->second + trattini;
-        cambiato = true;
+        tratti.emplace_back(inizio, da);
     }
-    if (!cambiato) return t;
-    r.append(t, da);
-    return r;
+    return copriTratti(t, tratti, taglio);
 }
 
 // Whether the text holds a run of 40 of rule 8's characters, without which the rule cannot
@@ -181,50 +323,120 @@ std::optional<bool> haParole(const std::string& t, int lavoro) {
     return trovata;
 }
 
-// The eight rules once, in order; absent when one of them could not finish.
-std::optional<std::string> passata(const std::string& t, int lavoro) {
-    auto tutto = [](const Corrispondenza&, std::string& r) { r.append(nascosto); };
-    std::optional<std::string> n = t;
-    const auto parola = haParole(t, lavoro);
-    if (!parola) return std::nullopt;
-    if (*parola) {
-        n = sostituisci(chiave(), *n, lavoro, [](const Corrispondenza& c, std::string& r) {
-            r.append(c[1]).append(c[2]).append(nascosto).append(c[2]);
-        });
-        if (n)
-            n = sostituisci(assegna(), *n, lavoro,
-                            [](const Corrispondenza& c, std::string& r) { r.append(c[1]).append(nascosto); });
+// Rule 11's replacement: group 1, and the value's quotes around the mask; the match as it
+// was when the quoted name is not a secret's.
+void dentroVirgolette(const std::string&, const Corrispondenza& c, std::string& r) {
+    if (!interno::nomeDiSegreto(c[3], true)) {
+        r.append(c[0]);
+        return;
     }
-    for (const Regex& g : forme())
-        if (n) n = sostituisci(g, *n, lavoro, tutto);
-    if (n) n = blocchi(*n, lavoro);
-    if (n && haCorsaLunga(*n))
-        n = sostituisci(base64(), *n, lavoro,
-                        [](const Corrispondenza& c, std::string& r) { r.append(c[1]).append(nascosto); });
-    return n;
+    const bool singole = c.gruppi.size() > 4 && c.gruppi[4].has_value();
+    const std::string dentro = c[singole ? 4 : 5];
+    const char q = singole ? '\'' : '"';
+    r.append(c[1]).push_back(q);
+    r.append(dentro.empty() ? std::string_view() : nascosto).push_back(q);
 }
 
-} // namespace
+// The same for a call, only when the function before its "(" is one that defines or
+// reads a setting: define, env, getenv, get, setdefault.
+void dellaChiamata(const std::string& t, const Corrispondenza& c, std::string& r) {
+    const auto diParola = [](char x) { return std::isalnum(static_cast<unsigned char>(x)) || x == '_'; };
+    size_t fine = c.inizio;
+    while (fine > 0 && (t[fine - 1] == ' ' || t[fine - 1] == '\t')) --fine;
+    size_t inizio = fine;
+    while (inizio > 0 && fine - inizio < 16 && diParola(t[inizio - 1])) --inizio;
+    const std::string_view funzione(t.data() + inizio, fine - inizio);
+    if ((inizio > 0 && diParola(t[inizio - 1])) ||
+        (funzione != "define" && funzione != "env" && funzione != "getenv" && funzione != "get" && funzione != "setdefault")) {
+        r.append(c[0]);
+        return;
+    }
+    dentroVirgolette(t, c, r);
+}
 
-std::string copri(std::string_view testo, int lavoro) {
+// Whether the text holds the word, letter case ignored (ASCII), in one walk.
+bool contiene(std::string_view t, std::string_view parola) {
+    const auto minuscola = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::search(t.begin(), t.end(), parola.begin(), parola.end(),
+                       [&](char a, char b) { return minuscola(a) == b; }) != t.end();
+}
+
+// The rules once, in order, on the text in place, carrying `taglio` (when given) through
+// every replacement; false when one of them could not finish. The rules that leave the
+// text as it is share the engine's form of it, made once for each version of the text.
+bool passata(std::string& t, int lavoro, size_t* taglio) {
+    std::optional<Regex::TestoComune> comune(std::in_place, t);
+    const auto fatta = [&](std::optional<bool> cambiato) {
+        if (cambiato && *cambiato) {
+            comune.reset();
+            comune.emplace(t);
+        }
+        return cambiato.has_value();
+    };
+    const auto parola = haParole(t, lavoro);
+    if (!parola) return false;
+    if (*parola) {
+        if (!fatta(sostituisci(chiave(), t, lavoro, taglio, [](const std::string&, const Corrispondenza& c, std::string& r) {
+                r.append(c[1]).append(c[2]).append(nascosto).append(c[2]);
+            })))
+            return false;
+        if (!fatta(sostituisci(assegna(), t, lavoro, taglio, dopoIlPrimo))) return false;
+    }
+    for (const Regex& g : forme())
+        if (!fatta(sostituisci(g, t, lavoro, taglio, tutto))) return false;
+    if (!fatta(blocchi(t, lavoro, taglio))) return false;
+    if (haCorsaLunga(t) && !fatta(sostituisci(base64(), t, lavoro, taglio, dopoIlPrimo))) return false;
+
+    if (t.find("://") != std::string::npos &&
+        !fatta(sostituisci(url(), t, lavoro, taglio, [](const std::string&, const Corrispondenza& c, std::string& r) {
+            r.append(c[1]).append(nascosto).push_back('@');
+        })))
+        return false;
+    fatta(copriTratti(t, interno::valoriDeiNomi(t), taglio));
+    if (t.find('(') != std::string::npos && !fatta(sostituisci(chiamata(), t, lavoro, taglio, dellaChiamata)))
+        return false;
+    if (t.find('[') != std::string::npos && !fatta(sostituisci(assegnazione(), t, lavoro, taglio, dentroVirgolette)))
+        return false;
+    if (!fatta(sostituisci(gettoni(), t, lavoro, taglio, tutto))) return false;
+    if (!fatta(sostituisci(jwt(), t, lavoro, taglio, tutto))) return false;
+    // A pattern that ignores letter case costs at every letter: only where it can match.
+    if (contiene(t, "authorization") && !fatta(sostituisci(autorizzazione(), t, lavoro, taglio, dopoIlPrimo)))
+        return false;
+    return true;
+}
+
+std::string coperto(std::string_view testo, int lavoro, size_t* taglio) {
     // One pass is not always final: a block or value masked by a later rule can leave a
     // quoted pair or an assignment that an earlier rule now finds. The pass is repeated
     // until it changes nothing, so masking a masked text changes nothing either.
     constexpr int passateMassime = 5;
     std::string t(testo);
     for (int i = 0; i < passateMassime; ++i) {
-        auto n = passata(t, lavoro);
-        if (!n) break;
-        if (*n == t) return t;
-        t = std::move(*n);
+        std::string prima = t;
+        size_t dove = taglio ? *taglio : 0;
+        if (!passata(t, lavoro, taglio ? &dove : nullptr)) break;
+        if (t == prima) return t;
+        if (taglio) *taglio = dove;
     }
+    if (taglio) *taglio = nascosto.size();
     return std::string(nascosto);
 }
 
-std::string copri(std::string_view testo) {
-    // Ample for these linear patterns at any length, and the end of a rule that has somehow
-    // gone astray.
-    return copri(testo, static_cast<int>(std::min<size_t>(INT_MAX, 1000 + testo.size() / 100)));
+// Ample for these linear patterns at any length, and the end of a rule that has somehow
+// gone astray.
+int lavoroPer(std::string_view testo) { return static_cast<int>(std::min<size_t>(INT_MAX, 1000 + testo.size() / 100)); }
+
+} // namespace
+
+std::string copri(std::string_view testo, int lavoro) { return coperto(testo, lavoro, nullptr); }
+
+std::string copri(std::string_view testo) { return copri(testo, lavoroPer(testo)); }
+
+std::string copriFinoA(std::string_view testo, size_t taglio) {
+    size_t dove = std::min(taglio, testo.size());
+    std::string t = coperto(testo, lavoroPer(testo), &dove);
+    t.resize(std::min(dove, t.size()));
+    return t;
 }
 
 } // namespace velmora::Segreti

@@ -8,6 +8,7 @@
 #include "base/percorsi.h"
 #include "base/schemi.h"
 #include "base/testo.h"
+#include "opinioni/file_domanda.h"
 #include "opinioni/testo.h"
 #include "riferimento/limiti_misura.h"
 
@@ -85,6 +86,7 @@ std::string domanda(const std::string& progetto, const std::vector<std::string>&
                                       "--- ELENCO DEI TESTI ---"};
     for (auto& t : soloTesti(elenco)) righe.push_back(std::move(t));
 
+    const Domande::Cartella cartella(p);
     for (const auto& d : documenti) {
         // Only a file of the listing is read: never one outside the project, in a
         // never-open or always-skipped folder, or missing.
@@ -92,7 +94,9 @@ std::string domanda(const std::string& progetto, const std::vector<std::string>&
         if (rel.starts_with("..") || !delProgetto.contains(rel)) throw Base::Errore::documentoNonValido(d);
         righe.push_back("");
         righe.push_back("--- DOCUMENTO DI RIFERIMENTO: " + rel + " ---");
-        righe.push_back(Testo::leggi(Percorso::unisci(p, rel), limiteDocumento));
+        // A document chosen by name still reads as every question reads: a link to a
+        // secret file or out of the project reads as empty.
+        righe.push_back(cartella.leggi(rel, limiteDocumento));
     }
     return Testo::unisci(righe, "\n");
 }

@@ -43,7 +43,8 @@ std::vector<std::string> elencoTesti(const std::string& cartella);
 
 // The canon question: the instructions, the project's name and its list of texts, then each
 // reference document (a path relative to the project) read up to `limiteDocumento` scalars
-// and masked. Throws the listing's errors, and Base::Errore::documentoNonValido naming the
+// and masked, as every question reads a project's files (a link to a secret file, out of
+// the project or into a never-open folder reads as empty). Throws the listing's errors, and Base::Errore::documentoNonValido naming the
 // document as passed when it is not a file of the project's listing.
 std::string domanda(const std::string& progetto, const std::vector<std::string>& documenti);
 

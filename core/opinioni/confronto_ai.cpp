@@ -1,14 +1,13 @@
 #include "opinioni/confronto_ai.h"
 
 #include "agenti/ai.h"
-#include "agenti/segreti.h"
 #include "base/elenco.h"
-#include "base/file.h"
 #include "base/git.h"
 #include "base/percorsi.h"
 #include "base/regex.h"
 #include "base/schemi.h"
 #include "base/testo.h"
+#include "opinioni/file_domanda.h"
 #include "opinioni/testo.h"
 
 #include <algorithm>
@@ -18,10 +17,9 @@ namespace velmora::ConfrontoAI {
 
 namespace {
 
-// Of a file, only this many scalars are searched for its description and functions; n + 1
-// scalars take at most 4 (n + 1) bytes, so the rest of a large file is never read.
+// Of a file, only this many scalars are searched for its description and functions, so
+// the rest of a large file is never read.
 constexpr int64_t inizioLetto = 20000;
-constexpr uint64_t byteLetti = 4 * (inizioLetto + 1);
 // At this share of lines in common with a package file of its kind, a file came from it.
 constexpr double somiglianza = 0.8;
 constexpr size_t massimoFunzioni = 12;
@@ -45,17 +43,6 @@ bool diCodice(std::string_view f) {
     return std::any_of(codice.begin(), codice.end(), [&](std::string_view s) { return f.ends_with(s); });
 }
 
-// A listed file, opened again through its folders, as text: whole, or its first `byte`
-// bytes. Absent when it cannot be opened or read.
-std::optional<std::string> testoDi(const Base::Albero& albero, const std::string& rel,
-                                   uint64_t byte = UINT64_MAX) {
-    File::Descrittore fd(albero.apri(rel));
-    if (!fd.aperto()) return std::nullopt;
-    auto b = byte == UINT64_MAX ? File::leggiTutto(fd.fd()) : File::inizioDa(fd.fd(), byte);
-    if (!b) return std::nullopt;
-    return Testo::utf8Riparato(std::move(*b));
-}
-
 std::optional<Riferimento> leggiRiferimento(const std::string& riferimento) {
     const auto radice = Base::radiceGit(riferimento);
     if (!radice) return std::nullopt;
@@ -63,14 +50,16 @@ std::optional<Riferimento> leggiRiferimento(const std::string& riferimento) {
     // NUL-separated, so that any name comes out whole; the folder taken as a path.
     const std::string elenco =
         Base::git(*radice, {"--literal-pathspecs", "ls-files", "-z", "--", rel}).value_or("");
-    const Base::Albero albero(riferimento);
+    // Files are read as every question reads them, though only their lines are compared.
+    const Domande::Cartella cartella(riferimento);
     Riferimento r;
     for (const auto& riga : Testo::dividi(elenco, '\0', false)) {
         std::string f = Base::relativoTesto(riga, rel);
         if (f.starts_with("packages/")) {
             r.pacchetti.insert(Percorso::nome(f));
             if (diCodice(f))
-                if (auto testo = testoDi(albero, f)) r.gruppi[estensione(f)].push_back(righe(*testo));
+                if (const std::string testo = cartella.testo(f); !testo.empty())
+                    r.gruppi[estensione(f)].push_back(righe(testo));
         }
         r.file.insert(std::move(f));
     }
@@ -87,31 +76,30 @@ double quanto(const std::unordered_set<std::string>& a, const std::unordered_set
     return static_cast<double>(comuni) / static_cast<double>(a.size() + b.size() - comuni);
 }
 
+// A file that may not or cannot be read is the project's own.
 std::vector<std::string> propri(const std::string& progetto, const Riferimento& rif,
-                                const Base::Albero& albero) {
+                                const Domande::Cartella& cartella) {
     std::vector<std::string> r;
     for (auto& f : Base::elencaFile(progetto)) {
         if (rif.file.contains(f) || rif.pacchetti.contains(Percorso::nome(f))) continue;
         if (!diCodice(f) || f.find(".min.") != std::string::npos) continue;
         if (f.starts_with("tests/") || f.starts_with("_audit") || f.starts_with("vendor/")) continue;
         if (Base::corrisponde(f, Base::segreti())) continue;
-        if (auto testo = testoDi(albero, f)) {
-            const auto linee = righe(*testo);
-            auto g = rif.gruppi.find(estensione(f));
-            if (!linee.empty() && g != rif.gruppi.end() &&
-                std::any_of(g->second.begin(), g->second.end(),
-                            [&](const auto& R) { return !R.empty() && quanto(linee, R) >= somiglianza; }))
-                continue;
-        }
+        const auto linee = righe(cartella.testo(f));
+        auto g = rif.gruppi.find(estensione(f));
+        if (!linee.empty() && g != rif.gruppi.end() &&
+            std::any_of(g->second.begin(), g->second.end(),
+                        [&](const auto& R) { return !R.empty() && quanto(linee, R) >= somiglianza; }))
+            continue;
         r.push_back(std::move(f));
     }
     return r;
 }
 
-// The description and function names in the first bytes of a file, as text.
-std::pair<std::string, std::vector<std::string>> descrivi(std::string_view letto) {
+// The description and function names in the first part of a file, read and masked as a
+// question reads it: a key written in a comment never reaches the agent, whole or in part.
+std::pair<std::string, std::vector<std::string>> descrivi(const std::string& testo) {
     using Testo::Regex;
-    const std::string testo = Testo::primi(letto, inizioLetto);
 
     // The file is outside text: its patterns get a work limit.
     const Regex::Sorveglianza sorveglianza;
@@ -121,8 +109,7 @@ std::pair<std::string, std::vector<std::string>> descrivi(std::string_view letto
 
     auto m = blocco.prima(testo);
     if (!m) m = riga.prima(testo);
-    // A comment is file text like any other: a key written in it never reaches the agent.
-    std::string d = m ? Segreti::copri(Testo::senzaSpazi((*m)[1])) : std::string();
+    std::string d = m ? Testo::senzaSpazi((*m)[1]) : std::string();
 
     std::vector<std::string> funzioni;
     funzione.perOgni(testo, [&](const Testo::Corrispondenza& c) {
@@ -179,13 +166,11 @@ std::unordered_set<std::string> righe(std::string_view testo) {
 
 std::vector<std::string> filePropri(const std::string& progetto, const std::string& riferimento) {
     const auto rif = leggiRiferimento(riferimento);
-    return rif ? propri(progetto, *rif, Base::Albero(progetto)) : std::vector<std::string>{};
+    return rif ? propri(progetto, *rif, Domande::Cartella(progetto)) : std::vector<std::string>{};
 }
 
 std::pair<std::string, std::vector<std::string>> descrizione(const std::string& percorso) {
-    auto letto = File::inizio(percorso, byteLetti);
-    return letto ? descrivi(Testo::utf8Riparato(std::move(*letto)))
-                 : std::pair<std::string, std::vector<std::string>>{};
+    return descrivi(Testo::leggi(percorso, inizioLetto, ""));
 }
 
 std::string domanda(const std::string& riferimento, const std::vector<std::string>& derivati,
@@ -197,9 +182,10 @@ std::string domanda(const std::string& riferimento, const std::vector<std::strin
     const auto rif = leggiRiferimento(riferimento);
     for (const auto& progetto : derivati) {
         const auto storia = Autori::dellaCartella(progetto, codici);
-        // Each listed file is opened again through its folders, never by its whole path.
-        const Base::Albero albero(progetto);
-        auto suoi = rif ? propri(progetto, *rif, albero) : std::vector<std::string>{};
+        // Each listed file is opened again through its folders, never by its whole path,
+        // and read only where a question may read it.
+        const Domande::Cartella cartella(progetto);
+        auto suoi = rif ? propri(progetto, *rif, cartella) : std::vector<std::string>{};
         if (suoi.size() > limiteFile) suoi.resize(limiteFile);
         const auto creatori = Autori::deiFile(progetto, suoi, storia.salvataggi);
 
@@ -214,9 +200,7 @@ std::string domanda(const std::string& riferimento, const std::vector<std::strin
         parti.push_back("--- PROGETTO: " + Percorso::nome(Base::assoluto(progetto)) +
                         " (modifiche: " + Testo::unisci(modifiche, ", ") + ") ---");
         for (const auto& f : suoi) {
-            const auto letto = testoDi(albero, f, byteLetti);
-            const auto [d, funzioni] =
-                letto ? descrivi(*letto) : std::pair<std::string, std::vector<std::string>>{};
+            const auto [d, funzioni] = descrivi(cartella.leggi(f, inizioLetto, ""));
             auto c = creatori.find(f);
             parti.push_back(f + " | " + std::to_string(Base::dimensione(Percorso::unisci(progetto, f))) +
                             " byte | creato da " +

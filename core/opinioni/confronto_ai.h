@@ -34,13 +34,15 @@ std::unordered_set<std::string> righe(std::string_view testo);
 // The project's own code files, relative to it, in listing order: not at a reference
 // file's path, not named like a file of the reference's "packages/", not minified, not
 // under "tests/", "_audit…" or "vendor/", no secret file, and not 80 % alike (in lines)
-// to a "packages/" file of its kind. Empty when the reference lies in no Git work tree.
-// Throws the listing's errors (a never-open folder).
+// to a "packages/" file of its kind. A file is read only as every question reads a
+// folder's files: one that may not be read (a link to a secret file, out of its folder or
+// into a never-open one) counts as unreadable, so as own. Empty when the reference lies in
+// no Git work tree. Throws the listing's errors (a never-open folder).
 std::vector<std::string> filePropri(const std::string& progetto, const std::string& riferimento);
 
 // A file's description (the first line of its first block comment, else of its first line
-// comment; masked, as every file text a question quotes) and the names of the first 12
-// functions it defines; both empty when it cannot be read.
+// comment) and the names of the first 12 functions it defines, found in its first part
+// read and masked as a question reads it; both empty when it cannot be read.
 std::pair<std::string, std::vector<std::string>> descrizione(const std::string& percorso);
 
 // The question: the instructions, the reference's name, then one block per project with

@@ -27,9 +27,9 @@ public:
     // The file `rel` (relative to the folder) opened for reading when a question may read
     // it: a descriptor the caller closes, or -1.
     int apri(const std::string& rel) const;
-    // Testo::leggi of the file: at most n scalars with the notice when it is longer, then
-    // masked; the empty text when it may not or cannot be read. Reads no more than n + 1
-    // scalars need.
+    // Testo::leggi of the file: masked, then at most n scalars with the notice when it is
+    // longer; the empty text when it may not or cannot be read. Reads no more than n + 1
+    // scalars need and the margin that masking looks past the cut.
     std::string leggi(const std::string& rel, int64_t n, std::string_view avviso = Testo::avvisoTaglio) const;
     // The whole text for a difference (invalid UTF-8 replaced); the empty text when it may
     // not or cannot be read, or is larger than any document the checks read whole.

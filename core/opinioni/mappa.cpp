@@ -1,5 +1,6 @@
 #include "opinioni/mappa.h"
 
+#include "agenti/segreti.h"
 #include "base/dati.h"
 #include "base/elenco.h"
 #include "base/errore.h"
@@ -11,12 +12,12 @@
 #include "base/percorsi.h"
 #include "base/schemi.h"
 #include "base/testo.h"
+#include "opinioni/file_domanda.h"
 #include "opinioni/risposta.h"
 #include "opinioni/testo.h"
 #include "riferimento/archivio.h"
 #include "riferimento/confronto.h"
 #include "riferimento/testi_git.h"
-#include "riferimento/vietate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,7 +71,10 @@ void leggiGit(Elenco& e, const std::string& cartella, const std::string& radice)
                                     "--date=short", "--no-color", "--", rel}))
         for (const auto& riga : Testo::dividi(*u, '\n', false)) {
             auto pezzi = Confronto::dividiAlMassimo(riga, '|', 2);
-            if (pezzi.size() == 3) e.storia.push_back(Testo::unisci(pezzi, " "));
+            if (pezzi.size() != 3) continue;
+            // A subject is written by whoever committed: a key pasted into one is masked.
+            pezzi[2] = Segreti::copri(pezzi[2]);
+            e.storia.push_back(Testo::unisci(pezzi, " "));
         }
 }
 
@@ -157,17 +161,14 @@ Domanda domanda(const std::string& riferimento, const std::vector<std::string>& 
     righe.emplace_back("--- STORIA (dal pi\u00f9 recente) ---");
     righe.insert(righe.end(), e.storia.begin(), e.storia.end());
 
-    const Confronto::Vietate vietate;
+    const Domande::Cartella delRiferimento(cartella);
     int64_t usati = 0;
     for (const auto& d : documenti(e.file)) {
         if (usati >= limiteDocumenti) break;
         if (Base::corrisponde(d, Base::segreti())) continue;
-        const std::string percorso = Percorso::unisci(cartella, d);
-        // A tracked link into a never-open folder is never followed.
-        const std::string testo = vietate.contiene(percorso)
-                                      ? std::string()
-                                      : Testo::leggi(percorso, std::min(limiteDocumento, limiteDocumenti - usati),
-                                                     avvisoDocumento);
+        // Read as every question reads: a tracked link to a secret file, out of the
+        // reference or into a never-open folder reads as empty.
+        const std::string testo = delRiferimento.leggi(d, std::min(limiteDocumento, limiteDocumenti - usati), avvisoDocumento);
         righe.emplace_back();
         righe.push_back("--- DOCUMENTO: " + d + " ---");
         righe.push_back(testo);

@@ -29,9 +29,10 @@ struct Domanda {
 };
 
 // The question: the reference's files (what Git tracks, else a listing) with size, last
-// change and number of changes, its recent history, its Markdown documents within the
-// budgets, masked, secret files never read, and for each derived project given the short
-// comparison with the reference. Throws the never-open errors of the listing and of the
+// change and number of changes, its recent history (subjects masked), its Markdown
+// documents within the budgets, masked, read as every question reads a folder's files
+// (secret files never, by name or through a link), and for each derived project given the
+// short comparison with the reference. Throws the never-open errors of the listing and of the
 // comparisons, and what Confronto::confronta throws.
 Domanda domanda(const std::string& riferimento, const std::vector<std::string>& derivati);
 

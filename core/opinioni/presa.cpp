@@ -1,5 +1,6 @@
 #include "opinioni/presa.h"
 
+#include "agenti/segreti.h"
 #include "base/controlli.h"
 #include "base/elenco.h"
 #include "base/file.h"
@@ -37,7 +38,8 @@ std::vector<std::string_view> pezzi(std::string_view s, std::string_view sep) {
     return r;
 }
 
-// The project's recent commits, newest first: "date | author | subject | co-authors".
+// The project's recent commits, newest first: "date | author | subject | co-authors",
+// the subject masked.
 // Empty outside Git, and for a Git run that fails.
 std::vector<std::string> storia(const std::string& P) {
     const auto radice = Base::radiceGit(P);
@@ -65,6 +67,8 @@ std::vector<std::string> storia(const std::string& P) {
         const size_t questo = k++;
         auto parti = Confronto::dividiAlMassimo(std::string_view(riga).substr(2), '|', 2);
         if (parti.size() != 3) continue;
+        // A subject is written by whoever committed: a key pasted into one is masked.
+        parti[2] = Segreti::copri(parti[2]);
         parti.push_back(questo < perCommit.size() ? perCommit[questo] : std::string());
         r.push_back(Testo::unisci(parti, " | "));
     }

@@ -1,5 +1,6 @@
 #include "opinioni/resoconto.h"
 
+#include "agenti/segreti.h"
 #include "base/collegamenti_data.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/percorsi.h"
@@ -62,7 +63,7 @@ std::string daQuando(const StatoCopia& c) {
 }
 
 std::string rigaAggiornamento(const Aggiornamento& a, const EsitoConfronto& e) {
-    return "- **" + a.data + "** «" + a.titolo + "» (" + codice(a.commit) + "): " + dettagli(a, e) + ".";
+    return "- **" + a.data + "** «" + Segreti::copri(a.titolo) + "» (" + codice(a.commit) + "): " + dettagli(a, e) + ".";
 }
 
 std::string valore(const std::map<std::string, std::string>& m, const char* chiave) {
@@ -123,7 +124,7 @@ std::string stato(const StatoFile& s) {
     if (s.git) {
         const StatoGit& g = *s.git;
         if (g.ultimo_commit && g.ultimo_commit->size() == 2)
-            righe.push_back("- Ultimo salvataggio in Git: " + (*g.ultimo_commit)[0] + ", «" + (*g.ultimo_commit)[1] + "».");
+            righe.push_back("- Ultimo salvataggio in Git: " + (*g.ultimo_commit)[0] + ", «" + Segreti::copri((*g.ultimo_commit)[1]) + "».");
         if (!g.cancellati.empty()) {
             qualcosa = true;
             righe.push_back("- **" + std::to_string(g.cancellati.size()) +
@@ -216,7 +217,7 @@ std::string dettagli(const Aggiornamento& a, const EsitoConfronto& e) {
 std::string confronto(const EsitoConfronto& e) {
     const std::string riferimento = e.regole.empty() ? Percorso::nome(e.riferimento) : e.regole;
     std::vector<std::string> righe = {"## " + Percorso::nome(e.derivato) + " confrontato con " + riferimento, ""};
-    if (e.nascita) righe.push_back("- Il progetto è nato il " + e.nascita->data + " («" + e.nascita->titolo + "»).");
+    if (e.nascita) righe.push_back("- Il progetto è nato il " + e.nascita->data + " («" + Segreti::copri(e.nascita->titolo) + "»).");
     if (e.profilo) righe.push_back("- Profilo: " + codice(*e.profilo) + ".");
     if (e.giudizio) return Testo::unisci(righe, "\n") + "\n\n" + conMappa(e);
 

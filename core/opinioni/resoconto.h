@@ -2,7 +2,8 @@
 // The written reports that a question hands an agent: the file state of a project and its
 // comparison with the reference. They are read by an agent, never shown to the user, so
 // they are Italian whatever the interface language, in Markdown, and keep long lists
-// short. Pure functions: no file is read, no program run.
+// short. The commit subjects they quote are masked, as file texts are. Pure functions: no
+// file is read, no program run.
 
 #include "base/controlli.h"
 #include "riferimento/esito_confronto.h"

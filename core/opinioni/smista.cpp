@@ -7,23 +7,16 @@
 #include "base/percorsi.h"
 #include "base/schemi.h"
 #include "base/testo.h"
+#include "opinioni/file_domanda.h"
 #include "opinioni/risposta.h"
 #include "opinioni/testo.h"
 #include "riferimento/testi_git.h"
-#include "riferimento/vietate.h"
 
 #include <map>
 
 namespace velmora::Smista {
 
 namespace {
-
-// A file of the comparison read for the question: links are followed, but never into a
-// never-open folder; what cannot be read is the empty text.
-std::string testoDi(const std::string& percorso, const Confronto::Vietate& vietate) {
-    if (vietate.contiene(percorso)) return {};
-    return Base::leggiTesto(percorso).value_or("");
-}
 
 // The answer's path as the question spells its files: "./css/a.css" and "css//a.css" are
 // "css/a.css". An absolute path stays as it is, and so matches no file of the question.
@@ -43,7 +36,8 @@ Domanda domanda(const EsitoConfronto& esito) {
 
     std::map<std::string, std::vector<std::string>> aggiornamenti;
     for (const auto& a : esito.aggiornamenti_persi)
-        for (const auto& f : a.file) aggiornamenti[f].push_back(a.data + " \u00ab" + a.titolo + "\u00bb");
+        for (const auto& f : a.file)
+            aggiornamenti[f].push_back(a.data + " \u00ab" + Segreti::copri(a.titolo) + "\u00bb");
 
     std::vector<std::string> righe = {Testo::istruzioni("smista"), "",
                                       "=== PROGETTO " + Percorso::nome(P) + ", RIFERIMENTO " +
@@ -54,18 +48,15 @@ Domanda domanda(const EsitoConfronto& esito) {
         return d;
     }
 
-    const Confronto::Vietate vietate;
+    // Both sides read as every question reads a folder's files: never a secret file, by
+    // name or through a link, nor a link out of its folder or into a never-open one.
+    const Domande::Cartella delRiferimento(R), delProgetto(P);
     int64_t totale = 0;
     for (const auto& f : esito.giudizio->problemi) {
         if (Base::corrisponde(f, Base::segreti())) continue;
-        const std::string nelProgetto = Percorso::unisci(P, f);
-        std::string D;
-        if (Base::eFile(nelProgetto))
-            D = Segreti::copri(Testo::differenza(testoDi(Percorso::unisci(R, f), vietate), testoDi(nelProgetto, vietate),
-                                                 "riferimento/" + f, "progetto/" + f, 1));
-        else
-            D = manca;
-        if (Testo::lunghezza(D) > limiteDiff) D = Testo::primi(D, limiteDiff).append(Testo::avvisoDifferenza);
+        std::string D = Base::eFile(Percorso::unisci(P, f))
+                            ? Domande::differenza(delRiferimento.testo(f), delProgetto.testo(f), f, limiteDiff)
+                            : std::string(manca);
         // File by file: once a large difference no longer fits, a later small one still may.
         if (totale + Testo::lunghezza(D) > limiteTotale) D = troppo;
         totale += Testo::lunghezza(D);

@@ -30,8 +30,10 @@ struct Domanda {
 
 // The question for the problem files of the comparison's judgement: for each, the reference
 // updates it may have missed and the masked difference from the reference file, within
-// `limiteDiff` per file and `limiteTotale` in all. Secret files get no section, and a file
-// whose path leads into a never-open folder is read as empty. Never fails.
+// `limiteDiff` per file and `limiteTotale` in all; the updates' subjects masked too.
+// Secret files get no section, and a file that a question may not read (a secret file
+// reached through a link, a link out of its folder or into a never-open one) is read as
+// empty. Never fails.
 Domanda domanda(const EsitoConfronto& esito);
 
 // The file of the question that an answer names, spelled as the question spelled it (an

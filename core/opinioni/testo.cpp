@@ -21,11 +21,15 @@ std::string leggi(const std::string& percorso, int64_t n, std::string_view avvis
 std::string leggiDa(int fd, int64_t n, std::string_view avviso) {
     if (n < 0) n = 0;
     // n + 1 scalars take at most 4 (n + 1) bytes, even where invalid bytes stand for one:
-    // reading further could not change the cut, and a huge file is never read whole.
-    const uint64_t serve = static_cast<uint64_t>(n) < UINT64_MAX / 4 - 1 ? 4 * (static_cast<uint64_t>(n) + 1) : UINT64_MAX;
-    std::string t = fd < 0 ? std::string() : utf8Riparato(File::inizioDa(fd, serve).value_or(""));
-    if (lunghezza(t) > n) t = primi(t, n).append(avviso);
-    return Segreti::copri(t);
+    // reading further could not change the cut, and a huge file is never read whole. The
+    // margin past them is for the masking, which sees a secret that the cut crosses whole.
+    constexpr uint64_t margine = 64 * 1024;
+    const uint64_t serve = static_cast<uint64_t>(n) < UINT64_MAX / 4 - 1 - margine
+                               ? 4 * (static_cast<uint64_t>(n) + 1) + margine
+                               : UINT64_MAX;
+    const std::string t = fd < 0 ? std::string() : utf8Riparato(File::inizioDa(fd, serve).value_or(""));
+    if (lunghezza(t) <= n) return Segreti::copri(t);
+    return Segreti::copriFinoA(t, primi(t, n).size()).append(avviso);
 }
 
 std::string istruzioni(const std::string& tipo, const std::vector<std::string>& cartelle) {

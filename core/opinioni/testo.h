@@ -22,8 +22,10 @@ int64_t lunghezza(std::string_view testo);
 // The first n scalars; the whole text when it has n or fewer.
 std::string primi(std::string_view testo, int64_t n);
 
-// The file's text (UTF-8, invalid bytes replaced; empty when it cannot be read), cut to n
-// scalars with the notice behind it when it is longer, then masked as a whole.
+// The file's text (UTF-8, invalid bytes replaced; empty when it cannot be read), masked,
+// and cut to its first n scalars with the notice behind it when it is longer. Masking
+// comes first and reads on past the cut, so a secret that the cut crosses is masked whole
+// and never leaves in part.
 std::string leggi(const std::string& percorso, int64_t n, std::string_view avviso = avvisoTaglio);
 // The same from a file the caller opened (and closes); -1 reads as the empty text.
 std::string leggiDa(int fd, int64_t n, std::string_view avviso = avvisoTaglio);

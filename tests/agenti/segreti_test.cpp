@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
 
 using namespace velmora;
@@ -41,11 +42,13 @@ const Caso casi[] = {
     {"\"token\": \"a\nb\"", "\"token\": \"a\nb\""},             // a value across lines
     // 2: a quoted value of six or more characters assigned to a key word; its quotes go.
     {R"(password = "abcdef")", "password = " + M},
-    {R"(password = "abcde")", R"(password = "abcde")"},
     {"DB_Password='hunter22';", "DB_Password=" + M + ";"}, // the end of a longer name
-    {"password = hunter22", "password = hunter22"},       // unquoted
-    {R"(password = "two words")", R"(password = "two words")"},
     {R"(if (password == "abcdefgh"))", R"(if (password == "abcdefgh"))"},
+    // What rule 2 leaves (five characters, unquoted, a blank inside), the value after a
+    // secret's name now masks, its quotes kept.
+    {R"(password = "abcde")", "password = \"" + M + "\""},
+    {"password = hunter22", "password = " + M},
+    {R"(password = "two words")", "password = \"" + M + "\""},
     // 3: an AI service's key.
     {"OPENAI=sk-abcdefghijklmnop", "OPENAI=" + M},
     {"sk-abcdefghijklmno", "sk-abcdefghijklmno"}, // one short
@@ -81,6 +84,109 @@ const Caso casi[] = {
     {M, M},
 };
 
+const std::string jwt = "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMjM0NTY3ODkwIiwibmFtZSI6Ik1hcmlvIn0."
+                        "SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c";
+// A header long enough for rule 8 to mask it first: the token still goes whole.
+const std::string jwtLungo = "eyJhbGciOiJSUzI1NiIsInR5cCI6IkpXVCIsImtpZCI6IjFhMmIzYzRkNWU2ZiJ9.eyJzdWIiOiI0MiJ9."
+                             "Zk9vYmFyQmF6cXV4LVBhc3N3b3JkLVNpZ25hdHVyZQ";
+
+// The rules after the eight, each with a real-looking value and a near miss beside it.
+const Caso altri[] = {
+    // 9: the password inside a URL, up to the last "@"; the rest of the URL stays.
+    {"DATABASE_URL=mysql://root:Sup3rS3cretPw@db.internal/shop", "DATABASE_URL=mysql://root:" + M + "@db.internal/shop"},
+    {"https://user:pass@host/", "https://user:" + M + "@host/"},
+    {"redis://:p@ssw0rd@cache:6379/0", "redis://:" + M + "@cache:6379/0"},
+    {"https://example.com:8443/path?a=b@c", "https://example.com:8443/path?a=b@c"}, // a port
+    {"ssh://git@github.com:22/org/repo.git", "ssh://git@github.com:22/org/repo.git"}, // a user alone
+    // 10: a secret's name, "=" or ":", and the value to the end of its line (quoted: its
+    // inside), in .env, INI, YAML and shell lines, any letter case and joins.
+    {"DB_PASSWORD=hunter2hunter2", "DB_PASSWORD=" + M},
+    {"password: hunter2", "password: " + M},
+    {"  SECRET_KEY = 8f3kq2vL0x", "  SECRET_KEY = " + M},
+    {"client-secret: Zx9Yw8Vu7Ts6", "client-secret: " + M},
+    {"api.key=4f9c2e7a1b", "api.key=" + M},
+    {"apiKey: 4f9c2e7a1b", "apiKey: " + M},
+    {"PRIVATE_KEY=MIIBOgIBAAJBAK", "PRIVATE_KEY=" + M},
+    {"session_token=opaque-session-value", "session_token=" + M},
+    {"smtp_pass = Mailpass99", "smtp_pass = " + M},
+    {"DB_PWD=Pw0rd!", "DB_PWD=" + M},
+    {"PGPASSWORD=pg-Pa55", "PGPASSWORD=" + M},
+    {"//registry.npmjs.org/:_auth=bWFyaW86cGFzcw==", "//registry.npmjs.org/:_auth=" + M},
+    {"    password: \"hunter2\"", "    password: \"" + M + "\""},
+    {"DB_PASSWORD=\"abc\"", "DB_PASSWORD=\"" + M + "\""}, // too short for rule 2
+    {"DB_PASSWORD=hunter2 # prod\r\nAPP=x", "DB_PASSWORD=" + M + "\r\nAPP=x"},
+    {"password = \"aperta", "password = \"" + M}, // a quote left open: the rest of the line
+    {"--password=hunter2 --user=root", "--password=" + M},
+    {"Server=db;Database=shop;User Id=sa;Password=Conn-Str-Pw-21;", "Server=db;Database=shop;User Id=sa;Password=" + M},
+    {"secret_key: str = \"pydantic-default\"", "secret_key: str = \"" + M + "\""},
+    {"$password = 'abc';", "$password = '" + M + "';"},
+    // 11: code forms, the value masked inside its quotes.
+    {"define('DB_PASSWORD', 'Wp-Db-Pa55!');", "define('DB_PASSWORD', '" + M + "');"},
+    {"define( 'AUTH_KEY', 'n#A~2Qk%v$L9pX!w' );", "define( 'AUTH_KEY', '" + M + "' );"},
+    {"define(\"NONCE_SALT\", \"salt-Zq81\\\"Ww\");", "define(\"NONCE_SALT\", \"" + M + "\");"}, // an escaped quote
+    {"$config['smtp_pass'] = 'mailpass123';", "$config['smtp_pass'] = '" + M + "';"},
+    {"$db['default']['password'] = \"rootpw\";", "$db['default']['password'] = \"" + M + "\";"},
+    {"'password' => env('DB_PASSWORD', 'forge'),", "'password' => env('DB_PASSWORD', '" + M + "'),"},
+    {"app.config['SECRET_KEY'] = os.environ.get('SECRET_KEY', 'dev-secret-123')",
+     "app.config['SECRET_KEY'] = os.environ.get('SECRET_KEY', '" + M + "')"},
+    {"export DB_PASSWORD=hunter2hunter2", "export DB_PASSWORD=" + M},
+    {"define('DB_NAME', 'shop');", "define('DB_NAME', 'shop');"},
+    {"echo __('Password', 'woocommerce');", "echo __('Password', 'woocommerce');"},
+    // 12: tokens of known shapes.
+    {"STRIPE=sk_live_51HxYzAbCdEfGhIjKlMn", "STRIPE=" + M},
+    {"rk_live_51HxYzAbCdEfGhIjKlMn", M},
+    {"sk_live_51HxYzAbCd", "sk_live_51HxYzAbCd"}, // too short
+    {"gh github_pat_11ABCDEFG0123456789_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV", "gh " + M},
+    {"glpat-xYz12AbC34dEf56GhI78", M},
+    {"glpat-short", "glpat-short"},
+    {"npm_AbCdEfGhIjKlMnOpQrStUvWxYz0123456789", M},
+    {"npm_config_cache", "npm_config_cache"},
+    {"maps AIzaSyD-1234567890abcdefghijklmnopqrstu", "maps " + M},
+    {"AIzaSyD-1234567890abcdefghijklmnopqrst", "AIzaSyD-1234567890abcdefghijklmnopqrst"}, // 38
+    {"jwt " + jwt + " fine", "jwt " + M + " fine"},
+    {"id_token " + jwtLungo, "id_token " + M},
+    {"eyJhbGciOiJIUzI1NiJ9 senza punti", "eyJhbGciOiJIUzI1NiJ9 senza punti"},
+    // 13: an Authorization header's credentials.
+    {"Authorization: Bearer 8a7b6c5d4e3f2a1b0c9d", "Authorization: Bearer " + M},
+    {"curl -H \"Authorization: Basic dXNlcjpwYXNzd29yZA==\" x", "curl -H \"Authorization: Basic " + M + "\" x"},
+    {R"({"Authorization": "Bearer abc.def-ghi"})", R"({"Authorization": "Bearer )" + M + R"("})"},
+    {"authorization=Token 0123456789abcdef", "authorization=Token " + M},
+};
+
+// Lines that hold no secret stay as they are: names that only look like a secret's,
+// values that are code, references or types, and the ordinary lines of a project.
+const std::string nonSegreti[] = {
+    "APP_NAME=shop",
+    "color: #1f3a5f",
+    "token_count = len(x)",
+    "GET /api/orders/3f2b8c1e-4d5a-4e6f-9a7b-1c2d3e4f5a6b HTTP/1.1",
+    "Route::get('/ordini/{id}', fn ($id) => $id); // 3f2b8c1e-4d5a-4e6f-9a7b-1c2d3e4f5a6b",
+    "max_tokens: 1024",
+    "password_confirmation: required",
+    "bypass = true",
+    "token = get_token(request)",
+    "const token = await getToken();",
+    "$this->password = $password;",
+    "this.password = password;",
+    "self.token = token",
+    "password: string;",
+    "secret: false",
+    "password: ${DB_PASSWORD}",
+    "password: \"\"",
+    "password: process.env.DB_PASSWORD,",
+    "PGPASSWORD=$DB_PASSWORD psql -h db",
+    "secret_key: str",
+    "password:\n  min: 8",
+    "Token::parse($x)",
+    "http://localhost:8080/",
+    "git@github.com:org/repo.git",
+    "Authorization: Bearer ${TOKEN}",
+    "headers = {\"Authorization\": f\"Bearer {token}\"}",
+    "--token-color: #fff;",
+    "Usa un token per entrare.",
+    "define('WP_DEBUG', false);",
+};
+
 } // namespace
 
 TEST(Segreti, Regole) {
@@ -90,17 +196,61 @@ TEST(Segreti, Regole) {
     }
 }
 
+TEST(Segreti, RegoleDopoLeOtto) {
+    for (const auto& c : altri) {
+        SCOPED_TRACE(c.testo);
+        EXPECT_EQ(Segreti::copri(c.testo), c.atteso);
+    }
+}
+
+TEST(Segreti, NonSegretiRestanoUguali) {
+    for (const auto& t : nonSegreti) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(Segreti::copri(t), t);
+    }
+}
+
+// A cut never leaves part of a secret: masking sees the whole text, and a secret that the
+// cut crosses is masked whole. Before and after a secret, the cut keeps its place.
+TEST(Segreti, CopriFinoATaglio) {
+    struct Caso {
+        std::string testo;
+        size_t taglio;
+        std::string atteso;
+    };
+    const std::string chiave = "key sk-abcdefghijklmnopqrst fine";
+    const Caso tagli[] = {
+        {chiave, 10, "key " + M},                 // "key sk-abc": too short for the rule alone
+        {chiave, 4, "key "},                      // just before it: nothing of it
+        {chiave, 29, "key " + M + " f"},          // after it
+        {chiave, 0, ""},
+        {chiave, 1000, "key " + M + " fine"},
+        {"x " + jwt, 40, "x " + M},
+        {"DB_PASSWORD=hunter2hunter2\nA=1", 16, "DB_PASSWORD=" + M},
+        {"DB_PASSWORD=hunter2hunter2\nA=1", 8, "DB_PASSW"}, // the name is no secret
+        {"a\n" + pem + "\nb", 40, "a\n" + M},
+        {R"({"apiKey": "abc123", "n": 1})", 14, R"({"apiKey": ")" + M + "\""},
+        {"url mysql://root:Sup3rS3cretPw@db/x", 22, "url mysql://root:" + M + "@"},
+        {"\u00e8 sk-abcdefghijklmnopqrst", 5, "\u00e8 " + M},
+    };
+    for (const auto& c : tagli) {
+        SCOPED_TRACE(c.testo + " @" + std::to_string(c.taglio));
+        EXPECT_EQ(Segreti::copriFinoA(c.testo, c.taglio), c.atteso);
+    }
+}
+
 // A later rule can leave what an earlier one catches: here the key block inside a quoted
 // value, once masked, leaves a one-line value for rule 1. Masking goes on until nothing
 // changes, so masking the result again changes nothing.
 TEST(Segreti, MascherareDueVolteNonCambiaNulla) {
     const std::string annidato = "\"token\": \"x" + pem + "\"";
     EXPECT_EQ(Segreti::copri(annidato), "\"token\": \"" + M + "\"");
-    for (const auto& c : casi) {
-        SCOPED_TRACE(c.testo);
-        const std::string una = Segreti::copri(c.testo);
-        EXPECT_EQ(Segreti::copri(una), una);
-    }
+    for (const std::span<const Caso> tabella : {std::span<const Caso>(casi), std::span<const Caso>(altri)})
+        for (const auto& c : tabella) {
+            SCOPED_TRACE(c.testo);
+            const std::string una = Segreti::copri(c.testo);
+            EXPECT_EQ(Segreti::copri(una), una);
+        }
 }
 
 // A rule that runs out of work hides the whole text rather than let part of it through.
@@ -117,11 +267,30 @@ TEST(Segreti, RigheLunghe) {
         std::string riga, atteso;
     };
     const std::string base64 = ripeti("Zm9v", dieciMega / 4);
+    // What the rules after the eight react to, on four megabytes: a run that could start a
+    // match everywhere, and a line with a match every few characters.
+    const auto lunga = [&](std::string_view pezzo) { return ripeti(pezzo, (4u << 20) / pezzo.size()); };
+    const std::string riga = "DB_PASSWORD=hunter2 api_key: x token_count = len(x) url://u:p@h eyJ.eyJ. "
+                             "define('AUTH_KEY', 'k') Authorization: Bearer abc\n";
+    const std::string coperta = "DB_PASSWORD=" + M + "\n";
     const Caso casi[] = {
         {std::string(dieciMega, '"'), std::string(dieciMega, '"')},
         {std::string(dieciMega, '\''), std::string(dieciMega, '\'')},
         {std::string(dieciMega, '='), std::string(dieciMega, '=')},
         {"a " + base64 + " b", "a " + M + " b"},
+        {lunga(":"), lunga(":")},
+        {lunga("://a:"), lunga("://a:")},
+        {lunga("a_token="), "a_token=" + M},
+        {lunga("password:x "), "password:" + M + " "}, // the blank at the line's end stays
+        {lunga("eyJ"), M}, // one long Base64-like run
+        {lunga("eyJa_"), lunga("eyJa_")},
+        {lunga(M + "."), lunga(M + ".")},
+        {lunga("['a"), lunga("['a")},
+        {lunga("define('"), lunga("define('")},
+        {lunga("Authorization "), lunga("Authorization ")},
+        {lunga("github_pat_"), M}, // one token of the right shape
+        {lunga("glpat-"), M},
+        {lunga(riga), ripeti(coperta, (4u << 20) / riga.size())},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.riga.substr(0, 30));

@@ -1,8 +1,9 @@
-// Masking any text: masking again changes nothing, and a secret of a known form set on a
-// line of its own in the text never comes out whole, whatever surrounds it. A line holding
-// only "." stands on each side: white space between a key and its value may span lines,
-// so without it a key at the end of the text before could take the secret's quoted key
-// as its value, as the rules mean it to.
+// Masking any text: masking again changes nothing, a secret of a known form set on a line
+// of its own in the text never comes out whole, whatever surrounds it, and a cut anywhere
+// gives the start of the whole masked text (so no part of a secret that it crosses). A
+// line holding only "." stands on each side: white space between a key and its value may
+// span lines, so without it a key at the end of the text before could take the secret's
+// quoted key as its value, as the rules mean it to.
 
 #include "agenti/segreti.h"
 
@@ -26,13 +27,29 @@ const char* const segreti[] = {
     "xoxb-1234567890-abcdefghij",
     "-----BEGIN EC PRIVATE KEY-----\nMHcCAQEEIGlRc2VncmV0bw\n-----END EC PRIVATE KEY-----",
     "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xt",
+    "DATABASE_URL=mysql://root:valore-segreto-9@db/shop",
+    "DB_PASSWORD=valore-segreto-10",
+    "define('AUTH_KEY', 'valore-segreto-11');",
+    "$config['smtp_pass'] = 'valore-segreto-12';",
+    "sk_live_51HxYzAbCdEfGhIjKlMnOpQr",
+    "github_pat_11ABCDEFG0123456789_abcdefghijklmnopqrstuvwxyz",
+    "glpat-xYz12AbC34dEf56GhI78",
+    "npm_AbCdEfGhIjKlMnOpQrStUvWxYz0123456789",
+    "AIzaSyD-1234567890abcdefghijklmnopqrstu",
+    "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJlLXZhbG9yZQ",
+    "Authorization: Bearer valore-segreto-13",
 };
 // What must not survive of each: the value itself.
 const char* const valori[] = {
     "valore-segreto-1", "valore-segreto-2", "sk-abcdefghijklmnopqrstuvwx", "ghp_0123456789abcdefghijABCDEFGHIJ",
     "AKIAIOSFODNN7EXAMPLE", "xoxb-1234567890-abcdefghij", "MHcCAQEEIGlRc2VncmV0bw",
-    "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xt",
+    "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xt", "valore-segreto-9", "valore-segreto-10",
+    "valore-segreto-11", "valore-segreto-12", "sk_live_51HxYzAbCdEfGhIjKlMnOpQr",
+    "github_pat_11ABCDEFG0123456789_abcdefghijklmnopqrstuvwxyz", "glpat-xYz12AbC34dEf56GhI78",
+    "npm_AbCdEfGhIjKlMnOpQrStUvWxYz0123456789", "AIzaSyD-1234567890abcdefghijklmnopqrstu",
+    "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJlLXZhbG9yZQ", "valore-segreto-13",
 };
+static_assert(sizeof segreti / sizeof *segreti == sizeof valori / sizeof *valori);
 
 void verifica(bool vero) {
     if (!vero) std::abort();
@@ -53,5 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t dimensione) {
     // keep it where it stands on its own.
     if (t.find(valori[k]) == std::string_view::npos) verifica(coperto.find(valori[k]) == std::string::npos);
     verifica(Segreti::copri(coperto) == coperto);
+
+    // The second byte picks where to cut.
+    const size_t taglio = dimensione > 1 ? dati[1] * (conSegreto.size() + 1) / 256 : conSegreto.size();
+    verifica(coperto.starts_with(Segreti::copriFinoA(conSegreto, taglio)));
     return 0;
 }

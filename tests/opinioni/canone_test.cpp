@@ -6,6 +6,8 @@
 #include "base/errore.h"
 #include "base/impostazioni.h"
 #include "opinioni/testo.h"
+#include "collegati.h"
+#include "sezione.h"
 #include "support/prove.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,19 @@ TEST(Canone, DocumentoNonValido) {
             EXPECT_EQ(e.percorso(), d);
         }
     }
+}
+
+// The links, chosen as documents: each is a file of the project's listing, and
+// reads as empty.
+TEST(Canone, NessunSegretoDaiCollegamenti) {
+    prove::AmbienteProva amb;
+    const std::string P = amb.radice() + "/p", R = amb.radice() + "/r";
+    prove::Collegati collegati(P, R, amb.casa());
+    const std::string d = Canone::domanda(P, {"docs.md", "config.php", "src/inside.php", "notes.md"});
+    for (const auto& s : prove::Collegati::segreti()) EXPECT_EQ(d.find(s), std::string::npos) << s;
+    for (const char* f : {"docs.md", "config.php", "src/inside.php"})
+        EXPECT_EQ(prove::sezione(d, "DOCUMENTO DI RIFERIMENTO", f), "") << f;
+    EXPECT_EQ(prove::sezione(d, "DOCUMENTO DI RIFERIMENTO", "notes.md"), "# Note del progetto\n");
 }
 
 TEST(Canone, CartellaVietata) {

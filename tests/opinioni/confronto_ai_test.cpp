@@ -5,6 +5,7 @@
 #include "base/elenco.h"
 #include "base/errore.h"
 #include "opinioni/testo.h"
+#include "collegati.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
 
@@ -256,4 +257,17 @@ TEST(ConfrontoAI, ProgettoInCartellaVietata) {
     } catch (const Base::Errore& e) {
         EXPECT_EQ(e.tipo(), Base::Errore::Tipo::cartellaVietata);
     }
+}
+
+// The link: "src/inside.php" leads to the project's ".env", whose first line is a
+// comment. The file is still the project's own, but unreadable: no description, no
+// functions, and nothing of any secret file in the question.
+TEST(ConfrontoAI, NessunSegretoDaiCollegamenti) {
+    prove::AmbienteProva amb;
+    const std::string P = amb.radice() + "/p", R = amb.radice() + "/r";
+    prove::Collegati collegati(P, R, amb.casa());
+    const std::string d = ConfrontoAI::domanda(R, {P}, {});
+    for (const auto& s : prove::Collegati::segreti()) EXPECT_EQ(d.find(s), std::string::npos) << s;
+    EXPECT_NE(d.find("\nsrc/inside.php | "), std::string::npos) << d;
+    EXPECT_TRUE(d.ends_with(" byte | creato da non si sa | - | funzioni: -")) << d;
 }

@@ -13,6 +13,7 @@
 #include "base/testo.h"
 #include "opinioni/testo.h"
 #include "riferimento/archivio.h"
+#include "collegati.h"
 #include "sezione.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
@@ -118,6 +119,22 @@ TEST(Mappa, DomandaConGit) {
     // A reference inside a never-open folder is refused.
     Impostazioni::aggiungiMaiAprire(R);
     EXPECT_THROW(Mappa::domanda(R, {}), Base::Errore);
+}
+
+// The link: the reference's tracked "notes.md" leads to its ".env"; its section is
+// empty, and nothing of the secret files reaches the question.
+TEST(Mappa, NessunSegretoDaiCollegamenti) {
+    prove::AmbienteProva amb;
+    const std::string P = amb.radice() + "/p", R = amb.radice() + "/r";
+    prove::Collegati collegati(P, R, amb.casa());
+    const auto d = Mappa::domanda(R, {P});
+    for (const auto& s : prove::Collegati::segreti()) EXPECT_EQ(d.testo.find(s), std::string::npos) << s;
+    std::map<std::string, std::string> documenti;
+    for (const auto& [titolo, testo] : prove::sezioni(d.testo))
+        if (titolo.starts_with("--- DOCUMENTO: ")) documenti[titolo] = testo;
+    EXPECT_EQ(documenti, (std::map<std::string, std::string>{{"--- DOCUMENTO: README.md ---", "# Modello\n"},
+                                                             {"--- DOCUMENTO: docs.md ---", "# Documentazione del modello\n"},
+                                                             {"--- DOCUMENTO: notes.md ---", ""}}));
 }
 
 // Three documents are cut to their own limit, the fourth to what the total leaves, and the

@@ -17,6 +17,7 @@
 #include "support/git_ostile.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
+#include "collegati.h"
 #include "sezione.h"
 
 #include <fcntl.h>
@@ -403,6 +404,20 @@ TEST(Presa, NienteLinkFuoriNeCartelleChiuse) {
                          {"--- DOCUMENTO: tubo.md ---", ""},
                          {"--- CODICE PROPRIO DEL PROGETTO: fuori.php ---", ""}}));
     EXPECT_NE(d.find("\nfuori.md | "), std::string::npos);
+}
+
+// The links: a page and a code file that link to the project's ".env" or to the
+// user's "~/.netrc" read as empty, in their own sections and in the differences.
+TEST(Presa, NessunSegretoDaiCollegamenti) {
+    prove::AmbienteProva amb;
+    const std::string P = amb.radice() + "/p", R = amb.radice() + "/r";
+    prove::Collegati collegati(P, R, amb.casa());
+    const std::string d = Presa::domanda(P, R, std::nullopt, {});
+    for (const auto& s : prove::Collegati::segreti()) EXPECT_EQ(d.find(s), std::string::npos) << s;
+    EXPECT_EQ(sezione(d, "--- DOCUMENTO: docs.md ---"), "");
+    EXPECT_EQ(sezione(d, "--- CODICE PROPRIO DEL PROGETTO: src/inside.php ---"), "");
+    EXPECT_EQ(sezione(d, "--- DIFFERENZA: config.php ---"),
+              "--- riferimento/config.php\n+++ progetto/config.php\n@@ -1 +0,0 @@\n-<?php // configurazione del modello");
 }
 
 // A huge file costs only what the question takes of it: a document is read up to its

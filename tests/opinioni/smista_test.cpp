@@ -6,6 +6,8 @@
 #include "base/json.h"
 #include "opinioni/testo.h"
 #include "riferimento/archivio.h"
+#include "collegati.h"
+#include "riferimento/confronto.h"
 #include "sezione.h"
 #include "support/prove.h"
 
@@ -223,4 +225,25 @@ TEST(Smista, ProposteNelFileDelleScelte) {
     const auto lette = Scelta::carica(file);
     ASSERT_EQ(lette.size(), 2u);
     EXPECT_EQ(lette[1].decisa_da, "proposta da Claude Code, da confermare");
+}
+
+// The links: the project's "config.php" to its own ".env", its "docs.md" to the
+// user's "~/.netrc", the reference's tracked "notes.md" to the reference's ".env". Each
+// reads as empty, so its difference shows the other side alone.
+TEST(Smista, NessunSegretoDaiCollegamenti) {
+    prove::AmbienteProva amb;
+    const std::string P = amb.radice() + "/p", R = amb.radice() + "/r";
+    prove::Collegati collegati(P, R, amb.casa());
+    Regole mappa;
+    mappa.nome = "Modello";
+    mappa.file = std::map<std::string, std::string>{{"config.php", "fissa"}, {"docs.md", "fissa"}, {"notes.md", "fissa"}};
+    const auto d = Smista::domanda(Confronto::confronta(P, R, {.regole = mappa}));
+    for (const auto& s : prove::Collegati::segreti()) EXPECT_EQ(d.testo.find(s), std::string::npos) << s;
+    EXPECT_EQ(d.file, (Righe{"config.php", "docs.md", "notes.md"}));
+    const auto diff = [](const std::string& f, const std::string& corpo) {
+        return "--- riferimento/" + f + "\n+++ progetto/" + f + "\n" + corpo;
+    };
+    EXPECT_EQ(sezione(d.testo, "config.php"), diff("config.php", "@@ -1 +0,0 @@\n-<?php // configurazione del modello"));
+    EXPECT_EQ(sezione(d.testo, "docs.md"), diff("docs.md", "@@ -1 +0,0 @@\n-# Documentazione del modello"));
+    EXPECT_EQ(sezione(d.testo, "notes.md"), diff("notes.md", "@@ -0,0 +1 @@\n+# Note del progetto"));
 }

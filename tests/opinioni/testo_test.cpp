@@ -34,8 +34,10 @@ TEST(Testo, LeggiTagliaConAvvisoEPoiCopre) {
     prove::scrivi(c / "a.txt", testo);
     const std::string coperto = "chiave " + M + " fine";
     EXPECT_EQ(Testo::leggi(c / "a.txt", 35), coperto);
-    // Cut first, then masked: the key before the cut is still hidden, the notice kept.
+    // Masked first, then cut: the key before the cut is hidden, the notice kept; a key that
+    // the cut crosses is hidden whole, where the ten scalars "chiave sk-" alone would not be.
     EXPECT_EQ(Testo::leggi(c / "a.txt", 34), "chiave " + M + " fin" + avviso);
+    EXPECT_EQ(Testo::leggi(c / "a.txt", 10), "chiave " + M + avviso);
     EXPECT_EQ(Testo::leggi(c / "a.txt", 3, "\n[tagliato]"), "chi\n[tagliato]");
     EXPECT_EQ(Testo::leggi(c / "manca.txt", 10), "");
     EXPECT_EQ(Testo::leggi(c.percorso(), 10), ""); // a folder

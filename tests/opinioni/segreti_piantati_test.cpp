@@ -1,0 +1,206 @@
+// A project as real ones are, with secrets of every kind planted where projects keep them
+// (settings, configuration, scripts, code, documents, commit subjects), and its
+// reference: no planted value, nor the end of one, reaches any of the five questions.
+#include "agenti/segreti.h"
+#include "base/regole.h"
+#include "opinioni/canone.h"
+#include "opinioni/confronto_ai.h"
+#include "opinioni/mappa.h"
+#include "opinioni/presa.h"
+#include "opinioni/smista.h"
+#include "riferimento/confronto.h"
+#include "sezione.h"
+#include "support/git_prova.h"
+#include "support/prove.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace velmora;
+
+namespace {
+
+const std::string pem = "-----BEGIN OPENSSH PRIVATE KEY-----\n"
+                        "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW\n"
+                        "QyNTUxOQAAACBvZXJ0aWZpY2F0ZS1wcml2YXRlLWtleS12YWx1ZS0xMjM0NTY3ODkwYWJj\n"
+                        "-----END OPENSSH PRIVATE KEY-----";
+
+// Each planted value, by kind: the eight rules' kinds first, then those they let through.
+const std::map<std::string, std::string> piantati = {
+    {"chiave json", "Js0n-Api-K3y-7781"},
+    {"assegnazione", "pw-Assegnato-5551"},
+    {"chiave di un servizio AI", "sk-proj-Ab12Cd34Ef56Gh78Ij90Kl"},
+    {"token di hosting", "ghp_Z8y7X6w5V4u3T2s1R0q9P8o7N6m5"},
+    {"id di chiave cloud", "AKIA2E0A8F3B244C9986"},
+    {"token di chat", "xoxb-2231-8812-Vq7Lm3Np0Rt"},
+    {"blocco PEM", "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQ"},
+    {"Base64 lungo", "dGhpcy1pcy1hLWxvbmctYmFzZTY0LXNlY3JldC12YWx1ZS0xMjM0NTY3"},
+    {"password in un URL", "Sup3rS3cretPw"},
+    {"password in un URL di Redis", "r3d1s-Pw-0042"},
+    {".env", "hunter2hunter2"},
+    {"YAML", "yml-Pa55-word-77"},
+    {"INI", "ini-Mail-Pass-3"},
+    {"export", "sh-Export-Pw-8"},
+    {"client-secret", "cs-Zx9Yw8Vu7Ts6"},
+    {"stringa di connessione", "Conn-Str-Pw-21"},
+    {"impostazione tipizzata", "pydantic-Default-Secret"},
+    {"define di una password", "Wp-Db-Pa55-9"},
+    {"define di una chiave", "n#A~2Qk%v$L9pX!wK"},
+    {"define di un sale", "salt-Zq81-WwE2"},
+    {"chiave in un array PHP", "ci-smtp-pass-6"},
+    {"valore predefinito di env()", "forge-default-pw"},
+    {"chiave segreta in un array", "dev-secret-1234"},
+    {"chiave di pagamento", "sk_live_51HxYzAbCdEfGhIjKlMnOpQr"},
+    {"chiave di pagamento limitata", "rk_live_51HxYzAbCdEfGhIjKlMnOpQr"},
+    {"token a grana fine", "github_pat_11ABCDEFG0123456789_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"},
+    {"token personale", "glpat-xYz12AbC34dEf56GhI78"},
+    {"token del registro", "npm_AbCdEfGhIjKlMnOpQrStUvWxYz0123456789"},
+    {"chiave di mappe", "AIzaSyD-1234567890abcdefghijklmnopqrstu"},
+    {"JWT", "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiI0MiIsInJvbGUiOiJhZG1pbiJ9."
+            "c2lnbmF0dXJlLW9mLXRoZS10b2tlbg"},
+    {"Bearer", "8a7b6c5d4e3f2a1b0c9d-opaque"},
+    {"Basic", "bWFyaW86cGFzc3dvcmQtYmFzaWM="},
+    {"soggetto di un commit", "ghp_C0mmitSubj3ctT0k3nAbCdEf12"},
+    {"soggetto di un aggiornamento", "xoxp-5512-Upd4te-Subj3ct"},
+    {"soggetto della nascita", "sk-birthSubjectKey0123456789"},
+    {"commento di un file proprio", "sk_live_C0mm3ntDescr1pt10nKey99"},
+    {"commento Python", "py-Comment-Pw-4242"},
+};
+
+std::string v(const std::string& tipo) { return piantati.at(tipo); }
+
+// A reference (in Git) and a project made from it (in Git), with the values above.
+struct Progetto {
+    prove::AmbienteProva amb;
+    prove::RepoProva rif{amb.radice() + "/modello"};
+    prove::RepoProva sito{amb.radice() + "/negozio"};
+    Regole mappa;
+
+    Progetto() {
+        const std::map<std::string, std::string> comuni = {
+            {"README.md", "# Negozio\n"},
+            {"config/database.yml", "production:\n  adapter: mysql2\n  host: db.internal\n"},
+            {"docker-compose.yml", "services:\n  db:\n    image: mysql:8\n"},
+            {"wp-config.php", "<?php\ndefine('DB_NAME', 'shop');\n"},
+            {"config/app.ini", "[mail]\nhost = smtp.example.com\n"},
+            {"appsettings.json", "{}\n"},
+        };
+        for (const auto& [f, t] : comuni) rif.scrivi(f, t), sito.scrivi(f, t);
+        rif.scrivi("docs/guida.md", "# Guida\nclient-secret: " + v("client-secret") + "\n");
+        rif.commit("inizio", "2024-01-10T10:00:00+01:00");
+        sito.commit("nato dal modello con " + v("soggetto della nascita"), "2024-02-01T10:00:00+01:00");
+        // The reference moves on after the project's birth.
+        rif.scrivi("config/database.yml", "production:\n  adapter: mysql2\n  host: db2.internal\n");
+        rif.commit("Aggiorna host " + v("soggetto di un aggiornamento"), "2024-03-01T10:00:00+01:00");
+
+        // Files the project changed from the reference: differences.
+        sito.scrivi("config/database.yml", "production:\n  adapter: mysql2\n  host: db.internal\n"
+                                           "  password: " + v("YAML") + "\n");
+        sito.scrivi("docker-compose.yml", "services:\n  db:\n    image: mysql:8\n    environment:\n"
+                                          "      - DB_PASSWORD=" + v(".env") + "\n"
+                                          "      - DATABASE_URL=mysql://root:" + v("password in un URL") +
+                                              "@db.internal/shop\n"
+                                          "      - AWS_ACCESS_KEY_ID=" + v("id di chiave cloud") + "\n");
+        sito.scrivi("wp-config.php", "<?php\ndefine('DB_NAME', 'shop');\n"
+                                     "define('DB_PASSWORD', '" + v("define di una password") + "');\n"
+                                     "define( 'AUTH_KEY', '" + v("define di una chiave") + "' );\n"
+                                     "define('NONCE_SALT', '" + v("define di un sale") + "');\n");
+        sito.scrivi("config/app.ini", "[mail]\nhost = smtp.example.com\nsmtp_pass = " + v("INI") + "\n");
+        sito.scrivi("appsettings.json", "{\n  \"apiKey\": \"" + v("chiave json") + "\",\n"
+                                        "  \"Default\": \"Server=db;Database=shop;User Id=sa;Password=" +
+                                            v("stringa di connessione") + ";\"\n}\n");
+        // Documents.
+        sito.scrivi("README.md", "# Negozio\n\nProva l'API:\n\n"
+                                 "    curl -H \"Authorization: Bearer " + v("Bearer") + "\" https://api.example.com\n"
+                                 "    export OPENAI_API_KEY=" + v("chiave di un servizio AI") + "\n"
+                                 "    REDIS_URL=redis://:" + v("password in un URL di Redis") + "@cache:6379/0\n\n"
+                                 "Il token di prova: `" + v("token di hosting") + "`.\n");
+        sito.scrivi("docs/deploy.md", "# Pubblicazione\n\n" + pem + "\n\n"
+                                      "//registry.npmjs.org/:_authToken=" + v("token del registro") + "\n"
+                                      "Chiave di Slack: " + v("token di chat") + "\n");
+        // Own code.
+        sito.scrivi("deploy.sh", "#!/bin/sh\nexport DB_PASSWORD=" + v("export") + "\n"
+                                 "git push https://oauth2:" + v("token personale") + "@gitlab.example.com/x.git\n");
+        sito.scrivi("settings.py", "# password: " + v("commento Python") + "\n"
+                                   "from pydantic import BaseSettings\n\n"
+                                   "class Impostazioni(BaseSettings):\n"
+                                   "    secret_key: str = \"" + v("impostazione tipizzata") + "\"\n\n"
+                                   "password = \"" + v("assegnazione") + "\"\n");
+        sito.scrivi("src/pay.js", "/** Pagamenti, chiave " + v("commento di un file proprio") + " */\n"
+                                  "const stripe = require('stripe')('" + v("chiave di pagamento") + "');\n"
+                                  "const limitata = '" + v("chiave di pagamento limitata") + "';\n"
+                                  "const mappe = '" + v("chiave di mappe") + "';\n"
+                                  "function paga() {}\n");
+        sito.scrivi("src/api.js", "// Chiamate al servizio\n"
+                                  "const jwt = '" + v("JWT") + "';\n"
+                                  "const base = { Authorization: 'Basic " + v("Basic") + "' };\n"
+                                  "const ricco = '" + v("Base64 lungo") + "';\n");
+        sito.scrivi("application/config/email.php", "<?php\n$config['smtp_pass'] = '" + v("chiave in un array PHP") +
+                                                        "';\n");
+        sito.scrivi("config/database.php", "<?php\nreturn ['password' => env('DB_PASSWORD', '" +
+                                               v("valore predefinito di env()") + "')];\n");
+        sito.scrivi("app.py", "app.config['SECRET_KEY'] = os.environ.get('SECRET_KEY', '" +
+                                  v("chiave segreta in un array") + "')\n");
+        sito.scrivi("ci.rb", "# CI\nTOKEN = ENV.fetch('GH', '" + v("token a grana fine") + "')\n");
+        sito.commit("Configura il deploy con " + v("soggetto di un commit"), "2024-03-10T10:00:00+01:00");
+
+        mappa.nome = "Negozio";
+        mappa.file = std::map<std::string, std::string>{};
+        for (const char* f : {"README.md", "config/database.yml", "docker-compose.yml", "wp-config.php",
+                              "config/app.ini", "appsettings.json", "docs/guida.md"})
+            (*mappa.file)[f] = "fissa";
+    }
+};
+
+// Every planted value, and the last ten characters of each long one (where a cut or a
+// mask that took only a part would leave it), that the text holds.
+std::vector<std::string> trapelati(const std::string& testo) {
+    std::vector<std::string> r;
+    for (const auto& [tipo, valore] : piantati) {
+        if (testo.find(valore) != std::string::npos)
+            r.push_back(tipo + ": " + valore);
+        else if (valore.size() >= 16 && testo.find(valore.substr(valore.size() - 10)) != std::string::npos)
+            r.push_back(tipo + " (la fine): " + valore);
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(SegretiPiantati, NessunoArrivaAlleDomande) {
+    Progetto p;
+    const std::string P = p.sito.percorso(), R = p.rif.percorso();
+    const std::map<std::string, std::string> domande = {
+        {"presa", Presa::domanda(P, R, p.mappa, {})},
+        {"smista", Smista::domanda(Confronto::confronta(P, R, {.regole = p.mappa})).testo},
+        {"mappa", Mappa::domanda(R, {P}).testo},
+        {"confronto-ai", ConfrontoAI::domanda(R, {P}, {})},
+        {"canone", Canone::domanda(P, {"README.md", "docs/deploy.md", "settings.py", "wp-config.php"})},
+    };
+    for (const auto& [tipo, d] : domande) {
+        SCOPED_TRACE(tipo);
+        EXPECT_EQ(trapelati(d), std::vector<std::string>{}) << d;
+    }
+
+    // The files were read: each question quotes them, masked.
+    const auto cita = [&](const std::string& tipo, const std::string& pezzo) {
+        EXPECT_NE(domande.at(tipo).find(pezzo), std::string::npos) << tipo << ": " << pezzo;
+    };
+    const std::string M(Segreti::nascosto);
+    for (const std::string& f : std::vector<std::string>{"--- DIFFERENZA: docker-compose.yml ---", "--- DIFFERENZA: wp-config.php ---",
+                          "--- DOCUMENTO: README.md ---", "--- DOCUMENTO: docs/deploy.md ---",
+                          "--- CODICE PROPRIO DEL PROGETTO: src/pay.js ---", "--- CODICE PROPRIO DEL PROGETTO: deploy.sh ---",
+                          "| Configura il deploy con " + M + " |", "\u00abConfigura il deploy con " + M + "\u00bb",
+                          "\u00abAggiorna host " + M + "\u00bb", "\u00abnato dal modello con " + M + "\u00bb"})
+        cita("presa", f);
+    for (const std::string& f : std::vector<std::string>{"--- FILE: docker-compose.yml ---", "--- FILE: config/app.ini ---",
+                          "\u00abAggiorna host " + M + "\u00bb"})
+        cita("smista", f);
+    cita("mappa", "Aggiorna host " + M);
+    cita("mappa", "--- DOCUMENTO: docs/guida.md ---\n# Guida\nclient-secret: " + M);
+    cita("confronto-ai", "src/pay.js | ");
+    cita("confronto-ai", "| Pagamenti, chiave " + M + " */ |");
+    cita("canone", "--- DOCUMENTO DI RIFERIMENTO: wp-config.php ---");
+}
