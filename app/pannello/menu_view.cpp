@@ -141,7 +141,7 @@ RigaProgetto::RigaProgetto(const SchedaProgetto& scheda, QWidget* parent) : QAbs
 
 void RigaProgetto::aggiornaTempo() {
     sottotitolo_->impostaTesto(T::sottotitolo(scheda_));
-    setToolTip(QString::fromStdString(T::aiutoRiga(scheda_)));
+    impostaSuggerimento(this, T::aiutoRiga(scheda_));
 }
 
 std::string RigaProgetto::conteggio() const {

@@ -348,7 +348,7 @@ TEST(Pannello, TempiRelativi) {
     ASSERT_TRUE(prove::aspetta([&] { return sottotitolo() != adesso; }, 10));
     const auto controllato = b.stato->schede().at(0).controllato;
     EXPECT_EQ(sottotitolo(), "rispetto a modello-base · " + tempoFa(controllato));
-    EXPECT_EQ(p.vista->sezioneProgetti()->righe().at(0)->toolTip().toStdString(), "atelier · " + sottotitolo());
+    EXPECT_EQ(prove::suggerito(p.vista->sezioneProgetti()->righe().at(0)), "atelier · " + sottotitolo());
 
     // Hidden, the clock stops; shown again, the time is counted at once.
     p.finestra.hide();
