@@ -83,24 +83,20 @@ std::map<std::string, std::string> ambiente() {
     return a;
 }
 
+bool sullIngresso(const std::string& ai) { return ai == "claude" || ai == "codex"; }
+
 bool troppoLunga(std::string_view prompt) {
     auto massimo = Piattaforma::argomentoMassimo();
     return massimo && prompt.size() + 1 > *massimo;
 }
 
 std::vector<std::string> comando(const std::string& ai, const std::string& prompt) {
-    const bool lunga = troppoLunga(prompt);
-    if (ai == "claude") {
-        std::vector<std::string> a{"-p"};
-        if (!lunga) a.push_back(prompt);
-        for (const char* x : {"--tools", "", "--no-session-persistence", "--output-format", "json", "--settings",
-                              "{\"disableAllHooks\":true}"})
-            a.emplace_back(x);
-        return a;
-    }
+    // Without a prompt after "-p", Claude Code reads it from standard input; Codex does for "-".
+    if (ai == "claude")
+        return {"-p", "--tools", "", "--no-session-persistence", "--output-format", "json", "--settings",
+                "{\"disableAllHooks\":true}"};
     if (ai == "codex")
-        return {"exec", "-s", "read-only", "--skip-git-repo-check", "-c", "features.hooks=false", "-C", lavoro(),
-                lunga ? std::string("-") : prompt};
+        return {"exec", "-s", "read-only", "--skip-git-repo-check", "-c", "features.hooks=false", "-C", lavoro(), "-"};
     if (ai == "gemini")
         return {"-p", prompt, "--mode", "plan", "--print-timeout", "900s", "--output-format", "json"};
     if (ai == "cursor") return {"-p", prompt, "--mode", "ask", "--trust", "--output-format", "json"};
@@ -119,13 +115,12 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
     std::string prompt = std::string(premessa) + "\n\n" + domanda;
     if (!Lingua::italiano()) prompt += std::string("\n\n") + richiestaInglese;
 
-    // A prompt too long for one argument goes on standard input where the program reads
-    // it from there; otherwise the start would fail and read as "not started".
+    // An argument too long would make the start fail and read as "not started".
     std::optional<std::string> ingresso;
-    if (troppoLunga(prompt)) {
-        if (ai != "claude" && ai != "codex") return fallita("La domanda è troppo lunga per " + n);
+    if (sullIngresso(ai))
         ingresso = prompt;
-    }
+    else if (troppoLunga(prompt))
+        return fallita("La domanda è troppo lunga per " + n);
 
     // The answer is held only up to its limit: past it the run ends and nothing is parsed.
     std::string risposta;

@@ -39,11 +39,17 @@ std::optional<std::string> claude();
 // afresh on every call.
 std::map<std::string, std::string> programmi();
 
-// True when the prompt cannot be passed as one program argument on this system. Claude
-// Code and Codex then read it from standard input; the others cannot be asked.
+// True for the agents whose program reads the question on its standard input: Claude Code
+// and Codex. The question carries the project's texts and differences, and a program's
+// arguments are open to every user of the computer (ps, /proc/<pid>/cmdline): these get
+// it on standard input, always. Antigravity and Grok Build take it only as an argument.
+bool sullIngresso(const std::string& ai);
+// True when the prompt cannot be passed as one program argument on this system: an agent
+// that takes it only as an argument cannot be asked.
 bool troppoLunga(std::string_view prompt);
-// The arguments of one question; empty for an id that is not one of the four. A prompt
-// that is too long is left out (Claude Code) or replaced by "-" (Codex).
+// The arguments of one question; empty for an id that is not one of the four. The prompt
+// is among them only for an agent that does not read it on standard input (Claude Code
+// then has none, Codex "-").
 std::vector<std::string> comando(const std::string& ai, const std::string& prompt);
 
 struct Lettura {

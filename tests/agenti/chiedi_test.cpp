@@ -4,9 +4,14 @@
 #include "base/lingua.h"
 #include "piattaforma/programmi_ai.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace velmora;
 using prove::ConFintoAgente;
@@ -50,9 +55,32 @@ TEST_F(Chiedi, OgniAgenteRispondeConIlSuoConteggio) {
         EXPECT_EQ(a["argomenti"].get<std::vector<std::string>>(), AI::comando(c.ai, prompt));
         EXPECT_EQ(a["cartella"], Base::reale(AI::lavoro()));
         EXPECT_EQ(a["segno"], "velmora");
-        EXPECT_EQ(a["ingresso"], "");
+        // On standard input where the program reads it there, else as an argument.
+        EXPECT_EQ(a["ingresso"], AI::sullIngresso(c.ai) ? prompt : "");
     }
 }
+
+// What the question carries (a project's texts and differences) must not be readable by
+// other users in the agent's command line, as long as the agent is at work.
+TEST_F(Chiedi, LaDomandaNonSiVedeFraIProcessi) {
+    const std::string segnale = amb.radice() + "/fine";
+    amb.imposta("FINTO_AGENTE_ASPETTA", segnale);
+    const std::string domanda = "--- config.php ---\nDB_NAME=negozio_segreto";
+    for (const auto& [ai, programma] : prove::programmiAgenti) {
+        SCOPED_TRACE(ai);
+        std::filesystem::remove(registro);
+        std::filesystem::remove(segnale);
+        std::thread domandaInCorso([&, ai = ai] { EXPECT_EQ(AI::chiedi(ai, domanda).errore, std::nullopt); });
+        ASSERT_TRUE(prove::entro(30, [&] { return avvio().is_object(); }));
+        const std::string riga = prove::leggi("/proc/" + std::to_string(avvio()["pid"].get<int>()) + "/cmdline");
+        prove::scrivi(segnale, "");
+        domandaInCorso.join();
+        // Antigravity and Grok Build read their question only as an argument.
+        EXPECT_EQ(riga.find("negozio_segreto") != std::string::npos, !AI::sullIngresso(ai));
+        EXPECT_EQ(AI::sullIngresso(ai), ai == "claude" || ai == "codex");
+    }
+}
+
 
 TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {
     struct Caso {
@@ -139,7 +167,7 @@ TEST_F(Chiedi, NonInstallatoONonPartito) {
     EXPECT_EQ(avvio(), nullptr);
 }
 
-TEST_F(Chiedi, DomandaLungaSulloStandardInput) {
+TEST_F(Chiedi, DomandaLunga) {
     const std::string domanda(200 * 1024, 'x');
     const std::string prompt = prove::premessa + "\n\n" + domanda + (Lingua::italiano() ? "" : prove::inglese);
     ASSERT_TRUE(AI::troppoLunga(prompt));
@@ -172,14 +200,15 @@ TEST_F(Chiedi, DomandaLungaSulloStandardInput) {
 TEST(AI, ArgomentiDiOgniAgente) {
     prove::AmbienteProva amb;
     const std::string p = "la domanda";
+    // Claude Code and Codex read the prompt on standard input.
     EXPECT_EQ(AI::comando("claude", p),
-              (std::vector<std::string>{"-p", p, "--tools", "", "--no-session-persistence", "--output-format", "json",
+              (std::vector<std::string>{"-p", "--tools", "", "--no-session-persistence", "--output-format", "json",
                                         "--settings", "{\"disableAllHooks\":true}"}));
     // The settings text is exactly these 24 characters: compact, no blanks.
     EXPECT_EQ(AI::comando("claude", p).back().size(), 24u);
     EXPECT_EQ(AI::comando("codex", p),
               (std::vector<std::string>{"exec", "-s", "read-only", "--skip-git-repo-check", "-c",
-                                        "features.hooks=false", "-C", amb.dati() + "/lavoro", p}));
+                                        "features.hooks=false", "-C", amb.dati() + "/lavoro", "-"}));
     EXPECT_EQ(AI::comando("gemini", p), (std::vector<std::string>{"-p", p, "--mode", "plan", "--print-timeout", "900s",
                                                                   "--output-format", "json"}));
     EXPECT_EQ(AI::comando("cursor", p),
