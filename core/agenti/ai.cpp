@@ -31,6 +31,10 @@ bool contieneUna(const std::string& testo, std::initializer_list<const char*> pa
     return false;
 }
 
+// The user-perceived characters of an agent's line that an error screen shows: a window
+// lays out a few lines of them at once, not megabytes.
+constexpr size_t rigaMostrata = 300;
+
 // The message of a failed run.
 std::string erroreDi(const std::string& nome, const Base::Uscita& u) {
     const std::string tutto = Testo::minuscole(u.testo + u.errori);
@@ -39,9 +43,11 @@ std::string erroreDi(const std::string& nome, const Base::Uscita& u) {
                " per ora. Riprova più tardi, oppure scegli un'altra AI nelle Impostazioni.";
     if (contieneUna(tutto, {"logged in", "login"})) return nome + " non ha fatto l'accesso per l'uso da programma";
     const std::string dettaglio = Testo::senzaBianchi(u.errori.empty() ? u.testo : u.errori);
-    const auto righe = Testo::righe(dettaglio);
-    const std::string ultima = righe.empty() ? std::string() : righe.back();
-    return ultima.empty() ? std::string("risposta vuota") : ultima;
+    const size_t a = dettaglio.rfind('\n');
+    const std::string_view ultima = a == std::string::npos ? std::string_view(dettaglio)
+                                                           : std::string_view(dettaglio).substr(a + 1);
+    if (ultima.empty()) return "risposta vuota";
+    return Testo::accorciato(ultima, rigaMostrata);
 }
 
 RispostaAI fallita(std::string errore) { return RispostaAI{"", std::nullopt, 0, std::move(errore)}; }
@@ -135,7 +141,8 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
                                     troppa = risposta.size() + pezzo.size() > Massimo::rispostaAI;
                                     if (!troppa) risposta.append(pezzo);
                                     return !troppa;
-                                }});
+                                },
+                                .codaErrori = Massimo::erroriAI});
     if (!uscita) return fallita(n + " non è partito");
     const double trascorsi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
     const double secondi = std::round(trascorsi * 10) / 10;

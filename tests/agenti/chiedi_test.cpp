@@ -81,6 +81,27 @@ TEST_F(Chiedi, LaDomandaNonSiVedeFraIProcessi) {
     }
 }
 
+// An agent that writes without end on standard error: the run keeps only the end of it and
+// shows a last line that a window can lay out, quickly and without the megabytes.
+TEST_F(Chiedi, ErroriSenzaFine) {
+    amb.imposta("FINTO_AGENTE_MODO", "sfogo");
+    for (long megabyte : {10, 50}) {
+        SCOPED_TRACE(megabyte);
+        amb.imposta("FINTO_AGENTE_QUANTI", std::to_string(megabyte << 20));
+        rusage prima{};
+        ::getrusage(RUSAGE_SELF, &prima);
+        const auto inizio = std::chrono::steady_clock::now();
+        auto r = AI::chiedi("claude", "domanda");
+        const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+        rusage dopo{};
+        ::getrusage(RUSAGE_SELF, &dopo);
+        EXPECT_EQ(r.errore, std::string(300, 'x') + "\u2026");
+        EXPECT_LT(secondi, 10);
+        // The peak grows by a few copies of the kept megabyte at most (kilobytes here).
+        EXPECT_LT(dopo.ru_maxrss - prima.ru_maxrss, 32 * 1024);
+    }
+}
+
 
 TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {
     struct Caso {
