@@ -3,6 +3,7 @@
 #include "base/dati.h"
 #include "base/esegui.h"
 #include "base/file.h"
+#include "base/gruppi_in_corso.h"
 #include "base/lingua.h"
 #include "base/massimi.h"
 #include "base/percorsi.h"
@@ -48,6 +49,12 @@ std::string erroreDi(const std::string& nome, const Base::Uscita& u) {
                                                            : std::string_view(dettaglio).substr(a + 1);
     if (ultima.empty()) return "risposta vuota";
     return Testo::accorciato(ultima, rigaMostrata);
+}
+
+// The process groups of the questions running now.
+Base::GruppiInCorso& domandeInCorso() {
+    static Base::GruppiInCorso gruppi;
+    return gruppi;
 }
 
 RispostaAI fallita(std::string errore) { return RispostaAI{"", std::nullopt, 0, std::move(errore)}; }
@@ -142,7 +149,8 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
                                     if (!troppa) risposta.append(pezzo);
                                     return !troppa;
                                 },
-                                .codaErrori = Massimo::erroriAI});
+                                .codaErrori = Massimo::erroriAI,
+                                .gruppi = &domandeInCorso()});
     if (!uscita) return fallita(n + " non è partito");
     const double trascorsi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
     const double secondi = std::round(trascorsi * 10) / 10;
@@ -157,6 +165,8 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
     if (uscita->codice != 0 || r.testo.empty()) r.errore = erroreDi(n, *uscita);
     return r;
 }
+
+void fermaDomande() { domandeInCorso().terminaTutti(); }
 
 bool domandaDiVelmora(const std::string& cartella) { return domandaDiVelmora(cartella, Piattaforma::ambiente()); }
 

@@ -64,6 +64,11 @@ Lettura leggi(const std::string& ai, const std::string& testo);
 // seconds pass. Never throws: a failure carries its message in `errore`.
 RispostaAI chiedi(const std::string& ai, const std::string& domanda, double attesa = 900);
 
+// Ends every question still running as its time-out would (the program's whole process
+// group is asked to terminate), and every one that starts later before it can run: for
+// the application that quits, so that no agent works on for nobody.
+void fermaDomande();
+
 // The answer object in an agent's free text: of the JSON objects found in it, the one
 // with the most top-level members (the last of equals); absent when there is none.
 std::optional<nlohmann::json> estraiJSON(std::string_view testo);

@@ -102,6 +102,44 @@ TEST_F(Chiedi, ErroriSenzaFine) {
     }
 }
 
+// Quitting ends the questions at work with their whole process group, as the time-out does;
+// none starts after that. A process that stopped them asks nothing more: this runs in a
+// process of its own.
+TEST_F(Chiedi, FermaDomandeFinisceIlGruppo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string figlio = amb.radice() + "/figlio";
+    amb.imposta("FINTO_AGENTE_MODO", "famiglia");
+    amb.imposta("FINTO_AGENTE_FIGLIO", figlio);
+    auto prova = [&]() -> std::string {
+        RispostaAI r;
+        std::thread domandaInCorso([&] { r = AI::chiedi("codex", "domanda"); });
+        if (!prove::entro(30, [&] { return avvio().is_object() && !prove::leggi(figlio).empty(); }))
+            return "l'agente non è partito";
+        const int agente = avvio()["pid"].get<int>(), nipote = std::stoi(prove::leggi(figlio));
+        if (!prove::inVita(agente) || !prove::inVita(nipote)) return "l'agente non lavora";
+
+        const auto inizio = std::chrono::steady_clock::now();
+        AI::fermaDomande();
+        domandaInCorso.join();
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count() > 10)
+            return "la domanda non è finita subito";
+        if (!r.errore) return "una domanda fermata è riuscita";
+        if (!prove::entro(10, [&] { return !prove::inVita(agente) && !prove::inVita(nipote); }))
+            return "il gruppo dell'agente è ancora vivo";
+
+        std::filesystem::remove(registro);
+        if (AI::chiedi("claude", "domanda").errore != "Claude Code non è partito") return "una domanda è partita dopo";
+        if (avvio() != nullptr) return "un agente è partito dopo";
+        return "";
+    };
+    EXPECT_EXIT(
+        {
+            const std::string errore = prova();
+            std::fprintf(stderr, "%s", errore.c_str());
+            std::exit(errore.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+}
 
 TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {
     struct Caso {
