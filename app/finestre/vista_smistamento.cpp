@@ -1,6 +1,7 @@
 #include "finestre/vista_smistamento.h"
 
 #include "agenti/ai.h"
+#include "finestre/elenca.h"
 #include "finestre/finestra_giudizio.h"
 #include "finestre/smistamento.h"
 #include "finestre/testi_smistamento.h"
@@ -172,7 +173,7 @@ QWidget* VistaSmistamento::risultato() {
     const Smistamento& s = *smistamento_;
     auto* w = new QWidget;
     auto* l = colonna(w, 12);
-    if (!s.riassunto().empty()) l->addWidget((new Scritta(s.riassunto()))->aCapo());
+    if (!s.riassunto().empty()) l->addWidget((new Scritta(TestiGiudizio::mostrato(s.riassunto())))->aCapo());
     l->addWidget(richiamo(TestiGiudizio::tempoEConsumo(s.secondi(), s.consumo())));
     for (const auto& g : T::gruppi()) {
         std::vector<const VoceSmistata*> voci;
@@ -186,15 +187,15 @@ QWidget* VistaSmistamento::risultato() {
             new Scritta(T::testaGruppo(g, voci.size()), Stile::Testo::intestazione, QFont::DemiBold, colore);
         testa->setObjectName(QStringLiteral("gruppo"));
         l->addWidget(testa);
-        for (const VoceSmistata* v : voci) {
+        elenca(l, voci, [&](const VoceSmistata* v) {
             auto* b = new QWidget;
             auto* lb = colonna(b, 2);
-            auto* file = (new Scritta(v->file))->taglia(0, Qt::ElideMiddle);
+            auto* file = (new Scritta(TestiGiudizio::mostrato(v->file)))->taglia(0, Qt::ElideMiddle);
             file->setFont(Stile::monospaziato());
             lb->addWidget(file);
-            lb->addWidget(richiamo(v->spiegazione));
+            lb->addWidget(richiamo(TestiGiudizio::mostrato(v->spiegazione)));
             l->addWidget(b);
-        }
+        });
     }
     if (const size_t n = s.personalizzazioni().size(); n > 0) {
         l->addWidget(new PulsantePrincipale(T::segnaTutte(n),
