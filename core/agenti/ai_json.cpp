@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 // The answer object is the best of the "{" regions that parse. Trying each "{" on its own,
@@ -22,27 +23,38 @@ namespace {
 
 using json = nlohmann::json;
 
-// Where the brace-balanced region that opens at `inizio` closes (quotes and escapes
-// respected), or npos when the text ends first.
-size_t chiusura(std::string_view t, size_t inizio) {
-    int64_t profondita = 0;
-    bool inStringa = false, escape = false;
-    for (size_t i = inizio; i < t.size(); ++i) {
-        const char c = t[i];
-        if (inStringa) {
+// Tells the bytes of quoted strings from the rest, one byte after the other: a backslash
+// in a string takes the next byte with it.
+struct Stringhe {
+    bool dentro = false, escape = false;
+
+    // True when `c` stands outside every string; the quotes count as inside.
+    bool fuori(char c) {
+        if (dentro) {
             if (escape)
                 escape = false;
             else if (c == '\\')
                 escape = true;
             else if (c == '"')
-                inStringa = false;
-        } else if (c == '"') {
-            inStringa = true;
-        } else if (c == '{') {
-            ++profondita;
-        } else if (c == '}' && --profondita == 0) {
-            return i;
+                dentro = false;
+            return false;
         }
+        if (c == '"') dentro = true;
+        return !dentro;
+    }
+};
+
+// Where the brace-balanced region that opens at `inizio` closes (quotes and escapes
+// respected), or npos when the text ends first.
+size_t chiusura(std::string_view t, size_t inizio) {
+    int64_t profondita = 0;
+    Stringhe stringhe;
+    for (size_t i = inizio; i < t.size(); ++i) {
+        if (!stringhe.fuori(t[i])) continue;
+        if (t[i] == '{')
+            ++profondita;
+        else if (t[i] == '}' && --profondita == 0)
+            return i;
     }
     return std::string_view::npos;
 }
@@ -52,15 +64,15 @@ size_t chiusura(std::string_view t, size_t inizio) {
 enum class Noto : uint8_t { ignoto, oggetto, no };
 
 // One reading of the parser from a "{" to the end of the text, stopping after the first
-// whole value. It follows the parser's "{" tokens through the text with the same rule for
-// strings as `chiusura`, which agrees with the parser's up to its first error.
+// whole value. It follows the parser's "{" tokens through the text with the rule for
+// strings of `chiusura`, which agrees with the parser's up to its first error.
 class Esplorazione : public nlohmann::json_sax<json> {
   public:
     Esplorazione(std::string_view testo, std::vector<Noto>& noto) : t_(testo), noto_(noto) {}
 
     void leggi(size_t inizio) {
         cursore_ = inizio;
-        inStringa_ = escape_ = false;
+        stringhe_ = {};
         aperti_.clear();
         profondita_ = 0;
         profondi_ = 0;
@@ -119,21 +131,8 @@ class Esplorazione : public nlohmann::json_sax<json> {
 
     // The "{" that the parser has just read: the next one outside a string.
     size_t prossimaGraffa() {
-        for (; cursore_ < t_.size(); ++cursore_) {
-            const char c = t_[cursore_];
-            if (inStringa_) {
-                if (escape_)
-                    escape_ = false;
-                else if (c == '\\')
-                    escape_ = true;
-                else if (c == '"')
-                    inStringa_ = false;
-            } else if (c == '"') {
-                inStringa_ = true;
-            } else if (c == '{') {
-                return cursore_++;
-            }
-        }
+        for (; cursore_ < t_.size(); ++cursore_)
+            if (stringhe_.fuori(t_[cursore_]) && t_[cursore_] == '{') return cursore_++;
         throw std::logic_error("graffa non trovata");
     }
 
@@ -147,7 +146,7 @@ class Esplorazione : public nlohmann::json_sax<json> {
     std::string_view t_;
     std::vector<Noto>& noto_;
     size_t cursore_ = 0;
-    bool inStringa_ = false, escape_ = false;
+    Stringhe stringhe_;
     std::vector<Aperto> aperti_;
     int64_t profondita_ = 0;
     size_t profondi_ = 0; // the first this many open objects nest too deep

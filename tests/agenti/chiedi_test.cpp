@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -103,14 +101,12 @@ TEST_F(Chiedi, ErroriSenzaFine) {
 }
 
 // Quitting ends the questions at work with their whole process group, as the time-out does;
-// none starts after that. A process that stopped them asks nothing more: this runs in a
-// process of its own.
+// none starts after that.
 TEST_F(Chiedi, FermaDomandeFinisceIlGruppo) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string figlio = amb.radice() + "/figlio";
     amb.imposta("FINTO_AGENTE_MODO", "famiglia");
     amb.imposta("FINTO_AGENTE_FIGLIO", figlio);
-    auto prova = [&]() -> std::string {
+    prove::inUnProcessoASe([&]() -> std::string {
         RispostaAI r;
         std::thread domandaInCorso([&] { r = AI::chiedi("codex", "domanda"); });
         if (!prove::entro(30, [&] { return avvio().is_object() && !prove::leggi(figlio).empty(); }))
@@ -131,14 +127,7 @@ TEST_F(Chiedi, FermaDomandeFinisceIlGruppo) {
         if (AI::chiedi("claude", "domanda").errore != "Claude Code non è partito") return "una domanda è partita dopo";
         if (avvio() != nullptr) return "un agente è partito dopo";
         return "";
-    };
-    EXPECT_EXIT(
-        {
-            const std::string errore = prova();
-            std::fprintf(stderr, "%s", errore.c_str());
-            std::exit(errore.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "^$");
+    });
 }
 
 TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {

@@ -7,6 +7,8 @@
 #include "support/prove.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -44,6 +46,19 @@ inline bool entro(int secondi, const std::function<bool()>& condizione) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// Runs `prova` in a process of its own, for what a process does once (stopping its
+// questions for good); the test fails with the text it gives, empty when all went well.
+inline void inUnProcessoASe(const std::function<std::string()>& prova) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string errore = prova();
+            std::fprintf(stderr, "%s", errore.c_str());
+            std::_Exit(errore.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^$");
 }
 
 class ConFintoAgente : public ::testing::Test {

@@ -11,8 +11,6 @@
 
 #include <QTimer>
 
-#include <cstdio>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -28,13 +26,11 @@ class Uscita : public prove::ConFintoAgente {
 
 } // namespace
 
-// A process that quit asks nothing more: this runs in a process of its own.
 TEST_F(Uscita, FermaLeDomandeInCorso) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string figlio = amb.radice() + "/figlio";
     amb.imposta("FINTO_AGENTE_MODO", "famiglia");
     amb.imposta("FINTO_AGENTE_FIGLIO", figlio);
-    auto prova = [&]() -> std::string {
+    prove::inUnProcessoASe([&]() -> std::string {
         DelegatoApp delegato(DelegatoApp::Servizi{.stato = &stato, .aggiornamenti = &aggiornamenti, .esci = [] {}});
         auto g = GiudizioAI::crea(TipoGiudizio::presa, "Prova", std::nullopt, std::nullopt,
                                   [] { return std::pair{std::string("La domanda"), std::vector<std::string>{}}; });
@@ -58,12 +54,5 @@ TEST_F(Uscita, FermaLeDomandeInCorso) {
         if (!prove::entro(10, [&] { return !prove::inVita(agente) && !prove::inVita(nipote); }))
             return "l'agente lavora ancora";
         return "";
-    };
-    EXPECT_EXIT(
-        {
-            const std::string errore = prova();
-            std::fprintf(stderr, "%s", errore.c_str());
-            std::_Exit(errore.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "^$");
+    });
 }
