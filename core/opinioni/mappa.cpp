@@ -152,7 +152,7 @@ class Copertura {
         const std::string_view inizio = std::string_view(voce).substr(0, voce.find_first_of("*?[\\"));
         bool almenoUno = false;
         auto i = std::lower_bound(ordine_.begin(), ordine_.end(), inizio,
-                                  [&](size_t a, std::string_view p) { return elenco_[a] < p; });
+                                  [&](size_t a, std::string_view p) { return elenco_[a].compare(p) < 0; });
         for (; i != ordine_.end() && Testo::iniziaCon(elenco_[*i], inizio); ++i)
             if (copre(elenco_[*i], voce)) {
                 fai(*i);
