@@ -1,5 +1,6 @@
 #include "applicazione/delegato_app.h"
 
+#include "agenti/ai.h"
 #include "agenti/collega.h"
 #include "agenti/fine_lavoro_log.h"
 #include "applicazione/istantanea_modi.h"
@@ -154,6 +155,8 @@ DelegatoApp::DelegatoApp(Servizi servizi)
     if (!s_.rivela) s_.rivela = Rivela::mostra;
     if (!s_.apri) s_.apri = apriFile;
     if (!s_.esci) s_.esci = [] { QCoreApplication::exit(0); };
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &DelegatoApp::applicationWillTerminate);
     if (!s_.termina)
         s_.termina = [] {
             // As at the program's own end: what runs on other threads is left, not torn down.
@@ -164,6 +167,8 @@ DelegatoApp::DelegatoApp(Servizi servizi)
 }
 
 DelegatoApp::~DelegatoApp() = default;
+
+void DelegatoApp::applicationWillTerminate() { AI::fermaDomande(); }
 
 void DelegatoApp::applicationDidFinishLaunching() {
     AppDelegate::impostaShared(this);

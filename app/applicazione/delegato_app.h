@@ -93,6 +93,10 @@ class DelegatoApp : public QObject, public AppDelegate {
     // run replaces what follows its switch: the screenshot set right after becoming shared,
     // the zstd check and the takeover test run after the refresh; then the process ends.
     void applicationDidFinishLaunching();
+    // When the application quits (the delegate hears it from the application object): every
+    // question to an agent still running ends as its time-out would end it. Closing a window
+    // ends none.
+    void applicationWillTerminate();
 
     void apriProgetto(const ProgettoVelmora& progetto) override;
     void apriBenvenuto() override;

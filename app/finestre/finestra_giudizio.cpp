@@ -2,6 +2,8 @@
 
 #include "agenti/ai.h"
 #include "base/lingua.h"
+#include "base/testo.h"
+#include "finestre/elenca.h"
 #include "finestre/giudizio_ai.h"
 #include "opinioni/risposta.h"
 #include "pannello/attesa.h"
@@ -47,6 +49,13 @@ std::string tempoEConsumo(double secondi, const std::optional<int64_t>& consumo)
     std::string r = L("Risposta in ", "Answered in ") + std::to_string(s) + L(" secondi", " seconds");
     if (!consumo) return r + ".";
     return r + L(", circa ", ", about ") + numero(*consumo) + L(" token.", " tokens.");
+}
+
+std::string mostrato(std::string_view testo) { return Testo::accorciato(testo, caratteriMostrati); }
+
+std::string altre(size_t quante) {
+    const std::string n = numero(static_cast<int64_t>(quante));
+    return L("…e altre " + n + ", non mostrate qui.", "…and " + n + " more, not shown here.");
 }
 
 std::string durata(int64_t secondi) {
@@ -95,12 +104,18 @@ std::string unisci(const std::vector<std::string>& v, const std::string& tra) {
 }
 
 // The items under a key: only an array made wholly of objects counts.
-std::vector<json> voci(const json& risposta, const char* chiave) { return Risposta::oggetti(risposta, chiave); }
+std::vector<const json*> voci(const json& risposta, const char* chiave) {
+    // Pointers into the answer: one of thousands of items is never copied to be shown.
+    std::vector<const json*> r;
+    if (const json* lista = Risposta::lista(risposta, chiave))
+        for (const auto& v : *lista) r.push_back(&v);
+    return r;
+}
 
-// An agent's text: plain, wrapping, selectable.
+// An agent's text: plain, wrapping, selectable, as long as a result shows one.
 Scritta* scritta(const std::string& s, double punti = Stile::Testo::corpo, QFont::Weight peso = QFont::Normal,
                  Colore colore = Stile::primario()) {
-    auto* w = new Scritta(s, punti, peso, std::move(colore));
+    auto* w = new Scritta(T::mostrato(s), punti, peso, std::move(colore));
     w->aCapo();
     w->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return w;
@@ -134,18 +149,18 @@ using Righe = std::pair<std::string, std::string>;
 
 // A titled section, one child per item: its line in medium weight, its detail below it
 // in the callout size unless empty.
-QWidget* sezione(const std::string& titolo, const std::vector<json>& lista, Colore colore,
+QWidget* sezione(const std::string& titolo, const std::vector<const json*>& lista, Colore colore,
                  const std::function<Righe(const json&)>& righe) {
     QVBoxLayout* l;
     QWidget* c = colonna(10, &l);
-    for (const auto& v : lista) {
-        auto [riga, dettaglio] = righe(v);
+    elenca(l, lista, [&](const json* v) {
+        auto [riga, dettaglio] = righe(*v);
         QVBoxLayout* vl;
         QWidget* voce = colonna(2, &vl);
         vl->addWidget(scritta(riga, Stile::Testo::corpo, QFont::Medium));
         if (!dettaglio.empty()) vl->addWidget(scritta(dettaglio, Stile::Testo::richiamo, QFont::Normal, Stile::secondario()));
         l->addWidget(voce);
-    }
+    });
     return new SezioneFinestra(titolo, c, std::move(colore));
 }
 
@@ -399,30 +414,34 @@ QWidget* FinestraGiudizio::risultato() {
 
 QWidget* FinestraGiudizio::domande() {
     const json& r = g_->risposta();
-    json lista = json::array();
-    if (auto d = r.find("domande"); d != r.end() && d->is_array()) lista = *d;
-    else if (auto u = r.find("dubbi"); u != r.end() && u->is_array()) lista = *u;
-    if (lista.empty()) return nullptr;
+    const json* lista = nullptr;
+    if (auto d = r.find("domande"); d != r.end() && d->is_array()) lista = &*d;
+    else if (auto u = r.find("dubbi"); u != r.end() && u->is_array()) lista = &*u;
+    if (!lista || lista->empty()) return nullptr;
+    // An element that is neither a text nor an object is skipped.
+    std::vector<const json*> mostrabili;
+    for (const auto& e : *lista)
+        if (e.is_string() || e.is_object()) mostrabili.push_back(&e);
     QVBoxLayout* l;
     QWidget* c = colonna(10, &l);
-    for (const auto& e : lista) {
-        if (e.is_string()) {
-            l->addWidget(scritta("• " + e.get<std::string>()));
-        } else if (e.is_object()) {
-            QVBoxLayout* vl;
-            QWidget* voce = colonna(2, &vl);
-            vl->addWidget(scritta("• " + tx(e, "domanda")));
-            const auto scelte = nomi(e, "scelte");
-            if (!scelte.empty()) {
-                const auto consigliata = testo(e, "consigliata");
-                std::vector<std::string> s;
-                for (const auto& x : scelte)
-                    s.push_back(consigliata && x == *consigliata ? x + " (" + L("consigliata", "suggested") + ")" : x);
-                vl->addWidget(scritta(unisci(s, " · "), Stile::Testo::richiamo, QFont::Normal, Stile::secondario()));
-            }
-            l->addWidget(voce);
+    elenca(l, mostrabili, [&](const json* e) {
+        if (e->is_string()) {
+            l->addWidget(scritta("• " + e->get<std::string>()));
+            return;
         }
-    }
+        QVBoxLayout* vl;
+        QWidget* voce = colonna(2, &vl);
+        vl->addWidget(scritta("• " + tx(*e, "domanda")));
+        const auto scelte = nomi(*e, "scelte");
+        if (!scelte.empty()) {
+            const auto consigliata = testo(*e, "consigliata");
+            std::vector<std::string> s;
+            for (const auto& x : scelte)
+                s.push_back(consigliata && x == *consigliata ? x + " (" + L("consigliata", "suggested") + ")" : x);
+            vl->addWidget(scritta(unisci(s, " · "), Stile::Testo::richiamo, QFont::Normal, Stile::secondario()));
+        }
+        l->addWidget(voce);
+    });
     return new SezioneFinestra(L("Domande per te", "Questions for you"), c, Stile::colore());
 }
 
@@ -452,7 +471,7 @@ QWidget* FinestraGiudizio::risultatoPresa() {
         QVBoxLayout* pl;
         QWidget* c = colonna(10, &pl);
         int n = 0;
-        for (const auto& v : piano) {
+        elenca(pl, piano, [&](const json* v) {
             auto* riga = new QWidget;
             auto* rl = new QHBoxLayout(riga);
             rl->setContentsMargins(0, 0, 0, 0);
@@ -461,12 +480,12 @@ QWidget* FinestraGiudizio::risultatoPresa() {
             rl->addWidget(numero, 0, Qt::AlignTop);
             QVBoxLayout* vl;
             QWidget* voce = colonna(2, &vl);
-            vl->addWidget(scritta(tx(v, "passo")));
-            vl->addWidget(scritta(tx(v, "urgenza") + " · " + tx(v, "perche"), Stile::Testo::richiamo, QFont::Normal,
+            vl->addWidget(scritta(tx(*v, "passo")));
+            vl->addWidget(scritta(tx(*v, "urgenza") + " · " + tx(*v, "perche"), Stile::Testo::richiamo, QFont::Normal,
                                   Stile::secondario()));
             rl->addWidget(voce, 1);
             pl->addWidget(riga);
-        }
+        });
         auto* nota = new Scritta(L("Velmora non fa niente da solo: i passi li decidi tu, con l'AI con cui lavori.",
                                    "Velmora does nothing on its own: you decide the steps, with the AI you work with."),
                                  Stile::Testo::richiamo, QFont::Normal, Stile::terziario());
@@ -511,9 +530,9 @@ QWidget* FinestraGiudizio::risultatoMappa() {
         {"non_va_nei_derivati", L("Restano nel riferimento", "Stay in the reference")},
     };
     for (const auto& [tipo, titolo] : tipi) {
-        std::vector<json> lista;
-        for (const auto& p : parti)
-            if (testo(p, "tipo") == std::optional<std::string>(tipo)) lista.push_back(p);
+        std::vector<const json*> lista;
+        for (const json* p : parti)
+            if (testo(*p, "tipo") == std::optional<std::string>(tipo)) lista.push_back(p);
         if (lista.empty()) continue;
         l->addWidget(sezione(contato(titolo, lista.size()), lista, Stile::primario(), [](const json& p) {
             std::string riga = tx(p, "nome");
@@ -556,7 +575,7 @@ QWidget* FinestraGiudizio::risultatoMappa() {
     al->addWidget(spiega);
     // An answer that gives none of the reference's files a kind would replace a good map
     // with an empty one: it is not offered for approval.
-    if (Mappa::maggioranza({r}, g_->fileRiferimento()).tipi.empty()) {
+    if (Mappa::votoDi(r, g_->fileRiferimento()).tipi.empty()) {
         auto* no = new Scritta(L("Questa risposta non assegna nessun file del riferimento: approvarla sostituirebbe la "
                                  "mappa con una vuota, perciò non si può approvare.",
                                  "This answer gives none of the reference's files a part: approving it would replace "
@@ -610,11 +629,11 @@ QWidget* FinestraGiudizio::risultatoCanone() {
         std::stable_sort(limiti.begin(), limiti.end(), [](const auto& a, const auto& b) { return a.quota > b.quota; });
         QVBoxLayout* cl;
         QWidget* c = colonna(6, &cl);
-        for (const auto& m : limiti) {
+        elenca(cl, limiti, [&](const Canone::Misura& m) {
             auto* riga = new QWidget;
             auto* rl = new QHBoxLayout(riga);
             rl->setContentsMargins(0, 0, 0, 0);
-            auto* file = new Scritta(m.file);
+            auto* file = new Scritta(T::mostrato(m.file));
             file->setFont(Stile::monospaziato(Stile::Testo::richiamo));
             file->setTextInteractionFlags(Qt::TextSelectableByMouse);
             rl->addWidget(file, 0, Qt::AlignVCenter);
@@ -625,7 +644,7 @@ QWidget* FinestraGiudizio::risultatoCanone() {
                                       Stile::Testo::corpo, QFont::Normal, vicino ? Stile::arancio() : Stile::secondario());
             rl->addWidget(cifre, 0, Qt::AlignVCenter);
             cl->addWidget(riga);
-        }
+        });
         l->addWidget(new SezioneFinestra(L("Limiti misurati da Velmora, senza AI", "Limits measured by Velmora, without AI"),
                                          c, Stile::colore()));
     }

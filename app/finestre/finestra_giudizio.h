@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QScrollArea;
 
@@ -79,6 +80,18 @@ std::string tempoEConsumo(double secondi, const std::optional<int64_t>& consumo)
 std::string numero(int64_t n);
 // "1:05", "12:00", "1:02:03".
 std::string durata(int64_t secondi);
+
+// An answer can hold lists of any length and texts of any size, and every text a window
+// lays out costs time: a result shows the first `vociMostrate` items of each list and each
+// text to its `caratteriMostrati`-th user-perceived character. More than a real answer
+// holds; the whole answer stays in its saved file.
+inline constexpr size_t vociMostrate = 30;
+inline constexpr size_t caratteriMostrati = 400;
+// A text of the answer as shown: cut with "…" past `caratteriMostrati`.
+std::string mostrato(std::string_view testo);
+// The line under a list cut at `vociMostrate`: "…e altre 1.234, non mostrate qui." with
+// the count in the system's grouping.
+std::string altre(size_t quante);
 } // namespace TestiGiudizio
 
 } // namespace velmora

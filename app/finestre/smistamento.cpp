@@ -76,15 +76,17 @@ void Smistamento::ricevi(Esito e, const std::string& ai) {
 
 std::vector<VoceSmistata> Smistamento::personalizzazioni() const {
     std::vector<VoceSmistata> r;
+    const Smista::FileChiesti chiesti(mandati_);
     for (const auto& v : voci_)
-        if (v.tipo == "personalizzazione" && Smista::fileChiesto(v.file, mandati_)) r.push_back(v);
+        if (v.tipo == "personalizzazione" && chiesti(v.file)) r.push_back(v);
     return r;
 }
 
 std::vector<VoceSmistata> Smistamento::personalizzazioniNonChieste() const {
     std::vector<VoceSmistata> r;
+    const Smista::FileChiesti chiesti(mandati_);
     for (const auto& v : voci_)
-        if (v.tipo == "personalizzazione" && !Smista::fileChiesto(v.file, mandati_)) r.push_back(v);
+        if (v.tipo == "personalizzazione" && !chiesti(v.file)) r.push_back(v);
     return r;
 }
 
@@ -93,9 +95,10 @@ std::vector<Scelta> Smistamento::proposte() const {
     const std::string decisa = L("proposta da ", "suggested by ") + AI::nome(ai_) +
                                L(", confermata da te", ", confirmed by you");
     std::vector<Scelta> r;
+    const Smista::FileChiesti chiesti(mandati_);
     for (const auto& v : personalizzazioni()) {
         Scelta s;
-        s.file = *Smista::fileChiesto(v.file, mandati_);
+        s.file = *chiesti(v.file);
         s.stato = "voluta";
         s.perche = L("personalizzazione: ", "customization: ") + v.spiegazione;
         s.dal = oggi;

@@ -1,6 +1,7 @@
 #include "finestre/vista_smistamento.h"
 
 #include "agenti/ai.h"
+#include "finestre/elenca.h"
 #include "finestre/finestra_giudizio.h"
 #include "finestre/smistamento.h"
 #include "finestre/testi_smistamento.h"
@@ -177,15 +178,15 @@ QWidget* VistaSmistamento::risultato() {
     const Smistamento& s = *smistamento_;
     auto* w = new QWidget;
     auto* l = colonna(w, 12);
-    if (!s.riassunto().empty()) l->addWidget((new Scritta(s.riassunto()))->aCapo());
+    if (!s.riassunto().empty()) l->addWidget((new Scritta(TestiGiudizio::mostrato(s.riassunto())))->aCapo());
     l->addWidget(richiamo(TestiGiudizio::tempoEConsumo(s.secondi(), s.consumo())));
     auto aggiungi = [l](const VoceSmistata& v) {
         auto* b = new QWidget;
         auto* lb = colonna(b, 2);
-        auto* file = (new Scritta(v.file))->taglia(0, Qt::ElideMiddle);
+        auto* file = (new Scritta(TestiGiudizio::mostrato(v.file)))->taglia(0, Qt::ElideMiddle);
         file->setFont(Stile::monospaziato());
         lb->addWidget(file);
-        lb->addWidget(richiamo(v.spiegazione));
+        lb->addWidget(richiamo(TestiGiudizio::mostrato(v.spiegazione)));
         l->addWidget(b);
     };
     for (const auto& g : T::gruppi()) {
@@ -205,7 +206,7 @@ QWidget* VistaSmistamento::risultato() {
             testa->setObjectName(QStringLiteral("gruppo"));
             l->addWidget(testa);
         }
-        for (const auto& v : voci) aggiungi(v);
+        elenca(l, voci, aggiungi);
         if (g.tipo != "personalizzazione") continue;
         // Said, not dropped: the user sees why the button leaves them.
         const auto altre = s.personalizzazioniNonChieste();
@@ -213,7 +214,7 @@ QWidget* VistaSmistamento::risultato() {
         auto* nota = richiamo(T::nonChieste());
         nota->setObjectName(QStringLiteral("nonChieste"));
         l->addWidget(nota);
-        for (const auto& v : altre) aggiungi(v);
+        elenca(l, altre, aggiungi);
     }
     if (const size_t n = s.personalizzazioni().size(); n > 0) {
         l->addWidget(new PulsantePrincipale(T::segnaTutte(n),

@@ -3,6 +3,7 @@
 #include "base/dati.h"
 #include "base/esegui.h"
 #include "base/file.h"
+#include "base/gruppi_in_corso.h"
 #include "base/lingua.h"
 #include "base/massimi.h"
 #include "base/percorsi.h"
@@ -32,6 +33,10 @@ bool contieneUna(const std::string& testo, std::initializer_list<const char*> pa
     return false;
 }
 
+// The user-perceived characters of an agent's line that an error screen shows: a window
+// lays out a few lines of them at once, not megabytes.
+constexpr size_t rigaMostrata = 300;
+
 // The message of a failed run.
 std::string erroreDi(const std::string& nome, const Base::Uscita& u) {
     const std::string tutto = Testo::minuscole(u.testo + u.errori);
@@ -40,9 +45,17 @@ std::string erroreDi(const std::string& nome, const Base::Uscita& u) {
                " per ora. Riprova più tardi, oppure scegli un'altra AI nelle Impostazioni.";
     if (contieneUna(tutto, {"logged in", "login"})) return nome + " non ha fatto l'accesso per l'uso da programma";
     const std::string dettaglio = Testo::senzaBianchi(u.errori.empty() ? u.testo : u.errori);
-    const auto righe = Testo::righe(dettaglio);
-    const std::string ultima = righe.empty() ? std::string() : righe.back();
-    return ultima.empty() ? std::string("risposta vuota") : ultima;
+    const size_t a = dettaglio.rfind('\n');
+    const std::string_view ultima = a == std::string::npos ? std::string_view(dettaglio)
+                                                           : std::string_view(dettaglio).substr(a + 1);
+    if (ultima.empty()) return "risposta vuota";
+    return Testo::accorciato(ultima, rigaMostrata);
+}
+
+// The process groups of the questions running now.
+Base::GruppiInCorso& domandeInCorso() {
+    static Base::GruppiInCorso gruppi;
+    return gruppi;
 }
 
 RispostaAI fallita(std::string errore) { return RispostaAI{"", std::nullopt, 0, std::move(errore)}; }
@@ -84,24 +97,20 @@ std::map<std::string, std::string> ambiente() {
     return a;
 }
 
+bool sullIngresso(const std::string& ai) { return ai == "claude" || ai == "codex"; }
+
 bool troppoLunga(std::string_view prompt) {
     auto massimo = Piattaforma::argomentoMassimo();
     return massimo && prompt.size() + 1 > *massimo;
 }
 
 std::vector<std::string> comando(const std::string& ai, const std::string& prompt) {
-    const bool lunga = troppoLunga(prompt);
-    if (ai == "claude") {
-        std::vector<std::string> a{"-p"};
-        if (!lunga) a.push_back(prompt);
-        for (const char* x : {"--tools", "", "--no-session-persistence", "--output-format", "json", "--settings",
-                              "{\"disableAllHooks\":true}"})
-            a.emplace_back(x);
-        return a;
-    }
+    // Without a prompt after "-p", Claude Code reads it from standard input; Codex does for "-".
+    if (ai == "claude")
+        return {"-p", "--tools", "", "--no-session-persistence", "--output-format", "json", "--settings",
+                "{\"disableAllHooks\":true}"};
     if (ai == "codex")
-        return {"exec", "-s", "read-only", "--skip-git-repo-check", "-c", "features.hooks=false", "-C", lavoro(),
-                lunga ? std::string("-") : prompt};
+        return {"exec", "-s", "read-only", "--skip-git-repo-check", "-c", "features.hooks=false", "-C", lavoro(), "-"};
     if (ai == "gemini")
         return {"-p", prompt, "--mode", "plan", "--print-timeout", "900s", "--output-format", "json"};
     if (ai == "cursor") return {"-p", prompt, "--mode", "ask", "--trust", "--output-format", "json"};
@@ -122,13 +131,12 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
     std::string prompt = std::string(premessa) + "\n\n" + domanda;
     if (!Lingua::italiano()) prompt += std::string("\n\n") + richiestaInglese;
 
-    // A prompt too long for one argument goes on standard input where the program reads
-    // it from there; otherwise the start would fail and read as "not started".
+    // An argument too long would make the start fail and read as "not started".
     std::optional<std::string> ingresso;
-    if (troppoLunga(prompt)) {
-        if (ai != "claude" && ai != "codex") return fallita("La domanda è troppo lunga per " + n);
+    if (sullIngresso(ai))
         ingresso = prompt;
-    }
+    else if (troppoLunga(prompt))
+        return fallita("La domanda è troppo lunga per " + n);
 
     // The answer is held only up to its limit: past it the run ends and nothing is parsed.
     std::string risposta;
@@ -143,7 +151,9 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
                                     troppa = risposta.size() + pezzo.size() > Massimo::rispostaAI;
                                     if (!troppa) risposta.append(pezzo);
                                     return !troppa;
-                                }});
+                                },
+                                .codaErrori = Massimo::erroriAI,
+                                .gruppi = &domandeInCorso()});
     if (!uscita) return fallita(n + " non è partito");
     const double trascorsi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
     const double secondi = std::round(trascorsi * 10) / 10;
@@ -158,6 +168,8 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
     if (uscita->codice != 0 || r.testo.empty()) r.errore = erroreDi(n, *uscita);
     return r;
 }
+
+void fermaDomande() { domandeInCorso().terminaTutti(); }
 
 bool domandaDiVelmora(const std::string& cartella) { return domandaDiVelmora(cartella, Piattaforma::ambiente()); }
 

@@ -39,11 +39,17 @@ std::optional<std::string> claude();
 // afresh on every call.
 std::map<std::string, std::string> programmi();
 
-// True when the prompt cannot be passed as one program argument on this system. Claude
-// Code and Codex then read it from standard input; the others cannot be asked.
+// True for the agents whose program reads the question on its standard input: Claude Code
+// and Codex. The question carries the project's texts and differences, and a program's
+// arguments are open to every user of the computer (ps, /proc/<pid>/cmdline): these get
+// it on standard input, always. Antigravity and Grok Build take it only as an argument.
+bool sullIngresso(const std::string& ai);
+// True when the prompt cannot be passed as one program argument on this system: an agent
+// that takes it only as an argument cannot be asked.
 bool troppoLunga(std::string_view prompt);
-// The arguments of one question; empty for an id that is not one of the four. A prompt
-// that is too long is left out (Claude Code) or replaced by "-" (Codex).
+// The arguments of one question; empty for an id that is not one of the four. The prompt
+// is among them only for an agent that does not read it on standard input (Claude Code
+// then has none, Codex "-").
 std::vector<std::string> comando(const std::string& ai, const std::string& prompt);
 
 struct Lettura {
@@ -57,6 +63,11 @@ Lettura leggi(const std::string& ai, const std::string& testo);
 // Runs one question and judges the outcome; blocks until the program ends or `attesa`
 // seconds pass. Never throws: a failure carries its message in `errore`.
 RispostaAI chiedi(const std::string& ai, const std::string& domanda, double attesa = 900);
+
+// Ends every question still running as its time-out would (the program's whole process
+// group is asked to terminate), and every one that starts later before it can run: for
+// the application that quits, so that no agent works on for nobody.
+void fermaDomande();
 
 // The answer object in an agent's free text: of the JSON objects found in it, the one
 // with the most top-level members (the last of equals); absent when there is none.

@@ -1,5 +1,6 @@
 #include "base/esegui.h"
 
+#include "base/gruppi_in_corso.h"
 #include "base/testo.h"
 
 #include <cerrno>
@@ -56,6 +57,14 @@ void raccogliPiuTardi(pid_t pid) {
         while (::waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
         }
     }).detach();
+}
+
+// The last `massimo` bytes of `s`, from the first whole UTF-8 character on.
+void tieniLaCoda(std::string& s, size_t massimo) {
+    if (s.size() <= massimo) return;
+    size_t da = s.size() - massimo;
+    for (int n = 0; n < 3 && da < s.size() && (static_cast<unsigned char>(s[da]) & 0xC0) == 0x80; ++n) ++da;
+    s.erase(0, da);
 }
 
 int attendi(pid_t pid) {
@@ -115,12 +124,20 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
         envp.push_back(nullptr);
     }
 
-    pid_t pid = 0;
-    int esito = ::posix_spawn(&pid, programma.c_str(), &azioni, &attributi, argv.data(),
-                              opzioni.ambiente ? envp.data() : environ);
+    auto avvia = [&]() -> pid_t {
+        pid_t figlio = 0;
+        const int esito = ::posix_spawn(&figlio, programma.c_str(), &azioni, &attributi, argv.data(),
+                                        opzioni.ambiente ? envp.data() : environ);
+        return esito == 0 ? figlio : -1;
+    };
+    const pid_t pid = opzioni.gruppi ? opzioni.gruppi->registra(avvia) : avvia();
     posix_spawn_file_actions_destroy(&azioni);
     posix_spawnattr_destroy(&attributi);
-    if (esito != 0) return std::nullopt;
+    if (pid < 0) return std::nullopt;
+    // Before the group's leader is reaped and its id is free again.
+    auto lascia = [&] {
+        if (opzioni.gruppi) opzioni.gruppi->togli(pid);
+    };
 
     outW.chiudi();
     errW.chiudi();
@@ -145,6 +162,7 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
         if (resta <= 0) {
             // Time-out: ask the whole group to terminate and answer at once.
             ::kill(-pid, SIGTERM);
+            lascia();
             raccogliPiuTardi(pid);
             return Uscita{-1, "", "nessuna risposta in " + std::to_string(static_cast<long long>(attesa)) +
                                       " secondi"};
@@ -168,6 +186,9 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
             if (r > 0) {
                 if (!dove) return opzioni.uscita(std::string_view(buf, static_cast<size_t>(r)));
                 dove->append(buf, static_cast<size_t>(r));
+                // Cut back only once it holds twice the tail: each byte moves at most once.
+                if (dove == &err && opzioni.codaErrori && err.size() > 2 * *opzioni.codaErrori)
+                    tieniLaCoda(err, *opzioni.codaErrori);
             } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
                 fd.chiudi();
             }
@@ -175,7 +196,9 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
         };
         if (!leggi(iOut, outR, opzioni.uscita ? nullptr : &out)) {
             ::kill(-pid, SIGTERM);
+            lascia();
             raccogliPiuTardi(pid);
+            if (opzioni.codaErrori) tieniLaCoda(err, *opzioni.codaErrori);
             return Uscita{-1, "", utf8Riparato(std::move(err))};
         }
         leggi(iErr, errR, &err);
@@ -186,7 +209,16 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
         }
     }
     inW.chiudi();
+    if (opzioni.gruppi) {
+        // A program that closed its output may still be at work: it stays registered until
+        // it ends, and is reaped only once it is no longer.
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+    }
+    lascia();
     int codice = attendi(pid);
+    if (opzioni.codaErrori) tieniLaCoda(err, *opzioni.codaErrori);
     return Uscita{codice, utf8Riparato(std::move(out)), utf8Riparato(std::move(err))};
 }
 

@@ -10,6 +10,8 @@
 
 namespace velmora::Base {
 
+class GruppiInCorso;
+
 // The result of one run of a program.
 struct Uscita {
     int codice = 0;     // termination status; -1 when the time-out ended the run
@@ -27,6 +29,11 @@ struct OpzioniEsegui {
     // returns false the run ends there: the program's group is terminated and the result
     // has exit status -1.
     std::function<bool(std::string_view)> uscita;
+    // Only the last this many bytes of standard error are kept, so that a program writing
+    // without end costs no more memory than that.
+    std::optional<size_t> codaErrori;
+    // The run's process group is registered here while it runs, for GruppiInCorso to end.
+    GruppiInCorso* gruppi = nullptr;
 };
 
 // Starts `programma` (an absolute path, never searched for, never through a shell) with

@@ -16,9 +16,11 @@ inline constexpr uint64_t messaggioHook = 8u << 20;
 // backed up or rewritten.
 inline constexpr uint64_t impostazioni = 16u << 20;
 // An agent's answer (its program's standard output). Larger is refused as a failed run
-// before anything parses it: finding the JSON object in a text costs far more than linear
-// time.
+// before anything parses it.
 inline constexpr uint64_t rispostaAI = 16u << 20;
+// What an agent's program writes on standard error: only its end is kept, where its last
+// line, a notice of used-up allowance or sign-in and Codex's token count stand.
+inline constexpr uint64_t erroriAI = 1u << 20;
 // Nesting of JSON arrays and objects. Deeper text is refused before it is parsed: every
 // level costs a node, so a run of "[" would take dozens of bytes of memory per byte.
 inline constexpr int profonditaJson = 400;

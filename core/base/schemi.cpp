@@ -160,14 +160,13 @@ bool combacia(std::string_view testo, std::string_view schema) {
             (testo.empty() || testo.back() != u))
             return false;
     }
-    bool semplice = true;
-    for (char c : schema)
-        if (c == '*' || c == '?' || c == '[' || c == '\\') semplice = false;
-    if (semplice) return testo == schema;
+    if (letterale(schema)) return testo == schema;
     if (ascii(testo) && ascii(schema)) return confronta<char>(testo, schema);
     const std::u32string t = punti(testo), s = punti(schema);
     return confronta<char32_t>(t, s);
 }
+
+bool letterale(std::string_view schema) { return schema.find_first_of("*?[\\") == std::string_view::npos; }
 
 bool corrisponde(std::string_view percorso, const std::vector<std::string>& schemi) {
     size_t barra = percorso.rfind('/');

@@ -10,6 +10,8 @@
 namespace velmora::Base {
 
 bool combacia(std::string_view testo, std::string_view schema);
+// A pattern without "*", "?", "[" or "\": it matches only the text equal to it.
+bool letterale(std::string_view schema);
 // Some pattern matches the whole path, or (for a pattern without "/") its last component.
 bool corrisponde(std::string_view percorso, const std::vector<std::string>& schemi);
 // Some exclusion covers the path: equal, a folder above it, or matching as a pattern.

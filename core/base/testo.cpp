@@ -160,6 +160,13 @@ std::string prefissoGrafemi(std::string_view s, size_t n) {
     return s8(t.tempSubString(0, fine));
 }
 
+std::string accorciato(std::string_view s, size_t n) {
+    // A few scalars per character are plenty.
+    std::string r = prefissoGrafemi(prefisso(s, n * 16), n);
+    if (r.size() < s.size()) r += "\u2026";
+    return r;
+}
+
 std::vector<std::string> dividi(std::string_view s, char sep, bool tieniVuoti) {
     std::vector<std::string> r;
     size_t inizio = 0;

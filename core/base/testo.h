@@ -38,6 +38,9 @@ size_t grafemi(std::string_view s);
 std::string prefisso(std::string_view s, size_t n);
 // The first n user-perceived characters (grapheme clusters); all of it when shorter.
 std::string prefissoGrafemi(std::string_view s, size_t n);
+// The same with "…" after it when something was cut: a text of any size as a window can
+// lay it out. Only the start of a long text is looked at.
+std::string accorciato(std::string_view s, size_t n);
 
 // Lines split at "\n" (a final empty piece after a trailing "\n" kept, as a split does).
 std::vector<std::string> righe(std::string_view s);

@@ -21,8 +21,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <numeric>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <unistd.h>
 
 namespace velmora::Mappa {
@@ -123,12 +126,50 @@ struct Parte {
 
 std::vector<Parte> parti(const json& risposta) {
     std::vector<Parte> r;
-    for (const auto& p : Risposta::oggetti(risposta, "parti"))
-        r.push_back({Json::testi(p, "file").value_or(std::vector<std::string>{}), Json::testo(p, "tipo")});
+    if (const json* lista = Risposta::lista(risposta, "parti"))
+        for (const auto& p : *lista)
+            r.push_back({Json::testi(p, "file").value_or(std::vector<std::string>{}), Json::testo(p, "tipo")});
     return r;
 }
 
 bool copre(const std::string& file, const std::string& voce) { return file == voce || Base::combacia(file, voce); }
+
+// Which files of a list each entry of an answer covers. An answer may hold any number of
+// entries: a plain path is looked up, and a pattern is matched only against the files that
+// begin with the text before its first wildcard.
+class Copertura {
+  public:
+    explicit Copertura(const std::vector<std::string>& elenco) : elenco_(elenco), ordine_(elenco.size()) {
+        for (size_t i = 0; i < elenco.size(); ++i) posizioni_[elenco[i]].push_back(i);
+        std::iota(ordine_.begin(), ordine_.end(), size_t{0});
+        std::sort(ordine_.begin(), ordine_.end(), [&](size_t a, size_t b) { return elenco[a] < elenco[b]; });
+    }
+
+    // Calls `fai` with the position of each file that `voce` covers; false when none.
+    template <class Fai> bool perOgni(const std::string& voce, const Fai& fai) const {
+        if (Base::letterale(voce)) {
+            const auto p = posizioni_.find(voce);
+            if (p == posizioni_.end()) return false;
+            for (size_t i : p->second) fai(i);
+            return true;
+        }
+        const std::string_view inizio = std::string_view(voce).substr(0, voce.find_first_of("*?[\\"));
+        bool almenoUno = false;
+        auto i = std::lower_bound(ordine_.begin(), ordine_.end(), inizio,
+                                  [&](size_t a, std::string_view p) { return elenco_[a].compare(p) < 0; });
+        for (; i != ordine_.end() && Testo::iniziaCon(elenco_[*i], inizio); ++i)
+            if (copre(elenco_[*i], voce)) {
+                fai(*i);
+                almenoUno = true;
+            }
+        return almenoUno;
+    }
+
+  private:
+    const std::vector<std::string>& elenco_;
+    std::vector<size_t> ordine_; // positions in byte order of the files
+    std::unordered_map<std::string, std::vector<size_t>> posizioni_;
+};
 
 // The files that may enter a map: a path that leaves the reference folder never does.
 std::vector<std::string> ammessi(const std::vector<std::string>& file) {
@@ -193,14 +234,16 @@ Domanda domanda(const std::string& riferimento, const std::vector<std::string>& 
 
 Controllo controlla(const json& risposta, const std::vector<std::string>& file) {
     const std::vector<std::string> elenco = ammessi(file);
+    const Copertura copertura(elenco);
     std::vector<bool> coperto(elenco.size(), false);
+    // An entry given again covers what it covered the first time.
+    std::unordered_map<std::string, bool> viste;
     Controllo c;
     for (const auto& parte : parti(risposta))
         for (const auto& voce : parte.file) {
-            bool trovata = false;
-            for (size_t i = 0; i < elenco.size(); ++i)
-                if (copre(elenco[i], voce)) coperto[i] = trovata = true;
-            if (!trovata) c.inventati.push_back(voce);
+            auto [vista, nuova] = viste.try_emplace(voce, false);
+            if (nuova) vista->second = copertura.perOgni(voce, [&](size_t i) { coperto[i] = true; });
+            if (!vista->second) c.inventati.push_back(voce);
         }
     for (size_t i = 0; i < elenco.size(); ++i)
         if (!coperto[i]) c.dimenticati.push_back(elenco[i]);
@@ -210,13 +253,41 @@ Controllo controlla(const json& risposta, const std::vector<std::string>& file) 
     return c;
 }
 
-Voto maggioranza(const std::vector<json>& risposte, const std::vector<std::string>& file,
-                 const std::vector<Decisione>& decisioni) {
+namespace {
+
+Voto votoDelle(const std::vector<const json*>& risposte, const std::vector<std::string>& file,
+               const std::vector<Decisione>& decisioni) {
+    const std::vector<std::string> elenco = ammessi(file);
+    const Copertura copertura(elenco);
+    // What each answer says of each file: the kind of the parts with a kind that cover it
+    // when they agree, nothing, or "discord" when they do not.
+    constexpr const std::string* discorde = nullptr;
+    std::vector<std::vector<std::optional<const std::string*>>> detti;
     std::vector<std::vector<Parte>> tutte;
-    for (const auto& r : risposte) tutte.push_back(parti(r));
+    for (const json* r : risposte) tutte.push_back(parti(*r));
+    for (const auto& risposta : tutte) {
+        auto& detto = detti.emplace_back(elenco.size());
+        std::unordered_map<std::string, std::unordered_set<std::string>> fatte; // kind -> entries applied
+        for (const auto& parte : risposta) {
+            // A part without a kind says nothing about its files.
+            if (!parte.tipo) continue;
+            auto& gia = fatte[*parte.tipo];
+            for (const auto& voce : parte.file) {
+                if (!gia.insert(voce).second) continue;
+                copertura.perOgni(voce, [&](size_t i) {
+                    auto& d = detto[i];
+                    if (!d)
+                        d = &*parte.tipo;
+                    else if (*d != discorde && **d != *parte.tipo)
+                        d = discorde;
+                });
+            }
+        }
+    }
 
     Voto v;
-    for (const auto& f : ammessi(file)) {
+    for (size_t i = 0; i < elenco.size(); ++i) {
+        const std::string& f = elenco[i];
         auto deciso = std::find_if(decisioni.begin(), decisioni.end(),
                                    [&](const Decisione& d) { return copre(f, d.first); });
         if (deciso != decisioni.end()) {
@@ -225,21 +296,12 @@ Voto maggioranza(const std::vector<json>& risposte, const std::vector<std::strin
         }
         // Kinds in the order they first got a vote, with their votes.
         std::vector<std::pair<std::string, int>> voti;
-        for (const auto& risposta : tutte) {
-            std::optional<std::string> scelto;
-            bool discorde = false;
-            for (const auto& parte : risposta) {
-                // A part without a kind says nothing about its files.
-                if (!parte.tipo ||
-                    !std::any_of(parte.file.begin(), parte.file.end(), [&](const auto& e) { return copre(f, e); }))
-                    continue;
-                if (scelto && *parte.tipo != *scelto) discorde = true;
-                scelto = parte.tipo;
-            }
-            if (!scelto || discorde) continue;
-            auto it = std::find_if(voti.begin(), voti.end(), [&](const auto& x) { return x.first == *scelto; });
+        for (const auto& detto : detti) {
+            if (!detto[i] || *detto[i] == discorde) continue;
+            const std::string& scelto = **detto[i];
+            auto it = std::find_if(voti.begin(), voti.end(), [&](const auto& x) { return x.first == scelto; });
             if (it == voti.end())
-                voti.emplace_back(*scelto, 1);
+                voti.emplace_back(scelto, 1);
             else
                 ++it->second;
         }
@@ -251,6 +313,17 @@ Voto maggioranza(const std::vector<json>& risposte, const std::vector<std::strin
     }
     return v;
 }
+
+} // namespace
+
+Voto maggioranza(const std::vector<json>& risposte, const std::vector<std::string>& file,
+                 const std::vector<Decisione>& decisioni) {
+    std::vector<const json*> tutte;
+    for (const auto& r : risposte) tutte.push_back(&r);
+    return votoDelle(tutte, file, decisioni);
+}
+
+Voto votoDi(const json& risposta, const std::vector<std::string>& file) { return votoDelle({&risposta}, file, {}); }
 
 std::string fileMappa(const std::string& riferimento) {
     const std::string cartella = Base::dati() + "/mappe";
@@ -269,7 +342,7 @@ std::string fileMappa(const std::string& riferimento) {
 
 std::string approva(const json& risposta, const std::string& riferimento, const std::vector<std::string>& file,
                     const std::string& nome, const std::string& come) {
-    const Voto voto = maggioranza({risposta}, file);
+    const Voto voto = votoDi(risposta, file);
 
     auto registro = FineLavoro::riferimenti();
     // The entry under this key, else one for the same folder under another spelling.

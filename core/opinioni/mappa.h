@@ -56,6 +56,8 @@ using Decisione = std::pair<std::string, std::string>;
 // vote per file. Never fails.
 Voto maggioranza(const std::vector<nlohmann::json>& risposte, const std::vector<std::string>& file,
                  const std::vector<Decisione>& decisioni = {});
+// The vote of one answer alone, which is not copied.
+Voto votoDi(const nlohmann::json& risposta, const std::vector<std::string>& file);
 
 // The map file of a reference: "mappe/<folder name without leading and trailing '_'>.json"
 // in the data folder, unless that file is the map of another reference (its "riferimento"

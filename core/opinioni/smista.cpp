@@ -73,20 +73,29 @@ Domanda domanda(const EsitoConfronto& esito) {
 }
 
 std::optional<std::string> fileChiesto(std::string_view risposta, const std::vector<std::string>& file) {
-    const std::string chiave = Confronto::chiaveTesto(comeNellaDomanda(risposta));
+    return FileChiesti(file)(risposta);
+}
+
+FileChiesti::FileChiesti(const std::vector<std::string>& file) {
     for (const auto& f : file)
-        if (Risposta::percorsoAmmesso(f) && Confronto::chiaveTesto(f) == chiave) return f;
-    return std::nullopt;
+        if (Risposta::percorsoAmmesso(f)) perChiave_.emplace(Confronto::chiaveTesto(f), f);
+}
+
+std::optional<std::string> FileChiesti::operator()(std::string_view risposta) const {
+    const auto f = perChiave_.find(Confronto::chiaveTesto(comeNellaDomanda(risposta)));
+    if (f == perChiave_.end()) return std::nullopt;
+    return f->second;
 }
 
 std::vector<Scelta> proposte(const nlohmann::json& risposta, const std::string& nomeAI, const std::string& oggi,
                              const std::vector<std::string>& file) {
     std::vector<Scelta> r;
+    const FileChiesti chiesti(file);
     for (const auto& voce : Risposta::oggetti(risposta, "voci")) {
         if (Json::testo(voce, "tipo") != "personalizzazione") continue;
         auto f = Json::testo(voce, "file");
         if (!f) continue;
-        auto chiesto = fileChiesto(*f, file);
+        auto chiesto = chiesti(*f);
         if (!chiesto) continue;
         Scelta s;
         s.file = std::move(*chiesto);

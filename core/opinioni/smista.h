@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora::Smista {
@@ -40,6 +41,17 @@ Domanda domanda(const EsitoConfronto& esito);
 // answer may write a name in the other Unicode form, or as "./css/a.css"); absent when the
 // answer's path is not one of `file` or could lead outside the project.
 std::optional<std::string> fileChiesto(std::string_view risposta, const std::vector<std::string>& file);
+
+// The same for many of an answer's paths: the question's files are keyed once, so an
+// answer of any length costs one look-up per path.
+class FileChiesti {
+  public:
+    explicit FileChiesti(const std::vector<std::string>& file);
+    std::optional<std::string> operator()(std::string_view risposta) const;
+
+  private:
+    std::unordered_map<std::string, std::string> perChiave_; // the first file of each key
+};
 
 // The customisations of a triage answer as intended choices proposed by `nomeAI` on the
 // day `oggi`, in answer order. Only an item whose "file" is among `file` (the files the

@@ -5,9 +5,12 @@
 #include "piattaforma/parole.h"
 #include "piattaforma/programmi_ai.h"
 
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace velmora;
 using prove::ConFintoAgente;
@@ -54,8 +57,81 @@ TEST_F(Chiedi, OgniAgenteRispondeConIlSuoConteggio) {
         EXPECT_EQ(a["argomenti"].get<std::vector<std::string>>(), AI::comando(c.ai, prompt));
         EXPECT_EQ(a["cartella"], Base::reale(AI::lavoro()));
         EXPECT_EQ(a["segno"], "velmora");
-        EXPECT_EQ(a["ingresso"], "");
+        // On standard input where the program reads it there, else as an argument.
+        EXPECT_EQ(a["ingresso"], AI::sullIngresso(c.ai) ? prompt : "");
     }
+}
+
+// What the question carries (a project's texts and differences) must not be readable by
+// other users in the agent's command line, as long as the agent is at work.
+TEST_F(Chiedi, LaDomandaNonSiVedeFraIProcessi) {
+    const std::string segnale = amb.radice() + "/fine";
+    amb.imposta("FINTO_AGENTE_ASPETTA", segnale);
+    const std::string domanda = "--- config.php ---\nDB_NAME=negozio_segreto";
+    for (const auto& [ai, programma] : prove::programmiAgenti) {
+        SCOPED_TRACE(ai);
+        std::filesystem::remove(registro);
+        std::filesystem::remove(segnale);
+        std::thread domandaInCorso([&, ai = ai] { EXPECT_EQ(AI::chiedi(ai, domanda).errore, std::nullopt); });
+        ASSERT_TRUE(prove::entro(30, [&] { return avvio().is_object(); }));
+        const std::string riga = prove::leggi("/proc/" + std::to_string(avvio()["pid"].get<int>()) + "/cmdline");
+        prove::scrivi(segnale, "");
+        domandaInCorso.join();
+        // Antigravity and Grok Build read their question only as an argument.
+        EXPECT_EQ(riga.find("negozio_segreto") != std::string::npos, !AI::sullIngresso(ai));
+        EXPECT_EQ(AI::sullIngresso(ai), ai == "claude" || ai == "codex");
+    }
+}
+
+// An agent that writes without end on standard error: the run keeps only the end of it and
+// shows a last line that a window can lay out, quickly and without the megabytes.
+TEST_F(Chiedi, ErroriSenzaFine) {
+    amb.imposta("FINTO_AGENTE_MODO", "sfogo");
+    for (long megabyte : {10, 50}) {
+        SCOPED_TRACE(megabyte);
+        amb.imposta("FINTO_AGENTE_QUANTI", std::to_string(megabyte << 20));
+        rusage prima{};
+        ::getrusage(RUSAGE_SELF, &prima);
+        const auto inizio = std::chrono::steady_clock::now();
+        auto r = AI::chiedi("claude", "domanda");
+        const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+        rusage dopo{};
+        ::getrusage(RUSAGE_SELF, &dopo);
+        EXPECT_EQ(r.errore, std::string(300, 'x') + "\u2026");
+        EXPECT_LT(secondi, 10);
+        // The peak grows by a few copies of the kept megabyte at most (kilobytes here).
+        EXPECT_LT(dopo.ru_maxrss - prima.ru_maxrss, 32 * 1024);
+    }
+}
+
+// Quitting ends the questions at work with their whole process group, as the time-out does;
+// none starts after that.
+TEST_F(Chiedi, FermaDomandeFinisceIlGruppo) {
+    const std::string figlio = amb.radice() + "/figlio";
+    amb.imposta("FINTO_AGENTE_MODO", "famiglia");
+    amb.imposta("FINTO_AGENTE_FIGLIO", figlio);
+    prove::inUnProcessoASe([&]() -> std::string {
+        RispostaAI r;
+        std::thread domandaInCorso([&] { r = AI::chiedi("codex", "domanda"); });
+        if (!prove::entro(30, [&] { return avvio().is_object() && !prove::leggi(figlio).empty(); }))
+            return "l'agente non è partito";
+        const int agente = avvio()["pid"].get<int>(), nipote = std::stoi(prove::leggi(figlio));
+        if (!prove::inVita(agente) || !prove::inVita(nipote)) return "l'agente non lavora";
+
+        const auto inizio = std::chrono::steady_clock::now();
+        AI::fermaDomande();
+        domandaInCorso.join();
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count() > 10)
+            return "la domanda non è finita subito";
+        if (!r.errore) return "una domanda fermata è riuscita";
+        if (!prove::entro(10, [&] { return !prove::inVita(agente) && !prove::inVita(nipote); }))
+            return "il gruppo dell'agente è ancora vivo";
+
+        std::filesystem::remove(registro);
+        if (AI::chiedi("claude", "domanda").errore != "Claude Code non è partito") return "una domanda è partita dopo";
+        if (avvio() != nullptr) return "un agente è partito dopo";
+        return "";
+    });
 }
 
 TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {
@@ -143,7 +219,7 @@ TEST_F(Chiedi, NonInstallatoONonPartito) {
     EXPECT_EQ(avvio(), nullptr);
 }
 
-TEST_F(Chiedi, DomandaLungaSulloStandardInput) {
+TEST_F(Chiedi, DomandaLunga) {
     const std::string domanda(200 * 1024, 'x');
     const std::string prompt = prove::premessa + "\n\n" + domanda + (Lingua::italiano() ? "" : prove::inglese);
     ASSERT_TRUE(AI::troppoLunga(prompt));
@@ -176,14 +252,15 @@ TEST_F(Chiedi, DomandaLungaSulloStandardInput) {
 TEST(AI, ArgomentiDiOgniAgente) {
     prove::AmbienteProva amb;
     const std::string p = "la domanda";
+    // Claude Code and Codex read the prompt on standard input.
     EXPECT_EQ(AI::comando("claude", p),
-              (std::vector<std::string>{"-p", p, "--tools", "", "--no-session-persistence", "--output-format", "json",
+              (std::vector<std::string>{"-p", "--tools", "", "--no-session-persistence", "--output-format", "json",
                                         "--settings", "{\"disableAllHooks\":true}"}));
     // The settings text is exactly these 24 characters: compact, no blanks.
     EXPECT_EQ(AI::comando("claude", p).back().size(), 24u);
     EXPECT_EQ(AI::comando("codex", p),
               (std::vector<std::string>{"exec", "-s", "read-only", "--skip-git-repo-check", "-c",
-                                        "features.hooks=false", "-C", amb.dati() + "/lavoro", p}));
+                                        "features.hooks=false", "-C", amb.dati() + "/lavoro", "-"}));
     EXPECT_EQ(AI::comando("gemini", p), (std::vector<std::string>{"-p", p, "--mode", "plan", "--print-timeout", "900s",
                                                                   "--output-format", "json"}));
     EXPECT_EQ(AI::comando("cursor", p),

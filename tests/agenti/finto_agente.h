@@ -6,9 +6,14 @@
 #include "base/percorsi.h"
 #include "support/prove.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace velmora::prove {
 
@@ -26,6 +31,36 @@ inline const std::string inglese =
     "\n\nIMPORTANT: the user reads English. Write every text value of your JSON answer in plain, simple English "
     "(keep the JSON keys and the fixed values such as \"fissa\", \"problema\", \"subito\" exactly as specified).";
 
+// True while the process runs (a zombie has ended).
+inline bool inVita(int pid) {
+    const std::string stato = leggi("/proc/" + std::to_string(pid) + "/stat");
+    const size_t nome = stato.rfind(')');
+    return nome != std::string::npos && nome + 2 < stato.size() && stato[nome + 2] != 'Z';
+}
+
+// Waits for `condizione` up to `secondi` (a safety bound, not a measure of speed).
+inline bool entro(int secondi, const std::function<bool()>& condizione) {
+    const auto fine = std::chrono::steady_clock::now() + std::chrono::seconds(secondi);
+    while (!condizione()) {
+        if (std::chrono::steady_clock::now() > fine) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Runs `prova` in a process of its own, for what a process does once (stopping its
+// questions for good); the test fails with the text it gives, empty when all went well.
+inline void inUnProcessoASe(const std::function<std::string()>& prova) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string errore = prova();
+            std::fprintf(stderr, "%s", errore.c_str());
+            std::_Exit(errore.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+}
+
 class ConFintoAgente : public ::testing::Test {
 protected:
     explicit ConFintoAgente(const std::string& lingua = "it") : amb(lingua) {
@@ -33,7 +68,7 @@ protected:
         for (const auto& [ai, programma] : programmiAgenti) installa(programma);
         amb.imposta("FINTO_AGENTE_REGISTRO", registro);
         for (const char* v : {"FINTO_AGENTE_MODO", "FINTO_AGENTE_RISPOSTA", "FINTO_AGENTE_ERRORI", "FINTO_AGENTE_ASPETTA",
-                              "TANVIKS_DOMANDA_DI"})
+                              "FINTO_AGENTE_QUANTI", "FINTO_AGENTE_FIGLIO", "FINTO_AGENTE_FILE", "TANVIKS_DOMANDA_DI"})
             amb.imposta(v, std::nullopt);
     }
 

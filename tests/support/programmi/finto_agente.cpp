@@ -2,17 +2,24 @@
 // names "claude", "codex", "agy" and "cursor-agent"; the name it was started under
 // chooses whose output it imitates. Controlled through its environment:
 //   FINTO_AGENTE_MODO      risposta (default) | testo | limite | accesso | vuota | crash | lenta |
-//                          enorme (a JSON object of more than 16 MiB on standard output)
+//                          enorme (a JSON object of more than 16 MiB on standard output) |
+//                          sfogo (FINTO_AGENTE_QUANTI bytes of "x" on standard error, one line,
+//                          then exit status 1) | famiglia (starts a child of its own that
+//                          writes its process id to FINTO_AGENTE_FIGLIO, then both wait 100 s)
 //   FINTO_AGENTE_RISPOSTA  the answer text (default "Risposta finta di <name>"); in mode
 //                          testo it is printed as it stands, as a status command would
+//   FINTO_AGENTE_FILE      a file whose content is the answer text instead, for answers
+//                          larger than a variable may hold
 //   FINTO_AGENTE_ERRORI    extra text on standard error, in any mode
 //   FINTO_AGENTE_REGISTRO  a file that receives, as JSON, what it was started with:
 //                          "programma", "argomenti", "cartella", "segno" (the marker
-//                          variable, null when absent) and "ingresso" (standard input)
+//                          variable, null when absent), "ingresso" (standard input) and
+//                          "pid" (its process id)
 //   FINTO_AGENTE_ASPETTA   a path: after registering, wait until something exists there
 //                          (at most 100 seconds), so a test decides when a run ends
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +36,12 @@ std::string variabile(const char* nome, const std::string& altrimenti = "") {
     return v ? std::string(v) : altrimenti;
 }
 
+// Written whole under another name first: a test that waits for the file never reads half.
+void scriviIntero(const std::string& file, const std::string& testo) {
+    std::ofstream(file + ".scrivo", std::ios::binary | std::ios::trunc) << testo;
+    std::rename((file + ".scrivo").c_str(), file.c_str());
+}
+
 void registra(const std::string& programma, int argc, char** argv, const std::string& ingresso) {
     const std::string file = variabile("FINTO_AGENTE_REGISTRO");
     if (file.empty()) return;
@@ -41,8 +54,8 @@ void registra(const std::string& programma, int argc, char** argv, const std::st
     const char* segno = std::getenv("TANVIKS_DOMANDA_DI");
     r["segno"] = segno ? nlohmann::json(segno) : nlohmann::json(nullptr);
     r["ingresso"] = ingresso;
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        << r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    r["pid"] = ::getpid();
+    scriviIntero(file, r.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void risposta(const std::string& programma, const std::string& testo) {
@@ -115,7 +128,12 @@ int main(int argc, char** argv) {
     const std::string modo = variabile("FINTO_AGENTE_MODO", "risposta");
     std::cerr << variabile("FINTO_AGENTE_ERRORI");
     if (modo == "risposta") {
-        risposta(programma, variabile("FINTO_AGENTE_RISPOSTA", "Risposta finta di " + programma));
+        std::string testo = variabile("FINTO_AGENTE_RISPOSTA", "Risposta finta di " + programma);
+        if (const std::string file = variabile("FINTO_AGENTE_FILE"); !file.empty()) {
+            std::ifstream f(file, std::ios::binary);
+            testo.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        }
+        risposta(programma, testo);
         return 0;
     }
     if (modo == "testo") {
@@ -143,6 +161,23 @@ int main(int argc, char** argv) {
     }
     if (modo == "lenta") {
         ::sleep(60);
+        return 0;
+    }
+    if (modo == "sfogo") {
+        const std::string pezzo(1 << 20, 'x');
+        for (long resta = std::stol(variabile("FINTO_AGENTE_QUANTI", "0")); resta > 0; resta -= static_cast<long>(pezzo.size()))
+            std::cerr.write(pezzo.data(), std::min<long>(resta, static_cast<long>(pezzo.size())));
+        std::cerr << std::flush;
+        return 1;
+    }
+    if (modo == "famiglia") {
+        // The child writes its own id, so the file is there only once it runs.
+        if (::fork() == 0) {
+            scriviIntero(variabile("FINTO_AGENTE_FIGLIO"), std::to_string(::getpid()));
+            ::sleep(100);
+            ::_exit(0);
+        }
+        ::sleep(100);
         return 0;
     }
     std::cerr << "modo sconosciuto: " << modo << "\n";

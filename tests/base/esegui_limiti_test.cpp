@@ -1,0 +1,64 @@
+// What the process runner keeps of a program that writes without end on standard error,
+// and the runs a GruppiInCorso ends together.
+#include "base/esegui.h"
+#include "base/gruppi_in_corso.h"
+#include "support/prove.h"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace velmora;
+
+TEST(EseguiLimiti, SoloLaCodaDegliErrori) {
+    struct Caso {
+        std::string script;
+        size_t coda;
+        std::string atteso;
+    };
+    const std::string molti = "head -c 3000000 /dev/zero | tr '\\0' x >&2; ";
+    const Caso casi[] = {
+        // Three megabytes, then the end: only the end is kept.
+        {molti + "printf 'ultima riga' >&2", 16, "xxxxxultima riga"},
+        // A cut inside a character starts at the next whole one.
+        {molti + "printf '\\303\\250fine' >&2", 5, "fine"},
+        {molti + "printf '\\303\\250fine' >&2", 6, "\u00e8fine"},
+        // Short output is kept whole.
+        {"printf 'poco' >&2", 16, "poco"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.script);
+        auto u = Base::esegui("/bin/sh", {"-c", c.script}, {.codaErrori = c.coda});
+        ASSERT_TRUE(u);
+        EXPECT_EQ(u->errori, c.atteso);
+        EXPECT_EQ(u->codice, 0);
+    }
+    // Also when the caller stops reading the output.
+    auto u = Base::esegui("/bin/sh", {"-c", molti + "printf fine >&2; printf risposta; sleep 30"},
+                          {.uscita = [](std::string_view) { return false; }, .codaErrori = 4});
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->codice, -1);
+    EXPECT_EQ(u->errori.size(), 4u);
+}
+
+TEST(EseguiLimiti, GruppiInCorsoFinisconoInsieme) {
+    prove::CartellaTemporanea t;
+    const std::string partito = t / "partito";
+    Base::GruppiInCorso gruppi;
+    std::optional<Base::Uscita> u;
+    // A program that leaves a second one of its group holding the output open.
+    std::thread corsa([&] {
+        u = Base::esegui("/bin/sh", {"-c", "sleep 60 & : > '" + partito + "'; sleep 60"},
+                         {.attesa = 120, .gruppi = &gruppi});
+    });
+    while (!std::filesystem::exists(partito)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto inizio = std::chrono::steady_clock::now();
+    gruppi.terminaTutti();
+    corsa.join();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count(), 30);
+    ASSERT_TRUE(u);
+    EXPECT_NE(u->codice, 0);
+    // Nothing starts once everything was ended.
+    EXPECT_FALSE(Base::esegui("/bin/true", {}, {.gruppi = &gruppi}));
+}
