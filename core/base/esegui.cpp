@@ -1,7 +1,9 @@
 #include "base/esegui.h"
 
 #include "base/testo.h"
+#include "piattaforma/figlio.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -48,17 +49,28 @@ void ignoraSigpipe() {
     std::call_once(una, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
-// A run that passed its time-out is not waited for, but its process is still reaped so
-// no zombie stays behind; the waiting happens on a thread of its own.
-void raccogliPiuTardi(pid_t pid) {
-    std::thread([pid] {
-        int stato = 0;
-        while (::waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+// The process groups of the programs started and not yet reaped, for fermaFigli: a fixed
+// table, since a signal handler reads it. A program that finds no room left still ends
+// with this process on Linux.
+std::atomic<pid_t> gruppi[256];
+
+void annota(pid_t pid) {
+    for (auto& g : gruppi) {
+        pid_t libero = 0;
+        if (g.compare_exchange_strong(libero, pid)) return;
+    }
 }
 
-int attendi(pid_t pid) {
+// Waits for the program's end, takes its group off the table while its number cannot yet
+// be given to another process (the program is not reaped), then reaps it.
+int raccogli(pid_t pid) {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    for (auto& g : gruppi) {
+        pid_t questo = pid;
+        if (g.compare_exchange_strong(questo, 0)) break;
+    }
     int stato = 0;
     while (::waitpid(pid, &stato, 0) < 0) {
         if (errno != EINTR) return -1;
@@ -66,6 +78,12 @@ int attendi(pid_t pid) {
     if (WIFEXITED(stato)) return WEXITSTATUS(stato);
     if (WIFSIGNALED(stato)) return WTERMSIG(stato);
     return -1;
+}
+
+// A run that passed its time-out is not waited for, but its process is still reaped so
+// no zombie stays behind; the waiting happens on a thread of its own.
+void raccogliPiuTardi(pid_t pid) {
+    std::thread([pid] { (void)raccogli(pid); }).detach();
 }
 
 } // namespace
@@ -77,30 +95,6 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
     Fd outR, outW, errR, errW, inR, inW;
     if (!apriPipe(outR, outW) || !apriPipe(errR, errW)) return std::nullopt;
     if (opzioni.ingresso && !apriPipe(inR, inW)) return std::nullopt;
-
-    posix_spawn_file_actions_t azioni;
-    posix_spawn_file_actions_init(&azioni);
-    if (opzioni.ingresso)
-        posix_spawn_file_actions_adddup2(&azioni, inR.fd, 0);
-    else
-        posix_spawn_file_actions_addopen(&azioni, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&azioni, outW.fd, 1);
-    posix_spawn_file_actions_adddup2(&azioni, errW.fd, 2);
-    if (opzioni.cartella) posix_spawn_file_actions_addchdir_np(&azioni, opzioni.cartella->c_str());
-
-    // The child leads a process group of its own, so a time-out can stop everything it
-    // started; it starts with default signal handling whatever this process ignores.
-    posix_spawnattr_t attributi;
-    posix_spawnattr_init(&attributi);
-    sigset_t predefiniti;
-    sigemptyset(&predefiniti);
-    sigaddset(&predefiniti, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributi, &predefiniti);
-    sigset_t vuoto;
-    sigemptyset(&vuoto);
-    posix_spawnattr_setsigmask(&attributi, &vuoto);
-    posix_spawnattr_setpgroup(&attributi, 0);
-    posix_spawnattr_setflags(&attributi, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(programma.c_str()));
@@ -115,12 +109,17 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
         envp.push_back(nullptr);
     }
 
-    pid_t pid = 0;
-    int esito = ::posix_spawn(&pid, programma.c_str(), &azioni, &attributi, argv.data(),
-                              opzioni.ambiente ? envp.data() : environ);
-    posix_spawn_file_actions_destroy(&azioni);
-    posix_spawnattr_destroy(&attributi);
-    if (esito != 0) return std::nullopt;
+    // The child leads a process group of its own, so a time-out can stop everything it
+    // started; it starts with default signal handling whatever this process ignores.
+    const pid_t pid = Piattaforma::avviaFiglio({.programma = programma.c_str(),
+                                                .argomenti = argv.data(),
+                                                .ambiente = opzioni.ambiente ? envp.data() : environ,
+                                                .ingresso = opzioni.ingresso ? inR.fd : -1,
+                                                .uscita = outW.fd,
+                                                .errori = errW.fd,
+                                                .cartella = opzioni.cartella ? opzioni.cartella->c_str() : nullptr});
+    if (pid < 0) return std::nullopt;
+    annota(pid);
 
     outW.chiudi();
     errW.chiudi();
@@ -149,16 +148,22 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
             return Uscita{-1, "", "nessuna risposta in " + std::to_string(static_cast<long long>(attesa)) +
                                       " secondi"};
         }
-        pollfd pf[3];
+        pollfd pf[4];
         int n = 0;
-        int iOut = -1, iErr = -1, iIn = -1;
+        int iOut = -1, iErr = -1, iIn = -1, iBasta = -1;
         if (outR.fd >= 0) iOut = n, pf[n++] = {outR.fd, POLLIN, 0};
         if (errR.fd >= 0) iErr = n, pf[n++] = {errR.fd, POLLIN, 0};
         if (inW.fd >= 0) iIn = n, pf[n++] = {inW.fd, POLLOUT, 0};
+        if (opzioni.basta >= 0) iBasta = n, pf[n++] = {opzioni.basta, POLLIN, 0};
         int pronti = ::poll(pf, static_cast<nfds_t>(n), static_cast<int>(std::min<long long>(resta, 1000)));
         if (pronti < 0) {
             if (errno == EINTR) continue;
             break;
+        }
+        if (iBasta >= 0 && pf[iBasta].revents != 0) {
+            ::kill(-pid, SIGTERM);
+            raccogliPiuTardi(pid);
+            return Uscita{-1, "", utf8Riparato(std::move(err))};
         }
         // Standard output goes to the caller's reader when it gave one; false when that
         // reader wants no more.
@@ -186,8 +191,30 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
         }
     }
     inW.chiudi();
-    int codice = attendi(pid);
+    int codice = raccogli(pid);
     return Uscita{codice, utf8Riparato(std::move(out)), utf8Riparato(std::move(err))};
+}
+
+void fermaFigli() noexcept {
+    for (const auto& g : gruppi)
+        if (const pid_t p = g.load(); p > 0) ::kill(-p, SIGKILL);
+}
+
+Interruttore::Interruttore() {
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    lettura_ = p[0];
+    scrittura_ = p[1];
+}
+
+Interruttore::~Interruttore() {
+    if (lettura_ >= 0) ::close(lettura_);
+    if (scrittura_ >= 0) ::close(scrittura_);
+}
+
+void Interruttore::scatta() {
+    // Readable from now on: the byte is never read.
+    if (scrittura_ >= 0) (void)!::write(scrittura_, "x", 1);
 }
 
 } // namespace velmora::Base
