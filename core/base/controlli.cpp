@@ -1,8 +1,10 @@
 #include "base/controlli.h"
 
+#include "base/a_parte.h"
 #include "base/controlli_git.h"
 #include "base/copia.h"
 #include "base/elenco.h"
+#include "base/esegui.h"
 #include "base/file.h"
 #include "base/git.h"
 #include "base/percorsi.h"
@@ -10,6 +12,7 @@
 #include "base/testo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
@@ -106,17 +109,37 @@ CorseStato argomentiStato(const std::string& posto, const std::vector<std::strin
 }
 
 std::optional<std::string> statoGit(const std::string& radice, const std::string& posto,
-                                    const std::vector<std::string>& esclusioni) {
-    const auto corse = argomentiStato(posto, esclusioni, Base::maiAprire(Percorso::unisci(radice, posto)));
-    auto stato = Base::git(radice, corse.stato);
-    if (!stato || corse.nonTracciati.empty()) return stato;
-    auto altri = Base::git(radice, corse.nonTracciati);
-    if (!altri) return std::nullopt;
-    // As the status itself lists them: after the tracked files, in the same order.
-    for (const auto& f : Testo::dividi(*altri, '\0', false)) {
-        *stato += "?? ";
-        *stato += f;
-        *stato += '\0';
+                                    const std::vector<std::string>& esclusioni, std::string* attesa) {
+    const std::string progetto = Percorso::unisci(radice, posto);
+    const auto corse = argomentiStato(posto, esclusioni, Base::maiAprire(progetto));
+    // Git opens the ".gitignore" of every folder it looks into, and the ".gitattributes" on
+    // the way to a file it reads: a named pipe there would hold it for ever. A walk ahead
+    // would cost about what the status does, so it goes on beside Git's runs, which it ends
+    // as soon as it finds one.
+    Base::Interruttore basta;
+    auto trovata = Base::aParte([&] {
+        auto a = Base::attesaNelLavoro(radice, progetto);
+        if (a) basta.scatta();
+        return a;
+    });
+    // Without a thread of its own, the walk comes first.
+    if (trovata.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) trovata.wait();
+    auto stato = Base::git(radice, corse.stato, basta.basta());
+    if (stato && !corse.nonTracciati.empty()) {
+        if (auto altri = Base::git(radice, corse.nonTracciati, basta.basta())) {
+            // As the status itself lists them: after the tracked files, in the same order.
+            for (const auto& f : Testo::dividi(*altri, '\0', false)) {
+                *stato += "?? ";
+                *stato += f;
+                *stato += '\0';
+            }
+        } else {
+            stato.reset();
+        }
+    }
+    if (auto a = trovata.get()) {
+        if (attesa) *attesa = std::move(*a);
+        return std::nullopt;
     }
     return stato;
 }
