@@ -6,11 +6,11 @@
 #include "base/git_config.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
-#include "piattaforma/piattaforma.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <map>
 
 namespace velmora::Base {
@@ -202,7 +202,8 @@ bool attesaPerGit(const std::string& percorso) {
     return ::stat(percorso.c_str(), &st) == 0 && attesaPerGit(st);
 }
 
-std::optional<std::string> attesaNelLavoro(const std::string& radice, const std::string& cartella) {
+std::optional<std::string> attesaNelLavoro(const std::string& radice, const std::string& cartella,
+                                           const std::atomic<bool>* smetti) {
     // The folders from the top down to the project's: each its own.
     const std::string cima = reale(radice), progetto = reale(cartella);
     if (Percorso::dentro(progetto, cima)) {
@@ -215,8 +216,10 @@ std::optional<std::string> attesaNelLavoro(const std::string& radice, const std:
         }
     }
     // The project's own folders, as a listing enters them: only those two names are looked at.
+    struct Smesso : std::exception {};
     std::vector<FileElencato> trovati;
-    if (auto e = elencaConAttributi(progetto, [](const std::string& rel) {
+    if (auto e = elencaConAttributi(progetto, [smetti](const std::string& rel) {
+            if (smetti && smetti->load(std::memory_order_relaxed)) throw Smesso();
             const std::string nome = Percorso::nome(rel);
             return std::any_of(std::begin(perCartella), std::end(perCartella), [&](const char* n) { return nome == n; });
         }))

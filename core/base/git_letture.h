@@ -5,6 +5,7 @@
 // folder must never be opened, and a named pipe or a device would hold Git for ever (or
 // feed it without end).
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -68,7 +69,9 @@ bool attesaPerGit(const std::string& percorso);
 // The first ".gitignore" or ".gitattributes" that Git would wait on in the folder
 // `cartella` of the work tree whose top is `radice`: in the folders from the top down to
 // it, and in every folder below it that a listing enters (never-open folders, and the
-// folders skipped by name, are not entered). Its path.
-std::optional<std::string> attesaNelLavoro(const std::string& radice, const std::string& cartella);
+// folders skipped by name, are not entered). Its path. Once `smetti` is true the search
+// ends, finding nothing.
+std::optional<std::string> attesaNelLavoro(const std::string& radice, const std::string& cartella,
+                                           const std::atomic<bool>* smetti = nullptr);
 
 } // namespace velmora::Base

@@ -64,9 +64,11 @@ void tubo(const std::string& percorso) {
 
 } // namespace
 
-// A pipe where Git would read a file: the project is found before Git waits on it, logged
-// as not checked, nothing announced and its records kept; without the pipe it is checked
-// again as before. A setting naming "/dev/null" is no pipe.
+// A pipe where Git reads a file: the end of the session is not held by it (the files that
+// settings name and those at the top of the work tree are found before Git runs, those in
+// the project's folders while Git waits on them), the project is logged as not checked,
+// nothing is announced and its records are kept; without the pipe it is checked again as
+// before. A pipe Git never reads, and a setting naming "/dev/null", change nothing.
 TEST(PipeDiGit, ProgettoNonControllato) {
     struct Caso {
         const char* nome;
@@ -92,14 +94,26 @@ TEST(PipeDiGit, ProgettoNonControllato) {
              tubo(r / ".gitattributes");
              return r / ".gitattributes";
          }},
+        // Git reads it for a file there whose time changed.
         {"a sub-folder's .gitattributes",
          [](const Banco&, const prove::RepoProva& r) {
+             r.scrivi("sotto/pagina.md", "pagina\n");
+             r.commit("sotto", "2024-03-02T10:00:00+01:00");
              tubo(r / "sotto/.gitattributes");
+             prove::toccaTracciati(r);
              return r / "sotto/.gitattributes";
          }},
         {"core.attributesFile", conImpostazione("core.attributesFile")},
         {"core.excludesFile", conImpostazione("core.excludesFile")},
         {"mailmap.file", conImpostazione("mailmap.file")},
+        // In a folder Git never looks into: no wait, no matter.
+        {"an ignored folder's .gitignore",
+         [](const Banco&, const prove::RepoProva& r) {
+             r.scrivi(".gitignore", "ignorata/\n");
+             r.commit("ignorata", "2024-03-02T10:00:00+01:00");
+             tubo(r / "ignorata/.gitignore");
+             return std::string();
+         }},
         {"core.excludesFile = /dev/null",
          [](const Banco&, const prove::RepoProva& r) {
              r.git({"config", "core.excludesFile", "/dev/null"});
