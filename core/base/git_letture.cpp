@@ -172,21 +172,6 @@ LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& v
     return Esame(luoghi, vietate).esegui();
 }
 
-std::optional<std::string> fuoriDaVietate(const std::string& percorso, const std::vector<std::string>& vietate) {
-    const auto dentro = [&](const std::string& p) {
-        return std::any_of(vietate.begin(), vietate.end(), [&](const std::string& v) { return Percorso::dentro(p, v); });
-    };
-    const std::string scritto = Percorso::standardizza(percorso);
-    if (dentro(scritto)) return std::nullopt;
-    std::string risolto = reale(scritto);
-    if (dentro(risolto)) return std::nullopt;
-    return risolto;
-}
-
-bool inCartellaVietata(const std::string& percorso, const std::vector<std::string>& vietate) {
-    return !vietate.empty() && !fuoriDaVietate(percorso, vietate);
-}
-
 bool attesaPerGit(const struct stat& st) {
     if (S_ISFIFO(st.st_mode) || S_ISBLK(st.st_mode)) return true;
     if (!S_ISCHR(st.st_mode)) return false;

@@ -54,12 +54,6 @@ struct LettureGit {
 // include counts whatever its condition. Nothing inside a never-open folder is touched.
 LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate);
 
-// The path with its links resolved, when it lies in no never-open folder, as written or
-// once resolved (checked as written first, so that nothing inside one is looked at).
-std::optional<std::string> fuoriDaVietate(const std::string& percorso, const std::vector<std::string>& vietate);
-// The path lies in a never-open folder, as written or once its links are resolved.
-bool inCartellaVietata(const std::string& percorso, const std::vector<std::string>& vietate);
-
 // An item (links followed) that Git would wait on for ever, or read without end, were it to
 // read it as a file: a named pipe or a device, "/dev/null" apart.
 bool attesaPerGit(const struct stat& st);

@@ -14,6 +14,7 @@
 
 using namespace velmora;
 using namespace std::chrono_literals;
+using prove::entro;
 
 namespace {
 
@@ -38,15 +39,6 @@ int figliRimasti() {
 }
 
 bool vivo(pid_t pid) { return ::kill(pid, 0) == 0; }
-
-template <class F> bool entro(std::chrono::milliseconds limite, F condizione) {
-    auto fine = std::chrono::steady_clock::now() + limite;
-    while (std::chrono::steady_clock::now() < fine) {
-        if (condizione()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condizione();
-}
 
 } // namespace
 

@@ -9,20 +9,15 @@
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 using namespace velmora;
 using prova_hook::Banco;
 using Righe = std::vector<std::string>;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using prove::entro;
 
 namespace {
 
@@ -46,15 +41,6 @@ int gitSu(const std::string& cima, const std::string& comando = "") {
     }
     ::closedir(d);
     return n;
-}
-
-template <class F> bool entro(std::chrono::milliseconds limite, F condizione) {
-    const auto fine = std::chrono::steady_clock::now() + limite;
-    while (std::chrono::steady_clock::now() < fine) {
-        if (condizione()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return condizione();
 }
 
 void tubo(const std::string& percorso) {
@@ -163,22 +149,11 @@ TEST(PipeDiGit, NienteRestaQuandoLHookFinisce) {
         const std::string messaggio = b.amb.radice() + "/messaggio.json";
         prove::scrivi(messaggio, fineDi(b.conGit));
 
-        posix_spawn_file_actions_t azioni;
-        posix_spawn_file_actions_init(&azioni);
-        posix_spawn_file_actions_addopen(&azioni, 0, messaggio.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&azioni, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&azioni, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<char*> argv{const_cast<char*>(prova_hook::programma.c_str()), const_cast<char*>("claude"),
-                                nullptr};
-        pid_t hook = 0;
-        ASSERT_EQ(posix_spawn(&hook, prova_hook::programma.c_str(), &azioni, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&azioni);
-
+        const pid_t hook = prova_hook::avviaInFondo({"claude"}, messaggio);
+        ASSERT_GT(hook, 0);
         const bool inAttesa = entro(30s, [&] { return gitSu(b.conGit, "status") > 0; });
         ::kill(hook, segnale);
-        int stato = 0;
-        while (::waitpid(hook, &stato, 0) < 0 && errno == EINTR) {
-        }
+        const int stato = prova_hook::raccogli(hook);
         ASSERT_TRUE(inAttesa) << "Git's status never started on the work tree";
         EXPECT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == segnale) << "the hook did not end by the signal";
         EXPECT_TRUE(entro(10s, [&] { return gitSu(b.conGit) == 0; })) << "Git outlived the hook";
