@@ -56,6 +56,7 @@ std::string cartellaUtenteGit() {
     return casa && *casa ? Percorso::unisci(casa, ".config/git") : std::string();
 }
 
+// A boolean as Git reads one: no value, "true", "yes", "on" or a number other than 0.
 bool vero(const std::optional<std::string>& v) {
     if (!v) return true;
     const std::string t = Testo::minuscole(*v);
