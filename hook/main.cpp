@@ -9,6 +9,7 @@
 // status is 0 whatever happens. Started by hand from a terminal, it only says what it is.
 
 #include "agenti/fine_lavoro_hook.h"
+#include "base/esegui.h"
 #include "base/file.h"
 #include "base/lingua.h"
 #include "base/massimi.h"
@@ -51,6 +52,25 @@ void scrivi(int fd, const std::string& testo) {
     }
 }
 
+// Ended by its agent (its time budget spent, the session stopped, the terminal gone): the
+// programs it started go with it, each with all it started in turn, and then it ends as the
+// signal asks.
+extern "C" void allaFine(int segnale) {
+    Base::fermaFigli();
+    ::signal(segnale, SIG_DFL);
+    ::raise(segnale);
+}
+
+// However it ends, nothing it started stays behind: a run that passed its time-out may
+// still be going (and on Linux, its program dies with this process anyway).
+void fermaFigliAllaFine() {
+    struct sigaction a {};
+    a.sa_handler = allaFine;
+    sigemptyset(&a.sa_mask);
+    for (int s : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(s, &a, nullptr);
+    std::atexit([] { Base::fermaFigli(); });
+}
+
 std::string uso() {
     return L("velmora-hook è avviato dagli agenti collegati a Velmora, all'inizio e alla fine di ogni "
              "sessione, con il messaggio dell'agente sullo standard input.\n"
@@ -67,7 +87,11 @@ std::string uso() {
 int main(int argc, char** argv) {
     // An agent that stops reading must not turn the reply into a failure.
     std::signal(SIGPIPE, SIG_IGN);
-    std::set_terminate([] { std::_Exit(0); });
+    std::set_terminate([] {
+        Base::fermaFigli();
+        std::_Exit(0);
+    });
+    fermaFigliAllaFine();
     // Agents always pipe their message in; a terminal means a person typed the command, who
     // would otherwise wait on a silent program (or, inside a project, start a check).
     if (::isatty(0)) {

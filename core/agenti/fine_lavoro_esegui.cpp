@@ -135,6 +135,16 @@ std::vector<std::string> nuove(const Segnalazioni& tutte, const std::optional<Ri
     return r;
 }
 
+// Why Git was not run, for the log.
+std::string testoRifiuto(const Base::RifiutoGit& r) {
+    switch (r.tipo) {
+    case Base::RifiutoGit::Tipo::vietata: return "Git aprirebbe un file in una cartella mai aperta: " + r.percorso;
+    case Base::RifiutoGit::Tipo::illeggibile: return "la configurazione di Git non si legge: " + r.percorso;
+    case Base::RifiutoGit::Tipo::attesa: break;
+    }
+    return "Git resterebbe in attesa su una pipe o un dispositivo: " + r.percorso;
+}
+
 void avvisa(const Sessione& s, const std::string& progetto, const std::vector<std::string>& nuove,
             const std::vector<std::string>& righe) {
     if (nuove.empty() && righe.empty()) return;
@@ -154,6 +164,13 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // Where the work tree lies and its last commit, from one Git run.
     const auto git = Base::radiceEHead(p);
     const auto radice = git ? std::optional<std::string>(git->radice) : std::nullopt;
+    // A repository that Git may not be run on is not checked now, nor as a project without
+    // Git: its records and copies stay as they are, as for a folder that cannot be read.
+    if (!git)
+        if (const auto rifiuto = Base::rifiutoGit(p)) {
+            registra(evento + "non controllato, " + testoRifiuto(*rifiuto));
+            return;
+        }
     // What the steps of the check share, declared before any of them starts on a thread of
     // its own, so that it outlives every such thread.
     std::atomic<bool> elencoInutile{false};
@@ -323,6 +340,17 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         std::atomic<bool>& f;
         ~Ferma() { f = true; }
     } ferma{elencoInutile};
+    // In Git, the fingerprint first: a project where Git would wait on a named pipe or a
+    // device is not checked, and nothing of it is written.
+    std::string impronta;
+    if (git) {
+        std::string attesa;
+        impronta = improntaLavoro(p, *git, &attesa);
+        if (!attesa.empty()) {
+            registra(evento + "non controllato, " + testoRifiuto({Base::RifiutoGit::Tipo::attesa, attesa}));
+            return;
+        }
+    }
     // Outside Git one walk of the project serves the copy state, the fingerprint, the
     // checks and the new copy.
     std::optional<StatoCopia> copia;
@@ -353,7 +381,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     }
     if (!fermati.empty()) registra(evento + "Trevalco ha fermato " + std::to_string(fermati.size()) + " comandi");
 
-    const std::string impronta = git ? improntaLavoro(p, *git) : improntaLavoro(g.elenco);
+    if (!git) impronta = improntaLavoro(g.elenco);
     std::vector<std::string> righe;
     if (rigaSparita) righe.push_back(*rigaSparita);
     if (rigaTrevalco) righe.push_back(*rigaTrevalco);

@@ -20,15 +20,17 @@ double secondi(const struct timespec& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// `head` as radiceEHead gives it; absent, it is asked while the status runs.
-std::string conGit(const std::string& progetto, const std::string& radice, const std::string* head = nullptr) {
+// `head` as radiceEHead gives it; absent, it is asked while the status runs. `attesa` as
+// Controlli::statoGit takes it.
+std::string conGit(const std::string& progetto, const std::string& radice, const std::string* head = nullptr,
+                   std::string* attesa = nullptr) {
     std::future<std::optional<std::string>> chiesto;
     if (!head)
         chiesto = std::async(std::launch::async | std::launch::deferred,
                              [&radice] { return Base::git(radice, {"rev-parse", "HEAD"}); });
     std::string posto = Base::relativo(progetto, radice);
     if (posto == ".") posto.clear();
-    const std::string stato = Controlli::statoGit(radice, posto, {}).value_or("");
+    const std::string stato = Controlli::statoGit(radice, posto, {}, attesa).value_or("");
     std::string testo = head ? *head : Testo::senzaBianchi(chiesto.get().value_or(""));
     testo += stato;
     // A file that was already changed and is changed again keeps its status line: only
@@ -88,8 +90,8 @@ std::string improntaLavoro(const std::string& progetto, const std::optional<std:
     return testo ? File::sha256(*testo) : Base::uuid();
 }
 
-std::string improntaLavoro(const std::string& progetto, const Base::RadiceEHead& git) {
-    return File::sha256(conGit(progetto, git.radice, &git.head));
+std::string improntaLavoro(const std::string& progetto, const Base::RadiceEHead& git, std::string* attesa) {
+    return File::sha256(conGit(progetto, git.radice, &git.head, attesa));
 }
 
 std::string improntaLavoro(const std::optional<std::vector<Copia::FileLetto>>& elenco) {

@@ -1,8 +1,10 @@
 #include "base/controlli.h"
 
+#include "base/a_parte.h"
 #include "base/controlli_git.h"
 #include "base/copia.h"
 #include "base/elenco.h"
+#include "base/esegui.h"
 #include "base/file.h"
 #include "base/git.h"
 #include "base/percorsi.h"
@@ -10,6 +12,9 @@
 #include "base/testo.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
@@ -18,6 +23,9 @@
 namespace velmora::Controlli {
 
 namespace {
+
+// Longer than Git's status of a project of a hundred thousand files takes.
+constexpr auto statoLento = std::chrono::seconds(1);
 
 std::string senzaBarreFinali(std::string s) {
     while (!s.empty() && s.back() == '/') s.pop_back();
@@ -106,17 +114,59 @@ CorseStato argomentiStato(const std::string& posto, const std::vector<std::strin
 }
 
 std::optional<std::string> statoGit(const std::string& radice, const std::string& posto,
-                                    const std::vector<std::string>& esclusioni) {
-    const auto corse = argomentiStato(posto, esclusioni, Base::maiAprire(Percorso::unisci(radice, posto)));
-    auto stato = Base::git(radice, corse.stato);
-    if (!stato || corse.nonTracciati.empty()) return stato;
-    auto altri = Base::git(radice, corse.nonTracciati);
-    if (!altri) return std::nullopt;
-    // As the status itself lists them: after the tracked files, in the same order.
-    for (const auto& f : Testo::dividi(*altri, '\0', false)) {
-        *stato += "?? ";
-        *stato += f;
-        *stato += '\0';
+                                    const std::vector<std::string>& esclusioni, std::string* attesa) {
+    const std::string progetto = Percorso::unisci(radice, posto);
+    const auto corse = argomentiStato(posto, esclusioni, Base::maiAprire(progetto));
+    // Git opens the ".gitignore" of every folder it looks into, and the ".gitattributes" on
+    // the way to a file it reads: a named pipe there would hold it for ever. Looking for one
+    // costs about what a status does, so the project's folders are searched only once Git
+    // takes longer than a status of a large project, and its runs end as soon as one is
+    // found.
+    Base::Interruttore basta;
+    std::promise<void> risposto;
+    std::atomic<bool> finito{false};
+    auto trovata = Base::aParte([&, r = risposto.get_future()]() -> std::optional<std::string> {
+        if (r.wait_for(statoLento) == std::future_status::ready) return std::nullopt;
+        auto a = Base::attesaNelLavoro(radice, progetto, &finito);
+        if (a) basta.scatta();
+        return a;
+    });
+    // Without a thread to look on the side, the search comes first.
+    if (trovata.wait_for(std::chrono::seconds(0)) == std::future_status::deferred)
+        if (auto a = Base::attesaNelLavoro(radice, progetto)) {
+            if (attesa) *attesa = std::move(*a);
+            return std::nullopt;
+        }
+    std::optional<std::string> stato;
+    {
+        // However Git's runs end, the search is told they did, and a search under way ends:
+        // a pipe that Git did not wait on does not count.
+        struct Risposto {
+            std::promise<void>& p;
+            std::atomic<bool>& f;
+            ~Risposto() {
+                f = true;
+                p.set_value();
+            }
+        } risposta{risposto, finito};
+        stato = Base::git(radice, corse.stato, basta.basta());
+        if (stato && !corse.nonTracciati.empty()) {
+            if (auto altri = Base::git(radice, corse.nonTracciati, basta.basta())) {
+                // As the status itself lists them: after the tracked files, in the same order.
+                for (const auto& f : Testo::dividi(*altri, '\0', false)) {
+                    *stato += "?? ";
+                    *stato += f;
+                    *stato += '\0';
+                }
+            } else {
+                stato.reset();
+            }
+        }
+    }
+    if (trovata.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) return stato;
+    if (auto a = trovata.get()) {
+        if (attesa) *attesa = std::move(*a);
+        return std::nullopt;
     }
     return stato;
 }

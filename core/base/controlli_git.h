@@ -35,9 +35,12 @@ CorseStato argomentiStato(const std::string& posto, const std::vector<std::strin
 // without ever entering one of the project's never-open folders. Changes inside a
 // submodule's own work tree are left out (Git would run in the submodule, with its own
 // configuration); a submodule moved to another commit is listed. Absent when Git fails;
-// throws what Base::maiAprire throws.
+// throws what Base::maiAprire throws. Absent too when Git waits on a ".gitignore" or
+// ".gitattributes" that is a named pipe or a device (Base::attesaNelLavoro, looked for once
+// Git's runs take longer than a second, and which ends them as soon as one is found): its
+// path goes to `attesa` when given.
 std::optional<std::string> statoGit(const std::string& radice, const std::string& posto,
-                                    const std::vector<std::string>& esclusioni);
+                                    const std::vector<std::string>& esclusioni, std::string* attesa = nullptr);
 // The arguments that read the last commit.
 std::vector<std::string> argomentiCommit(const std::string& posto);
 

@@ -61,6 +61,21 @@ std::vector<std::string> cartelleVietate() {
     return r;
 }
 
+std::optional<std::string> fuoriDaVietate(const std::string& percorso, const std::vector<std::string>& vietate) {
+    const auto dentro = [&](const std::string& p) {
+        return std::any_of(vietate.begin(), vietate.end(), [&](const std::string& v) { return Percorso::dentro(p, v); });
+    };
+    const std::string scritto = Percorso::standardizza(percorso);
+    if (dentro(scritto)) return std::nullopt;
+    std::string risolto = reale(scritto);
+    if (dentro(risolto)) return std::nullopt;
+    return risolto;
+}
+
+bool inCartellaVietata(const std::string& percorso, const std::vector<std::string>& vietate) {
+    return !vietate.empty() && !fuoriDaVietate(percorso, vietate);
+}
+
 namespace {
 
 DIR* aDir(int fd) {
@@ -113,12 +128,7 @@ struct Esclusioni {
     }
 
     // A link to a file is listed, unless its target lies in a never-open folder.
-    bool collegamentoVietato(const std::string& percorso) const {
-        if (vietate.empty()) return false;
-        std::string bersaglio = reale(percorso);
-        return std::any_of(vietate.begin(), vietate.end(),
-                           [&](const std::string& v) { return Percorso::dentro(bersaglio, v); });
-    }
+    bool collegamentoVietato(const std::string& percorso) const { return inCartellaVietata(percorso, vietate); }
 };
 
 // The entries of one open folder (`rel` below the top `cartella`) as a walk takes them: its

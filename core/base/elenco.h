@@ -29,6 +29,13 @@ std::string fileMaiAprire();
 // resolved), for checking a path that is not reached through a listing.
 std::vector<std::string> cartelleVietate();
 
+// The path with its links resolved, when it lies in no never-open folder (`vietate`, as
+// cartelleVietate gives them), as written or once resolved: checked as written first, so
+// that nothing inside one is looked at on the way.
+std::optional<std::string> fuoriDaVietate(const std::string& percorso, const std::vector<std::string>& vietate);
+// The path lies in a never-open folder, as written or once its links are resolved.
+bool inCartellaVietata(const std::string& percorso, const std::vector<std::string>& vietate);
+
 // The never-open folders inside a project, relative to its resolved path. Throws
 // Errore::cartellaVietata when the project is one of them or lies inside one.
 std::vector<std::string> maiAprire(const std::string& progetto);

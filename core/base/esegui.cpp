@@ -2,7 +2,9 @@
 
 #include "base/gruppi_in_corso.h"
 #include "base/testo.h"
+#include "piattaforma/figlio.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -11,7 +13,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -49,14 +50,16 @@ void ignoraSigpipe() {
     std::call_once(una, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
-// A run that passed its time-out is not waited for, but its process is still reaped so
-// no zombie stays behind; the waiting happens on a thread of its own.
-void raccogliPiuTardi(pid_t pid) {
-    std::thread([pid] {
-        int stato = 0;
-        while (::waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+// The process groups of the programs started and not yet reaped, for fermaFigli: a fixed
+// table, since a signal handler reads it. A program that finds no room left still ends
+// with this process on Linux.
+std::atomic<pid_t> gruppi[256];
+
+void annota(pid_t pid) {
+    for (auto& g : gruppi) {
+        pid_t libero = 0;
+        if (g.compare_exchange_strong(libero, pid)) return;
+    }
 }
 
 // The last `massimo` bytes of `s`, from the first whole UTF-8 character on.
@@ -67,7 +70,18 @@ void tieniLaCoda(std::string& s, size_t massimo) {
     s.erase(0, da);
 }
 
-int attendi(pid_t pid) {
+// Waits for the program's end, takes its group off the table and off the caller's registry
+// while its number cannot yet be given to another process (the program is not reaped),
+// then reaps it.
+int raccogli(pid_t pid, GruppiInCorso* registro = nullptr) {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    for (auto& g : gruppi) {
+        pid_t questo = pid;
+        if (g.compare_exchange_strong(questo, 0)) break;
+    }
+    if (registro) registro->togli(pid);
     int stato = 0;
     while (::waitpid(pid, &stato, 0) < 0) {
         if (errno != EINTR) return -1;
@@ -75,6 +89,12 @@ int attendi(pid_t pid) {
     if (WIFEXITED(stato)) return WEXITSTATUS(stato);
     if (WIFSIGNALED(stato)) return WTERMSIG(stato);
     return -1;
+}
+
+// A run that passed its time-out is not waited for, but its process is still reaped so
+// no zombie stays behind; the waiting happens on a thread of its own.
+void raccogliPiuTardi(pid_t pid) {
+    std::thread([pid] { (void)raccogli(pid); }).detach();
 }
 
 } // namespace
@@ -86,30 +106,6 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
     Fd outR, outW, errR, errW, inR, inW;
     if (!apriPipe(outR, outW) || !apriPipe(errR, errW)) return std::nullopt;
     if (opzioni.ingresso && !apriPipe(inR, inW)) return std::nullopt;
-
-    posix_spawn_file_actions_t azioni;
-    posix_spawn_file_actions_init(&azioni);
-    if (opzioni.ingresso)
-        posix_spawn_file_actions_adddup2(&azioni, inR.fd, 0);
-    else
-        posix_spawn_file_actions_addopen(&azioni, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&azioni, outW.fd, 1);
-    posix_spawn_file_actions_adddup2(&azioni, errW.fd, 2);
-    if (opzioni.cartella) posix_spawn_file_actions_addchdir_np(&azioni, opzioni.cartella->c_str());
-
-    // The child leads a process group of its own, so a time-out can stop everything it
-    // started; it starts with default signal handling whatever this process ignores.
-    posix_spawnattr_t attributi;
-    posix_spawnattr_init(&attributi);
-    sigset_t predefiniti;
-    sigemptyset(&predefiniti);
-    sigaddset(&predefiniti, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributi, &predefiniti);
-    sigset_t vuoto;
-    sigemptyset(&vuoto);
-    posix_spawnattr_setsigmask(&attributi, &vuoto);
-    posix_spawnattr_setpgroup(&attributi, 0);
-    posix_spawnattr_setflags(&attributi, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(programma.c_str()));
@@ -124,19 +120,27 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
         envp.push_back(nullptr);
     }
 
+    // The child leads a process group of its own, so a time-out can stop everything it
+    // started; it starts with default signal handling whatever this process ignores.
+    std::string out, err;
     auto avvia = [&]() -> pid_t {
-        pid_t figlio = 0;
-        const int esito = ::posix_spawn(&figlio, programma.c_str(), &azioni, &attributi, argv.data(),
-                                        opzioni.ambiente ? envp.data() : environ);
-        return esito == 0 ? figlio : -1;
+        return Piattaforma::avviaFiglio({.programma = programma.c_str(),
+                                         .argomenti = argv.data(),
+                                         .ambiente = opzioni.ambiente ? envp.data() : environ,
+                                         .ingresso = opzioni.ingresso ? inR.fd : -1,
+                                         .uscita = outW.fd,
+                                         .errori = errW.fd,
+                                         .cartella = opzioni.cartella ? opzioni.cartella->c_str() : nullptr});
     };
     const pid_t pid = opzioni.gruppi ? opzioni.gruppi->registra(avvia) : avvia();
-    posix_spawn_file_actions_destroy(&azioni);
-    posix_spawnattr_destroy(&attributi);
     if (pid < 0) return std::nullopt;
-    // Before the group's leader is reaped and its id is free again.
-    auto lascia = [&] {
+    annota(pid);
+    // A run ended early: its whole group is asked to terminate, and is reaped later.
+    auto ferma = [&] {
+        ::kill(-pid, SIGTERM);
         if (opzioni.gruppi) opzioni.gruppi->togli(pid);
+        raccogliPiuTardi(pid);
+        if (opzioni.codaErrori) tieniLaCoda(err, *opzioni.codaErrori);
     };
 
     outW.chiudi();
@@ -154,29 +158,31 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
     const double attesa = std::isfinite(opzioni.attesa) && opzioni.attesa > 0 ? opzioni.attesa : 0;
     const auto scadenza = orologio::now() + std::chrono::duration_cast<orologio::duration>(
                                                 std::chrono::duration<double>(attesa));
-    std::string out, err;
     char buf[65536];
 
     while (outR.fd >= 0 || errR.fd >= 0) {
         auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(scadenza - orologio::now()).count();
         if (resta <= 0) {
             // Time-out: ask the whole group to terminate and answer at once.
-            ::kill(-pid, SIGTERM);
-            lascia();
-            raccogliPiuTardi(pid);
+            ferma();
             return Uscita{-1, "", "nessuna risposta in " + std::to_string(static_cast<long long>(attesa)) +
                                       " secondi"};
         }
-        pollfd pf[3];
+        pollfd pf[4];
         int n = 0;
-        int iOut = -1, iErr = -1, iIn = -1;
+        int iOut = -1, iErr = -1, iIn = -1, iBasta = -1;
         if (outR.fd >= 0) iOut = n, pf[n++] = {outR.fd, POLLIN, 0};
         if (errR.fd >= 0) iErr = n, pf[n++] = {errR.fd, POLLIN, 0};
         if (inW.fd >= 0) iIn = n, pf[n++] = {inW.fd, POLLOUT, 0};
+        if (opzioni.basta >= 0) iBasta = n, pf[n++] = {opzioni.basta, POLLIN, 0};
         int pronti = ::poll(pf, static_cast<nfds_t>(n), static_cast<int>(std::min<long long>(resta, 1000)));
         if (pronti < 0) {
             if (errno == EINTR) continue;
             break;
+        }
+        if (iBasta >= 0 && pf[iBasta].revents != 0) {
+            ferma();
+            return Uscita{-1, "", utf8Riparato(std::move(err))};
         }
         // Standard output goes to the caller's reader when it gave one; false when that
         // reader wants no more.
@@ -195,10 +201,7 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
             return true;
         };
         if (!leggi(iOut, outR, opzioni.uscita ? nullptr : &out)) {
-            ::kill(-pid, SIGTERM);
-            lascia();
-            raccogliPiuTardi(pid);
-            if (opzioni.codaErrori) tieniLaCoda(err, *opzioni.codaErrori);
+            ferma();
             return Uscita{-1, "", utf8Riparato(std::move(err))};
         }
         leggi(iErr, errR, &err);
@@ -209,17 +212,31 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
         }
     }
     inW.chiudi();
-    if (opzioni.gruppi) {
-        // A program that closed its output may still be at work: it stays registered until
-        // it ends, and is reaped only once it is no longer.
-        siginfo_t info{};
-        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-        }
-    }
-    lascia();
-    int codice = attendi(pid);
+    int codice = raccogli(pid, opzioni.gruppi);
     if (opzioni.codaErrori) tieniLaCoda(err, *opzioni.codaErrori);
     return Uscita{codice, utf8Riparato(std::move(out)), utf8Riparato(std::move(err))};
+}
+
+void fermaFigli() noexcept {
+    for (const auto& g : gruppi)
+        if (const pid_t p = g.load(); p > 0) ::kill(-p, SIGKILL);
+}
+
+Interruttore::Interruttore() {
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    lettura_ = p[0];
+    scrittura_ = p[1];
+}
+
+Interruttore::~Interruttore() {
+    if (lettura_ >= 0) ::close(lettura_);
+    if (scrittura_ >= 0) ::close(scrittura_);
+}
+
+void Interruttore::scatta() {
+    // Readable from now on: the byte is never read.
+    if (scrittura_ >= 0) (void)!::write(scrittura_, "x", 1);
 }
 
 } // namespace velmora::Base

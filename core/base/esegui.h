@@ -34,11 +34,36 @@ struct OpzioniEsegui {
     std::optional<size_t> codaErrori;
     // The run's process group is registered here while it runs, for GruppiInCorso to end.
     GruppiInCorso* gruppi = nullptr;
+    // A descriptor (an Interruttore's) that, once readable, ends the run as a time-out does:
+    // the program's group is terminated and the result has exit status -1.
+    int basta = -1;
 };
 
 // Starts `programma` (an absolute path, never searched for, never through a shell) with
-// `argomenti`. Absent when the program cannot be started.
+// `argomenti`. Absent when the program cannot be started. The program leads a process
+// group of its own, which a time-out ends whole; on Linux it is killed should this process
+// die first.
 std::optional<Uscita> esegui(const std::string& programma, const std::vector<std::string>& argomenti,
                              const OpzioniEsegui& opzioni = {});
+
+// Kills the process group of every program started by esegui that has not ended yet: what
+// a process ended by a signal calls before it goes, so that nothing it started outlives
+// it. Safe inside a signal handler.
+void fermaFigli() noexcept;
+
+// Ends runs from another thread: every run given `basta()` (OpzioniEsegui::basta) ends as
+// soon as `scatta` is called, and any started later at once.
+class Interruttore {
+public:
+    Interruttore();
+    ~Interruttore();
+    Interruttore(const Interruttore&) = delete;
+    Interruttore& operator=(const Interruttore&) = delete;
+    void scatta();
+    int basta() const { return lettura_; }
+
+private:
+    int lettura_ = -1, scrittura_ = -1;
+};
 
 } // namespace velmora::Base

@@ -4,6 +4,7 @@
 #include "base/elenco.h"
 #include "base/esegui.h"
 #include "base/file.h"
+#include "base/git_letture.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
 #include "piattaforma/piattaforma.h"
@@ -34,10 +35,7 @@ bool provaGit() {
 #endif
 }
 
-// A work tree and its Git folder, links resolved.
-struct Repository {
-    std::string cima, cartellaGit;
-};
+using Repository = LuoghiGit;
 
 // Git's own small files (".git", "commondir") end in a line end that is no part of the path.
 std::string senzaACapo(std::string s) {
@@ -54,20 +52,10 @@ std::string sotto(const std::string& base, const std::string& p) {
 // above, not past the edge of a file system), but with every place checked against the
 // never-open folders before anything in it is read. Git is then told exactly this
 // repository, so that it never looks anywhere else.
-std::optional<Repository> repository(const std::string& cartella) {
-    const auto vietate = cartelleVietate();
+std::optional<Repository> repository(const std::string& cartella, const std::vector<std::string>& vietate) {
     // A path may lead into a never-open folder as written or through a link: both are
     // checked, and the first without touching anything inside.
-    const auto vietato = [&](const std::string& p) {
-        return std::any_of(vietate.begin(), vietate.end(),
-                           [&](const std::string& v) { return Percorso::dentro(p, v); });
-    };
-    const auto permessa = [&](const std::string& p) -> std::optional<std::string> {
-        if (vietato(p)) return std::nullopt;
-        std::string r = reale(p);
-        if (vietato(r)) return std::nullopt;
-        return r;
-    };
+    const auto permessa = [&](const std::string& p) { return fuoriDaVietate(p, vietate); };
 
     auto inizio = permessa(assoluto(cartella));
     struct stat st {};
@@ -95,9 +83,10 @@ std::optional<Repository> repository(const std::string& cartella) {
             // A ".git" folder that holds no repository is passed over, as Git does.
             if (::stat((*cartellaGit + "/HEAD").c_str(), &sh) == 0) {
                 // A linked work tree keeps the rest of its repository in a common folder.
-                if (auto comune = File::leggi(*cartellaGit + "/commondir", 1 << 20))
-                    if (!permessa(sotto(*cartellaGit, senzaACapo(*comune)))) return std::nullopt;
-                return Repository{cima, *cartellaGit};
+                std::optional<std::string> comune = cartellaGit;
+                if (auto c = File::leggi(*cartellaGit + "/commondir", 1 << 20))
+                    if (!(comune = permessa(sotto(*cartellaGit, senzaACapo(*c))))) return std::nullopt;
+                return Repository{cima, *cartellaGit, *comune};
             }
         }
         if (cima == "/") return std::nullopt;
@@ -145,22 +134,40 @@ const std::string& ignoratiUtente() {
     return file;
 }
 
+// The user's ignore file as a run that looks at the work tree is given it: "/dev/null" in
+// place of one that lies in a never-open folder; absent when Git would wait on it.
+std::optional<std::string> ignoratiPerLaCorsa(const std::vector<std::string>& vietate) {
+    const std::string& f = ignoratiUtente();
+    if (f.empty()) return f;
+    if (inCartellaVietata(f, vietate)) return "/dev/null";
+    if (attesaPerGit(f)) return std::nullopt;
+    return f;
+}
+
 // `storia` for commands that never look at the work tree (soloStoria), which the user's
-// ignore file cannot change: they need not wait for it to be asked.
-Voci configSicura(bool storia = false) {
+// ignore file cannot change: they need not wait for it to be asked. `spente`: the file
+// settings pointed away from never-open folders (lettureGit). Absent when the user's
+// ignore file is one that Git would wait on.
+std::optional<Voci> configSicura(const LettureGit& letture, const std::vector<std::string>& vietate,
+                                 bool storia = false) {
     Voci c{{"core.quotepath", "off"},
            {"core.fsmonitor", "false"},
            {"core.hooksPath", "/dev/null"},
            {"log.showSignature", "false"}};
-    if (!storia && !ignoratiUtente().empty()) c.emplace_back("core.excludesFile", ignoratiUtente());
+    c.insert(c.end(), letture.spente.begin(), letture.spente.end());
+    if (!storia) {
+        const auto ignorati = ignoratiPerLaCorsa(vietate);
+        if (!ignorati) return std::nullopt;
+        if (!ignorati->empty()) c.emplace_back("core.excludesFile", *ignorati);
+    }
     return c;
 }
 
 std::optional<Uscita> corri(const Repository& r, const std::string& cartella, const std::vector<std::string>& argomenti,
-                            const Voci& config) {
+                            const Voci& config, int basta = -1) {
     std::vector<std::string> a{"--no-pager", "--git-dir=" + r.cartellaGit, "--work-tree=" + r.cima, "-C", cartella};
     a.insert(a.end(), argomenti.begin(), argomenti.end());
-    return esegui(programmaGit(), a, {.attesa = 120, .ambiente = ambienteGit(config)});
+    return esegui(programmaGit(), a, {.attesa = 120, .ambiente = ambienteGit(config), .basta = basta});
 }
 
 // Commands that read only commits, trees and references: they never pass a work-tree file
@@ -177,9 +184,11 @@ bool soloStoria(const std::vector<std::string>& argomenti) {
 // A filter is named by its own section, so each one that any configuration defines is
 // switched off by name: no command, and not required (a required filter without a command
 // stops Git). The settings that do so; the query itself reads no work-tree file.
-Voci filtriSpenti(const Repository& r, const std::string& cartella) {
+Voci filtriSpenti(const Repository& r, const std::string& cartella, const LettureGit& letture,
+                  const std::vector<std::string>& vietate) {
     Voci spenti;
-    auto u = corri(r, cartella, {"config", "-z", "--name-only", "--get-regexp", "^filter\\."}, configSicura(true));
+    auto u = corri(r, cartella, {"config", "-z", "--name-only", "--get-regexp", "^filter\\."},
+                   *configSicura(letture, vietate, true));
     if (!u || u->codice != 0) return spenti;
     std::vector<std::string> nomi;
     for (const auto& chiave : Testo::dividi(u->testo, '\0', false)) {
@@ -208,7 +217,8 @@ constexpr auto freschi = std::chrono::seconds(5);
 
 std::string chiaveFiltri(const Repository& r) { return r.cartellaGit + '\0' + r.cima; }
 
-Voci filtriDaSpegnere(const Repository& r, const std::string& cartella) {
+Voci filtriDaSpegnere(const Repository& r, const std::string& cartella, const LettureGit& letture,
+                      const std::vector<std::string>& vietate) {
     {
         std::lock_guard l(mutexAnticipati);
         const std::string chiave = chiaveFiltri(r);
@@ -221,7 +231,7 @@ Voci filtriDaSpegnere(const Repository& r, const std::string& cartella) {
             return spenti;
         }
     }
-    return filtriSpenti(r, cartella);
+    return filtriSpenti(r, cartella, letture, vietate);
 }
 
 } // namespace
@@ -240,17 +250,33 @@ std::string programmaGit() {
     return c.back();
 }
 
-std::optional<std::string> git(const std::string& cartella, const std::vector<std::string>& argomenti) {
+std::optional<std::string> git(const std::string& cartella, const std::vector<std::string>& argomenti, int basta) {
     if (!gitDisponibile()) return std::nullopt;
-    const auto r = repository(cartella);
+    const auto vietate = cartelleVietate();
+    const auto r = repository(cartella, vietate);
     if (!r) return std::nullopt;
+    // What Git would read besides the repository, looked at before anything starts.
+    const LettureGit letture = lettureGit(*r, vietate);
+    if (letture.rifiuto) return std::nullopt;
     const bool storia = soloStoria(argomenti);
-    Voci config = configSicura(storia);
+    auto config = configSicura(letture, vietate, storia);
+    if (!config) return std::nullopt;
     if (!storia)
-        for (auto& v : filtriDaSpegnere(*r, cartella)) config.push_back(std::move(v));
-    auto u = corri(*r, cartella, argomenti, config);
+        for (auto& v : filtriDaSpegnere(*r, cartella, letture, vietate)) config->push_back(std::move(v));
+    auto u = corri(*r, cartella, argomenti, *config, basta);
     if (!u || u->codice != 0) return std::nullopt;
     return std::move(u->testo);
+}
+
+std::optional<RifiutoGit> rifiutoGit(const std::string& cartella) {
+    if (!gitDisponibile()) return std::nullopt;
+    const auto vietate = cartelleVietate();
+    const auto r = repository(cartella, vietate);
+    if (!r) return std::nullopt;
+    auto letture = lettureGit(*r, vietate);
+    if (letture.rifiuto) return letture.rifiuto;
+    if (!ignoratiPerLaCorsa(vietate)) return RifiutoGit{RifiutoGit::Tipo::attesa, ignoratiUtente()};
+    return std::nullopt;
 }
 
 std::optional<std::string> radiceGit(const std::string& cartella) {
@@ -264,17 +290,21 @@ std::optional<RadiceEHead> radiceEHead(const std::string& cartella) {
     // ignore file, the repository's filters) is asked beside these runs.
     // Without a thread to be had, nothing is asked ahead (the futures are never asked for).
     std::future<void> ignorati, filtri;
-    if (gitDisponibile()) {
-        if (const auto r = repository(cartella)) {
-            ignorati = aParte([] { (void)ignoratiUtente(); });
-            filtri = aParte([r = *r, cartella] {
-                FiltriAnticipati f{chiaveFiltri(r), filtriSpenti(r, cartella), std::chrono::steady_clock::now()};
-                std::lock_guard l(mutexAnticipati);
-                std::erase_if(anticipati, [&](const auto& a) { return a.chiave == f.chiave; });
-                anticipati.push_back(std::move(f));
-            });
-        }
-    }
+    if (!gitDisponibile()) return std::nullopt;
+    const auto vietate = cartelleVietate();
+    const auto r = repository(cartella, vietate);
+    if (!r) return std::nullopt;
+    // Nothing is asked of a repository where Git may not run.
+    LettureGit letture = lettureGit(*r, vietate);
+    if (letture.rifiuto) return std::nullopt;
+    ignorati = aParte([] { (void)ignoratiUtente(); });
+    filtri = aParte([r = *r, cartella, letture = std::move(letture), vietate] {
+        FiltriAnticipati f{chiaveFiltri(r), filtriSpenti(r, cartella, letture, vietate),
+                           std::chrono::steady_clock::now()};
+        std::lock_guard l(mutexAnticipati);
+        std::erase_if(anticipati, [&](const auto& a) { return a.chiave == f.chiave; });
+        anticipati.push_back(std::move(f));
+    });
     // Both answers in their order, one line each; a top folder whose name holds a line end
     // is still whole, since a commit's name is the last line. Before the first commit the
     // run fails, and the two are asked one by one.

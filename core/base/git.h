@@ -7,7 +7,11 @@
 // clean/smudge/process filters, signature checks, fsmonitor, pager, transports), the
 // index is never rewritten, and Git is pointed at the repository found here, so that it
 // never opens anything inside a never-open folder. A repository whose Git folder lies in
-// one counts as no repository.
+// one counts as no repository. What else Git would read (git_letture.h) is looked at
+// before it runs: a file a setting names inside a never-open folder is taken from it, and
+// Git is not run at all where it would still open one, or wait on a named pipe.
+
+#include "base/git_letture.h"
 
 #include <functional>
 #include <optional>
@@ -24,8 +28,19 @@ bool gitDisponibile();
 std::string programmaGit();
 
 // Git's standard output, untouched, when it exits with status 0. Absent outside a work
-// tree, and when the repository's Git folder lies in a never-open folder.
-std::optional<std::string> git(const std::string& cartella, const std::vector<std::string>& argomenti);
+// tree, when the repository's Git folder lies in a never-open folder, and where Git may not
+// run (rifiutoGit). A file that a setting names for Git to read inside a never-open folder
+// is never read: the setting is pointed at "/dev/null" for the run. `basta`, when given,
+// ends the run early (OpzioniEsegui::basta).
+std::optional<std::string> git(const std::string& cartella, const std::vector<std::string>& argomenti,
+                               int basta = -1);
+
+// Why Git is not run on the repository that holds the folder, though there is one: Git
+// would open a file inside a never-open folder that no setting can keep it from, the
+// configuration cannot be read as Git reads it, or Git would wait on a named pipe or a
+// device (a file its settings name, or one it reads by name at the top of the work tree or
+// in its Git folder). Absent when Git runs there, or there is no repository.
+std::optional<RifiutoGit> rifiutoGit(const std::string& cartella);
 
 // The top folder of the work tree holding the folder.
 std::optional<std::string> radiceGit(const std::string& cartella);

@@ -5,6 +5,7 @@
 #include "base/file.h"
 #include "base/json.h"
 #include "base/json_record.h"
+#include "base/massimi.h"
 #include "base/percorsi.h"
 #include "base/schemi.h"
 #include "base/testo.h"
@@ -113,7 +114,9 @@ std::vector<Misura> controllaLimiti(const std::string& progetto, const std::vect
         const std::string cosa = Json::testo(voce, "cosa").value_or("");
         for (const auto& t : elenco) {
             if (t != *schema && !Base::combacia(t, *schema)) continue;
-            const std::string testo = Base::leggiTesto(Percorso::unisci(progetto, t)).value_or("");
+            // Past the documents' cap a text measures as an unreadable one: it is never read.
+            const std::string testo =
+                Base::leggiTesto(Percorso::unisci(progetto, t), Massimo::documento).value_or("");
             const int64_t n = unita == "parole" ? Limiti::conta(testo, "parole") : battute(testo);
             r.push_back({t, cosa, n, *max, unita, static_cast<double>(n) / static_cast<double>(*max)});
         }

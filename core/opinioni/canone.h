@@ -50,8 +50,8 @@ std::string domanda(const std::string& progetto, const std::vector<std::string>&
 
 // Each limit item of the answer ("file" pattern, "massimo", "unita", "cosa") measured on
 // every text it names, items in answer order and texts in listing order. Items without a
-// whole positive maximum or a text pattern are skipped; an unreadable text measures 0.
-// Throws the listing's errors.
+// whole positive maximum or a text pattern are skipped; an unreadable text, and one larger
+// than Massimo::documento, measures 0. Throws the listing's errors.
 std::vector<Misura> controllaLimiti(const std::string& progetto, const std::vector<nlohmann::json>& limiti);
 
 } // namespace velmora::Canone

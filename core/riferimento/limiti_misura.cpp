@@ -4,6 +4,7 @@
 #include "base/file.h"
 #include "base/json_record.h"
 #include "base/lingua.h"
+#include "base/massimi.h"
 #include "base/percorsi.h"
 #include "base/schemi.h"
 #include "base/testo.h"
@@ -181,7 +182,8 @@ std::vector<Misurato> misura(const std::string& cartella, const std::vector<Limi
         if (!fd.aperto()) return r;
         struct stat st {};
         if (::fstat(fd.fd(), &st) == 0) r.identita = Base::Identita::di(st);
-        auto byte = File::leggiTutto(fd.fd());
+        // A text larger than any document counts as unreadable: it is never read.
+        auto byte = File::leggiTutto(fd.fd(), Massimo::documento);
         if (byte) r.testo = Testo::utf8Riparato(std::move(*byte));
         else r.identita.reset();
         return r;

@@ -39,8 +39,9 @@ namespace velmora::Limiti {
 
 // Every file of the project that each limit names, in the limits' order and the listing's
 // order: one measurement per file, or one count of files for the unit "file". Secret files
-// are neither read nor reported (they still count as files); an unreadable file counts as
-// empty. A never-open project gives none. Never throws.
+// are neither read nor reported (they still count as files); an unreadable file, and one
+// larger than Massimo::documento, counts as empty. A never-open project gives none. Never
+// throws.
 // `elenco`, when given, is the folder's listing (Base::elencaConAttributi of its resolved
 // path) that the caller already has: the folder is then not walked again. With it,
 // `ricordo` names a file where the counts are remembered (MisureRicordate): a file

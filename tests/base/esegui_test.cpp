@@ -14,6 +14,7 @@
 
 using namespace velmora;
 using namespace std::chrono_literals;
+using prove::entro;
 
 namespace {
 
@@ -38,15 +39,6 @@ int figliRimasti() {
 }
 
 bool vivo(pid_t pid) { return ::kill(pid, 0) == 0; }
-
-template <class F> bool entro(std::chrono::milliseconds limite, F condizione) {
-    auto fine = std::chrono::steady_clock::now() + limite;
-    while (std::chrono::steady_clock::now() < fine) {
-        if (condizione()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condizione();
-}
 
 } // namespace
 
@@ -150,6 +142,43 @@ TEST(Esegui, UscitaAPezziFermaIlProgramma) {
     EXPECT_GE(letti, 1'000'000u);
     EXPECT_TRUE(entro(20s, [] { return figliRimasti() == 0; })) << "the writer was left running";
 }
+
+// Another thread ends a run at once, its whole group with it; once gone off, the switch
+// ends any later run as soon as it starts.
+TEST(Esegui, InterruttoreFermaLaCorsaEIlGruppo) {
+    prove::CartellaTemporanea t;
+    Base::Interruttore basta;
+    const std::string pidFile = t / "pid";
+    std::thread scatto([&] {
+        entro(20s, [&] { return !prove::leggi(pidFile).empty(); });
+        basta.scatta();
+    });
+    const auto inizio = std::chrono::steady_clock::now();
+    auto u = sh("sleep 60 & echo $! > " + pidFile + "; wait", {.attesa = 60, .basta = basta.basta()});
+    scatto.join();
+    EXPECT_EQ(u.codice, -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - inizio, 30s) << "the run waited for the sleeper";
+    const pid_t dormiente = std::stoi(prove::leggi(pidFile));
+    EXPECT_TRUE(entro(20s, [&] { return !vivo(dormiente); })) << "the sleeper outlived the switch";
+    EXPECT_EQ(sh("sleep 60", {.attesa = 60, .basta = basta.basta()}).codice, -1);
+    EXPECT_TRUE(entro(20s, [] { return figliRimasti() == 0; })) << "a child was left unreaped";
+}
+
+#if defined(__linux__)
+// A program that ignores the time-out's request is left running by the run, but not past
+// the thread that started it.
+TEST(Esegui, IlProgrammaNonSopravviveAlThreadCheLoHaAvviato) {
+    prove::CartellaTemporanea t;
+    const std::string pidFile = t / "pid";
+    std::thread([&] {
+        sh("trap '' TERM; echo $$ > " + pidFile + "; while :; do sleep 1; done", {.attesa = 3});
+    }).join();
+    const std::string pid = prove::leggi(pidFile);
+    ASSERT_FALSE(pid.empty()) << "the program had not started by its time-out";
+    const pid_t ostinato = std::stoi(pid);
+    EXPECT_TRUE(entro(20s, [&] { return !vivo(ostinato); })) << "the program outlived its thread";
+}
+#endif
 
 TEST(Esegui, AmbienteSostituisceQuelloEreditato) {
     auto u = Base::esegui("/usr/bin/env", {}, {.ambiente = std::map<std::string, std::string>{{"SOLO", "questa"}}});

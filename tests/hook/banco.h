@@ -11,17 +11,48 @@
 #include "support/git_prova.h"
 #include "support/prove.h"
 
+#include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
+
+extern char** environ;
 
 namespace velmora::prova_hook {
 
 namespace fs = std::filesystem;
 
 inline const std::string programma = VELMORA_BIN "/velmora-hook";
+
+// The program started with the file `ingresso` as its standard input and its output thrown
+// away, not waited for: its pid, or -1. The caller ends it or waits for it (raccogli).
+inline pid_t avviaInFondo(const std::vector<std::string>& argomenti, const std::string& ingresso) {
+    posix_spawn_file_actions_t azioni;
+    posix_spawn_file_actions_init(&azioni);
+    posix_spawn_file_actions_addopen(&azioni, 0, ingresso.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&azioni, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&azioni, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv{const_cast<char*>(programma.c_str())};
+    for (const auto& a : argomenti) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int esito = posix_spawn(&pid, programma.c_str(), &azioni, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&azioni);
+    return esito == 0 ? pid : -1;
+}
+
+// Waits for the program's end: its status as waitpid gives it.
+inline int raccogli(pid_t pid) {
+    int stato = 0;
+    while (::waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
+    }
+    return stato;
+}
 
 struct Esito {
     int codice = -99;

@@ -6,15 +6,10 @@
 #include "base/fine_lavoro_nomi.h"
 #include "marchio/stato.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 using namespace velmora;
 using prova_hook::Banco;
@@ -26,23 +21,11 @@ namespace {
 // after `dopo` (when it still runs) and reaps it.
 void avviaEUccidi(const std::vector<std::string>& argomenti, const std::string& ingresso,
                   std::chrono::microseconds dopo) {
-    posix_spawn_file_actions_t azioni;
-    posix_spawn_file_actions_init(&azioni);
-    posix_spawn_file_actions_addopen(&azioni, 0, ingresso.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&azioni, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&azioni, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv{const_cast<char*>(prova_hook::programma.c_str())};
-    for (const auto& a : argomenti) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int esito = posix_spawn(&pid, prova_hook::programma.c_str(), &azioni, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&azioni);
-    ASSERT_EQ(esito, 0);
+    const pid_t pid = prova_hook::avviaInFondo(argomenti, ingresso);
+    ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(dopo);
     ::kill(pid, SIGKILL);
-    int stato = 0;
-    while (::waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
-    }
+    prova_hook::raccogli(pid);
 }
 
 // The names in the folder that begin with ".": what the system only ever names while it

@@ -1,11 +1,15 @@
-// Documents that the checks read whole stop being read past their cap: a huge file in a
-// project must not cost seconds and gigabytes, while one of any real size still counts.
+// Documents that the checks read whole, and the texts that number limits measure whole,
+// stop being read past their cap: a huge file in a project must not cost seconds and
+// gigabytes, while one of any real size still counts.
 
 #include "base/massimi.h"
+#include "opinioni/canone.h"
 #include "riferimento/coerenza.h"
 #include "riferimento/confronto.h"
 #include "riferimento/decisioni.h"
 #include "riferimento/limiti.h"
+#include "riferimento/limiti_misura.h"
+#include "aiuto.h"
 #include "support/prove.h"
 
 #include <fcntl.h>
@@ -48,6 +52,18 @@ TEST(DocumentiInteri, OltreIlMassimoNonSonoLetti) {
         {"limiti.md", "note.md: max 10 lines\n", [&] { return !Limiti::dalProgetto(p).empty(); }},
         {"config.php", "<?php return ['profile' => 'multi'];\n",
          [&] { return Confronto::leggiConfig(p).profilo == "multi"; }},
+        // Measured: past the cap a text counts as an unreadable one, 0 words.
+        {"schede/b.md", "Una scheda breve.\n",
+         [&] {
+             const auto m = Limiti::misura(p, {prove::limite("schede/*.md", std::nullopt, 300, "parole")});
+             return m.size() == 1 && m[0].misura > 0;
+         }},
+        {"capitoli/uno.md", "Un capitolo.\n",
+         [&] {
+             const auto m = Canone::controllaLimiti(
+                 p, {nlohmann::json{{"file", "capitoli/*.md"}, {"massimo", 1000}, {"unita", "parole"}}});
+             return m.size() == 1 && m[0].misura > 0;
+         }},
     };
     for (const auto& c : casi) {
         const std::string f = p + "/" + c.nome;

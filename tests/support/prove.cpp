@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace velmora::prove {
@@ -105,6 +106,15 @@ std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo) {
     if (!WIFEXITED(stato)) return -1;
     if (WEXITSTATUS(stato) == nonPosso) return std::nullopt;
     return WEXITSTATUS(stato);
+}
+
+bool entro(std::chrono::milliseconds limite, const std::function<bool()>& condizione) {
+    const auto fine = std::chrono::steady_clock::now() + limite;
+    while (std::chrono::steady_clock::now() < fine) {
+        if (condizione()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condizione();
 }
 
 } // namespace velmora::prove

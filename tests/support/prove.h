@@ -1,6 +1,7 @@
 #pragma once
 // Test support: temporary folders, an isolated environment, small file helpers.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,6 +56,10 @@ private:
 // exit status (0 when `passo` returned, 1 when it threw, else what it passed to _exit);
 // absent when that power could not be given up (the caller skips).
 std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo);
+
+// Asks `condizione` every few milliseconds until it holds; false when it still does not
+// after `limite` (a bound for a loaded machine, not a measure of speed).
+bool entro(std::chrono::milliseconds limite, const std::function<bool()>& condizione);
 
 // Writes a file whole, creating its parent folders.
 void scrivi(const std::string& percorso, const std::string& contenuto);

@@ -1,0 +1,71 @@
+#pragma once
+// What Git reads besides its repository's objects and references, looked at here before
+// Git runs: the configuration files and what they include, the files that settings name
+// for it to read, and the files it reads by name in the work tree. A file in a never-open
+// folder must never be opened, and a named pipe or a device would hold Git for ever (or
+// feed it without end).
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace velmora::Base {
+
+// Why Git is not run on a repository that is there.
+struct RifiutoGit {
+    enum class Tipo {
+        // Git would open a file inside a never-open folder that no setting can keep it from:
+        // one its configuration includes, or one it reads by name that is a link into it.
+        vietata,
+        // A configuration file that cannot be read as Git reads it: what it includes is
+        // not known.
+        illeggibile,
+        // Git would read a named pipe or a device.
+        attesa,
+    };
+    Tipo tipo;
+    std::string percorso; // the file at fault (for vietata, the one naming or leading there)
+
+    bool operator==(const RifiutoGit&) const = default;
+};
+
+// A repository's places: its work tree's top, its Git folder and the folder holding the
+// rest of it (the Git folder itself, but for a linked work tree); links resolved.
+struct LuoghiGit {
+    std::string cima, cartellaGit, comune;
+};
+
+// What the runs on a repository must be told, or why none may start.
+struct LettureGit {
+    std::optional<RifiutoGit> rifiuto;
+    // Settings for the command line: each file setting whose file lies in a never-open
+    // folder, pointed at "/dev/null".
+    std::vector<std::pair<std::string, std::string>> spente;
+};
+
+// Reads the repository's configuration files (and every file they include, outside the
+// never-open folders `vietate`), and looks at the files its settings name (core.excludesFile,
+// core.attributesFile, mailmap.file, diff.orderFile, or Git's defaults for the first two)
+// and at those Git reads by name (".git/info/exclude" and "attributes", ".gitignore",
+// ".gitattributes", ".mailmap" and ".gitmodules" at the top of the work tree). A conditional
+// include counts whatever its condition. Nothing inside a never-open folder is touched.
+LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate);
+
+// An item (links followed) that Git would wait on for ever, or read without end, were it to
+// read it as a file: a named pipe or a device, "/dev/null" apart.
+bool attesaPerGit(const struct stat& st);
+// The same for the item at the path, links followed; false when nothing is there.
+bool attesaPerGit(const std::string& percorso);
+
+// The first ".gitignore" or ".gitattributes" that Git would wait on in the folder
+// `cartella` of the work tree whose top is `radice`: in the folders from the top down to
+// it, and in every folder below it that a listing enters (never-open folders, and the
+// folders skipped by name, are not entered). Its path. Once `smetti` is true the search
+// ends, finding nothing.
+std::optional<std::string> attesaNelLavoro(const std::string& radice, const std::string& cartella,
+                                           const std::atomic<bool>* smetti = nullptr);
+
+} // namespace velmora::Base

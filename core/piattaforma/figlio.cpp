@@ -1,0 +1,145 @@
+#include "piattaforma/figlio.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
+
+namespace velmora::Piattaforma {
+
+#if defined(__linux__)
+
+namespace {
+
+// posix_spawn cannot ask for the parent's death signal, so the child is started the way it
+// starts one (a child that shares this process's memory while the starting thread waits,
+// until it runs the program), with that one step more.
+struct Avvio {
+    const Figlio* figlio;
+    pid_t padre;
+    volatile int errore; // written by the child when it cannot run the program
+};
+
+[[noreturn]] void fallito(Avvio* a) {
+    a->errore = errno != 0 ? errno : ECHILD;
+    ::_exit(127);
+}
+
+// `da` as descriptor `a` of the program, also when it already is that one.
+bool porta(int da, int a) {
+    if (da == a) return ::fcntl(a, F_SETFD, 0) == 0;
+    return ::dup2(da, a) == a;
+}
+
+// The child, up to the program: system calls only (no allocation, no lock), on its own
+// stack, since it runs on this process's memory.
+int nelFiglio(void* dati) {
+    auto* a = static_cast<Avvio*>(dati);
+    const Figlio& f = *a->figlio;
+    // A handler of this process must never run in the child, on this process's memory; the
+    // program starts with SIGPIPE's default, which this process ignores.
+    struct sigaction predefinita {};
+    predefinita.sa_handler = SIG_DFL;
+    sigemptyset(&predefinita.sa_mask);
+    for (int s = 1; s < NSIG; ++s) {
+        struct sigaction attuale {};
+        if (::sigaction(s, nullptr, &attuale) != 0) continue;
+        if (s == SIGPIPE || (attuale.sa_handler != SIG_DFL && attuale.sa_handler != SIG_IGN))
+            ::sigaction(s, &predefinita, nullptr);
+    }
+    if (::setpgid(0, 0) != 0) fallito(a);
+    // Killed as soon as the thread that started it ends; the parent may have died already.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != a->padre) fallito(a);
+    int ingresso = f.ingresso;
+    if (ingresso < 0 && (ingresso = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0) fallito(a);
+    if (!porta(ingresso, 0) || !porta(f.uscita, 1) || !porta(f.errori, 2)) fallito(a);
+    if (f.cartella && ::chdir(f.cartella) != 0) fallito(a);
+    sigset_t nessuno;
+    sigemptyset(&nessuno);
+    ::sigprocmask(SIG_SETMASK, &nessuno, nullptr);
+    ::execve(f.programma, f.argomenti, f.ambiente);
+    fallito(a);
+}
+
+} // namespace
+
+pid_t avviaFiglio(const Figlio& f) {
+    // Room for the few calls above; the child is gone from it (into the program, or ended)
+    // when clone returns.
+    constexpr size_t pila = 64 * 1024;
+    void* memoria = ::mmap(nullptr, pila, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (memoria == MAP_FAILED) return -1;
+    Avvio a{&f, ::getpid(), 0};
+    // No signal reaches the child before it has put back the default handling.
+    sigset_t tutti, prima;
+    sigfillset(&tutti);
+    ::pthread_sigmask(SIG_SETMASK, &tutti, &prima);
+    const pid_t pid = ::clone(nelFiglio, static_cast<char*>(memoria) + pila, CLONE_VM | CLONE_VFORK | SIGCHLD, &a);
+    const int erroreClone = errno;
+    ::pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+    ::munmap(memoria, pila);
+    if (pid < 0) {
+        errno = erroreClone;
+        return -1;
+    }
+    if (a.errore != 0) {
+        const int errore = a.errore;
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        errno = errore;
+        return -1;
+    }
+    return pid;
+}
+
+#else
+
+pid_t avviaFiglio(const Figlio& f) {
+    posix_spawn_file_actions_t azioni;
+    posix_spawn_file_actions_init(&azioni);
+    if (f.ingresso >= 0)
+        posix_spawn_file_actions_adddup2(&azioni, f.ingresso, 0);
+    else
+        posix_spawn_file_actions_addopen(&azioni, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&azioni, f.uscita, 1);
+    posix_spawn_file_actions_adddup2(&azioni, f.errori, 2);
+    if (f.cartella) posix_spawn_file_actions_addchdir_np(&azioni, f.cartella);
+
+    posix_spawnattr_t attributi;
+    posix_spawnattr_init(&attributi);
+    // Handlers do not survive the program's start; of the signals ignored here, SIGPIPE.
+    sigset_t predefiniti;
+    sigemptyset(&predefiniti);
+    sigaddset(&predefiniti, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributi, &predefiniti);
+    sigset_t vuoto;
+    sigemptyset(&vuoto);
+    posix_spawnattr_setsigmask(&attributi, &vuoto);
+    posix_spawnattr_setpgroup(&attributi, 0);
+    posix_spawnattr_setflags(&attributi, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = 0;
+    const int esito = ::posix_spawn(&pid, f.programma, &azioni, &attributi, f.argomenti, f.ambiente);
+    posix_spawn_file_actions_destroy(&azioni);
+    posix_spawnattr_destroy(&attributi);
+    if (esito != 0) {
+        errno = esito;
+        return -1;
+    }
+    return pid;
+}
+
+#endif
+
+} // namespace velmora::Piattaforma

@@ -1,0 +1,28 @@
+#pragma once
+// Starting a program as a child that does not outlive this process.
+
+#include <sys/types.h>
+
+namespace velmora::Piattaforma {
+
+// What the child starts with. The descriptors are this process's; none of them may be 0,
+// 1 or 2.
+struct Figlio {
+    const char* programma = nullptr;     // absolute path, never searched for
+    char* const* argomenti = nullptr;    // argv, the program's path first, ended by a null
+    char* const* ambiente = nullptr;     // envp, ended by a null
+    int ingresso = -1;                   // standard input; -1 for "/dev/null"
+    int uscita = -1, errori = -1;        // standard output and standard error
+    const char* cartella = nullptr;      // working folder; null for this process's
+};
+
+// Starts the program as the leader of a process group of its own, so that all it starts can
+// be ended together, with default handling of every signal this process handles or of
+// SIGPIPE, and no signal blocked. Where the system allows (Linux), the child is killed as
+// soon as the thread that started it ends, also when this whole process is killed: so
+// nothing it starts outlives it, even after a SIGKILL. The child's pid, or -1 with errno
+// set when it could not be started (no such program, a working folder that is not there,
+// and the like).
+pid_t avviaFiglio(const Figlio& f);
+
+} // namespace velmora::Piattaforma

@@ -1,0 +1,161 @@
+// Named pipes where Git reads a file: the end of a session is never held by one, and
+// nothing the hook starts outlives it, however it ends.
+#include "banco.h"
+#include "agenti/ricordo.h"
+#include "base/fine_lavoro_nomi.h"
+#include "base/percorsi.h"
+#include "support/git_ostile.h"
+
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace velmora;
+using prova_hook::Banco;
+using Righe = std::vector<std::string>;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using prove::entro;
+
+namespace {
+
+std::string fineDi(const std::string& cartella) {
+    return nlohmann::json{{"session_id", "s-1"}, {"cwd", cartella}, {"hook_event_name", "Stop"}}.dump();
+}
+
+// Git processes still running on the work tree (as the hook starts them: --work-tree=...),
+// or only those running `comando`.
+int gitSu(const std::string& cima, const std::string& comando = "") {
+    const std::string segno = "\n--work-tree=" + Base::reale(cima) + "\n";
+    int n = 0;
+    DIR* d = ::opendir("/proc");
+    if (!d) return 0;
+    while (const dirent* e = ::readdir(d)) {
+        std::string riga = prove::leggi(std::string("/proc/") + e->d_name + "/cmdline");
+        std::replace(riga.begin(), riga.end(), '\0', '\n');
+        if (riga.find(segno) != std::string::npos &&
+            (comando.empty() || riga.find("\n" + comando + "\n") != std::string::npos))
+            ++n;
+    }
+    ::closedir(d);
+    return n;
+}
+
+void tubo(const std::string& percorso) {
+    fs::create_directories(Percorso::cartella(percorso));
+    ASSERT_EQ(::mkfifo(percorso.c_str(), 0600), 0) << percorso;
+}
+
+} // namespace
+
+// A pipe where Git reads a file: the end of the session is not held by it (the files that
+// settings name and those at the top of the work tree are found before Git runs, those in
+// the project's folders while Git waits on them), the project is logged as not checked,
+// nothing is announced and its records are kept; without the pipe it is checked again as
+// before. A pipe Git never reads, and a setting naming "/dev/null", change nothing.
+TEST(PipeDiGit, ProgettoNonControllato) {
+    struct Caso {
+        const char* nome;
+        std::function<std::string(const Banco&, const prove::RepoProva&)> prepara; // gives the pipe, or ""
+    };
+    const auto conImpostazione = [](const char* chiave) {
+        return [chiave](const Banco& b, const prove::RepoProva& r) {
+            const std::string t = b.amb.radice() + "/tubi/" + chiave;
+            tubo(t);
+            r.git({"config", chiave, t});
+            return t;
+        };
+    };
+    const Caso casi[] = {
+        {"a sub-folder's .gitignore",
+         [](const Banco&, const prove::RepoProva& r) {
+             r.scrivi("sotto/pagina.md", "pagina\n");
+             tubo(r / "sotto/.gitignore");
+             return r / "sotto/.gitignore";
+         }},
+        {".gitattributes",
+         [](const Banco&, const prove::RepoProva& r) {
+             tubo(r / ".gitattributes");
+             return r / ".gitattributes";
+         }},
+        // Git reads it for a file there whose time changed.
+        {"a sub-folder's .gitattributes",
+         [](const Banco&, const prove::RepoProva& r) {
+             r.scrivi("sotto/pagina.md", "pagina\n");
+             r.commit("sotto", "2024-03-02T10:00:00+01:00");
+             tubo(r / "sotto/.gitattributes");
+             prove::toccaTracciati(r);
+             return r / "sotto/.gitattributes";
+         }},
+        {"core.attributesFile", conImpostazione("core.attributesFile")},
+        {"core.excludesFile", conImpostazione("core.excludesFile")},
+        {"mailmap.file", conImpostazione("mailmap.file")},
+        // In a folder Git never looks into: no wait, no matter.
+        {"an ignored folder's .gitignore",
+         [](const Banco&, const prove::RepoProva& r) {
+             r.scrivi(".gitignore", "ignorata/\n");
+             r.commit("ignorata", "2024-03-02T10:00:00+01:00");
+             tubo(r / "ignorata/.gitignore");
+             return std::string();
+         }},
+        {"core.excludesFile = /dev/null",
+         [](const Banco&, const prove::RepoProva& r) {
+             r.git({"config", "core.excludesFile", "/dev/null"});
+             return std::string();
+         }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Banco b;
+        const prove::RepoProva repo(b.conGit);
+        ASSERT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
+        const std::vector<std::string> tenuti{FineLavoro::fileRicordo(b.conGit), FineLavoro::fileUltimo(b.conGit)};
+        std::vector<std::string> prima;
+        for (const auto& f : tenuti) prima.push_back(prove::leggi(f));
+        fs::remove(b.log());
+
+        const std::string t = c.prepara(b, repo);
+        repo.scrivi("a.txt", "cambiato\n");
+        const auto e = b.avvia({"claude"}, fineDi(b.conGit), std::nullopt, 60);
+        EXPECT_EQ(e.codice, 0);
+        EXPECT_LT(e.secondi, 20) << "the end of the session waited on the pipe";
+        EXPECT_TRUE(entro(10s, [&] { return gitSu(b.conGit) == 0; })) << "a Git run was left behind";
+        if (t.empty()) {
+            EXPECT_EQ(b.righe(), Righe{b.fine("claude", b.conGit)});
+            continue;
+        }
+        EXPECT_EQ(b.righe(), Righe{"claude " + b.conGit +
+                                   ": non controllato, Git resterebbe in attesa su una pipe o un dispositivo: " + t});
+        for (size_t i = 0; i < tenuti.size(); ++i) EXPECT_EQ(prove::leggi(tenuti[i]), prima[i]) << tenuti[i];
+
+        fs::remove(b.log());
+        fs::remove(t);
+        ASSERT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
+        EXPECT_EQ(b.righe(), Righe{b.fine("claude", b.conGit)});
+    }
+}
+
+// A Git run that waits on a pipe the check could not see ahead (here the index itself)
+// ends with the hook, whatever ends it: its agent's signals, or SIGKILL.
+TEST(PipeDiGit, NienteRestaQuandoLHookFinisce) {
+    for (const int segnale : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+        SCOPED_TRACE(strsignal(segnale));
+        Banco b;
+        const prove::RepoProva repo(b.conGit);
+        fs::remove(repo / ".git/index");
+        tubo(repo / ".git/index");
+        const std::string messaggio = b.amb.radice() + "/messaggio.json";
+        prove::scrivi(messaggio, fineDi(b.conGit));
+
+        const pid_t hook = prova_hook::avviaInFondo({"claude"}, messaggio);
+        ASSERT_GT(hook, 0);
+        const bool inAttesa = entro(30s, [&] { return gitSu(b.conGit, "status") > 0; });
+        ::kill(hook, segnale);
+        const int stato = prova_hook::raccogli(hook);
+        ASSERT_TRUE(inAttesa) << "Git's status never started on the work tree";
+        EXPECT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == segnale) << "the hook did not end by the signal";
+        EXPECT_TRUE(entro(10s, [&] { return gitSu(b.conGit) == 0; })) << "Git outlived the hook";
+    }
+}
