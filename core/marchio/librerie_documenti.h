@@ -2,8 +2,8 @@
 // The PDF and zip libraries as the document readers reach them: one table of functions.
 // Most programs link the libraries and get the table at once. velmora-hook, which starts
 // after every agent turn and mostly reads no document at all, gets it from a module beside
-// the program, loaded on the first document read: qpdf alone brings ten more libraries
-// (its TLS stack) whose loading every run would otherwise pay.
+// the program (piattaforma/moduli.h), loaded on the first document read: qpdf alone brings
+// ten more libraries (its TLS stack) whose loading every run would otherwise pay.
 
 #include <cstddef>
 #include <optional>
@@ -38,5 +38,5 @@ const LibrerieDocumenti* librerieDocumenti();
 
 } // namespace velmora::Marchio
 
-// What the module gives, by this name.
-extern "C" const velmora::Marchio::LibrerieDocumenti* velmora_librerie_documenti();
+// What the module gives, by this name: the table.
+extern "C" const void* velmora_librerie_documenti();

@@ -28,7 +28,6 @@ const LibrerieDocumenti* librerieDocumenti() { return &tabella; }
 
 } // namespace velmora::Marchio
 
-extern "C" __attribute__((visibility("default"))) const velmora::Marchio::LibrerieDocumenti*
-velmora_librerie_documenti() {
+extern "C" __attribute__((visibility("default"))) const void* velmora_librerie_documenti() {
     return &velmora::Marchio::tabella;
 }
