@@ -41,6 +41,13 @@ genera_grande() {
     fuori_da_git "$DATI/grande"
 }
 
+# The same site of 20,000 files in 850 folders (and its Git repositories) in $DATI/cartelle,
+# once.
+genera_cartelle() {
+    "$RADICE/bench/genera" --git --solo sito --cartelle 850 "$DATI/cartelle" >&2
+    fuori_da_git "$DATI/cartelle"
+}
+
 fuori_da_git() {
     if git -C "$1" rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
         [ "$(git -C "$1" rev-parse --show-toplevel)" != "$1" ]; then

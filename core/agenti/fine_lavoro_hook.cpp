@@ -39,8 +39,8 @@ nlohmann::json messaggioDa(const std::string& ingresso) {
 // pass. Only files that no live writer holds go; in the shared links folder, only ours.
 void togliAvanzi() {
     for (const std::string& cartella :
-         {Base::dati(), cartellaFineLavoro(), Marchio::cartellaDati(), Percorso::cartella(Limiti::fileSalvati("/")),
-          Percorso::cartella(Decisioni::fileRifiutate("/")), Base::dati() + "/scelte",
+         {Base::dati(), cartellaFineLavoro(), Marchio::cartellaDati(), Limiti::cartellaSalvati(),
+          Decisioni::cartellaRifiutate(), Base::dati() + "/scelte",
           Percorso::cartella(Preferenze::file())})
         File::togliTemporanei(cartella, Copia::secondiAvanzi);
     File::togliTemporanei(Collegamenti::cartellaPer("solvenna"), Copia::secondiAvanzi, ".velmora-");

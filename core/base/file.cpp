@@ -1,6 +1,7 @@
 #include "base/file.h"
 
 #include "base/errore.h"
+#include "base/funzioni_openssl.h"
 #include "base/json.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
@@ -15,7 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <openssl/evp.h>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,15 +35,24 @@ std::string esadecimale(const unsigned char* b, size_t n) {
     return r;
 }
 
+// OpenSSL's functions; without them (velmora-hook's module missing) no digest can be
+// made, and a made-up one would give records and copies wrong names.
+const Base::FunzioniOpenSSL& openssl() {
+    const Base::FunzioniOpenSSL* f = Base::funzioniOpenSSL();
+    if (!f) throw std::runtime_error("OpenSSL non disponibile: nessuna impronta SHA-256");
+    return *f;
+}
+
 struct Digest {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    Digest() { EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr); }
-    ~Digest() { EVP_MD_CTX_free(ctx); }
-    void aggiungi(const void* p, size_t n) { EVP_DigestUpdate(ctx, p, n); }
+    const Base::FunzioniOpenSSL& o = openssl();
+    EVP_MD_CTX* ctx = o.EVP_MD_CTX_new();
+    Digest() { o.EVP_DigestInit_ex(ctx, o.EVP_sha256(), nullptr); }
+    ~Digest() { o.EVP_MD_CTX_free(ctx); }
+    void aggiungi(const void* p, size_t n) { o.EVP_DigestUpdate(ctx, p, n); }
     std::string fine() {
         unsigned char md[EVP_MAX_MD_SIZE];
         unsigned int n = 0;
-        EVP_DigestFinal_ex(ctx, md, &n);
+        o.EVP_DigestFinal_ex(ctx, md, &n);
         return esadecimale(md, n);
     }
 };

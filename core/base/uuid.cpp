@@ -1,16 +1,18 @@
 #include "base/uuid.h"
 
+#include "base/funzioni_openssl.h"
+
 #include <array>
 #include <cstdint>
-#include <openssl/rand.h>
 #include <random>
 
 namespace velmora::Base {
 
 std::string uuid() {
     std::array<uint8_t, 16> b{};
-    // The system's generator stands in should OpenSSL's ever fail to seed.
-    if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1) {
+    // The system's generator stands in should OpenSSL's ever fail to seed, or be missing.
+    const FunzioniOpenSSL* o = funzioniOpenSSL();
+    if (!o || o->RAND_bytes(b.data(), static_cast<int>(b.size())) != 1) {
         std::random_device r;
         for (auto& x : b) x = static_cast<uint8_t>(r());
     }

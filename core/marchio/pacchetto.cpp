@@ -3,11 +3,11 @@
 #include "base/file.h"
 #include "base/regex.h"
 #include "base/testo.h"
+#include "marchio/librerie_documenti.h"
 
 #include <algorithm>
 #include <set>
 #include <unistd.h>
-#include <zip.h>
 
 namespace velmora::Marchio {
 
@@ -15,21 +15,22 @@ Pacchetto::Pacchetto(const std::string& percorso, uint64_t limite)
     : Pacchetto(File::Descrittore(File::apriRegolare(percorso)), limite) {}
 
 Pacchetto::Pacchetto(File::Descrittore file, uint64_t limite) : resto_(limite) {
-    int fd = file.rilascia();
-    if (fd < 0) {
+    const LibrerieDocumenti* z = librerieDocumenti();
+    if (!file.aperto() || !z) {
         completo_ = false;
         return;
     }
+    int fd = file.rilascia();
     int errore = 0;
-    zip_ = zip_fdopen(fd, 0, &errore);
+    zip_ = z->zip_fdopen(fd, 0, &errore);
     if (!zip_) {
         ::close(fd); // still ours when libzip refused it
         completo_ = false;
         return;
     }
-    zip_int64_t n = zip_get_num_entries(zip_, 0);
+    zip_int64_t n = z->zip_get_num_entries(zip_, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
-        const char* nome = zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const char* nome = z->zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!nome || !*nome) continue;
         voci_.emplace_back(nome);
         indici_.push_back(static_cast<uint64_t>(i));
@@ -37,7 +38,8 @@ Pacchetto::Pacchetto(File::Descrittore file, uint64_t limite) : resto_(limite) {
 }
 
 Pacchetto::~Pacchetto() {
-    if (zip_) zip_discard(zip_);
+    // Open only through the table, which is then there.
+    if (zip_) librerieDocumenti()->zip_discard(zip_);
 }
 
 std::vector<std::string> Pacchetto::prendi(std::string_view schema) const {
@@ -49,13 +51,14 @@ std::vector<std::string> Pacchetto::prendi(std::string_view schema) const {
 }
 
 bool Pacchetto::leggiVoce(uint64_t indice, std::string& uscita) {
+    const LibrerieDocumenti& z = *librerieDocumenti(); // the package is open
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(zip_, indice, 0, &st) != 0) return false;
+    z.zip_stat_init(&st);
+    if (z.zip_stat_index(zip_, indice, 0, &st) != 0) return false;
     // The declared size can lie (that is the point of a zip bomb); it only spares the
     // work when it is honest about being too large. Nothing was read, so the budget stays.
     if ((st.valid & ZIP_STAT_SIZE) && st.size > resto_) return false;
-    zip_file_t* f = zip_fopen_index(zip_, indice, 0);
+    zip_file_t* f = z.zip_fopen_index(zip_, indice, 0);
     if (!f) return false;
     size_t inizio = uscita.size();
     char pezzo[65536];
@@ -63,7 +66,7 @@ bool Pacchetto::leggiVoce(uint64_t indice, std::string& uscita) {
     for (;;) {
         // Ask for one byte more than allowed, to tell "exactly at the cap" from "past it".
         uint64_t chiedi = std::min<uint64_t>(sizeof pezzo, resto_ + 1);
-        zip_int64_t letti = zip_fread(f, pezzo, chiedi);
+        zip_int64_t letti = z.zip_fread(f, pezzo, chiedi);
         if (letti < 0) {
             ok = false;
             break;
@@ -80,7 +83,7 @@ bool Pacchetto::leggiVoce(uint64_t indice, std::string& uscita) {
         uscita.append(pezzo, static_cast<size_t>(u));
     }
     // Reading to the end checks the CRC, and so does closing.
-    if (zip_fclose(f) != 0) ok = false;
+    if (z.zip_fclose(f) != 0) ok = false;
     // A member past the cap is left out whole, as one that says so before reading. A
     // damaged one (bad CRC, broken compressed data) keeps what was read, as an extracting
     // program gives out what it could read: the reading is then incomplete.

@@ -2,7 +2,7 @@
 
 #include "base/testo.h"
 #include "marchio/font.h"
-#include "marchio/pdf_qpdf.h"
+#include "marchio/librerie_documenti.h"
 
 namespace velmora::Marchio {
 
@@ -11,7 +11,9 @@ bool leggiPDF(const std::string& percorso, LettoMarchio& letto) {
 }
 
 bool leggiPDF(File::Descrittore file, LettoMarchio& letto) {
-    auto nomi = pdf::nomiCaratteri(file.rilascia(), static_cast<size_t>(pagineMassimePDF), livelliFormePDF);
+    const LibrerieDocumenti* librerie = librerieDocumenti();
+    if (!librerie) return false;
+    auto nomi = librerie->nomiCaratteriPDF(file.rilascia(), static_cast<size_t>(pagineMassimePDF), livelliFormePDF);
     if (!nomi) return false;
     // Made text first, then sorted by code point (the byte order of UTF-8).
     std::set<std::string> testi;

@@ -2,8 +2,6 @@
 // there, which clang 14 refuses under C++20.
 #include "marchio/pdf_qpdf.h"
 
-#include "base/file.h"
-
 // We use no PointerHolder; this also quiets qpdf's warning about it.
 #define POINTERHOLDER_TRANSITION 4
 
@@ -40,11 +38,6 @@ void caratteri(QPDFObjectHandle risorse, int livello, int livelli, std::set<std:
 }
 
 } // namespace
-
-std::optional<std::set<std::string>> nomiCaratteri(const std::string& percorso, size_t pagine, int livelli) {
-    // A regular file only, opened without waiting on a named pipe.
-    return nomiCaratteri(File::apriRegolare(percorso), pagine, livelli);
-}
 
 std::optional<std::set<std::string>> nomiCaratteri(int fd, size_t pagine, int livelli) {
     if (fd < 0) return std::nullopt;

@@ -8,13 +8,11 @@
 
 namespace velmora::Marchio::pdf {
 
-// The raw BaseFont names (without "/") of the first `pagine` pages, with the form objects
-// down to `livelli` levels below each page; nothing when the file cannot be opened or
-// qpdf fails anywhere (a damaged file gives no fonts rather than some). The names are the
-// bytes of the file; the caller makes text of them.
-std::optional<std::set<std::string>> nomiCaratteri(const std::string& percorso, size_t pagine, int livelli);
-// The same for a regular file already open on `fd`, which is the reader's from here on
-// (closed in every case).
+// The raw BaseFont names (without "/") of the first `pagine` pages of the regular file open
+// on `fd`, with the form objects down to `livelli` levels below each page; nothing when the
+// file cannot be read or qpdf fails anywhere (a damaged file gives no fonts rather than
+// some). The names are the bytes of the file; the caller makes text of them. The descriptor
+// is the reader's from here on (closed in every case).
 std::optional<std::set<std::string>> nomiCaratteri(int fd, size_t pagine, int livelli);
 
 } // namespace velmora::Marchio::pdf

@@ -168,8 +168,10 @@ std::string chiaveRifiuto(const std::string& file, const Decisione& decisione) {
     return file + std::string(1, '\0') + decisione.testo;
 }
 
+std::string cartellaRifiutate() { return Base::dati() + "/decisioni-rifiutate"; }
+
 std::string fileRifiutate(const std::string& progetto) {
-    return Base::dati() + "/decisioni-rifiutate/" + FineLavoro::chiave(Base::reale(progetto)) + ".json";
+    return cartellaRifiutate() + "/" + FineLavoro::chiave(Base::reale(progetto)) + ".json";
 }
 
 std::vector<std::string> rifiutate(const std::string& progetto) {

@@ -73,6 +73,8 @@ bool citaFile(std::string_view testo);
 std::string chiaveRifiuto(const std::string& file, const Decisione& decisione);
 // "<data folder>/decisioni-rifiutate/<project key>.json".
 std::string fileRifiutate(const std::string& progetto);
+// The folder of those files, "<data folder>/decisioni-rifiutate".
+std::string cartellaRifiutate();
 // The rejection keys in the order they were made; empty when the file is missing or damaged.
 std::vector<std::string> rifiutate(const std::string& progetto);
 // The same from the file's text: a JSON list of texts, else empty.

@@ -230,8 +230,10 @@ std::optional<Limite> leggi(std::string_view rigaData, const std::string& fonte)
                   .fonte = fonte};
 }
 
+std::string cartellaSalvati() { return Base::dati() + "/limiti"; }
+
 std::string fileSalvati(const std::string& cartella) {
-    return Base::dati() + "/limiti/" + FineLavoro::chiave(Base::reale(cartella)) + ".json";
+    return cartellaSalvati() + "/" + FineLavoro::chiave(Base::reale(cartella)) + ".json";
 }
 
 void salva(const std::string& cartella, const std::vector<Limite>& limiti) noexcept {

@@ -68,6 +68,8 @@ void salva(const std::string& cartella, const std::vector<Limite>& limiti) noexc
 std::vector<Limite> salvati(const std::string& cartella);
 // "<data folder>/limiti/<key of the project's resolved path>.json".
 std::string fileSalvati(const std::string& cartella);
+// The folder of those files, "<data folder>/limiti".
+std::string cartellaSalvati();
 
 // The file path or pattern a line names.
 std::optional<std::string> fileCitato(std::string_view riga);
