@@ -161,8 +161,10 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     const auto rigaTrevalco = Collegamenti::rigaTrevalco(fermati);
 
     File::creaCartelle(cartellaFineLavoro());
-    // Where the work tree lies and its last commit, from one Git run.
-    const auto git = Base::radiceEHead(p);
+    // Where the work tree lies and its last commit, from one Git run; the first kept from
+    // an earlier check while the repository's configuration is unchanged, and the second
+    // then asked beside the status.
+    const auto git = Base::radiceEHead(p, fileGit(p));
     const auto radice = git ? std::optional<std::string>(git->radice) : std::nullopt;
     // A repository that Git may not be run on is not checked now, nor as a project without
     // Git: its records and copies stay as they are, as for a folder that cannot be read.

@@ -91,7 +91,7 @@ std::string improntaLavoro(const std::string& progetto, const std::optional<std:
 }
 
 std::string improntaLavoro(const std::string& progetto, const Base::RadiceEHead& git, std::string* attesa) {
-    return File::sha256(conGit(progetto, git.radice, &git.head, attesa));
+    return File::sha256(conGit(progetto, git.radice, git.head ? &*git.head : nullptr, attesa));
 }
 
 std::string improntaLavoro(const std::optional<std::vector<Copia::FileLetto>>& elenco) {

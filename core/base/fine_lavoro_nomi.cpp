@@ -27,4 +27,6 @@ std::string fileMisure(const std::string& progetto) {
     return cartellaFineLavoro() + "/" + chiave(progetto) + "-misure.bin";
 }
 
+std::string fileGit(const std::string& progetto) { return cartellaFineLavoro() + "/" + chiave(progetto) + "-git.json"; }
+
 } // namespace velmora::FineLavoro

@@ -18,5 +18,7 @@ std::string fileRicordo(const std::string& progetto);
 std::string fileLetture(const std::string& progetto);
 // And what the limits counted ("<key>-misure.bin").
 std::string fileMisure(const std::string& progetto);
+// And what Git answered about the project's repository ("<key>-git.json", Base::radiceEHead).
+std::string fileGit(const std::string& progetto);
 
 } // namespace velmora::FineLavoro

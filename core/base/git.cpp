@@ -5,6 +5,7 @@
 #include "base/esegui.h"
 #include "base/file.h"
 #include "base/git_letture.h"
+#include "base/git_risposte.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
 #include "piattaforma/piattaforma.h"
@@ -14,7 +15,9 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace velmora::Base {
@@ -121,23 +124,47 @@ std::map<std::string, std::string> ambienteGit(const Voci& config) {
 
 // The user's global ignore file (often where ".DS_Store" is left out): the one setting of
 // the configuration files left out above that changes what Git lists. It names no program.
-const std::string& ignoratiUtente() {
-    static std::once_flag una;
-    static std::string file;
-    std::call_once(una, [] {
+// Asked once per process, or taken from a record of an earlier run (noti); `identita` is
+// that of the user's configuration files just before it was asked, absent when it cannot
+// be told or Git gave no clear answer.
+struct Ignorati {
+    std::string file;
+    std::optional<IdentitaFile> identita;
+};
+std::mutex mutexIgnorati;
+std::optional<Ignorati> ignoratiChiesti;
+
+Ignorati ignoratiConIdentita() {
+    std::lock_guard l(mutexIgnorati);
+    if (!ignoratiChiesti) {
+        Ignorati i;
+        const auto letti = configUtente();
+        i.identita = letti ? identitaFile(*letti) : std::nullopt;
         auto a = Piattaforma::ambiente();
-        std::erase_if(a, [](const auto& v) { return Testo::iniziaCon(v.first, "GIT_"); });
+        std::erase_if(a, [](const auto& v) {
+            return Testo::iniziaCon(v.first, "GIT_") && !Testo::iniziaCon(v.first, "GIT_TRACE");
+        });
         auto u = esegui(programmaGit(), {"config", "--global", "--path", "--get", "core.excludesFile"},
                         {.cartella = "/", .attesa = 30, .ambiente = std::move(a)});
-        if (u && u->codice == 0) file = senzaACapo(u->testo);
-    });
-    return file;
+        // 1: the setting is not there.
+        if (u && u->codice == 0) i.file = senzaACapo(u->testo);
+        if (!u || (u->codice != 0 && u->codice != 1)) i.identita.reset();
+        ignoratiChiesti = std::move(i);
+    }
+    return *ignoratiChiesti;
+}
+
+std::string ignoratiUtente() { return ignoratiConIdentita().file; }
+
+void ignoratiNoti(std::string file, const IdentitaFile& identita) {
+    std::lock_guard l(mutexIgnorati);
+    if (!ignoratiChiesti) ignoratiChiesti = Ignorati{std::move(file), identita};
 }
 
 // The user's ignore file as a run that looks at the work tree is given it: "/dev/null" in
 // place of one that lies in a never-open folder; absent when Git would wait on it.
 std::optional<std::string> ignoratiPerLaCorsa(const std::vector<std::string>& vietate) {
-    const std::string& f = ignoratiUtente();
+    const std::string f = ignoratiUtente();
     if (f.empty()) return f;
     if (inCartellaVietata(f, vietate)) return "/dev/null";
     if (attesaPerGit(f)) return std::nullopt;
@@ -181,35 +208,67 @@ bool soloStoria(const std::vector<std::string>& argomenti) {
     return false;
 }
 
-// A filter is named by its own section, so each one that any configuration defines is
-// switched off by name: no command, and not required (a required filter without a command
-// stops Git). The settings that do so; the query itself reads no work-tree file.
-Voci filtriSpenti(const Repository& r, const std::string& cartella, const LettureGit& letture,
-                  const std::vector<std::string>& vietate) {
-    Voci spenti;
+// The names of the filters that the repository's configuration defines (a filter is named by
+// its own section); absent when Git could not tell. The query itself reads no work-tree file.
+std::optional<std::vector<std::string>> nomiFiltri(const Repository& r, const std::string& cartella,
+                                                   const LettureGit& letture, const std::vector<std::string>& vietate) {
     auto u = corri(r, cartella, {"config", "-z", "--name-only", "--get-regexp", "^filter\\."},
                    *configSicura(letture, vietate, true));
-    if (!u || u->codice != 0) return spenti;
+    // 1: no such setting.
+    if (!u || (u->codice != 0 && u->codice != 1)) return std::nullopt;
     std::vector<std::string> nomi;
+    if (u->codice != 0) return nomi;
     for (const auto& chiave : Testo::dividi(u->testo, '\0', false)) {
         const size_t punto = chiave.rfind('.');
         if (punto == std::string::npos || punto <= 7) continue;
         std::string nome = chiave.substr(7, punto - 7);
         if (std::find(nomi.begin(), nomi.end(), nome) == nomi.end()) nomi.push_back(std::move(nome));
     }
+    return nomi;
+}
+
+// Each filter switched off by name: no command, and not required (a required filter
+// without a command stops Git).
+Voci spenti(const std::vector<std::string>& nomi) {
+    Voci v;
     for (const auto& n : nomi) {
-        for (const char* k : {".clean", ".smudge", ".process"}) spenti.emplace_back("filter." + n + k, "");
-        spenti.emplace_back("filter." + n + ".required", "false");
+        for (const char* k : {".clean", ".smudge", ".process"}) v.emplace_back("filter." + n + k, "");
+        v.emplace_back("filter." + n + ".required", "false");
     }
-    return spenti;
+    return v;
+}
+
+// The identity of what Git's answers about a repository depend on: its places, who owns
+// them and who asks (Git refuses a repository of another user), the Git program, HEAD
+// (Git takes a folder for a repository only with a sound one), and the configuration files
+// it reads (the user's and the system's are never read in these runs). Absent when it
+// cannot be told.
+std::optional<IdentitaFile> identitaRepository(const Repository& r, const LettureGit& letture) {
+    if (!letture.config) return std::nullopt;
+    std::string luoghi = r.cima + '\0' + r.cartellaGit + '\0' + r.comune + '\n';
+    for (const std::string& c : {r.cima, Percorso::unisci(r.cima, ".git"), r.cartellaGit, r.comune,
+                                 Percorso::unisci(r.comune, "objects"), Percorso::unisci(r.comune, "refs")}) {
+        struct stat st {};
+        luoghi += ::stat(c.c_str(), &st) == 0 ? std::to_string(st.st_mode) + ':' + std::to_string(st.st_uid) : "-";
+        luoghi += ' ';
+    }
+    const char* sudo = std::getenv("SUDO_UID");
+    luoghi += std::to_string(::geteuid()) + ' ' + (sudo ? sudo : "-") + '\n';
+    std::vector<std::string> file{programmaGit(), Percorso::unisci(r.cartellaGit, "HEAD")};
+    file.insert(file.end(), letture.config->begin(), letture.config->end());
+    auto i = identitaFile(file);
+    if (i) i->testo = luoghi + i->testo;
+    return i;
 }
 
 // The filters of a repository asked beside another run (radiceEHead), kept for the next
-// command there that needs them, and only while fresh: a later command asks again.
+// command there that needs them, and only while fresh: a later command asks again. Those
+// taken from a record are kept while the repository's identity is the record's.
 struct FiltriAnticipati {
     std::string chiave;
     Voci spenti;
     std::chrono::steady_clock::time_point quando;
+    std::string identita; // from a record
 };
 std::mutex mutexAnticipati;
 std::vector<FiltriAnticipati> anticipati;
@@ -217,21 +276,32 @@ constexpr auto freschi = std::chrono::seconds(5);
 
 std::string chiaveFiltri(const Repository& r) { return r.cartellaGit + '\0' + r.cima; }
 
+void anticipa(FiltriAnticipati f) {
+    std::lock_guard l(mutexAnticipati);
+    std::erase_if(anticipati, [&](const auto& a) { return a.chiave == f.chiave; });
+    anticipati.push_back(std::move(f));
+}
+
 Voci filtriDaSpegnere(const Repository& r, const std::string& cartella, const LettureGit& letture,
                       const std::vector<std::string>& vietate) {
     {
         std::lock_guard l(mutexAnticipati);
         const std::string chiave = chiaveFiltri(r);
         const auto adesso = std::chrono::steady_clock::now();
-        std::erase_if(anticipati, [&](const auto& a) { return adesso - a.quando > freschi; });
+        std::erase_if(anticipati,
+                      [&](const auto& a) { return a.identita.empty() && adesso - a.quando > freschi; });
         auto it = std::find_if(anticipati.begin(), anticipati.end(), [&](const auto& a) { return a.chiave == chiave; });
-        if (it != anticipati.end()) {
-            Voci spenti = std::move(it->spenti);
+        if (it != anticipati.end() && !it->identita.empty()) {
+            const auto ora = identitaRepository(r, letture);
+            if (ora && ora->testo == it->identita) return it->spenti;
             anticipati.erase(it);
-            return spenti;
+        } else if (it != anticipati.end()) {
+            Voci v = std::move(it->spenti);
+            anticipati.erase(it);
+            return v;
         }
     }
-    return filtriSpenti(r, cartella, letture, vietate);
+    return spenti(nomiFiltri(r, cartella, letture, vietate).value_or(std::vector<std::string>{}));
 }
 
 } // namespace
@@ -285,26 +355,10 @@ std::optional<std::string> radiceGit(const std::string& cartella) {
     return Testo::senzaBianchi(*r);
 }
 
-std::optional<RadiceEHead> radiceEHead(const std::string& cartella) {
-    // The work tree's status follows, most often: what it needs asked first (the user's
-    // ignore file, the repository's filters) is asked beside these runs.
-    // Without a thread to be had, nothing is asked ahead (the futures are never asked for).
-    std::future<void> ignorati, filtri;
-    if (!gitDisponibile()) return std::nullopt;
-    const auto vietate = cartelleVietate();
-    const auto r = repository(cartella, vietate);
-    if (!r) return std::nullopt;
-    // Nothing is asked of a repository where Git may not run.
-    LettureGit letture = lettureGit(*r, vietate);
-    if (letture.rifiuto) return std::nullopt;
-    ignorati = aParte([] { (void)ignoratiUtente(); });
-    filtri = aParte([r = *r, cartella, letture = std::move(letture), vietate] {
-        FiltriAnticipati f{chiaveFiltri(r), filtriSpenti(r, cartella, letture, vietate),
-                           std::chrono::steady_clock::now()};
-        std::lock_guard l(mutexAnticipati);
-        std::erase_if(anticipati, [&](const auto& a) { return a.chiave == f.chiave; });
-        anticipati.push_back(std::move(f));
-    });
+namespace {
+
+// radiceEHead's two answers from Git: from one run, or from two before the first commit.
+std::optional<RadiceEHead> chiediRadiceEHead(const std::string& cartella) {
     // Both answers in their order, one line each; a top folder whose name holds a line end
     // is still whole, since a commit's name is the last line. Before the first commit the
     // run fails, and the two are asked one by one.
@@ -323,6 +377,61 @@ std::optional<RadiceEHead> radiceEHead(const std::string& cartella) {
     if (!radice) return std::nullopt;
     std::string head = Testo::senzaBianchi(git(*radice, {"rev-parse", "HEAD"}).value_or(""));
     return RadiceEHead{std::move(*radice), std::move(head)};
+}
+
+// The key of the record: the folder asked about, then what the answers depend on.
+std::string chiaveRisposte(const std::string& cartella, const IdentitaFile& repository, const IdentitaFile& utente) {
+    return reale(cartella) + '\0' + unisci(repository, utente).testo;
+}
+
+} // namespace
+
+std::optional<RadiceEHead> radiceEHead(const std::string& cartella, const std::string& registro) {
+    // The work tree's status follows, most often: what it needs asked first (the user's
+    // ignore file, the repository's filters) is asked beside these runs.
+    // Without a thread to be had, nothing is asked ahead (the futures are never asked for,
+    // unless their answers are to be kept).
+    std::future<void> ignorati;
+    std::future<std::optional<std::vector<std::string>>> filtri;
+    if (!gitDisponibile()) return std::nullopt;
+    const auto vietate = cartelleVietate();
+    const auto r = repository(cartella, vietate);
+    if (!r) return std::nullopt;
+    // Nothing is asked of a repository where Git may not run.
+    LettureGit letture = lettureGit(*r, vietate);
+    if (letture.rifiuto) return std::nullopt;
+    // Taken before anything is asked, so that a file changed meanwhile makes the answers
+    // kept below count for nothing.
+    const auto identita = registro.empty() ? std::nullopt : identitaRepository(*r, letture);
+    if (identita) {
+        const auto letti = configUtente();
+        const auto utente = letti ? identitaFile(*letti) : std::nullopt;
+        if (utente)
+            if (auto tenute = leggiRisposte(registro, chiaveRisposte(cartella, *identita, *utente))) {
+                ignoratiNoti(std::move(tenute->ignorati), *utente);
+                anticipa({chiaveFiltri(*r), spenti(tenute->filtri), {}, identita->testo});
+                // HEAD is asked beside the status.
+                return RadiceEHead{std::move(tenute->radice), std::nullopt};
+            }
+    }
+    ignorati = aParte([] { (void)ignoratiUtente(); });
+    filtri = aParte([r = *r, cartella, letture = std::move(letture), vietate] {
+        auto nomi = nomiFiltri(r, cartella, letture, vietate);
+        anticipa({chiaveFiltri(r), spenti(nomi.value_or(std::vector<std::string>{})),
+                  std::chrono::steady_clock::now(), {}});
+        return nomi;
+    });
+    auto risposta = chiediRadiceEHead(cartella);
+    // Kept only where no file they depend on changed so lately that a change now could go
+    // unseen.
+    if (risposta && identita && !identita->recente)
+        if (const auto nomi = filtri.get()) {
+            const auto utente = ignoratiConIdentita();
+            if (utente.identita && !utente.identita->recente)
+                scriviRisposte(registro, chiaveRisposte(cartella, *identita, *utente.identita),
+                               {risposta->radice, *nomi, utente.file});
+        }
+    return risposta;
 }
 
 void perNomiDelLog(std::string_view uscita, const std::function<void(std::string_view campi)>& commit,

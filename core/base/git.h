@@ -48,10 +48,18 @@ std::optional<std::string> radiceGit(const std::string& cartella);
 // radiceGit, and the commit HEAD names as `rev-parse HEAD` on that top folder prints it
 // (blanks trimmed; empty before the first commit or when Git cannot tell), from one Git
 // run where one does.
+//
+// With `registro`, a file of the caller's: Git's answers about the repository's
+// configuration that the runs need (its filters, the user's ignore file) and the top
+// folder are kept there, and taken from there while every file they depend on is as it was
+// when they were asked (the repository's configuration files and those they include, the
+// user's, the Git program); `head` is then left absent, for the caller to ask beside its
+// next run. A record that is missing, malformed or another's counts for nothing.
 struct RadiceEHead {
-    std::string radice, head;
+    std::string radice;
+    std::optional<std::string> head;
 };
-std::optional<RadiceEHead> radiceEHead(const std::string& cartella);
+std::optional<RadiceEHead> radiceEHead(const std::string& cartella, const std::string& registro = {});
 
 // Reads the output of `git log -z --name-only --format=%x00@@<fields>`: each commit's
 // fields (what follows "@@") go to `commit`, then each of its names, whole, to `nome`, in

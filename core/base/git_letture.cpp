@@ -75,6 +75,7 @@ public:
     Esame(const LuoghiGit& l, const std::vector<std::string>& vietate) : luoghi_(l), vietate_(vietate) {}
 
     LettureGit esegui() {
+        r_.config.emplace();
         leggi(Percorso::unisci(luoghi_.comune, "config"), 0);
         // A linked work tree's own settings count only where the repository turns them on.
         if (!r_.rifiuto && vera("extensions.worktreeconfig"))
@@ -85,6 +86,14 @@ public:
             controlla(f);
         for (const char* n : inCima) controlla(Percorso::unisci(luoghi_.cima, n));
         return std::move(r_);
+    }
+
+    // Only the configuration files given, and what they include.
+    std::optional<std::vector<std::string>> soloConfig(const std::vector<std::string>& file) {
+        r_.config.emplace();
+        for (const auto& f : file) leggi(f, 0);
+        if (r_.rifiuto) return std::nullopt;
+        return std::move(r_.config);
     }
 
 private:
@@ -111,6 +120,7 @@ private:
     void leggi(const std::string& file, int profondita) {
         controlla(file);
         if (r_.rifiuto) return;
+        if (r_.config) r_.config->push_back(file);
         struct stat st {};
         if (::stat(file.c_str(), &st) != 0) {
             // Git passes over a file that is not there; anything else stops it.
@@ -125,6 +135,8 @@ private:
             valori_[v.nome].push_back(v.valore);
             if (!inclusione(v.nome)) continue;
             if (!v.valore || profondita >= profonditaMassima) return rifiuta(RifiutoGit::Tipo::illeggibile, file);
+            // Whether Git reads it follows HEAD, which no file here tells.
+            if (v.nome.starts_with("includeif.onbranch:")) r_.config.reset();
             std::string incluso = espandi(*v.valore);
             // Relative to the file that includes it.
             if (incluso.empty() || incluso.front() != '/')
@@ -171,6 +183,13 @@ private:
 
 LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate) {
     return Esame(luoghi, vietate).esegui();
+}
+
+std::optional<std::vector<std::string>> configUtente() {
+    const char* casa = std::getenv("HOME");
+    if (!casa || *casa != '/' || cartellaUtenteGit().empty()) return std::nullopt;
+    return Esame({}, {}).soloConfig(
+        {Percorso::unisci(cartellaUtenteGit(), "config"), Percorso::unisci(casa, ".gitconfig")});
 }
 
 bool attesaPerGit(const struct stat& st) {

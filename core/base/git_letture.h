@@ -44,6 +44,10 @@ struct LettureGit {
     // Settings for the command line: each file setting whose file lies in a never-open
     // folder, pointed at "/dev/null".
     std::vector<std::pair<std::string, std::string>> spente;
+    // The configuration files read, those looked for and not there among them, in Git's
+    // order: what Git's answers about the settings depend on. Absent where they depend on
+    // more (an include whose condition is the branch checked out).
+    std::optional<std::vector<std::string>> config;
 };
 
 // Reads the repository's configuration files (and every file they include, outside the
@@ -53,6 +57,12 @@ struct LettureGit {
 // ".gitattributes", ".mailmap" and ".gitmodules" at the top of the work tree). A conditional
 // include counts whatever its condition. Nothing inside a never-open folder is touched.
 LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate);
+
+// The user's own configuration files that `git config --global` reads without any GIT_
+// variable ($XDG_CONFIG_HOME/git/config, else ~/.config/git/config, and ~/.gitconfig), and
+// every file they include, whatever its condition; those not there among them. Absent when
+// that cannot be told: a file Git would refuse, an include too deep, a named pipe.
+std::optional<std::vector<std::string>> configUtente();
 
 // An item (links followed) that Git would wait on for ever, or read without end, were it to
 // read it as a file: a named pipe or a device, "/dev/null" apart.

@@ -436,7 +436,7 @@ TEST(Impronta, RadiceEHeadComeDueCorse) {
     };
 
     uguali(p, 3, "prima del primo commit");
-    EXPECT_TRUE(Base::radiceEHead(p)->head.empty());
+    EXPECT_EQ(Base::radiceEHead(p)->head, "");
     const std::string primo = repo.commit("primo", "2024-03-01T10:00:00+01:00");
     uguali(p, 1, "dopo il primo commit");
     EXPECT_EQ(Base::radiceEHead(p)->head, primo);

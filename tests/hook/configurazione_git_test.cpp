@@ -1,0 +1,88 @@
+// The end of a session on an unchanged Git project asks Git nothing about its
+// configuration: the answers of the check before are kept beside the project's records,
+// and count only while every configuration file they depend on is unchanged.
+#include "banco.h"
+#include "base/fine_lavoro_nomi.h"
+#include "base/percorsi.h"
+#include "support/git_ostile.h"
+
+#include <ctime>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace velmora;
+using prova_hook::Banco;
+using ::testing::HasSubstr;
+using ::testing::Not;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fineDi(const std::string& cartella) {
+    return nlohmann::json{{"session_id", "s-1"}, {"cwd", cartella}, {"hook_event_name", "Stop"}}.dump();
+}
+
+// Until what was written so far is too old for a change now to keep its times: only then
+// are answers kept.
+void invecchia() {
+    const time_t scritto = std::time(nullptr);
+    while (std::time(nullptr) < scritto + 2) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+constexpr const char* domandaFiltri = "git config -z --name-only --get-regexp";
+
+} // namespace
+
+TEST(ConfigurazioneGit, ProgettoInvariatoSenzaDomande) {
+    Banco b;
+    const prove::RepoProva repo(b.conGit);
+    // The attributes name a filter that no configuration defines yet.
+    repo.scrivi(".gitattributes", "*.txt filter=spia\n");
+    repo.commit("attributi", "2024-03-02T10:00:00+01:00");
+    repo.scrivi("nota.tmp", "nuovo\n");
+    const std::string spia = Percorso::cartella(VELMORA_BIN) + "/tests/programmi/spia",
+                      corseSpia = b.amb.radice() + "/spia.txt";
+    // Each end of session, with what Git ran during it as its own trace tells it.
+    auto fine = [&] {
+        const std::string traccia = b.amb.radice() + "/traccia-git.txt";
+        fs::remove(traccia);
+        b.amb.imposta("GIT_TRACE", traccia);
+        EXPECT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
+        b.amb.imposta("GIT_TRACE", std::nullopt);
+        return fs::exists(traccia) ? prove::leggi(traccia) : std::string();
+    };
+    const std::string invariato = "claude " + b.conGit + ": niente di cambiato";
+    invecchia();
+
+    EXPECT_THAT(fine(), HasSubstr(domandaFiltri));
+    const std::string registro = FineLavoro::fileGit(Base::reale(b.conGit));
+    ASSERT_TRUE(fs::exists(registro));
+    std::string corse = fine();
+    EXPECT_THAT(corse, Not(HasSubstr("git config")));
+    EXPECT_THAT(corse, HasSubstr("git status"));
+    EXPECT_EQ(b.righe().back(), invariato);
+
+    // The repository's configuration defines the filter now, and every tracked file must be
+    // read again: the filter is known, and switched off.
+    repo.git({"config", "filter.spia.clean", spia + " " + corseSpia + " filtro"});
+    prove::toccaTracciati(repo);
+    EXPECT_THAT(fine(), HasSubstr(domandaFiltri));
+    EXPECT_FALSE(fs::exists(corseSpia));
+    EXPECT_EQ(b.righe().back(), invariato);
+
+    // The user's ignore file now leaves the new file out: the project changed.
+    prove::scrivi(b.amb.casa() + "/.gitconfig", "[core]\n\texcludesFile = ~/.ignorati\n");
+    prove::scrivi(b.amb.casa() + "/.ignorati", "nota.tmp\n");
+    EXPECT_THAT(fine(), HasSubstr("git config --global"));
+    EXPECT_NE(b.righe().back(), invariato);
+
+    // A record that is not sound counts for nothing, and is made anew.
+    invecchia();
+    fine();
+    prove::scrivi(registro, "{\"chiave\":");
+    EXPECT_THAT(fine(), HasSubstr(domandaFiltri));
+    EXPECT_EQ(b.righe().back(), invariato);
+    EXPECT_THAT(fine(), Not(HasSubstr("git config")));
+    EXPECT_FALSE(fs::exists(corseSpia));
+}
