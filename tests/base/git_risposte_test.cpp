@@ -9,11 +9,9 @@
 #include "support/git_prova.h"
 #include "support/prove.h"
 
-#include <ctime>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace velmora;
 using ::testing::HasSubstr;
@@ -21,13 +19,6 @@ using ::testing::Not;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Until what was written so far is too old for a change now to keep its times: only then
-// are answers kept.
-void invecchia() {
-    const time_t scritto = std::time(nullptr);
-    while (std::time(nullptr) < scritto + 2) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-}
 
 // What Git ran during `passo`, as its own trace tells it.
 template <class F> std::string tracciaDi(prove::AmbienteProva& amb, F&& passo) {
@@ -97,7 +88,7 @@ TEST(RisposteGit, TenuteFinchéLaConfigurazioneNonCambia) {
     const std::string incluso = amb.radice() + "/incluso.config", registro = amb.dati() + "/git.json";
     prove::scrivi(incluso, "[core]\n\tautocrlf = false\n");
     repo.git({"config", "include.path", incluso});
-    invecchia();
+    prove::invecchia();
 
     std::optional<Base::RadiceEHead> g;
     EXPECT_THAT(tracciaDi(amb, [&] { g = Base::radiceEHead(repo.percorso(), registro); }), HasSubstr(domandaFiltri));
@@ -128,7 +119,7 @@ TEST(RisposteGit, TenuteFinchéLaConfigurazioneNonCambia) {
     ramo.commit("primo", "2024-03-01T10:00:00+01:00");
     ramo.git({"config", "includeIf.onbranch:main.path", incluso});
     const std::string registroRamo = amb.dati() + "/ramo.json";
-    invecchia();
+    prove::invecchia();
     EXPECT_TRUE(Base::radiceEHead(ramo.percorso(), registroRamo));
     EXPECT_FALSE(fs::exists(registroRamo));
 }

@@ -6,10 +6,8 @@
 #include "base/percorsi.h"
 #include "support/git_ostile.h"
 
-#include <ctime>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace velmora;
 using prova_hook::Banco;
@@ -21,13 +19,6 @@ namespace {
 
 std::string fineDi(const std::string& cartella) {
     return nlohmann::json{{"session_id", "s-1"}, {"cwd", cartella}, {"hook_event_name", "Stop"}}.dump();
-}
-
-// Until what was written so far is too old for a change now to keep its times: only then
-// are answers kept.
-void invecchia() {
-    const time_t scritto = std::time(nullptr);
-    while (std::time(nullptr) < scritto + 2) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 constexpr const char* domandaFiltri = "git config -z --name-only --get-regexp";
@@ -53,7 +44,7 @@ TEST(ConfigurazioneGit, ProgettoInvariatoSenzaDomande) {
         return fs::exists(traccia) ? prove::leggi(traccia) : std::string();
     };
     const std::string invariato = "claude " + b.conGit + ": niente di cambiato";
-    invecchia();
+    prove::invecchia();
 
     EXPECT_THAT(fine(), HasSubstr(domandaFiltri));
     const std::string registro = FineLavoro::fileGit(Base::reale(b.conGit));
@@ -78,7 +69,7 @@ TEST(ConfigurazioneGit, ProgettoInvariatoSenzaDomande) {
     EXPECT_NE(b.righe().back(), invariato);
 
     // A record that is not sound counts for nothing, and is made anew.
-    invecchia();
+    prove::invecchia();
     fine();
     prove::scrivi(registro, "{\"chiave\":");
     EXPECT_THAT(fine(), HasSubstr(domandaFiltri));

@@ -1,6 +1,7 @@
 #include "support/prove.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <linux/capability.h>
 #include <sstream>
@@ -115,6 +116,11 @@ bool entro(std::chrono::milliseconds limite, const std::function<bool()>& condiz
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return condizione();
+}
+
+void invecchia() {
+    const time_t scritto = std::time(nullptr);
+    while (std::time(nullptr) < scritto + 2) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 } // namespace velmora::prove

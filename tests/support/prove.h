@@ -61,6 +61,11 @@ std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo);
 // after `limite` (a bound for a loaded machine, not a measure of speed).
 bool entro(std::chrono::milliseconds limite, const std::function<bool()>& condizione);
 
+// Waits until the files written so far are too old for a change made now to leave their
+// times as they are (two seconds, counted in whole seconds): only then does the program
+// keep what it learnt from them.
+void invecchia();
+
 // Writes a file whole, creating its parent folders.
 void scrivi(const std::string& percorso, const std::string& contenuto);
 // Reads a file whole; empty when it cannot be read.
