@@ -3,6 +3,7 @@
 #include "agenti/ai.h"
 #include "agenti/collega.h"
 #include "agenti/fine_lavoro_log.h"
+#include "aggiornamenti/aggiornamenti.h"
 #include "applicazione/istantanea_modi.h"
 #include "applicazione/scelta_documenti.h"
 #include "base/file.h"
@@ -16,12 +17,11 @@
 #include "impostazioni/finestra_impostazioni.h"
 #include "impostazioni/procedura.h"
 #include "impostazioni/scelta_cartella.h"
-#include "pannello/aggiornamenti.h"
-#include "pannello/avvio.h"
-#include "pannello/rivela.h"
-#include "pannello/schermo.h"
-#include "pannello/stato_app.h"
+#include "kit/rivela.h"
+#include "kit/schermo.h"
 #include "riferimento/limiti.h"
+#include "stato/avvio.h"
+#include "stato/stato_app.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -6,10 +6,10 @@
 // object exists; from then on every view reaches it as AppDelegate::shared().
 
 #include "finestre/giudizio_ai.h"
-#include "pannello/app_delegate.h"
-#include "pannello/avviso.h"
+#include "kit/avviso.h"
 #include "piattaforma/installazione.h"
 #include "piattaforma/piattaforma.h"
+#include "stato/app_delegate.h"
 
 #include <QObject>
 

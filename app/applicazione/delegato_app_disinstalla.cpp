@@ -9,7 +9,7 @@
 #include "applicazione/delegato_app.h"
 #include "base/lingua.h"
 #include "base/percorsi.h"
-#include "pannello/avvio.h"
+#include "stato/avvio.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,7 @@
 #include "applicazione/istantanea_modi.h"
 
 #include "agenti/ai.h"
+#include "aggiornamenti/aggiornamenti.h"
 #include "base/dati.h"
 #include "base/file.h"
 #include "base/lingua.h"
@@ -9,18 +10,17 @@
 #include "impostazioni/benvenuto_view.h"
 #include "impostazioni/finestra_impostazioni.h"
 #include "impostazioni/procedura.h"
+#include "kit/istantanea.h"
+#include "kit/sezione_finestra.h"
+#include "kit/simbolo.h"
+#include "kit/stile.h"
 #include "opinioni/autori.h"
 #include "opinioni/canone.h"
 #include "opinioni/testo.h"
-#include "piattaforma/piattaforma.h"
-#include "pannello/aggiornamenti.h"
-#include "pannello/istantanea.h"
 #include "pannello/menu_view.h"
-#include "pannello/sezione_finestra.h"
-#include "pannello/simbolo.h"
-#include "pannello/stato_app.h"
-#include "pannello/stile.h"
+#include "piattaforma/piattaforma.h"
 #include "riferimento/archivio.h"
+#include "stato/stato_app.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,16 +1,16 @@
 #include "applicazione/velmora_app.h"
 
+#include "aggiornamenti/aggiornamenti.h"
 #include "applicazione/delegato_app.h"
 #include "applicazione/guardia_schermo.h"
 #include "applicazione/istanza_unica.h"
 #include "applicazione/traduzioni_qt.h"
 #include "base/lingua.h"
-#include "pannello/aggiornamenti.h"
+#include "kit/simbolo.h"
+#include "kit/stile.h"
 #include "pannello/icona_barra.h"
 #include "pannello/menu_view.h"
-#include "pannello/simbolo.h"
-#include "pannello/stato_app.h"
-#include "pannello/stile.h"
+#include "stato/stato_app.h"
 
 #include <QApplication>
 #include <QCursor>

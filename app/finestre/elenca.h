@@ -3,7 +3,7 @@
 // TestiGiudizio::vociMostrate items, then one line that counts the others.
 
 #include "finestre/finestra_giudizio.h"
-#include "pannello/scritta.h"
+#include "kit/scritta.h"
 
 #include <QBoxLayout>
 

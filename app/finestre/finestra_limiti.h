@@ -3,8 +3,8 @@
 // once, on a thread of ours, when the window is first shown. A folder that is never to be
 // opened (or a link into one) is refused, and nothing in it is read.
 
-#include "pannello/sfondo.h"
 #include "riferimento/limiti_misura.h"
+#include "stato/sfondo.h"
 
 #include <QWidget>
 

@@ -7,7 +7,7 @@
 // current card. Sections and rows are kept and brought up to date in place, so a refresh
 // that ends while the user reads or types moves nothing and clears nothing.
 
-#include "pannello/scheda_progetto.h"
+#include "stato/scheda_progetto.h"
 
 #include <QPointer>
 #include <QWidget>

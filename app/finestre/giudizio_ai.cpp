@@ -7,9 +7,9 @@
 #include "base/uuid.h"
 #include "finestre/richiesta.h"
 #include "opinioni/testo.h"
-#include "pannello/pubblica.h"
-#include "pannello/stato_app.h"
 #include "riferimento/archivio.h"
+#include "stato/pubblica.h"
+#include "stato/stato_app.h"
 
 #include <QCoreApplication>
 

@@ -13,7 +13,7 @@
 #include "agenti/risposta_ai.h"
 #include "opinioni/canone.h"
 #include "opinioni/mappa.h"
-#include "pannello/sfondo.h"
+#include "stato/sfondo.h"
 
 #include <QObject>
 

@@ -2,13 +2,13 @@
 
 #include "base/copia.h"
 #include "base/lingua.h"
-#include "pannello/colonna.h"
-#include "pannello/pulsante_link.h"
-#include "pannello/righe.h"
-#include "pannello/rivela.h"
-#include "pannello/scritta.h"
-#include "pannello/stile.h"
-#include "pannello/testo_con_simbolo.h"
+#include "kit/colonna.h"
+#include "kit/pulsante_link.h"
+#include "kit/righe.h"
+#include "kit/rivela.h"
+#include "kit/scritta.h"
+#include "kit/stile.h"
+#include "kit/testo_con_simbolo.h"
 
 #include <QHBoxLayout>
 

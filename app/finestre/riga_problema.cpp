@@ -1,11 +1,11 @@
 #include "finestre/riga_problema.h"
 
 #include "finestre/testi_progetto.h"
-#include "pannello/colonna.h"
-#include "pannello/etichetta.h"
-#include "pannello/pulsante_semplice.h"
-#include "pannello/righe.h"
-#include "pannello/scritta.h"
+#include "kit/colonna.h"
+#include "kit/etichetta.h"
+#include "kit/pulsante_semplice.h"
+#include "kit/righe.h"
+#include "kit/scritta.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

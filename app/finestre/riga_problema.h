@@ -6,7 +6,7 @@
 // The row stays while its file stays among the differences: a refresh brings its parts up
 // to date and leaves the reason field, with what is being typed, as it is.
 
-#include "pannello/riquadro.h"
+#include "kit/riquadro.h"
 #include "riferimento/decisioni.h"
 #include "riferimento/nascita.h"
 

@@ -2,10 +2,10 @@
 
 #include "base/lingua.h"
 #include "base/testo.h"
-#include "pannello/colonna.h"
-#include "pannello/icona.h"
-#include "pannello/scritta.h"
-#include "pannello/stile.h"
+#include "kit/colonna.h"
+#include "kit/icona.h"
+#include "kit/scritta.h"
+#include "kit/stile.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

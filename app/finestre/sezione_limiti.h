@@ -2,7 +2,7 @@
 // The section that lists number-limit measurements, those outside their limit first: in
 // the project window, and in the number-limits window of any folder. It writes nothing.
 
-#include "pannello/sezione_finestra.h"
+#include "kit/sezione_finestra.h"
 #include "riferimento/limiti_misura.h"
 
 #include <string>

@@ -1,17 +1,17 @@
 #include "finestre/sezione_marchio.h"
 
 #include "base/lingua.h"
+#include "kit/colonna.h"
+#include "kit/griglia_adattiva.h"
+#include "kit/icona.h"
+#include "kit/riquadro.h"
+#include "kit/scritta.h"
+#include "kit/stile.h"
+#include "kit/suggerimento.h"
 #include "marchio/colori.h"
 #include "marchio/controllo.h"
 #include "marchio/testi.h"
-#include "pannello/colonna.h"
-#include "pannello/griglia_adattiva.h"
-#include "pannello/icona.h"
-#include "pannello/riquadro.h"
-#include "pannello/scritta.h"
-#include "pannello/stato_app.h"
-#include "pannello/stile.h"
-#include "pannello/suggerimento.h"
+#include "stato/stato_app.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

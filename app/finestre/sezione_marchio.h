@@ -4,8 +4,8 @@
 // brand, and the main colours of new images. Its buttons hand the user's decisions to the
 // application state, which stores them and refreshes.
 
+#include "kit/sezione_finestra.h"
 #include "marchio/record.h"
-#include "pannello/sezione_finestra.h"
 #include "riferimento/archivio.h"
 
 #include <QColor>

@@ -7,7 +7,7 @@
 #include "opinioni/risposta.h"
 #include "opinioni/smista.h"
 #include "opinioni/testo.h"
-#include "pannello/pubblica.h"
+#include "stato/pubblica.h"
 
 #include <QCoreApplication>
 

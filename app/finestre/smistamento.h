@@ -13,7 +13,7 @@
 #include "base/scelta.h"
 #include "riferimento/archivio.h"
 #include "riferimento/esito_confronto.h"
-#include "pannello/sfondo.h"
+#include "stato/sfondo.h"
 
 #include <QObject>
 

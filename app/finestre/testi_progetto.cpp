@@ -3,7 +3,7 @@
 #include "base/collegamenti_data.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/lingua.h"
-#include "pannello/tempo_fa.h"
+#include "kit/tempo_fa.h"
 #include "riferimento/coerenza.h"
 
 #include <algorithm>

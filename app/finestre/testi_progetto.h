@@ -3,7 +3,7 @@
 // interface language: the view only lays them out, and the tests read them here.
 
 #include "agenti/ricordo.h"
-#include "pannello/scheda_progetto.h"
+#include "stato/scheda_progetto.h"
 
 #include <map>
 #include <optional>

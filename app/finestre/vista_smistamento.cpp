@@ -5,13 +5,13 @@
 #include "finestre/finestra_giudizio.h"
 #include "finestre/smistamento.h"
 #include "finestre/testi_smistamento.h"
-#include "pannello/colonna.h"
-#include "pannello/parte_che_scorre.h"
-#include "pannello/pulsante_principale.h"
-#include "pannello/schermo.h"
-#include "pannello/scritta.h"
-#include "pannello/stato_app.h"
-#include "pannello/testo_con_simbolo.h"
+#include "kit/colonna.h"
+#include "kit/parte_che_scorre.h"
+#include "kit/pulsante_principale.h"
+#include "kit/schermo.h"
+#include "kit/scritta.h"
+#include "kit/testo_con_simbolo.h"
+#include "stato/stato_app.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

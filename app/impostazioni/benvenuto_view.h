@@ -6,7 +6,7 @@
 // so leaving a step and coming back shows the same choices. Finishing the last step marks
 // setup as complete and calls `chiudi`; closing the window does not.
 
-#include "pannello/avvio.h"
+#include "stato/avvio.h"
 
 #include <QWidget>
 

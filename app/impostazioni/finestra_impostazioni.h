@@ -14,7 +14,7 @@
 
 #include "base/info_riferimento.h"
 #include "impostazioni/sezione_altri_tool.h"
-#include "pannello/scheda_progetto.h"
+#include "stato/scheda_progetto.h"
 
 #include <QWidget>
 

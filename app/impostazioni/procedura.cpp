@@ -6,12 +6,12 @@
 #include "base/lingua.h"
 #include "base/percorsi.h"
 #include "impostazioni/scelta_cartella.h"
-#include "pannello/pubblica.h"
-#include "pannello/stato_app.h"
 #include "piattaforma/parole.h"
 #include "piattaforma/piattaforma.h"
 #include "riferimento/archivio.h"
 #include "riferimento/coerenza.h"
+#include "stato/pubblica.h"
+#include "stato/stato_app.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -11,7 +11,7 @@
 // are kept in memory only. Failures are reported through `messaggio`, never thrown.
 
 #include "agenti/stato_ai.h"
-#include "pannello/sfondo.h"
+#include "stato/sfondo.h"
 
 #include <QObject>
 

@@ -2,9 +2,9 @@
 
 #include "base/lingua.h"
 #include "impostazioni/procedura.h"
-#include "pannello/attesa.h"
-#include "pannello/etichetta.h"
-#include "pannello/scritta.h"
+#include "kit/attesa.h"
+#include "kit/etichetta.h"
+#include "kit/scritta.h"
 #include "piattaforma/applicazioni.h"
 #include "piattaforma/parole.h"
 #include "piattaforma/piattaforma.h"

@@ -10,7 +10,7 @@
 // model and the agent services. Its state is the agent's as the model last read it.
 
 #include "agenti/stato_ai.h"
-#include "pannello/stile.h"
+#include "kit/stile.h"
 
 #include <QWidget>
 

@@ -3,14 +3,14 @@
 #include "agenti/collegamenti.h"
 #include "base/file.h"
 #include "base/lingua.h"
-#include "pannello/colonna.h"
-#include "pannello/icone.h"
-#include "pannello/pulsante_semplice.h"
-#include "pannello/scritta.h"
-#include "pannello/stato_app.h"
-#include "pannello/stile.h"
-#include "pannello/testo_con_simbolo.h"
+#include "kit/colonna.h"
+#include "kit/icone.h"
+#include "kit/pulsante_semplice.h"
+#include "kit/scritta.h"
+#include "kit/stile.h"
+#include "kit/testo_con_simbolo.h"
 #include "piattaforma/accesso.h"
+#include "stato/stato_app.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

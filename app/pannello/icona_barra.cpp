@@ -1,9 +1,9 @@
 #include "pannello/icona_barra.h"
 
+#include "aggiornamenti/aggiornamenti.h"
 #include "base/lingua.h"
-#include "pannello/aggiornamenti.h"
-#include "pannello/simbolo.h"
-#include "pannello/stile.h"
+#include "kit/simbolo.h"
+#include "kit/stile.h"
 
 #include <QGuiApplication>
 

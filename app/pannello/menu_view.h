@@ -5,7 +5,7 @@
 // nothing itself but through the state's operations, the delegate's window openers and
 // the update check.
 
-#include "pannello/scheda_progetto.h"
+#include "stato/scheda_progetto.h"
 
 #include <QAbstractButton>
 #include <QWidget>

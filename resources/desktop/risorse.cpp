@@ -6,7 +6,7 @@
 
 #include "base/errore.h"
 #include "base/file.h"
-#include "pannello/simbolo.h"
+#include "kit/simbolo.h"
 #include "piattaforma/accesso.h"
 #include "piattaforma/installazione.h"
 

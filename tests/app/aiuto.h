@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 
-#include "pannello/avviso.h"
+#include "kit/avviso.h"
 #include "support/prove.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 // it is handed.
 
 #include "finestre/giudizio_ai.h"
-#include "pannello/app_delegate.h"
+#include "stato/app_delegate.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 // The application's tests run on Qt's offscreen platform: no display needed, and every
 // picture comes out the same on any machine.
 
-#include "pannello/stile.h"
+#include "kit/stile.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

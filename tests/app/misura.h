@@ -2,8 +2,8 @@
 // Contrast measured on a view's picture, from the pixel values as WCAG computes it: a
 // frame's line against what lies around it, a text's strokes against what it stands on.
 
-#include "pannello/scritta.h"
-#include "pannello/stile.h"
+#include "kit/scritta.h"
+#include "kit/stile.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a view as the user sees it: the texts it shows, and a button by its text.
 
-#include "pannello/etichetta.h"
+#include "kit/etichetta.h"
 
 #include <QAbstractButton>
 #include <QLabel>
