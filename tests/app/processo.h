@@ -2,6 +2,7 @@
 // Running the real Velmora program from a test, as a user starts it: its environment with
 // or without a display, a bare X server to show it on, and the windows that server shows.
 
+#include "app/aiuto.h"
 #include "base/esegui.h"
 #include "piattaforma/piattaforma.h"
 #include "support/prove.h"
@@ -38,19 +39,34 @@ inline std::map<std::string, std::string> ambiente(const std::optional<std::stri
     return a;
 }
 
-// An X server without a screen, on a display number it picks and tells.
+// An X server without a screen, on a display number it picks and tells. Only a server a
+// client can reach counts: with several tests starting and ending servers at once, one that
+// told its number and cannot be reached is ended and another started.
 struct ServerX {
     QProcess p;
     std::string display;
 
     explicit ServerX(const char* schermo = "1280x1024x24") {
-        p.start(QStringLiteral("/usr/bin/Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", schermo});
-        QByteArray letto;
-        while (!letto.contains('\n') && p.waitForReadyRead(20000)) letto += p.readAllStandardOutput();
-        if (letto.trimmed().isEmpty()) return;
-        display = ":" + letto.trimmed().toStdString();
+        for (int prova = 0; prova < 3 && display.empty(); ++prova) {
+            if (prova > 0) ferma();
+            p.start(QStringLiteral("/usr/bin/Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", schermo});
+            QByteArray letto;
+            while (!letto.contains('\n') && p.waitForReadyRead(20000)) letto += p.readAllStandardOutput();
+            if (letto.trimmed().isEmpty()) continue;
+            const std::string d = ":" + letto.trimmed().toStdString();
+            auto amb = Piattaforma::ambiente();
+            amb["DISPLAY"] = d;
+            if (aspetta([&] {
+                    const auto e = Base::esegui("/usr/bin/xwininfo", {"-root"}, {.attesa = 10, .ambiente = amb});
+                    return e && e->codice == 0;
+                }, 10))
+                display = d;
+        }
     }
-    ~ServerX() {
+    ~ServerX() { ferma(); }
+
+  private:
+    void ferma() {
         p.terminate();
         if (!p.waitForFinished(5000)) p.kill();
         p.waitForFinished(5000);
