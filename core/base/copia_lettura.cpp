@@ -1,5 +1,6 @@
 #include "base/copia_lettura.h"
 
+#include "base/funzioni_simdjson.h"
 #include "base/json.h"
 
 #include <cstdint>
@@ -311,12 +312,20 @@ bool voce(dom::element e, VoceCopia& v) {
             dimensione = x.get_int64().get(n) ? Esito::sbagliato : Esito::buono;
             if (dimensione == Esito::buono) v.dimensione = n;
         } else if (k == "data") {
+            // Read through error codes: the library's exceptions are left out of velmora-hook.
             double d = 0;
+            int64_t i = 0;
+            uint64_t u = 0;
+            bool letta = false;
             switch (x.type()) {
-            case dom::element_type::INT64: d = static_cast<double>(int64_t(x)); break;
-            case dom::element_type::UINT64: d = static_cast<double>(uint64_t(x)); break;
-            case dom::element_type::DOUBLE: d = double(x); break;
-            default: data = Esito::sbagliato; continue;
+            case dom::element_type::INT64: letta = !x.get_int64().get(i), d = static_cast<double>(i); break;
+            case dom::element_type::UINT64: letta = !x.get_uint64().get(u), d = static_cast<double>(u); break;
+            case dom::element_type::DOUBLE: letta = !x.get_double().get(d); break;
+            default: break;
+            }
+            if (!letta) {
+                data = Esito::sbagliato;
+                continue;
             }
             v.data = d;
             data = Esito::buono;
@@ -352,7 +361,7 @@ bool voci(dom::element e, std::map<std::string, VoceCopia>& r) {
 
 std::optional<ElencoCopia> veloce(std::string_view t, bool& preso) {
     preso = false;
-    if (Json::surrogatoScritto(t)) return std::nullopt;
+    if (!Base::funzioniSimdjson() || Json::surrogatoScritto(t)) return std::nullopt;
     dom::parser parser;
     dom::element radice;
     if (parser.allocate(t.size(), profonditaVeloce) || parser.parse(t.data(), t.size(), true).get(radice))

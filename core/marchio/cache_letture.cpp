@@ -2,6 +2,7 @@
 
 #include "base/blocchi.h"
 #include "base/file.h"
+#include "base/funzioni_simdjson.h"
 #include "base/json.h"
 #include "base/testo.h"
 #include "marchio/stato.h"
@@ -532,6 +533,7 @@ struct CacheLetta::Pezzi {
     // object; that, or anything else the fast reader does not take, gives nothing, and the
     // file is then read whole.
     static std::optional<CacheLetta> leggi(int fd, size_t dimensione) {
+        if (!Base::funzioniSimdjson()) return std::nullopt;
         constexpr size_t passo = size_t{1} << 20;
         CacheLetta c;
         c.testo_ = std::make_unique<Testo>();
@@ -572,7 +574,7 @@ CacheLetta CacheLetta::analizza(std::string testo) {
     c.testo_ = std::make_unique<Testo>();
     // Room for most texts at once, as above.
     c.magazzino_.testi.reserve(testo.size() / 8);
-    if (Pezzi(c).aggiungi(testo)) return c;
+    if (Base::funzioniSimdjson() && Pezzi(c).aggiungi(testo)) return c;
     CacheLetta r;
     r.testo_ = std::make_unique<Testo>();
     r.testo_->riserva = analizzaCache(testo);
