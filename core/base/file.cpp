@@ -4,6 +4,7 @@
 #include "base/funzioni_openssl.h"
 #include "base/json.h"
 #include "base/percorsi.h"
+#include "base/sha256.h"
 #include "base/testo.h"
 
 #include "piattaforma/piattaforma.h"
@@ -35,26 +36,42 @@ std::string esadecimale(const unsigned char* b, size_t n) {
     return r;
 }
 
-// OpenSSL's functions; without them (velmora-hook's module missing) no digest can be
-// made, and a made-up one would give records and copies wrong names.
-const Base::FunzioniOpenSSL& openssl() {
-    const Base::FunzioniOpenSSL* f = Base::funzioniOpenSSL();
-    if (!f) throw std::runtime_error("OpenSSL non disponibile: nessuna impronta SHA-256");
-    return *f;
-}
-
-struct Digest {
-    const Base::FunzioniOpenSSL& o = openssl();
-    EVP_MD_CTX* ctx = o.EVP_MD_CTX_new();
-    Digest() { o.EVP_DigestInit_ex(ctx, o.EVP_sha256(), nullptr); }
-    ~Digest() { o.EVP_MD_CTX_free(ctx); }
-    void aggiungi(const void* p, size_t n) { o.EVP_DigestUpdate(ctx, p, n); }
+// SHA-256 by OpenSSL, or computed here when the library cannot be had (velmora-hook's module
+// missing): slower, the same digest.
+class Digest {
+  public:
+    Digest() : o_(Base::funzioniOpenSSL()), ctx_(o_ ? o_->EVP_MD_CTX_new() : nullptr) {
+        if (ctx_ && o_->EVP_DigestInit_ex(ctx_, o_->EVP_sha256(), nullptr) != 1) {
+            o_->EVP_MD_CTX_free(ctx_);
+            ctx_ = nullptr;
+        }
+    }
+    ~Digest() {
+        if (ctx_) o_->EVP_MD_CTX_free(ctx_);
+    }
+    Digest(const Digest&) = delete;
+    Digest& operator=(const Digest&) = delete;
+    void aggiungi(std::string_view p) {
+        if (ctx_)
+            o_->EVP_DigestUpdate(ctx_, p.data(), p.size());
+        else
+            qui_.aggiungi(p);
+    }
     std::string fine() {
+        if (!ctx_) {
+            const auto r = qui_.fine();
+            return esadecimale(r.data(), r.size());
+        }
         unsigned char md[EVP_MAX_MD_SIZE];
         unsigned int n = 0;
-        o.EVP_DigestFinal_ex(ctx, md, &n);
+        o_->EVP_DigestFinal_ex(ctx_, md, &n);
         return esadecimale(md, n);
     }
+
+  private:
+    const Base::FunzioniOpenSSL* o_;
+    EVP_MD_CTX* ctx_;
+    Base::Sha256 qui_;
 };
 
 // Keeps the descriptor when it is open on a regular file (O_NONBLOCK cleared, the size
@@ -259,8 +276,14 @@ bool perPezzi(const std::string& percorso, const std::function<void(std::string_
 }
 
 std::string sha256(std::string_view byte) {
+    if (byte.size() <= Base::massimoSha256Breve) {
+        Base::Sha256 qui;
+        qui.aggiungi(byte);
+        const auto r = qui.fine();
+        return esadecimale(r.data(), r.size());
+    }
     Digest d;
-    d.aggiungi(byte.data(), byte.size());
+    d.aggiungi(byte);
     return d.fine();
 }
 
@@ -560,7 +583,7 @@ std::optional<std::string> impronta(const std::string& percorso) {
 
 std::string improntaDa(int fd) {
     Digest d;
-    File::perPezziDa(fd, [&](std::string_view p) { d.aggiungi(p.data(), p.size()); });
+    File::perPezziDa(fd, [&](std::string_view p) { d.aggiungi(p); });
     return d.fine();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
@@ -118,7 +119,18 @@ std::optional<Istante> leggi(std::string_view testo, const char* schema, const c
     return Istante(std::chrono::duration_cast<Istante::duration>(std::chrono::milliseconds(static_cast<long long>(d))));
 }
 
-std::string localeCompleto(Istante t) { return formatta(t, "yyyy-MM-dd HH:mm:ss", "en_US_POSIX"); }
+std::string localeCompleto(Istante t) {
+    // The C library's local time, for the years of the clock's own times: ICU's formatter
+    // would load its locale, calendar and zone data for the one line of a short run. Other
+    // years (and a time the library cannot convert) as ICU writes them.
+    const std::time_t s = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(t));
+    std::tm tm{};
+    if (::localtime_r(&s, &tm) && tm.tm_year + 1900 >= 1900 && tm.tm_year + 1900 <= 9999) {
+        char r[32];
+        if (const size_t n = std::strftime(r, sizeof r, "%Y-%m-%d %H:%M:%S", &tm)) return std::string(r, n);
+    }
+    return formatta(t, "yyyy-MM-dd HH:mm:ss", "en_US_POSIX");
+}
 
 std::string fa(std::chrono::seconds trascorso, const char* locale) {
     // Average Gregorian lengths: a month or a year ago need not be exact to the day.

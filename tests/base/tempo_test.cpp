@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <unicode/timezone.h>
 
 using namespace velmora;
 using namespace std::chrono;
@@ -47,4 +48,40 @@ TEST(Tempo, ScritturaEFormati) {
     EXPECT_EQ(Tempo::localeCompleto(t), "2026-03-05 14:07:09");
     EXPECT_EQ(Tempo::leggi("2026-03-05 14:07:09", "yyyy-MM-dd HH:mm:ss", "en_US_POSIX"), t - 120ms);
     EXPECT_FALSE(Tempo::leggi("4050-03-05 14:07:09", "yyyy-MM-dd HH:mm:ss", "en_US_POSIX")); // past the clock
+}
+
+// Log lines and records are written with the C library's local time; ICU writes the same
+// text in every zone, across changes of the clocks, and outside the years the library takes.
+TEST(Tempo, LocaleCompletoComeIcu) {
+    const char* prima = getenv("TZ");
+    const std::string primaTz = prima ? prima : "";
+    const auto giorno = [](year_month_day g) { return sys_days(g); };
+    const std::vector<system_clock::time_point> istanti = {
+        giorno(2026y / March / 29) + 0h + 59min + 59s + 999ms, // Rome: the hour before clocks go forward
+        giorno(2026y / March / 29) + 1h,
+        giorno(2026y / October / 25) + 0h + 30min, // the hour that comes twice
+        giorno(2026y / October / 25) + 1h + 30min,
+        giorno(2026y / December / 31) + 23h + 59min + 59s,
+        giorno(1969y / December / 31) + 23h + 59min + 59s + 500ms, // before the epoch
+        giorno(1900y / January / 1) + 12h,
+        giorno(1850y / June / 1), // before the years the library writes here
+        giorno(2262y / January / 1) - 1s,
+    };
+    for (const char* tz : {"UTC", "Europe/Rome", "America/New_York", "Asia/Kolkata", "Australia/Lord_Howe"}) {
+        setenv("TZ", tz, 1);
+        tzset();
+        icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
+        if (std::string_view(tz) == "Europe/Rome") {
+            EXPECT_EQ(Tempo::localeCompleto(istanti[1]), "2026-03-29 03:00:00");
+        }
+        for (const auto& t : istanti)
+            EXPECT_EQ(Tempo::localeCompleto(t), Tempo::formatta(t, "yyyy-MM-dd HH:mm:ss", "en_US_POSIX"))
+                << tz << " " << duration_cast<milliseconds>(t.time_since_epoch()).count();
+    }
+    if (prima)
+        setenv("TZ", primaTz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
 }

@@ -2,8 +2,9 @@
 // program, loaded on first use. From the build tree they are there and the hook reads what
 // the readers linked into this test read. A copy of the program without the documents'
 // module reads every document as one that cannot be read, like a damaged file, and the
-// check goes on as before; without OpenSSL's no check can name its records, and none is
-// written.
+// check goes on as before; without OpenSSL's the program makes its digests itself, and
+// without simdjson's it reads the records all the same.
+#include "agenti/fine_lavoro_impronta.h"
 #include "agenti/ricordo.h"
 #include "banco.h"
 #include "marchio/cache_letture.h"
@@ -82,8 +83,27 @@ TEST(Documenti, LettiDaiModuliAccantoAlProgramma) {
     EXPECT_EQ(senza.at("stile.css").letto, letti.at("stile.css").letto);
 
     fine(sola / "velmora-hook", senzaModuli);
-    EXPECT_TRUE(Marchio::leggiCache(senzaModuli).empty());
-    EXPECT_FALSE(FineLavoro::leggiRicordo(senzaModuli));
+    const auto senzaNessuno = Marchio::leggiCache(senzaModuli);
+    for (const auto& d : documenti) EXPECT_FALSE(senzaNessuno.count(d)) << d;
+    EXPECT_EQ(senzaNessuno.at("stile.css").letto, letti.at("stile.css").letto);
+    ASSERT_TRUE(FineLavoro::leggiRicordo(senzaModuli));
+    EXPECT_EQ(FineLavoro::leggiRicordo(senzaModuli)->impronta, FineLavoro::improntaLavoro(senzaModuli));
 
-    EXPECT_EQ(b.righe(), (std::vector<std::string>{b.fine("cursor", conModuli), b.fine("cursor", senzaDocumenti)}));
+    // Without simdjson's module the records are read by the JSON library: the next check of
+    // the first project, after an edit, keeps the documents' readings and sees the edit.
+    prove::CartellaTemporanea senzaSimdjson;
+    fs::copy_file(prova_hook::programma, senzaSimdjson / "velmora-hook");
+    for (const char* m : {"velmora-openssl.so", "velmora-documenti.so"})
+        fs::copy_file(std::string(VELMORA_BIN "/") + m, senzaSimdjson / m);
+    prove::scrivi(conModuli + "/stile.css", "body { font-family: 'Inter', sans-serif; color: #123456; }\n");
+    fine(senzaSimdjson / "velmora-hook", conModuli);
+    const auto dopo = Marchio::leggiCache(conModuli);
+    for (const auto& d : documenti) {
+        ASSERT_TRUE(dopo.count(d)) << d;
+        EXPECT_EQ(dopo.at(d).letto, attesi[d]) << d;
+    }
+    EXPECT_EQ(dopo.at("stile.css").letto.colori, std::vector<std::string>{"#123456"});
+
+    EXPECT_EQ(b.righe(), (std::vector<std::string>{b.fine("cursor", conModuli), b.fine("cursor", senzaDocumenti),
+                                                   b.fine("cursor", senzaModuli), b.fine("cursor", conModuli)}));
 }
