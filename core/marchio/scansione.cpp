@@ -528,6 +528,12 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     bool cambiata = false;
     // The readings taken from the cache, while every one is.
     std::vector<std::pair<std::string_view, std::string_view>> dallaCache;
+    // Files read again whose reading is the cache's (an edit that touched no colour or font).
+    // Their entries stay as they are, under the old signature, so the cache is not rewritten
+    // for them; each later scan reads them again (and saves no collection), and past a few of
+    // them the cache is rewritten with the signatures of now.
+    constexpr size_t riletteAmmesse = 32;
+    size_t rilette = 0;
 
     for (const Base::FileElencato& f : elenco) {
         const std::string& rel = f.relativo;
@@ -559,6 +565,14 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
         bool completo = true;
         const size_t testi = nuovi.testi.size(), variabili = nuovi.variabili.size();
         const LettoMarchio l = leggi(std::move(file), estensione(rel), completo, a->dimensione);
+        if (completo && v && vecchia.magazzino().letto(v->letto) == l) {
+            const std::string& firma = firme.emplace_back(std::move(a->firma));
+            nuova.push_back({rel, firma, &vecchia.magazzino(), v->letto});
+            letture.push_back({&rel, &vecchia.magazzino(), v->letto});
+            lettiOra = true;
+            ++rilette;
+            continue;
+        }
         lettiOra = true;
         const LettoVista vista = nuovi.aggiungi(l);
         // The store's new views move from the reading, dropped at the end of this turn, to
@@ -578,7 +592,7 @@ Raccolta raccogli(const std::string& cartella, const std::vector<Base::FileElenc
     }
 
     File::creaCartelle(cartellaDati());
-    const bool riscritta = cambiata || nuova.size() != vecchia.size();
+    const bool riscritta = cambiata || nuova.size() != vecchia.size() || rilette > riletteAmmesse;
     // The cache is written on a thread of its own while the readings are folded: both only
     // read what the loop above gathered. The future, declared after all of it, waits for
     // the writing however this scan ends.

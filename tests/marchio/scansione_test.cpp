@@ -568,3 +568,47 @@ TEST(Scansione, RaccoltaSalvataComeLaCache) {
     ugualiRaccolte(Marchio::raccogli(p.percorso()), cambiata);
     EXPECT_FALSE(fs::exists(salvata));
 }
+
+// An edit that changes no reading (a line of code, no colour nor font) leaves the cache
+// file as it is, its entry under the old signature, so later scans read that file again;
+// an edit that does change the reading, or more than a few such files, rewrite the cache.
+TEST(Scansione, ModificaCheNonCambiaLaLettura) {
+    prove::AmbienteProva amb;
+    prove::CartellaTemporanea p;
+    for (int i = 0; i < 40; ++i) scrivi(p / ("s" + std::to_string(i) + ".css"), ".a { color: #111111 }\n");
+    scrivi(p / "b.css", ".b { font-family: Lato; }\n");
+    const std::string cache = Marchio::fileCache(p.percorso()), salvata = Marchio::fileRaccolta(p.percorso());
+    const Marchio::Raccolta prima = Marchio::raccogli(p.percorso());
+    const auto firma = Marchio::leggiCache(p.percorso()).at("b.css").firma;
+    const ino_t primo = inode(cache);
+
+    scrivi(p / "b.css", ".b { font-family: Lato; }\n/* rifatto */\n");
+    ugualiRaccolte(Marchio::raccogli(p.percorso()), prima);
+    ASSERT_TRUE(prima.caratteri.count("lato"));
+    EXPECT_EQ(inode(cache), primo);
+    EXPECT_EQ(Marchio::leggiCache(p.percorso()).at("b.css").firma, firma);
+    EXPECT_FALSE(fs::exists(salvata));
+    ugualiRaccolte(Marchio::raccogli(p.percorso()), prima);
+    EXPECT_EQ(inode(cache), primo);
+
+    // The same file changed again, now in what it reads: read afresh and written.
+    scrivi(p / "b.css", ".b { font-family: Inter; }\n");
+    const Marchio::Raccolta dopo = Marchio::raccogli(p.percorso());
+    EXPECT_TRUE(dopo.caratteri.count("inter"));
+    EXPECT_FALSE(dopo.caratteri.count("lato"));
+    EXPECT_NE(inode(cache), primo);
+    EXPECT_NE(Marchio::leggiCache(p.percorso()).at("b.css").firma, firma);
+
+    // Forty files touched with their readings unchanged: past the few kept under an old
+    // signature, the cache is written with every signature of now.
+    const ino_t secondo = inode(cache);
+    for (int i = 0; i < 40; ++i) scrivi(p / ("s" + std::to_string(i) + ".css"), ".a { color: #111111 }\n\n");
+    ugualiRaccolte(Marchio::raccogli(p.percorso()), dopo);
+    EXPECT_NE(inode(cache), secondo);
+    const auto voci = Marchio::leggiCache(p.percorso());
+    for (int i = 0; i < 40; ++i) {
+        struct stat st = prove::statDi(p / ("s" + std::to_string(i) + ".css"));
+        EXPECT_EQ(voci.at("s" + std::to_string(i) + ".css").firma.substr(0, std::to_string(st.st_size).size() + 1),
+                  std::to_string(st.st_size) + "-");
+    }
+}
