@@ -18,9 +18,9 @@ std::string improntaLavoro(const std::string& progetto);
 // then asked apart: the form the one-run answer below is held to).
 std::string improntaLavoro(const std::string& progetto, const std::optional<std::string>& radice);
 // The same when the caller already asked Git for the root and HEAD's commit (HEAD's, when
-// absent, asked beside the status). When Git
-// would wait on a named pipe or a device in the project's folders, its path goes to
-// `attesa` (Controlli::statoGit): the fingerprint then tells nothing.
+// absent, asked beside the status). When Git would wait on a named pipe or a device in the
+// project's folders, its path goes to `attesa` (Controlli::statoGit): the fingerprint then
+// tells nothing.
 std::string improntaLavoro(const std::string& progetto, const Base::RadiceEHead& git, std::string* attesa = nullptr);
 
 // The text that is digested. In a Git work tree: HEAD's commit, the porcelain status of

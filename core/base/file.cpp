@@ -17,7 +17,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,11 +35,13 @@ std::string esadecimale(const unsigned char* b, size_t n) {
     return r;
 }
 
-// SHA-256 by OpenSSL, or computed here when the library cannot be had (velmora-hook's module
-// missing): slower, the same digest.
+// SHA-256 by OpenSSL, or computed here: for a short text, whose digest is not worth the
+// library's loading and start (base/sha256.h), or when the library cannot be had
+// (velmora-hook's module missing). The same digest either way.
 class Digest {
   public:
-    Digest() : o_(Base::funzioniOpenSSL()), ctx_(o_ ? o_->EVP_MD_CTX_new() : nullptr) {
+    explicit Digest(bool conOpenSSL = true)
+        : o_(conOpenSSL ? Base::funzioniOpenSSL() : nullptr), ctx_(o_ ? o_->EVP_MD_CTX_new() : nullptr) {
         if (ctx_ && o_->EVP_DigestInit_ex(ctx_, o_->EVP_sha256(), nullptr) != 1) {
             o_->EVP_MD_CTX_free(ctx_);
             ctx_ = nullptr;
@@ -276,13 +277,7 @@ bool perPezzi(const std::string& percorso, const std::function<void(std::string_
 }
 
 std::string sha256(std::string_view byte) {
-    if (byte.size() <= Base::massimoSha256Breve) {
-        Base::Sha256 qui;
-        qui.aggiungi(byte);
-        const auto r = qui.fine();
-        return esadecimale(r.data(), r.size());
-    }
-    Digest d;
+    Digest d(byte.size() > Base::massimoSha256Breve);
     d.aggiungi(byte);
     return d.fine();
 }

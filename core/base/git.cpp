@@ -12,10 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <mutex>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>

@@ -5,6 +5,7 @@
 #include "base/testo.h"
 #include "piattaforma/piattaforma.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <sys/stat.h>
@@ -59,22 +60,13 @@ IdentitaFile unisci(const IdentitaFile& a, const IdentitaFile& b) {
 
 std::optional<RisposteGit> leggiRisposte(const std::string& file, const std::string& chiave) {
     const auto j = Json::leggiFile(file);
-    if (!j || !j->is_object()) return std::nullopt;
-    const auto testo = [&](const char* k) -> const std::string* {
-        auto it = j->find(k);
-        return it != j->end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
-    };
-    const std::string *k = testo("chiave"), *radice = testo("radice"), *ignorati = testo("ignorati");
-    if (!k || *k != digest(chiave) || !radice || radice->empty() || radice->front() != '/' || !ignorati)
+    if (!j) return std::nullopt;
+    const auto k = Json::testo(*j, "chiave"), radice = Json::testo(*j, "radice"), ignorati = Json::testo(*j, "ignorati");
+    auto filtri = Json::testi(*j, "filtri");
+    if (!k || *k != digest(chiave) || !radice || radice->empty() || radice->front() != '/' || !ignorati || !filtri ||
+        std::any_of(filtri->begin(), filtri->end(), [](const std::string& n) { return n.empty(); }))
         return std::nullopt;
-    auto f = j->find("filtri");
-    if (f == j->end() || !f->is_array()) return std::nullopt;
-    RisposteGit r{*radice, {}, *ignorati};
-    for (const auto& n : *f) {
-        if (!n.is_string() || n.get_ref<const std::string&>().empty()) return std::nullopt;
-        r.filtri.push_back(n.get<std::string>());
-    }
-    return r;
+    return RisposteGit{*radice, std::move(*filtri), *ignorati};
 }
 
 void scriviRisposte(const std::string& file, const std::string& chiave, const RisposteGit& r) {
