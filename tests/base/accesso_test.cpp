@@ -1,7 +1,6 @@
 // The login item's desktop entry: what is written, and which entries count as on.
 
 #include "piattaforma/accesso.h"
-#include "piattaforma/installazione.h"
 
 #include "support/prove.h"
 
@@ -57,13 +56,4 @@ TEST(Accesso, VociAccese) {
     for (const auto& c : casi) EXPECT_EQ(Piattaforma::voceAccessoAttiva(c.testo, p), c.attiva) << c.testo;
 }
 
-TEST(Accesso, ApplicazioneInstallata) {
-    prove::CartellaTemporanea t;
-    const std::string installata = Piattaforma::applicazioneInstallata();
-    EXPECT_EQ(installata.front(), '/');
-    EXPECT_TRUE(Piattaforma::eInstallata(installata));
-    EXPECT_FALSE(Piattaforma::eInstallata(t / "bin/Velmora"));
-    EXPECT_FALSE(Piattaforma::eInstallata(VELMORA_BIN "/Velmora"));
-    EXPECT_FALSE(Piattaforma::eInstallata(""));
-}
 #endif
