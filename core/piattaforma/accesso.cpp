@@ -146,9 +146,4 @@ std::optional<std::string> programmaVoce(std::string_view testo) {
     return avviato;
 }
 
-bool voceAccessoAttiva(std::string_view testo, const std::string& programma) {
-    const auto avviato = programmaVoce(testo);
-    return avviato && risolto(*avviato) == risolto(programma);
-}
-
 } // namespace velmora::Piattaforma

@@ -30,8 +30,4 @@ void valoriVoce(std::string_view testo, const std::function<void(std::string_vie
 // (the desktop's own switch) turns the entry off; absent otherwise.
 std::optional<std::string> programmaVoce(std::string_view testo);
 
-// True when an entry's text starts `programma` at login: programmaVoce, resolved, is
-// `programma` resolved.
-bool voceAccessoAttiva(std::string_view testo, const std::string& programma);
-
 } // namespace velmora::Piattaforma

@@ -51,6 +51,10 @@ TEST(Installazione, Installata) {
     fs::remove(t / "senza-hook/libexec/velmora/velmora-hook");
     const std::string senzaVoce = prove::installazioneFinta(t / "senza-voce");
     fs::remove(t / "senza-voce/share/applications/velmora.desktop");
+    // Installed to a prefix given through a link: the entry names it so, the program
+    // knows itself by the resolved path.
+    const std::string perCollegamento = prove::installazioneFinta(t / "reale", t / "via/bin/Velmora");
+    fs::create_directory_symlink(t / "reale", t / "via");
     const std::string nascosta = prove::installazioneFinta(t / "nascosta");
     prove::scrivi(t / "nascosta/share/applications/velmora.desktop",
                   prove::leggi(t / "nascosta/share/applications/velmora.desktop") + "Hidden=true\n");
@@ -65,6 +69,7 @@ TEST(Installazione, Installata) {
     } casi[] = {
         {installata, true},
         {t / "collegamento/.local/bin/Velmora", true}, // started through a link: the same program
+        {perCollegamento, true},
         {preparata, false},
         {senzaHook, false},
         {senzaVoce, false},
