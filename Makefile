@@ -2,8 +2,9 @@
 BUILD  ?= build
 BENCH  ?= build-bench
 RELEASE ?= build-release
-# Where make install puts the application; a prefix in your home needs no administrator,
-# and only such an installation can remove itself from its settings (to the Trash).
+# Where make install puts the application (and make uninstall removes it from); a prefix in
+# your home needs no administrator, and only such an installation can move itself to the
+# Trash from its settings.
 PREFIX ?= $(HOME)/.local
 JOBS   ?= $(shell nproc 2>/dev/null || sysctl -n hw.ncpu 2>/dev/null || echo 2)
 
@@ -47,12 +48,12 @@ install: deps
 	@if mkdir -p "$(PREFIX)" 2>/dev/null && [ -w "$(PREFIX)" ]; then cmake --install $(RELEASE); \
 	else sudo cmake --install $(RELEASE); fi
 
-# Removes what make install installed (the list it left in $(RELEASE)). Velmora's own
-# uninstall command disconnects the agents first: use it before this.
+# Removes what an install put under PREFIX (the list it left there), through sudo when PREFIX
+# is not yours to change. Velmora's own uninstall command disconnects the agents first: use
+# it before this.
 uninstall:
-	@[ -f $(RELEASE)/install_manifest.txt ] || { echo "Nothing installed from $(RELEASE)."; exit 1; }
-	@if [ -w "$$(dirname "$$(head -n1 $(RELEASE)/install_manifest.txt)")" ]; then xargs -d '\n' rm -f -- < $(RELEASE)/install_manifest.txt; \
-	else sudo xargs -d '\n' rm -f -- < $(RELEASE)/install_manifest.txt; fi
+	@if [ ! -e "$(PREFIX)/share/velmora" ] || [ -w "$(PREFIX)/share/velmora" ]; then scripts/uninstall "$(PREFIX)"; \
+	else sudo scripts/uninstall "$(PREFIX)"; fi
 
 clean:
 	rm -rf $(BUILD)

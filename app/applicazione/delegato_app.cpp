@@ -130,7 +130,12 @@ void davanti(QWidget* w) {
     w->activateWindow();
 }
 
-bool nelCestino(const std::string& percorso) { return QFile::moveToTrash(QString::fromStdString(percorso)); }
+bool nelCestino(const std::string& percorso) {
+    // The home's Trash is made inside the user's data folder, which Qt does not make when an
+    // account has none yet.
+    File::creaCartelle(Piattaforma::supporto());
+    return QFile::moveToTrash(QString::fromStdString(percorso));
+}
 
 void apriFile(const std::string& percorso) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(percorso)));
@@ -152,6 +157,7 @@ DelegatoApp::DelegatoApp(Servizi servizi)
     if (!s_.sceltaDocumenti) s_.sceltaDocumenti = velmora::sceltaDocumenti;
     if (!s_.avviso) s_.avviso = mostraAvviso;
     if (!s_.cestino) s_.cestino = nelCestino;
+    if (!s_.rimozione) s_.rimozione = [e = s_.eseguibile] { return Piattaforma::rimozione(e); };
     if (!s_.rivela) s_.rivela = Rivela::mostra;
     if (!s_.apri) s_.apri = apriFile;
     if (!s_.esci) s_.esci = [] { QCoreApplication::exit(0); };

@@ -42,12 +42,11 @@ std::string sceltaCanone();
 std::string sceltaDocumenti();
 // The end-of-work log's line for a repaired Codex entry.
 std::string rigaCodex();
-Avviso conferma();
+// The confirmation, which says what becomes of this copy's files.
+Avviso conferma(const Piattaforma::Rimozione& r);
 Avviso nonScollegate(const std::string& errore);
 // The result of the disconnection; `rimaste`: the ids still connected.
 Avviso esito(const std::vector<std::string>& rimaste);
-// Added to the result when the program could not go to the Trash.
-std::string nonNelCestino();
 } // namespace TestiDelegato
 
 class DelegatoApp : public QObject, public AppDelegate {
@@ -61,6 +60,9 @@ class DelegatoApp : public QObject, public AppDelegate {
         std::string eseguibile = Piattaforma::eseguibile();
         // The installed application, not a copy run from a build tree.
         bool installata = Piattaforma::eInstallata(eseguibile);
+        // What uninstalling may do with this copy's files, asked when it starts;
+        // Piattaforma::rimozione of `eseguibile` when absent.
+        std::function<Piattaforma::Rimozione()> rimozione;
         std::string casa = Piattaforma::casa();
         // StatoApp::shared() and Aggiornamenti::shared() when absent.
         StatoApp* stato = nullptr;

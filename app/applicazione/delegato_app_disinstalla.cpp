@@ -1,15 +1,16 @@
 // Uninstalling: every agent disconnected (their settings backed up first), the login
-// entry and our files in the shared links folder removed, then the program itself moved to
-// the Trash. The user's projects, the data folder, the settings backups and the
-// preferences stay.
+// entry and our files in the shared links folder removed, then the files the install put
+// there moved to the Trash, where this copy is installed and the user may move them; what
+// stays, and why, is said before and after. The user's projects, the data folder, the
+// settings backups and the preferences stay.
 
 #include "agenti/collega.h"
 #include "agenti/collegamenti.h"
 #include "agenti/stato_ai.h"
 #include "applicazione/delegato_app.h"
 #include "base/lingua.h"
-#include "base/percorsi.h"
 #include "stato/avvio.h"
+#include "stato/disinstallazione.h"
 
 #include <sys/stat.h>
 
@@ -17,12 +18,20 @@ namespace velmora {
 
 namespace TestiDelegato {
 
-Avviso conferma() {
-    return {L("Scollegare e disinstallare Velmora?", "Disconnect and uninstall Velmora?"),
-            L("Velmora toglie la sua voce da ogni AI, che torna com'era, e si sposta nel Cestino. Prima salva una copia "
-              "delle impostazioni delle AI. I tuoi progetti non vengono toccati.",
-              "Velmora removes its entry from every AI, which goes back to how it was, and moves itself to the Trash. "
-              "It saves a copy of the AIs' settings first. Your projects aren't touched."),
+Avviso conferma(const Piattaforma::Rimozione& r) {
+    const std::string destino = TestiDisinstallazione::destino(r);
+    const std::string informativo =
+        destino.empty()
+            ? L("Velmora toglie la sua voce da ogni AI, che torna com'era, e si sposta nel Cestino. Prima salva una "
+                "copia delle impostazioni delle AI. I tuoi progetti non vengono toccati.",
+                "Velmora removes its entry from every AI, which goes back to how it was, and moves itself to the "
+                "Trash. It saves a copy of the AIs' settings first. Your projects aren't touched.")
+            : L("Velmora toglie la sua voce da ogni AI, che torna com'era. Prima salva una copia delle impostazioni "
+                "delle AI. I tuoi progetti non vengono toccati.",
+                "Velmora removes its entry from every AI, which goes back to how it was. It saves a copy of the AIs' "
+                "settings first. Your projects aren't touched.") +
+                  "\n\n" + destino;
+    return {L("Scollegare e disinstallare Velmora?", "Disconnect and uninstall Velmora?"), informativo,
             {L("Scollega e disinstalla", "Disconnect and uninstall"), L("Annulla", "Cancel")}};
 }
 
@@ -40,11 +49,6 @@ Avviso esito(const std::vector<std::string>& rimaste) {
     return {L("Alcune AI non sono state scollegate:", "Some AIs weren't disconnected:"), nomi, {}};
 }
 
-std::string nonNelCestino() {
-    return L("\n\nNon sono riuscito a spostarmi nel Cestino: trascinami tu, ti apro la cartella.",
-             "\n\nI couldn't move myself to the Trash: please drag me there, I'll open the folder.");
-}
-
 } // namespace TestiDelegato
 
 namespace {
@@ -58,7 +62,9 @@ bool esiste(const std::string& percorso) {
 
 void DelegatoApp::disinstalla() {
     namespace T = TestiDelegato;
-    if (s_.avviso(T::conferma()) != 0) return;
+    // Asked before the confirmation, so that it promises what follows.
+    const Piattaforma::Rimozione rimozione = s_.rimozione();
+    if (s_.avviso(T::conferma(rimozione)) != 0) return;
 
     try {
         Collega::scollega(std::nullopt, {.casa = s_.casa});
@@ -75,20 +81,17 @@ void DelegatoApp::disinstalla() {
     Avvio::togli();
     Collegamenti::togliFileDiVelmora();
 
-    // A build tree is not an installation: nothing of it goes. An installation outside the
-    // user's home belongs to the tool that installed it (and to the administrator), so the
-    // user is shown where it is instead.
-    if (s_.installata) {
-        const std::vector<std::string> installati = Piattaforma::installati(s_.eseguibile);
-        const std::string casa = Base::reale(s_.casa);
-        bool spostati = casa != "/" && Percorso::dentro(Base::reale(Piattaforma::prefisso(s_.eseguibile)), casa);
-        if (spostati)
-            for (const auto& p : installati)
-                if (esiste(p) && !s_.cestino(p)) spostati = false;
-        if (!spostati) {
-            esito.informativo += T::nonNelCestino();
-            s_.rivela(installati.front());
+    if (rimozione.caso == Piattaforma::Rimozione::Caso::nelCestino) {
+        // The first item that does not go stops the rest: the install's list, last, then
+        // stays with what it names, for the command that removes them.
+        for (const auto& e : rimozione.elementi) {
+            if (!esiste(e) || s_.cestino(e)) continue;
+            esito.informativo += "\n\n" + TestiDisinstallazione::nonNelCestino(rimozione);
+            s_.rivela(e);
+            break;
         }
+    } else {
+        esito.informativo += "\n\n" + TestiDisinstallazione::destino(rimozione);
     }
     s_.avviso(esito);
     s_.esci();

@@ -30,6 +30,7 @@
 #include "piattaforma/piattaforma.h"
 #include "stato/app_delegate.h"
 #include "stato/avvio.h"
+#include "stato/disinstallazione.h"
 #include "stato/stato_app.h"
 
 #include <QCheckBox>
@@ -121,9 +122,15 @@ std::string guida() { return L("Guida e procedura guidata", "Guide and setup"); 
 std::string apriGuida() { return L("Apri la guida", "Open the guide"); }
 std::string rifaiProcedura() { return L("Rifai la procedura guidata", "Run the setup guide again"); }
 std::string disinstallare() { return L("Disinstallare", "Uninstall"); }
-std::string spiegaDisinstalla() {
-    return L("Scollega Velmora da tutte le AI, che tornano come prima, e mette l'app nel Cestino. ",
-             "Disconnects Velmora from every AI, which go back to how they were, and moves the app to the Trash. ") +
+std::string spiegaDisinstalla(const Piattaforma::Rimozione& r) {
+    const std::string destino = TestiDisinstallazione::destino(r);
+    return (destino.empty()
+                ? L("Scollega Velmora da tutte le AI, che tornano come prima, e mette l'app nel Cestino. ",
+                    "Disconnects Velmora from every AI, which go back to how they were, and moves the app to the "
+                    "Trash. ")
+                : L("Scollega Velmora da tutte le AI, che tornano come prima. ",
+                    "Disconnects Velmora from every AI, which go back to how they were. ") +
+                      destino + " ") +
            L(Piattaforma::parola(Piattaforma::Parola::disinstallaComeSi));
 }
 std::string disinstalla() { return L("Scollega e disinstalla…", "Disconnect and uninstall…"); }
@@ -274,6 +281,7 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
       s_(std::move(servizi)) {
     if (!s_.sceltaCartella) s_.sceltaCartella = [](const std::string& m) { return sceltaCartella(m); };
     if (!s_.installata) s_.installata = Avvio::possibile();
+    if (!s_.rimozione) s_.rimozione = Piattaforma::rimozione(Piattaforma::eseguibile());
     aiPreferita_ = StatoAI::aiPreferita().value_or("");
     maiAprire_ = Impostazioni::elencoMaiAprire();
     riferimenti_ = FineLavoro::riferimenti();
@@ -318,7 +326,8 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
              new SezioneFinestra(T::aggiornamenti(), new SezioneAggiornamenti(&aggiornamenti, testo)),
              new SezioneFinestra(T::titoloAvvio(), blocco({casellaAvvio_, soloInstallata, testoErroreAvvio_}, 6)),
              new SezioneFinestra(T::guida(), riga({guida_, rifai_})),
-             new SezioneFinestra(T::disinstallare(), blocco({aCapo(T::spiegaDisinstalla()), riga({disinstalla_})}, 10)),
+             new SezioneFinestra(T::disinstallare(),
+                                 blocco({aCapo(T::spiegaDisinstalla(*s_.rimozione)), riga({disinstalla_})}, 10)),
          })
         c->addWidget(sezione);
     c->addStretch(1);

@@ -14,6 +14,7 @@
 
 #include "base/info_riferimento.h"
 #include "impostazioni/sezione_altri_tool.h"
+#include "piattaforma/installazione.h"
 #include "stato/scheda_progetto.h"
 
 #include <QWidget>
@@ -66,7 +67,8 @@ std::string guida();
 std::string apriGuida();
 std::string rifaiProcedura();
 std::string disinstallare();
-std::string spiegaDisinstalla();
+// Says what becomes of this copy's files.
+std::string spiegaDisinstalla(const Piattaforma::Rimozione& r);
 std::string disinstalla();
 } // namespace TestiImpostazioni
 
@@ -98,6 +100,9 @@ class FinestraImpostazioni : public QWidget {
         // This program is the installed application: only then may the login switch turn
         // (any other copy shows the real state and says why). Avvio::possibile() when absent.
         std::optional<bool> installata;
+        // What uninstalling may do with this copy's files, for the uninstall section's
+        // text; Piattaforma::rimozione of this program when absent.
+        std::optional<Piattaforma::Rimozione> rimozione;
     };
 
     // The setup model is the one the wizard uses unless given.

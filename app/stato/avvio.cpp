@@ -15,10 +15,10 @@ namespace velmora::Avvio {
 
 namespace {
 
-void registra() {
+void registra(const std::string& eseguibile) {
     // Readable by the desktop's session manager like any other entry.
     File::scriviAtomico(Piattaforma::voceAccesso(),
-                        Piattaforma::testoVoceAccesso(Piattaforma::applicazioneInstallata()),
+                        Piattaforma::testoVoceAccesso(Piattaforma::risolto(eseguibile)),
                         {.permessiNuovo = 0644});
 }
 
@@ -33,7 +33,10 @@ void cancella() {
 bool attivo() {
     // An entry is a few hundred bytes; anything far larger is not ours.
     const auto testo = File::leggi(Piattaforma::voceAccesso(), 64 * 1024);
-    return testo && Piattaforma::voceAccessoAttiva(*testo, Piattaforma::applicazioneInstallata());
+    if (!testo) return false;
+    // Only the installed application writes it; its program gone, nothing opens at login.
+    const auto programma = Piattaforma::programmaVoce(*testo);
+    return programma && Piattaforma::eseguibileRegolare(*programma);
 }
 
 bool possibile() { return Piattaforma::eInstallata(Piattaforma::eseguibile()); }
@@ -43,9 +46,9 @@ std::string soloInstallata() {
              "This copy of Velmora isn't installed: only the installed one can open at login.");
 }
 
-void imposta(bool acceso) {
+void imposta(bool acceso, const std::string& eseguibile) {
     if (acceso)
-        registra();
+        registra(eseguibile);
     else
         cancella();
     Preferenze::imposta(chiave, true);
@@ -59,7 +62,7 @@ void controllaAllAvvio(const std::string& eseguibile) {
     // entry that is on (so it follows the installed program) and leave off one that is off.
     const bool impostato = Preferenze::booleano(chiave).value_or(false);
     try {
-        if (!impostato || attivo()) registra();
+        if (!impostato || attivo()) registra(eseguibile);
     } catch (const Base::ErroreScrittura&) {
     }
     try {

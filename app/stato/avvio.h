@@ -7,13 +7,15 @@
 // The login item is the desktop entry of Piattaforma::voceAccesso(), written atomically,
 // whose Exec is the installed application's program.
 
+#include "piattaforma/piattaforma.h"
+
 #include <string>
 
 namespace velmora::Avvio {
 
 inline constexpr const char* chiave = "avvioImpostato";
 
-// The login item is there and starts the installed application.
+// The login item is there, on, and starts a program that is there.
 bool attivo();
 // This program may change the login item: it is the installed application. A copy run
 // from a build or download folder never registers itself, so its switches only show the
@@ -21,14 +23,15 @@ bool attivo();
 bool possibile();
 // Said beside such a switch.
 std::string soloInstallata();
-// Turns opening at login on or off; on success records the choice. Throws
+// Turns opening at login on or off; on success records the choice. On, the entry starts
+// the program at `eseguibile` (this one, which possibile() allows). Throws
 // Base::ErroreScrittura when the entry cannot be written or removed (the record then
 // stays as it was).
-void imposta(bool acceso);
-// At launch: only for the installed application (its path, resolved, is the installed
-// one) it registers the login item the first time, renews one that is on, leaves off one
-// the user turned off, and records the flag. A program run from anywhere else does nothing
-// at all. Errors are ignored.
+void imposta(bool acceso, const std::string& eseguibile = Piattaforma::eseguibile());
+// At launch: only for the installed application (Piattaforma::eInstallata) it registers
+// the login item the first time, renews one that is on, leaves off one the user turned
+// off, and records the flag. A program run from anywhere else does nothing at all. Errors
+// are ignored.
 void controllaAllAvvio();
 // The same for the program at `eseguibile`.
 void controllaAllAvvio(const std::string& eseguibile);

@@ -2,8 +2,6 @@
 
 #include "piattaforma/piattaforma.h"
 
-#include <optional>
-
 namespace velmora::Piattaforma {
 
 namespace {
@@ -134,7 +132,7 @@ void valoriVoce(std::string_view testo, const std::function<void(std::string_vie
     }
 }
 
-bool voceAccessoAttiva(std::string_view testo, const std::string& programma) {
+std::optional<std::string> programmaVoce(std::string_view testo) {
     std::optional<std::string> exec;
     bool spenta = false;
     valoriVoce(testo, [&](std::string_view chiave, const std::string& valore) {
@@ -142,9 +140,10 @@ bool voceAccessoAttiva(std::string_view testo, const std::string& programma) {
         else if (chiave == "Hidden") spenta = spenta || valore == "true";
         else if (chiave == "X-GNOME-Autostart-enabled") spenta = spenta || valore == "false";
     });
-    if (!exec || spenta) return false;
-    const std::string avviato = primoArgomento(*exec);
-    return !avviato.empty() && avviato.front() == '/' && risolto(avviato) == risolto(programma);
+    if (!exec || spenta) return std::nullopt;
+    std::string avviato = primoArgomento(*exec);
+    if (avviato.empty() || avviato.front() != '/') return std::nullopt;
+    return avviato;
 }
 
 } // namespace velmora::Piattaforma

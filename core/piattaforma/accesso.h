@@ -4,6 +4,7 @@
 // "velmora.desktop". Only described here: the caller writes and removes the file.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,9 @@ std::string testoVoceApplicazione(const std::string& programma);
 // read), in the order written; comments and other groups are skipped.
 void valoriVoce(std::string_view testo, const std::function<void(std::string_view, const std::string&)>& valore);
 
-// True when an entry's text starts `programma` at login: in its "[Desktop Entry]" group the
-// program of Exec, resolved, is `programma` resolved, and neither Hidden=true nor
-// X-GNOME-Autostart-enabled=false (the desktop's own switch) turns it off.
-bool voceAccessoAttiva(std::string_view testo, const std::string& programma);
+// The program an entry starts: in its "[Desktop Entry]" group the first argument of Exec,
+// when it is an absolute path and neither Hidden=true nor X-GNOME-Autostart-enabled=false
+// (the desktop's own switch) turns the entry off; absent otherwise.
+std::optional<std::string> programmaVoce(std::string_view testo);
 
 } // namespace velmora::Piattaforma

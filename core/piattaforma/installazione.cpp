@@ -1,11 +1,15 @@
 #include "piattaforma/installazione.h"
 
+#include "piattaforma/accesso.h"
 #include "piattaforma/piattaforma.h"
 
-// Set by the build from its install prefix.
-#ifndef VELMORA_PROGRAMMA_INSTALLATO
-#define VELMORA_PROGRAMMA_INSTALLATO "/usr/local/bin/Velmora"
-#endif
+#include <algorithm>
+#include <dirent.h>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora::Piattaforma {
 
@@ -16,6 +20,137 @@ std::string cartellaDi(const std::string& percorso) {
     if (i == std::string::npos) return ".";
     return i == 0 ? "/" : percorso.substr(0, i);
 }
+
+#if !defined(__APPLE__)
+
+std::string sotto(const std::string& cartella, const std::string& relativo) {
+    return (cartella == "/" ? "" : cartella) + "/" + relativo;
+}
+
+// The folders that are ours alone under the prefix: no other program puts anything there.
+constexpr std::string_view nostre[] = {"libexec/velmora", "share/velmora"};
+
+// A path of the install's list: relative, and every step of it a name.
+bool relativoSano(std::string_view r) {
+    if (r.empty() || r.front() == '/') return false;
+    for (size_t i = 0; i <= r.size();) {
+        size_t j = std::min(r.find('/', i), r.size());
+        const std::string_view passo = r.substr(i, j - i);
+        if (passo.empty() || passo == "." || passo == "..") return false;
+        i = j + 1;
+    }
+    return true;
+}
+
+std::optional<std::set<std::string>> leggiElenco(const std::string& prefisso) {
+    // A few dozen short lines; anything far larger is not the install's.
+    const auto testo = leggiPiccolo(sotto(prefisso, elencoInstallati), 1 << 20);
+    if (!testo) return std::nullopt;
+    std::set<std::string> file;
+    for (size_t i = 0; i < testo->size();) {
+        size_t j = std::min(testo->find('\n', i), testo->size());
+        const std::string riga = testo->substr(i, j - i);
+        if (relativoSano(riga)) file.insert(riga);
+        i = j + 1;
+    }
+    return file;
+}
+
+std::optional<mode_t> tipo(const std::string& percorso) {
+    struct stat st {};
+    if (::lstat(percorso.c_str(), &st) != 0) return std::nullopt;
+    return st.st_mode & S_IFMT;
+}
+
+// The names in a folder, sorted; absent when it cannot be read.
+std::optional<std::vector<std::string>> nomi(const std::string& cartella) {
+    DIR* d = ::opendir(cartella.c_str());
+    if (!d) return std::nullopt;
+    std::vector<std::string> r;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view n = e->d_name;
+        if (n != "." && n != "..") r.emplace_back(n);
+    }
+    ::closedir(d);
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+struct Installati {
+    std::string prefisso;
+    std::set<std::string> file;
+
+    // Everything in the folder `relativo` (links not followed) is the install's.
+    bool tutto(const std::string& relativo) const {
+        const auto n = nomi(sotto(prefisso, relativo));
+        if (!n) return false;
+        for (const auto& nome : *n) {
+            const std::string r = relativo + "/" + nome;
+            const auto t = tipo(sotto(prefisso, r));
+            if (!t || (*t == S_IFDIR ? !tutto(r) : !file.count(r))) return false;
+        }
+        return true;
+    }
+
+    // The items of our folder `relativo`: itself when everything in it is the install's,
+    // else what the list names in it.
+    void cartella(const std::string& relativo, std::vector<std::string>& elementi) const {
+        if (tutto(relativo)) {
+            elementi.push_back(sotto(prefisso, relativo));
+            return;
+        }
+        for (const auto& nome : nomi(sotto(prefisso, relativo)).value_or(std::vector<std::string>{})) {
+            const std::string r = relativo + "/" + nome;
+            const auto t = tipo(sotto(prefisso, r));
+            if (t == S_IFDIR)
+                cartella(r, elementi);
+            else if (t && file.count(r))
+                elementi.push_back(sotto(prefisso, r));
+        }
+    }
+
+    std::vector<std::string> elementi() const {
+        std::vector<std::string> r;
+        std::vector<std::string_view> radici;
+        for (std::string_view n : nostre)
+            if (tipo(sotto(prefisso, std::string(n))) == S_IFDIR) radici.push_back(n);
+        for (const auto& f : file) {
+            const bool inNostra = std::any_of(radici.begin(), radici.end(), [&](std::string_view n) {
+                return f.size() > n.size() && f.starts_with(n) && f[n.size()] == '/';
+            });
+            const auto t = tipo(sotto(prefisso, f));
+            if (!inNostra && t && *t != S_IFDIR) r.push_back(sotto(prefisso, f));
+        }
+        for (std::string_view n : radici)
+            cartella(std::string(n), r);
+        const std::string elenco = sotto(prefisso, elencoInstallati);
+        std::stable_partition(r.begin(), r.end(), [&](const std::string& e) {
+            return e != elenco && !elenco.starts_with(e + "/");
+        });
+        return r;
+    }
+};
+
+// This user may move the item elsewhere: its folder is writable, and so is a folder itself,
+// whose ".." changes.
+bool spostabile(const std::string& percorso) {
+    const auto t = tipo(percorso);
+    if (!t || ::access(cartellaDi(percorso).c_str(), W_OK | X_OK) != 0) return false;
+    return *t != S_IFDIR || ::access(percorso.c_str(), W_OK) == 0;
+}
+
+// A word for a POSIX shell: as it is when no character in it is special, else quoted.
+std::string citato(const std::string& s) {
+    constexpr std::string_view semplici =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+:@%,=";
+    if (!s.empty() && s.find_first_not_of(semplici) == std::string::npos) return s;
+    std::string r = "'";
+    for (char c : s)
+        r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
+}
+
+#endif
 
 } // namespace
 
@@ -51,21 +186,19 @@ std::string risorse(const std::string& eseguibile) {
 #endif
 }
 
-std::string applicazioneInstallata() {
-#if defined(__APPLE__)
-    return "/Applications/Velmora.app/Contents/MacOS/Velmora";
-#else
-    return VELMORA_PROGRAMMA_INSTALLATO;
-#endif
-}
-
 bool eInstallata(const std::string& eseguibile) {
 #if defined(__APPLE__)
     return eseguibile.rfind("/Applications/", 0) == 0;
 #else
     if (eseguibile.empty()) return false;
-    // Not installed yet, or a path that cannot be resolved: the texts themselves.
-    return risolto(eseguibile) == risolto(applicazioneInstallata());
+    const std::string programma = risolto(eseguibile);
+    if (!eseguibileRegolare(aiutante(programma, "velmora-hook"))) return false;
+    // An entry is a few hundred bytes; anything far larger is not ours.
+    const auto voce =
+        leggiPiccolo(sotto(prefisso(programma), "share/applications/velmora.desktop"), 64 * 1024);
+    if (!voce) return false;
+    const auto avviato = programmaVoce(*voce);
+    return avviato && risolto(*avviato) == programma;
 #endif
 }
 
@@ -79,22 +212,40 @@ std::string prefisso(const std::string& eseguibile) {
 #endif
 }
 
-std::vector<std::string> installati(const std::string& eseguibile) {
-    const std::string p = prefisso(eseguibile);
+Rimozione rimozione(const std::string& eseguibile) {
+    Rimozione r;
 #if defined(__APPLE__)
-    return {p};
-#else
-    const std::string base = p == "/" ? "" : p;
-    std::vector<std::string> r = {
-        base + "/bin/Velmora",
-        base + "/libexec/velmora",
-        base + "/share/velmora",
-        base + "/share/applications/velmora.desktop",
-    };
-    for (int lato : latiIcone) {
-        const std::string l = std::to_string(lato);
-        r.push_back(base + "/share/icons/hicolor/" + l + "x" + l + "/apps/velmora.png");
+    if (eInstallata(eseguibile)) {
+        r.caso = Rimozione::Caso::nelCestino;
+        r.cartella = prefisso(eseguibile);
+        r.elementi = {r.cartella};
+    } else {
+        r.cartella = cartellaDi(eseguibile);
     }
+    return r;
+#else
+    if (eseguibile.empty()) return r;
+    const std::string programma = risolto(eseguibile);
+    const std::string p = prefisso(programma);
+    if (!eInstallata(programma)) {
+        // A build tree keeps CMake's cache beside its bin/; its own clean removes what it built.
+        if (tipo(sotto(p, "CMakeCache.txt")) == S_IFREG) {
+            r.cartella = p;
+            r.comando = "cmake --build " + citato(p) + " --target clean";
+        } else {
+            r.cartella = cartellaDi(programma);
+        }
+        return r;
+    }
+    r.caso = Rimozione::Caso::altrui;
+    r.cartella = p;
+    r.comando = "make uninstall PREFIX=" + citato(p);
+    const auto file = leggiElenco(p);
+    if (!file) return r;
+    auto elementi = Installati{p, *file}.elementi();
+    if (elementi.empty() || !std::all_of(elementi.begin(), elementi.end(), spostabile)) return r;
+    r.caso = Rimozione::Caso::nelCestino;
+    r.elementi = std::move(elementi);
     return r;
 #endif
 }

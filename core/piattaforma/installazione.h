@@ -1,8 +1,8 @@
 #pragma once
-// Where the pieces that ship with the application are. macOS keeps them inside the
-// application bundle; elsewhere they follow the install layout under the prefix
-// ("bin/Velmora", "libexec/velmora/velmora-hook"), and a program started from the build
-// tree finds its siblings in the same folder.
+// Where the pieces that ship with the application are, and whether this copy is the
+// installed one. macOS keeps them inside the application bundle; elsewhere they follow the
+// install layout under the prefix ("bin/Velmora", "libexec/velmora/velmora-hook"), and a
+// program started from the build tree finds its siblings in the same folder.
 
 #include <array>
 #include <string>
@@ -29,23 +29,46 @@ std::string aiutante(const std::string& eseguibile, const std::string& nome);
 // "<prefix>/share/velmora", where a build tree also keeps a copy beside its bin/ and tests/.
 std::string risorse(const std::string& eseguibile);
 
-// The installed application's program: "<prefix>/bin/Velmora", the prefix the build was
-// configured with; on macOS "/Applications/Velmora.app/Contents/MacOS/Velmora".
-std::string applicazioneInstallata();
+// The list of what the install put under the prefix, one path relative to it a line,
+// written by the install beside the files (its own path is in it too).
+inline constexpr const char* elencoInstallati = "share/velmora/installati.txt";
 
 // True when the program at `eseguibile` is the installed application, not a copy run from
-// a build or download folder. Linux: both paths resolved are the same; macOS: the program
-// lies in "/Applications/".
+// a build tree, a package's staging folder or a download folder. macOS: the program lies
+// in "/Applications/". Elsewhere it stands where the install put it, beside what the install
+// put with it: "<prefix>/libexec/velmora/velmora-hook", and the desktop entry
+// "<prefix>/share/applications/velmora.desktop" whose Exec starts this very program (the
+// install writes it for the prefix the files are meant for).
 bool eInstallata(const std::string& eseguibile);
 
 // Where the install put the program at `eseguibile`: on macOS its bundle; elsewhere the
 // prefix, two levels above it ("<prefix>/bin/Velmora").
 std::string prefisso(const std::string& eseguibile);
 
-// What the install put there for the program at `eseguibile`, whether or not each is still
-// there: on macOS its bundle; elsewhere, under the prefix, the program, our folders under
-// libexec and share, the desktop entry and the icons. Only our own items: never a folder
-// that other programs share.
-std::vector<std::string> installati(const std::string& eseguibile);
+// What uninstalling may do with the files of the copy at `eseguibile`.
+struct Rimozione {
+    enum class Caso {
+        // Installed, and this user may move every file the install put there: they go to
+        // the Trash.
+        nelCestino,
+        // Installed where this user may not move them (a system-wide install), or without
+        // the install's list: they stay.
+        altrui,
+        // Not installed (a build tree, any other copy): nothing of it goes.
+        nonInstallata,
+    };
+    Caso caso = Caso::nonInstallata;
+    // Installed: the prefix (on macOS the bundle). Otherwise the build tree holding the
+    // program, or the program's folder.
+    std::string cartella;
+    // nelCestino: what goes to the Trash, each item whole and in this order: a folder of our
+    // own where the install put everything in it, else each file the install put there; the
+    // install's list goes last, so that what stays after a failure can still be removed.
+    std::vector<std::string> elementi;
+    // Linux: the command that removes the files, for the user to run; empty where there is
+    // none.
+    std::string comando;
+};
+Rimozione rimozione(const std::string& eseguibile);
 
 } // namespace velmora::Piattaforma

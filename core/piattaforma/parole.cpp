@@ -42,9 +42,15 @@ constexpr Voce voci[] = {
       "Use this button: if you drag the app to the Trash, the AIs keep looking for it at the end of work."},
      {"Usa questo pulsante: se togli l'app in un altro modo, le AI continuano a cercarla a fine lavoro.",
       "Use this button: if you remove the app another way, the AIs keep looking for it at the end of work."}},
+    // No one drags an installed program's files to the Trash on Linux: the folder is shown,
+    // and the caller names the command that removes them.
+    {{"Non sono riuscito a spostarmi nel Cestino: trascinami tu, ti apro la cartella.",
+      "I couldn't move myself to the Trash: please drag me there, I'll open the folder."},
+     {"Non sono riuscito a spostare nel Cestino tutti i file di Velmora: ti apro la cartella.",
+      "I couldn't move all of Velmora's files to the Trash: I'll open the folder."}},
 };
 
-static_assert(std::size(voci) == static_cast<size_t>(Parola::disinstallaComeSi) + 1);
+static_assert(std::size(voci) == static_cast<size_t>(Parola::nonNelCestino) + 1);
 
 } // namespace
 

@@ -23,6 +23,7 @@ enum class Parola {
     doveRisultati,      // the first check's result: where to find what it found
     nonInstallato,      // the runner's failure after an agent's name (Italian in both languages)
     disinstallaComeSi,  // the settings' uninstall text: why to use the button
+    nonNelCestino,      // uninstalling: the installed files did not all go to the Trash
 };
 
 Coppia parola(Parola p);

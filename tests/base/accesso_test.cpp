@@ -1,11 +1,10 @@
-// The login item's desktop entry: what is written, and which entries count as on.
+// The desktop entries, of the login item and of the menu: what is written, and which program
+// an entry that is on starts.
 
 #include "piattaforma/accesso.h"
-#include "piattaforma/installazione.h"
 
 #include "support/prove.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -19,19 +18,13 @@ TEST(Accesso, VoceScrittaERiletta) {
     for (const std::string p : {"/usr/local/bin/Velmora", "/opt/le mie app/bin/Velmora", "/opt/100%/bin/Velmora",
                                 "/opt/a\"b$c`d\\e'f/bin/Velmora", "/opt/a\tb/Velmora"}) {
         const std::string testo = Piattaforma::testoVoceAccesso(p);
-        EXPECT_TRUE(Piattaforma::voceAccessoAttiva(testo, p)) << testo;
-        EXPECT_FALSE(Piattaforma::voceAccessoAttiva(testo, "/usr/bin/Velmora")) << testo;
+        EXPECT_EQ(Piattaforma::programmaVoce(testo), p) << testo;
+        EXPECT_EQ(Piattaforma::programmaVoce(Piattaforma::testoVoceApplicazione(p)), p);
         EXPECT_NE(testo.find("[Desktop Entry]\n"), std::string::npos);
     }
     EXPECT_NE(Piattaforma::testoVoceAccesso("/opt/le mie app/bin/Velmora").find("Exec=\"/opt/le mie app/bin/Velmora\"\n"),
               std::string::npos);
     EXPECT_NE(Piattaforma::testoVoceAccesso("/usr/bin/Velmora").find("Exec=/usr/bin/Velmora\n"), std::string::npos);
-
-    // Through a link, the same program.
-    prove::scrivi(amb.radice() + "/prefisso/bin/Velmora", "");
-    std::filesystem::create_directory_symlink(amb.radice() + "/prefisso", amb.radice() + "/collegamento");
-    EXPECT_TRUE(Piattaforma::voceAccessoAttiva("[Desktop Entry]\nExec=" + amb.radice() + "/collegamento/bin/Velmora\n",
-                                               amb.radice() + "/prefisso/bin/Velmora"));
 }
 
 TEST(Accesso, VociAccese) {
@@ -54,16 +47,7 @@ TEST(Accesso, VociAccese) {
         {"[Desktop Entry]\nType=Application\n", false},
         {"", false},
     };
-    for (const auto& c : casi) EXPECT_EQ(Piattaforma::voceAccessoAttiva(c.testo, p), c.attiva) << c.testo;
+    for (const auto& c : casi) EXPECT_EQ(Piattaforma::programmaVoce(c.testo) == p, c.attiva) << c.testo;
 }
 
-TEST(Accesso, ApplicazioneInstallata) {
-    prove::CartellaTemporanea t;
-    const std::string installata = Piattaforma::applicazioneInstallata();
-    EXPECT_EQ(installata.front(), '/');
-    EXPECT_TRUE(Piattaforma::eInstallata(installata));
-    EXPECT_FALSE(Piattaforma::eInstallata(t / "bin/Velmora"));
-    EXPECT_FALSE(Piattaforma::eInstallata(VELMORA_BIN "/Velmora"));
-    EXPECT_FALSE(Piattaforma::eInstallata(""));
-}
 #endif

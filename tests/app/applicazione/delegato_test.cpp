@@ -16,6 +16,7 @@
 #include "piattaforma/accesso.h"
 #include "riferimento/limiti.h"
 #include "stato/stato_app.h"
+#include "support/installazione_finta.h"
 #include "support/prove.h"
 
 #include <QApplication>
@@ -103,7 +104,8 @@ std::string programmaDellaBuild() { return std::string(VELMORA_BIN) + "/Velmora"
 // Each switch of the start-up on its own, and together: which windows open (the wizard
 // last, so in front), and what only the installed application does.
 TEST(Delegato, Avvio) {
-    const std::string installata = Piattaforma::applicazioneInstallata();
+    prove::CartellaTemporanea t;
+    const std::string installata = prove::installazioneFinta(t / "opt");
     const struct Caso {
         const char* nome;
         bool configurato;
@@ -168,7 +170,7 @@ TEST(Delegato, AvvioSenzaRiparazione) {
     Casa casa;
     Impostazioni::configurazioneCompletata(true);
     Servizi s;
-    DelegatoApp d(s.per({"Velmora"}, Piattaforma::applicazioneInstallata()));
+    DelegatoApp d(s.per({"Velmora"}, prove::installazioneFinta(casa.amb.radice() + "/opt")));
     d.applicationDidFinishLaunching();
     EXPECT_THAT(casa.logCodex(), IsEmpty());
     EXPECT_FALSE(fs::exists(casa.amb.casa() + "/.codex"));

@@ -1,6 +1,7 @@
 // Uninstalling, in a temporary home: what goes (our entries in the agents' settings, the
-// login entry, our files in the shared links folder, the installed program where it may
-// go), what stays (projects, data folder, settings backups), and what stops it.
+// login entry, our files in the shared links folder, the installed files where they may
+// go), what stays (projects, data folder, settings backups, a copy that is not installed),
+// what is said of it, and what stops it.
 
 #include "applicazione/delegato_app.h"
 
@@ -8,13 +9,16 @@
 #include "agenti/collegamenti.h"
 #include "aggiornamenti/aggiornamenti.h"
 #include "app/aiuto.h"
+#include "app/applicazione/prova_disinstalla.h"
 #include "base/fine_lavoro_base.h"
 #include "base/impostazioni.h"
 #include "piattaforma/accesso.h"
 #include "stato/avvio.h"
 #include "stato/stato_app.h"
+#include "support/installazione_finta.h"
 #include "support/prove.h"
 
+#include <QFile>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +26,8 @@
 using namespace velmora;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+using Caso = Piattaforma::Rimozione::Caso;
 
 namespace {
 
@@ -29,30 +35,25 @@ namespace fs = std::filesystem;
 
 // A home where Velmora is at work: four agents connected (settings of their own beside
 // ours), opening at login, a result for the notebook application in the shared links
-// folder, a project and the data folder; and an installation under `prefisso`.
+// folder, a project and the data folder; and an install in ~/.local, beside another
+// program's menu entry.
 struct Installazione {
     prove::AmbienteProva amb;
-    std::string prefisso, programma, progetto, esito;
+    std::string prefisso = amb.casa() + "/.local";
+    std::string programma = prove::installazioneFinta(prefisso);
+    std::string progetto, esito;
     std::map<std::string, std::string> impostazioni = Collega::fileImpostazioni(amb.casa());
 
-    explicit Installazione(std::optional<std::string> altrove = std::nullopt) {
-        prefisso = altrove.value_or(amb.casa() + "/.local");
-        programma = prefisso + "/bin/Velmora";
+    Installazione() {
         for (const auto& [id, f] : impostazioni) fs::create_directories(fs::path(f).parent_path());
         prove::scrivi(impostazioni.at("claude"), R"j({"permissions": {"allow": ["Bash(ls:*)"]}})j");
         Collega::collega(std::nullopt, prefisso + "/libexec/velmora/velmora-hook", {.casa = amb.casa()});
-        Avvio::imposta(true);
+        Avvio::imposta(true, programma);
         esito = *Collegamenti::scriviEsito(amb.casa() + "/progetto", "Claude Code: 1 cosa da controllare", "claude");
         progetto = amb.casa() + "/progetto";
         prove::scrivi(progetto + "/index.html", "<h1>ciao</h1>");
         Impostazioni::salvaRiferimenti({{amb.casa() + "/rif", InfoRiferimento{.derivati = std::vector{progetto}}}});
-        if (!altrove) {
-            // Our folders ("libexec/velmora", "share/velmora") with a file in each, our files.
-            for (const auto& p : Piattaforma::installati(programma))
-                prove::scrivi(p.ends_with("/velmora") ? p + "/file" : p, "x");
-            // Another program's entry in the same folder.
-            prove::scrivi(prefisso + "/share/applications/altro.desktop", "[Desktop Entry]\n");
-        }
+        prove::scrivi(prefisso + "/share/applications/altro.desktop", "[Desktop Entry]\n");
     }
 
     bool collegata() const {
@@ -60,97 +61,142 @@ struct Installazione {
             if (c) return true;
         return false;
     }
-    std::string cestino() const { return amb.casa() + "/.local/share/Trash/files"; }
-    size_t nelCestino() const {
-        std::error_code e;
-        if (!fs::is_directory(cestino(), e)) return 0;
-        return static_cast<size_t>(std::distance(fs::directory_iterator(cestino()), fs::directory_iterator()));
+    // The install's files still in place.
+    std::vector<std::string> rimasti() const {
+        std::vector<std::string> r;
+        for (const auto& f : prove::fileInstallazioneFinta())
+            if (fs::exists(prefisso + "/" + f)) r.push_back(f);
+        return r;
+    }
+    std::vector<std::string> nelCestino() const {
+        return prove::origineNelCestino(amb.casa() + "/.local/share");
     }
 };
 
-// The delegate with alerts answered by `risposte` (the index of the button, in order) and
-// everything else it would show recorded.
-struct Prova {
-    StatoApp stato{[](const ProgettoVelmora& p) { return SchedaProgetto{.progetto = p}; }};
-    Aggiornamenti aggiornamenti{FeedAggiornamenti::Fonte{.indirizzo = "https://127.0.0.1:1/feed"},
-                                [](const std::string&) {}};
-    std::vector<Avviso> avvisi;
-    std::vector<std::string> rivelati;
-    int uscite = 0;
-    std::unique_ptr<DelegatoApp> d;
+// The settings files backed up so far.
+size_t backup(const Installazione& i) {
+    const std::string copie = i.amb.dati() + "/copie-configurazioni";
+    return static_cast<size_t>(std::distance(fs::directory_iterator(copie), fs::directory_iterator()));
+}
 
-    Prova(const std::string& programma, bool installata, int risposta = 0) {
-        d = std::make_unique<DelegatoApp>(DelegatoApp::Servizi{
-            .argomenti = {"Velmora"},
-            .eseguibile = programma,
-            .installata = installata,
-            .stato = &stato,
-            .aggiornamenti = &aggiornamenti,
-            .avviso = [this, risposta](const Avviso& a) {
-                avvisi.push_back(a);
-                return avvisi.size() == 1 ? risposta : 0;
-            },
-            .rivela = [this](const std::string& p) { rivelati.push_back(p); },
-            .apri = [](const std::string&) {},
-            .esci = [this] { ++uscite; }});
-    }
-};
+// What goes and what stays of the home's own state, whatever becomes of the program.
+void scollegataESalva(const Installazione& i, const prove::ProvaDisinstalla& p, size_t backupPrima) {
+    ASSERT_EQ(p.avvisi.size(), 2u);
+    EXPECT_EQ(p.avvisi[0].pulsanti, (std::vector<std::string>{"Scollega e disinstalla", "Annulla"}));
+    EXPECT_EQ(p.avvisi[1].messaggio, "Velmora è scollegato da tutte le AI.");
+    EXPECT_EQ(p.uscite, 1);
+    // Gone: our entries (the user's own settings kept, each file backed up), the login
+    // entry, the result for the notebook application.
+    EXPECT_FALSE(i.collegata());
+    EXPECT_EQ(prove::leggi(i.impostazioni.at("claude")).find("velmora"), std::string::npos);
+    EXPECT_NE(prove::leggi(i.impostazioni.at("claude")).find("Bash(ls:*)"), std::string::npos);
+    EXPECT_EQ(backup(i), backupPrima + 1);
+    EXPECT_FALSE(fs::exists(Piattaforma::voceAccesso()));
+    EXPECT_FALSE(fs::exists(i.esito));
+    // Untouched: the project, the data folder, the other program's entry.
+    EXPECT_EQ(prove::leggi(i.progetto + "/index.html"), "<h1>ciao</h1>");
+    EXPECT_THAT(FineLavoro::riferimenti(), ::testing::SizeIs(1));
+    EXPECT_TRUE(fs::exists(i.prefisso + "/share/applications/altro.desktop"));
+}
 
 } // namespace
 
-// The three places a program can run from: an installation in the home goes to the Trash,
-// one elsewhere is shown in the file manager for the user to remove, a build tree stays.
-TEST(Disinstalla, Luoghi) {
+// An install in the home: what the confirmation promises, the files of the install's list
+// moved to the Trash (our folders whole), nothing else.
+TEST(Disinstalla, InstallazioneNellaCasa) {
+    Installazione i;
+    ASSERT_TRUE(i.collegata());
+    const size_t prima = backup(i);
+    prove::ProvaDisinstalla p(i.programma);
+    p.d->disinstalla();
+
+    scollegataESalva(i, p, prima);
+    EXPECT_EQ(p.avvisi[0].informativo, "Velmora toglie la sua voce da ogni AI, che torna com'era, e si sposta nel "
+                                       "Cestino. Prima salva una copia delle impostazioni delle AI. I tuoi progetti "
+                                       "non vengono toccati.");
+    EXPECT_EQ(p.avvisi[1].informativo, "");
+    EXPECT_THAT(p.rivelati, IsEmpty());
+    EXPECT_THAT(i.rimasti(), IsEmpty());
+    const std::string& q = i.prefisso;
+    EXPECT_THAT(i.nelCestino(), UnorderedElementsAre(q + "/bin/Velmora", q + "/libexec/velmora",
+                                                     q + "/share/applications/velmora.desktop",
+                                                     q + "/share/icons/hicolor/16x16/apps/velmora.png",
+                                                     q + "/share/velmora"));
+}
+
+// Where the files cannot go, both alerts say so and name the command that removes them;
+// nothing is moved. A system-wide install (as Piattaforma::rimozione finds one for a user
+// without the right, tested with the platform), and the build tree these tests run from.
+TEST(Disinstalla, CopieCheRestano) {
+    const std::string build = fs::canonical(VELMORA_BIN).parent_path();
+    const std::string comandoBuild = Piattaforma::rimozione(VELMORA_BIN "/Velmora").comando;
+    ASSERT_EQ(comandoBuild.rfind("cmake --build ", 0), 0u);
     const struct {
         const char* nome;
-        bool installata;
-        bool nellaCasa;
-    } casi[] = {{"home prefix", true, true}, {"system prefix", true, false}, {"build tree", false, true}};
+        bool build;
+        std::string dopo;
+    } casi[] = {
+        {"system-wide", false,
+         "I file di Velmora in /usr/local restano: non posso toglierli io. Li togli con «make uninstall "
+         "PREFIX=/usr/local» nella cartella dei sorgenti di Velmora."},
+        {"build tree", true,
+         "Questa copia di Velmora non è installata: i suoi file in " + build +
+             " restano dove sono. Per toglierli: «" + comandoBuild + "»."},
+    };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
-        Installazione i(c.nellaCasa ? std::nullopt : std::optional<std::string>("/usr/local"));
-        const std::string copie = i.amb.dati() + "/copie-configurazioni";
-        ASSERT_TRUE(i.collegata());
-        const size_t backupPrima = std::distance(fs::directory_iterator(copie), fs::directory_iterator());
-        Prova p(i.programma, c.installata);
+        Installazione i;
+        const size_t prima = backup(i);
+        int spostati = 0;
+        std::function<Piattaforma::Rimozione()> sistema = [] {
+            return Piattaforma::Rimozione{Caso::altrui, "/usr/local", {}, "make uninstall PREFIX=/usr/local"};
+        };
+        prove::ProvaDisinstalla p(c.build ? VELMORA_BIN "/Velmora" : i.programma, 0,
+                                  c.build ? nullptr : sistema, [&](const std::string&) {
+                                      ++spostati;
+                                      return true;
+                                  });
         p.d->disinstalla();
 
         ASSERT_EQ(p.avvisi.size(), 2u);
-        EXPECT_EQ(p.avvisi[0], TestiDelegato::conferma());
-        EXPECT_EQ(p.avvisi[0].pulsanti, (std::vector<std::string>{"Scollega e disinstalla", "Annulla"}));
-        EXPECT_EQ(p.avvisi[1].messaggio, "Velmora è scollegato da tutte le AI.");
-        EXPECT_EQ(p.uscite, 1);
-
-        // Gone: our entries (the user's own settings kept, each file backed up), the
-        // login entry, the result for the notebook application.
-        EXPECT_FALSE(i.collegata());
-        EXPECT_EQ(prove::leggi(i.impostazioni.at("claude")).find("velmora"), std::string::npos);
-        EXPECT_NE(prove::leggi(i.impostazioni.at("claude")).find("Bash(ls:*)"), std::string::npos);
-        EXPECT_EQ(std::distance(fs::directory_iterator(copie), fs::directory_iterator()), backupPrima + 1);
-        EXPECT_FALSE(fs::exists(Piattaforma::voceAccesso()));
-        EXPECT_FALSE(fs::exists(i.esito));
-        // Untouched: the project, the data folder.
-        EXPECT_EQ(prove::leggi(i.progetto + "/index.html"), "<h1>ciao</h1>");
-        EXPECT_THAT(FineLavoro::riferimenti(), ::testing::SizeIs(1));
-
-        if (c.installata && c.nellaCasa) {
-            EXPECT_EQ(p.avvisi[1].informativo, "");
-            EXPECT_THAT(p.rivelati, IsEmpty());
-            for (const auto& f : Piattaforma::installati(i.programma)) EXPECT_FALSE(fs::exists(f)) << f;
-            EXPECT_EQ(i.nelCestino(), Piattaforma::installati(i.programma).size());
-            EXPECT_TRUE(fs::exists(i.prefisso + "/share/applications/altro.desktop"));
-        } else if (c.installata) {
-            EXPECT_EQ(p.avvisi[1].informativo, "\n\nNon sono riuscito a spostarmi nel Cestino: trascinami tu, ti apro "
-                                               "la cartella.");
-            EXPECT_THAT(p.rivelati, ElementsAre("/usr/local/bin/Velmora"));
-            EXPECT_EQ(i.nelCestino(), 0u);
-        } else {
-            EXPECT_EQ(p.avvisi[1].informativo, "");
-            EXPECT_THAT(p.rivelati, IsEmpty());
-            EXPECT_EQ(i.nelCestino(), 0u);
-            EXPECT_TRUE(fs::exists(i.programma));
-        }
+        // No promise of the Trash.
+        EXPECT_EQ(p.avvisi[0].informativo,
+                  "Velmora toglie la sua voce da ogni AI, che torna com'era. Prima salva una "
+                  "copia delle impostazioni delle AI. I tuoi progetti non vengono toccati.\n\n" +
+                      c.dopo);
+        EXPECT_EQ(p.avvisi[1].informativo, "\n\n" + c.dopo);
+        scollegataESalva(i, p, prima);
+        EXPECT_EQ(spostati, 0);
+        EXPECT_THAT(p.rivelati, IsEmpty());
+        EXPECT_EQ(i.rimasti(), prove::fileInstallazioneFinta());
+        EXPECT_TRUE(fs::exists(VELMORA_BIN "/Velmora"));
     }
+}
+
+// A move to the Trash that fails stops the rest: the folder of what stayed is shown, and
+// the install's list stays with it for the command that the result names.
+TEST(Disinstalla, CestinoCheNonRiesce) {
+    Installazione i;
+    const auto r = Piattaforma::rimozione(i.programma);
+    ASSERT_EQ(r.caso, Caso::nelCestino);
+    ASSERT_GE(r.elementi.size(), 3u);
+    std::vector<std::string> tentati;
+    prove::ProvaDisinstalla p(i.programma, 0, {}, [&](const std::string& e) {
+        tentati.push_back(e);
+        return tentati.size() == 2 ? false : QFile::moveToTrash(QString::fromStdString(e));
+    });
+    p.d->disinstalla();
+
+    ASSERT_EQ(p.avvisi.size(), 2u);
+    EXPECT_EQ(p.avvisi[1].informativo, "\n\nNon sono riuscito a spostare nel Cestino tutti i file di "
+                                       "Velmora: ti apro la cartella. Quelli rimasti "
+                                       "li togli con «" +
+                                           r.comando + "» nella cartella dei sorgenti di Velmora.");
+    EXPECT_EQ(p.uscite, 1);
+    EXPECT_EQ(tentati, (std::vector<std::string>{r.elementi[0], r.elementi[1]}));
+    EXPECT_THAT(p.rivelati, ElementsAre(r.elementi[1]));
+    EXPECT_THAT(i.nelCestino(), ElementsAre(r.elementi[0]));
+    EXPECT_TRUE(fs::exists(i.prefisso + "/" + Piattaforma::elencoInstallati));
 }
 
 // A settings file of an agent that holds our entries but cannot be read: the error alert,
@@ -158,7 +204,7 @@ TEST(Disinstalla, Luoghi) {
 TEST(Disinstalla, ImpostazioniIlleggibili) {
     Installazione i;
     prove::scrivi(i.impostazioni.at("codex"), R"({"hooks": {"SessionEnd": ['velmora-hook' codex fine-lavoro)");
-    Prova p(i.programma, true);
+    prove::ProvaDisinstalla p(i.programma);
     p.d->disinstalla();
 
     ASSERT_EQ(p.avvisi.size(), 2u);
@@ -167,15 +213,15 @@ TEST(Disinstalla, ImpostazioniIlleggibili) {
     EXPECT_EQ(p.uscite, 0);
     EXPECT_TRUE(fs::exists(Piattaforma::voceAccesso()));
     EXPECT_TRUE(fs::exists(i.esito));
-    for (const auto& f : Piattaforma::installati(i.programma)) EXPECT_TRUE(fs::exists(f)) << f;
-    EXPECT_EQ(i.nelCestino(), 0u);
+    EXPECT_EQ(i.rimasti(), prove::fileInstallazioneFinta());
+    EXPECT_THAT(i.nelCestino(), IsEmpty());
 }
 
 // Any answer but the first button changes nothing, not even the login entry.
 TEST(Disinstalla, Annullata) {
     Installazione i;
     for (int risposta : {1, -1}) {
-        Prova p(i.programma, true, risposta);
+        prove::ProvaDisinstalla p(i.programma, risposta);
         p.d->disinstalla();
         EXPECT_EQ(p.avvisi.size(), 1u);
         EXPECT_EQ(p.uscite, 0);

@@ -8,6 +8,7 @@
 #include "impostazioni/finestra_impostazioni.h"
 #include "impostazioni/procedura.h"
 #include "impostazioni/riga_ai.h"
+#include "stato/disinstallazione.h"
 #include "support/prove.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,11 @@ struct Testo {
 // Every text of the windows that names the machine or the tray, with what it reads on Linux.
 std::vector<Testo> testiDelDesktop(bool it) {
     const auto fatto = TestiBenvenuto::puntiFatto().at(0);
+    using Caso = Piattaforma::Rimozione::Caso;
+    const Piattaforma::Rimozione nellaCasa{Caso::nelCestino, "/home/a/.local", {"/home/a/.local/bin/Velmora"},
+                                           "make uninstall PREFIX=/home/a/.local"};
+    const Piattaforma::Rimozione sistema{Caso::altrui, "/usr/local", {}, "make uninstall PREFIX=/usr/local"};
+    const Piattaforma::Rimozione build{Caso::nonInstallata, "/src/build", {}, "cmake --build /src/build --target clean"};
     return {
         {"welcome", TestiBenvenuto::notaBenvenuto(),
          it ? "Velmora legge e basta: non corregge niente e non manda i tuoi file a nessuno. Le password non escono mai "
@@ -55,11 +61,34 @@ std::vector<Testo> testiDelDesktop(bool it) {
               "pannello di Velmora, nell'area di notifica."
             : "I checked 2 projects, without AI and without changing anything: 1 things to check. You'll find them in "
               "Velmora's panel, in the system tray."},
-        {"uninstall", TestiImpostazioni::spiegaDisinstalla(),
+        {"uninstall", TestiImpostazioni::spiegaDisinstalla(nellaCasa),
          it ? "Scollega Velmora da tutte le AI, che tornano come prima, e mette l'app nel Cestino. Usa questo pulsante: "
               "se togli l'app in un altro modo, le AI continuano a cercarla a fine lavoro."
             : "Disconnects Velmora from every AI, which go back to how they were, and moves the app to the Trash. Use "
               "this button: if you remove the app another way, the AIs keep looking for it at the end of work."},
+        // Where the files cannot go to the Trash, no promise of it.
+        {"uninstall, system-wide", TestiImpostazioni::spiegaDisinstalla(sistema),
+         it ? "Scollega Velmora da tutte le AI, che tornano come prima. I file di Velmora in /usr/local restano: non "
+              "posso toglierli io. Li togli con «make uninstall PREFIX=/usr/local» nella cartella dei sorgenti di "
+              "Velmora. Usa questo pulsante: se togli l'app in un altro modo, le AI continuano a cercarla a fine lavoro."
+            : "Disconnects Velmora from every AI, which go back to how they were. Velmora's files in /usr/local stay: I "
+              "can't remove them myself. You remove them with “make uninstall PREFIX=/usr/local” in Velmora's source "
+              "folder. Use this button: if you remove the app another way, the AIs keep looking for it at the end of "
+              "work."},
+        {"uninstall, build tree", TestiImpostazioni::spiegaDisinstalla(build),
+         it ? "Scollega Velmora da tutte le AI, che tornano come prima. Questa copia di Velmora non è installata: i suoi "
+              "file in /src/build restano dove sono. Per toglierli: «cmake --build /src/build --target clean». Usa "
+              "questo pulsante: se togli l'app in un altro modo, le AI continuano a cercarla a fine lavoro."
+            : "Disconnects Velmora from every AI, which go back to how they were. This copy of Velmora isn't installed: "
+              "its files in /src/build stay where they are. To remove them: “cmake --build /src/build --target "
+              "clean”. Use this button: if you remove the app another way, the AIs keep looking for it at the end of "
+              "work."},
+        // Nobody is asked to drag an installed program's files to the Trash.
+        {"uninstall's failure", TestiDisinstallazione::nonNelCestino(nellaCasa),
+         it ? "Non sono riuscito a spostare nel Cestino tutti i file di Velmora: ti apro la cartella. Quelli rimasti li "
+              "togli con «make uninstall PREFIX=/home/a/.local» nella cartella dei sorgenti di Velmora."
+            : "I couldn't move all of Velmora's files to the Trash: I'll open the folder. You remove the ones left with "
+              "“make uninstall PREFIX=/home/a/.local” in Velmora's source folder."},
         // The runner's failures are Italian in both languages.
         {"runner", AI::chiedi("antigravity", "domanda").errore.value_or(""),
          "antigravity non è installato su questo computer"},
@@ -70,7 +99,8 @@ void controlla(const std::string& lingua) {
     prove::AmbienteProva amb(lingua);
     for (const auto& t : testiDelDesktop(lingua == "it")) {
         EXPECT_EQ(t.mostrato, t.atteso) << t.dove;
-        for (const char* mac : {"Mac", "barra dei menu", "menu bar", "Finder", "in alto a destra", "top right"})
+        for (const char* mac : {"Mac", "barra dei menu", "menu bar", "Finder", "in alto a destra", "top right",
+                                "trascin", "drag"})
             EXPECT_EQ(t.mostrato.find(mac), std::string::npos) << t.dove;
     }
 }

@@ -5,8 +5,8 @@
 #include "base/errore.h"
 #include "base/preferenze.h"
 #include "piattaforma/accesso.h"
-#include "piattaforma/installazione.h"
 #include "piattaforma/piattaforma.h"
+#include "support/installazione_finta.h"
 #include "support/prove.h"
 
 #include <filesystem>
@@ -25,22 +25,26 @@ bool voce() { return std::filesystem::exists(Piattaforma::voceAccesso()); }
 
 TEST(Avvio, Imposta) {
     prove::AmbienteProva amb;
+    const std::string installata = prove::installazioneFinta(amb.radice() + "/opt");
     EXPECT_FALSE(Avvio::attivo());
     Avvio::togli(); // nothing there: no error
-    Avvio::imposta(true);
+    Avvio::imposta(true, installata);
     EXPECT_TRUE(Avvio::attivo());
     EXPECT_EQ(flag(), true);
-    EXPECT_EQ(prove::leggi(Piattaforma::voceAccesso()),
-              Piattaforma::testoVoceAccesso(Piattaforma::applicazioneInstallata()));
+    EXPECT_EQ(prove::leggi(Piattaforma::voceAccesso()), Piattaforma::testoVoceAccesso(installata));
     // Off: the entry goes, the flag stays, so a later launch respects the choice.
-    Avvio::imposta(false);
+    Avvio::imposta(false, installata);
     EXPECT_FALSE(voce());
     EXPECT_FALSE(Avvio::attivo());
     EXPECT_EQ(flag(), true);
-    Avvio::controllaAllAvvio(Piattaforma::applicazioneInstallata());
+    Avvio::controllaAllAvvio(installata);
     EXPECT_FALSE(voce());
 
-    Avvio::imposta(true);
+    // An entry that starts a copy since removed is not on.
+    Avvio::imposta(true, installata);
+    std::filesystem::remove(installata);
+    EXPECT_TRUE(voce());
+    EXPECT_FALSE(Avvio::attivo());
     Avvio::togli();
     EXPECT_FALSE(voce());
 }
@@ -54,14 +58,17 @@ TEST(Avvio, ErroreLasciaIlFlag) {
     EXPECT_THROW(Avvio::imposta(false), Base::ErroreScrittura);
     EXPECT_EQ(flag(), std::nullopt);
     Avvio::togli();
-    Avvio::controllaAllAvvio(Piattaforma::applicazioneInstallata()); // errors ignored, flag set
+    Avvio::controllaAllAvvio(prove::installazioneFinta(amb.radice() + "/opt")); // errors ignored, flag set
     EXPECT_EQ(flag(), true);
 }
 
-// At launch from the installed place: on by default the first time, renewed while on, left
-// off once off; from anywhere else nothing at all.
+// At launch from the installed place: on by default the first time, renewed while on (also
+// when it started another installed copy), left off once off; from anywhere else nothing at
+// all.
 TEST(Avvio, ControllaAllAvvio) {
-    const std::string installata = Piattaforma::applicazioneInstallata();
+    prove::CartellaTemporanea t;
+    const std::string installata = prove::installazioneFinta(t / "casa/.local");
+    const std::string altra = prove::installazioneFinta(t / "opt");
     const std::string fresca = Piattaforma::testoVoceAccesso(installata);
     // An entry that is on but written by an older version.
     const std::string vecchia = "[Desktop Entry]\nType=Application\nExec=" + installata + "\n";
@@ -77,6 +84,8 @@ TEST(Avvio, ControllaAllAvvio) {
         {"first launch", installata, std::nullopt, std::nullopt, fresca, true},
         {"flag false", installata, false, std::nullopt, fresca, true},
         {"on: renewed", installata, true, vecchia, fresca, true},
+        {"on for another install: now this one", installata, true, Piattaforma::testoVoceAccesso(altra),
+         fresca, true},
         {"off by the user", installata, true, std::nullopt, std::nullopt, true},
         {"hidden by the desktop", installata, true, nascosta, nascosta, true},
         {"build tree", Piattaforma::eseguibile(), std::nullopt, std::nullopt, std::nullopt, std::nullopt},
