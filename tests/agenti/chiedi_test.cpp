@@ -134,6 +134,31 @@ TEST_F(Chiedi, FermaDomandeFinisceIlGruppo) {
     });
 }
 
+// A line that the agent's runtime prints on standard output before the answer object (some
+// set-ups of Node do) leaves the answer as it is; where no answer object can be read at
+// all, the question fails with the output's last line, never an empty success.
+TEST_F(Chiedi, UnAvvisoPrimaDellaRisposta) {
+    const std::string avviso = "(node:4242) Warning: The `punycode` module is deprecated.";
+    amb.imposta("FINTO_AGENTE_PRIMA", avviso);
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"esito": "ok"})");
+    for (const auto& [ai, consumo] : std::map<std::string, int64_t>{{"claude", 110}, {"gemini", 321}, {"cursor", 18}}) {
+        SCOPED_TRACE(ai);
+        auto r = AI::chiedi(ai, "domanda");
+        EXPECT_EQ(r.errore, std::nullopt);
+        EXPECT_EQ(r.testo, R"({"esito": "ok"})");
+        EXPECT_EQ(r.consumo, consumo);
+    }
+
+    amb.imposta("FINTO_AGENTE_MODO", "testo");
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"type":"result","result":"{\"esito)");
+    for (const std::string ai : {"claude", "gemini", "cursor"}) {
+        SCOPED_TRACE(ai);
+        auto r = AI::chiedi(ai, "domanda");
+        EXPECT_EQ(r.errore, R"({"type":"result","result":"{\"esito)");
+        EXPECT_EQ(r.consumo, std::nullopt);
+    }
+}
+
 TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {
     struct Caso {
         const char* modo;

@@ -67,8 +67,9 @@ protected:
         registro = amb.radice() + "/registro.json";
         for (const auto& [ai, programma] : programmiAgenti) installa(programma);
         amb.imposta("FINTO_AGENTE_REGISTRO", registro);
-        for (const char* v : {"FINTO_AGENTE_MODO", "FINTO_AGENTE_RISPOSTA", "FINTO_AGENTE_ERRORI", "FINTO_AGENTE_ASPETTA",
-                              "FINTO_AGENTE_QUANTI", "FINTO_AGENTE_FIGLIO", "FINTO_AGENTE_FILE", "TANVIKS_DOMANDA_DI"})
+        for (const char* v : {"FINTO_AGENTE_MODO", "FINTO_AGENTE_RISPOSTA", "FINTO_AGENTE_ERRORI",
+                              "FINTO_AGENTE_ASPETTA", "FINTO_AGENTE_QUANTI", "FINTO_AGENTE_FIGLIO", "FINTO_AGENTE_FILE",
+                              "FINTO_AGENTE_PRIMA", "TANVIKS_DOMANDA_DI"})
             amb.imposta(v, std::nullopt);
     }
 

@@ -6,6 +6,8 @@
 //                          sfogo (FINTO_AGENTE_QUANTI bytes of "x" on standard error, one line,
 //                          then exit status 1) | famiglia (starts a child of its own that
 //                          writes its process id to FINTO_AGENTE_FIGLIO, then both wait 100 s)
+//   FINTO_AGENTE_PRIMA     a line printed on standard output before anything else, as some
+//                          runtimes print a warning
 //   FINTO_AGENTE_RISPOSTA  the answer text (default "Risposta finta di <name>"); in mode
 //                          testo it is printed as it stands, as a status command would
 //   FINTO_AGENTE_FILE      a file whose content is the answer text instead, for answers
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 1000 && ::access(segnale.c_str(), F_OK) != 0; ++i) ::usleep(100 * 1000);
 
     const std::string modo = variabile("FINTO_AGENTE_MODO", "risposta");
+    if (const char* prima = std::getenv("FINTO_AGENTE_PRIMA")) std::cout << prima << "\n";
     std::cerr << variabile("FINTO_AGENTE_ERRORI");
     if (modo == "risposta") {
         std::string testo = variabile("FINTO_AGENTE_RISPOSTA", "Risposta finta di " + programma);
