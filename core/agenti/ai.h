@@ -71,8 +71,9 @@ Lettura leggi(const std::string& ai, const std::string& testo);
 RispostaAI chiedi(const std::string& ai, const std::string& domanda, double attesa = 900);
 
 // Ends every question still running as its time-out would (the program's whole process
-// group is asked to terminate), and every one that starts later before it can run: for
-// the application that quits, so that no agent works on for nobody.
+// group is asked to terminate, and killed two seconds later), and every one that starts
+// later before it can run: for the application that quits, so that no agent works on for
+// nobody. Returns at once; Base::chiudiFigli waits for the groups to go.
 void fermaDomande();
 
 // The answer object in an agent's free text: of the JSON objects found in it, the one
