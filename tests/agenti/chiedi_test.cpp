@@ -110,8 +110,6 @@ TEST_F(Chiedi, ErroriSenzaFine) {
 // terminate (the process that quits is gone at once, so the one that ends them is its quit,
 // not the grace of the run). None starts after that.
 TEST_F(Chiedi, UscendoNonRestaNessuno) {
-    const std::string figlio = amb.radice() + "/figlio";
-    amb.imposta("FINTO_AGENTE_FIGLIO", figlio);
     for (const char* modo : {"famiglia", "ostinato"}) {
         SCOPED_TRACE(modo);
         amb.imposta("FINTO_AGENTE_MODO", modo);
@@ -121,8 +119,7 @@ TEST_F(Chiedi, UscendoNonRestaNessuno) {
             [&]() -> std::string {
                 RispostaAI r;
                 std::thread domandaInCorso([&] { r = AI::chiedi("codex", "domanda"); });
-                const bool partito =
-                    prove::entro(30, [&] { return avvio().is_object() && !prove::leggi(figlio).empty(); });
+                const bool partito = prove::entro(30, [&] { return avvio().is_object() && nipote() != 0; });
                 const auto inizio = std::chrono::steady_clock::now();
                 AI::fermaDomande();
                 domandaInCorso.join();
@@ -140,10 +137,10 @@ TEST_F(Chiedi, UscendoNonRestaNessuno) {
             },
             amb.radice());
         EXPECT_EQ(errore, "");
-        const int agente = avvio()["pid"].get<int>(), nipote = std::stoi(prove::leggi(figlio));
-        EXPECT_TRUE(prove::entro(10, [&] { return !prove::inVita(agente) && !prove::inVita(nipote); }))
+        const int agente = avvio()["pid"].get<int>(), figlioDellAgente = nipote();
+        EXPECT_TRUE(prove::entro(10, [&] { return !prove::inVita(agente) && !prove::inVita(figlioDellAgente); }))
             << "the agent's group outlived the process";
-        ::kill(nipote, SIGKILL);
+        ::kill(figlioDellAgente, SIGKILL);
     }
 }
 
@@ -151,9 +148,7 @@ TEST_F(Chiedi, UscendoNonRestaNessuno) {
 // in a session of its own that no group signal reaches): the answer comes a moment after
 // the agent's end, not with the child's, 100 seconds later.
 TEST_F(Chiedi, UnFiglioCheTieneLUscitaNonTieneLaDomanda) {
-    const std::string figlio = amb.radice() + "/figlio";
     amb.imposta("FINTO_AGENTE_MODO", "lascia");
-    amb.imposta("FINTO_AGENTE_FIGLIO", figlio);
     for (const bool staccato : {false, true}) {
         SCOPED_TRACE(staccato);
         amb.imposta("FINTO_AGENTE_STACCATO", staccato ? std::optional<std::string>("1") : std::nullopt);
@@ -163,21 +158,20 @@ TEST_F(Chiedi, UnFiglioCheTieneLUscitaNonTieneLaDomanda) {
         EXPECT_EQ(r.testo, "Risposta finta di claude");
         EXPECT_EQ(r.consumo, 110);
         EXPECT_LT(r.secondi, 30) << "the question waited for the child";
-        ASSERT_TRUE(prove::entro(30, [&] { return !prove::leggi(figlio).empty(); }));
-        const int nipote = std::stoi(prove::leggi(figlio));
+        ASSERT_TRUE(prove::entro(30, [&] { return nipote() != 0; }));
+        const int figlioDellAgente = nipote();
         if (staccato)
-            EXPECT_TRUE(prove::inVita(nipote));
+            EXPECT_TRUE(prove::inVita(figlioDellAgente));
         else
-            EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(nipote); })) << "the child outlived the question";
-        ::kill(nipote, SIGKILL);
+            EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(figlioDellAgente); }))
+                << "the child outlived the question";
+        ::kill(figlioDellAgente, SIGKILL);
     }
 }
 
 // The ways a run ends at its time-out: an agent that closed its output and stays, and an
 // agent and its child that ignore the request to terminate; all of them are gone soon after.
 TEST_F(Chiedi, AlTempoScadutoFinisceTutto) {
-    const std::string figlio = amb.radice() + "/figlio";
-    amb.imposta("FINTO_AGENTE_FIGLIO", figlio);
     for (const char* modo : {"chiude", "ostinato"}) {
         SCOPED_TRACE(modo);
         amb.imposta("FINTO_AGENTE_MODO", modo);
@@ -190,10 +184,11 @@ TEST_F(Chiedi, AlTempoScadutoFinisceTutto) {
         const int agente = avvio()["pid"].get<int>();
         EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(agente); })) << "the agent outlived its time-out";
         if (std::string(modo) == "ostinato") {
-            ASSERT_TRUE(prove::entro(20, [&] { return !prove::leggi(figlio).empty(); }));
-            const int nipote = std::stoi(prove::leggi(figlio));
-            EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(nipote); })) << "the child outlived the time-out";
-            ::kill(nipote, SIGKILL);
+            ASSERT_TRUE(prove::entro(20, [&] { return nipote() != 0; }));
+            const int figlioDellAgente = nipote();
+            EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(figlioDellAgente); }))
+                << "the child outlived the time-out";
+            ::kill(figlioDellAgente, SIGKILL);
         }
     }
 }

@@ -105,11 +105,13 @@ class ConFintoAgente : public ::testing::Test {
 protected:
     explicit ConFintoAgente(const std::string& lingua = "it") : amb(lingua) {
         registro = amb.radice() + "/registro.json";
+        figlio = amb.radice() + "/figlio";
         for (const auto& [ai, programma] : programmiAgenti) installa(programma);
         amb.imposta("FINTO_AGENTE_REGISTRO", registro);
+        amb.imposta("FINTO_AGENTE_FIGLIO", figlio);
         for (const char* v : {"FINTO_AGENTE_MODO", "FINTO_AGENTE_RISPOSTA", "FINTO_AGENTE_ERRORI",
-                              "FINTO_AGENTE_ASPETTA", "FINTO_AGENTE_QUANTI", "FINTO_AGENTE_FIGLIO", "FINTO_AGENTE_FILE",
-                              "FINTO_AGENTE_STACCATO", "FINTO_AGENTE_PRIMA", "TANVIKS_DOMANDA_DI"})
+                              "FINTO_AGENTE_ASPETTA", "FINTO_AGENTE_QUANTI", "FINTO_AGENTE_FILE", "FINTO_AGENTE_STACCATO",
+                              "FINTO_AGENTE_PRIMA", "TANVIKS_DOMANDA_DI"})
             amb.imposta(v, std::nullopt);
     }
 
@@ -126,8 +128,14 @@ protected:
         return nlohmann::json::parse(leggi(registro));
     }
 
+    // The process id that the fake agent's child wrote; 0 until it has.
+    int nipote() const {
+        const std::string pid = leggi(figlio);
+        return pid.empty() ? 0 : std::stoi(pid);
+    }
+
     AmbienteProva amb;
-    std::string registro;
+    std::string registro, figlio; // where the fake agent writes its start, and its child its id
 };
 
 } // namespace velmora::prove

@@ -29,8 +29,6 @@ class Uscita : public prove::ConFintoAgente {
 // Also an agent and a child of its that ignore the request to terminate: by the time the
 // application's loop is over, and its process can exit, both are ended or being killed.
 TEST_F(Uscita, FermaLeDomandeInCorso) {
-    const std::string figlio = amb.radice() + "/figlio";
-    amb.imposta("FINTO_AGENTE_FIGLIO", figlio);
     for (const char* modo : {"famiglia", "ostinato"}) {
         SCOPED_TRACE(modo);
         amb.imposta("FINTO_AGENTE_MODO", modo);
@@ -42,20 +40,21 @@ TEST_F(Uscita, FermaLeDomandeInCorso) {
             g->impostaAi("claude");
             auto finestra = std::make_unique<FinestraGiudizio>(stato, g);
             g->chiedi();
-            if (!prove::aspetta([&] { return avvio().is_object() && !prove::leggi(figlio).empty(); }))
-                return "l'agente non è partito";
-            const int agente = avvio()["pid"].get<int>(), nipote = std::stoi(prove::leggi(figlio));
+            if (!prove::aspetta([&] { return avvio().is_object() && nipote() != 0; })) return "l'agente non è partito";
+            const int agente = avvio()["pid"].get<int>(), figlioDellAgente = nipote();
 
             // The window goes: the agent works on.
             finestra.reset();
             g.reset();
             prove::aspetta([] { return false; }, 1);
-            if (!prove::inVita(agente) || !prove::inVita(nipote)) return "la finestra chiusa ha fermato l'agente";
+            if (!prove::inVita(agente) || !prove::inVita(figlioDellAgente))
+                return "la finestra chiusa ha fermato l'agente";
 
             // The panel's quit command ends the event loop.
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
             QCoreApplication::exec();
-            if (!prove::finitoOUcciso(agente) || !prove::finitoOUcciso(nipote)) return "l'agente lavora ancora";
+            if (!prove::finitoOUcciso(agente) || !prove::finitoOUcciso(figlioDellAgente))
+                return "l'agente lavora ancora";
             return "";
         });
     }
