@@ -6,6 +6,7 @@
 #include "aggiornamenti/aggiornamenti.h"
 #include "applicazione/istantanea_modi.h"
 #include "applicazione/scelta_documenti.h"
+#include "base/esegui.h"
 #include "base/file.h"
 #include "base/impostazioni.h"
 #include "base/lingua.h"
@@ -165,16 +166,21 @@ DelegatoApp::DelegatoApp(Servizi servizi)
         connect(app, &QCoreApplication::aboutToQuit, this, &DelegatoApp::applicationWillTerminate);
     if (!s_.termina)
         s_.termina = [] {
-            // As at the program's own end: what runs on other threads is left, not torn down.
+            // As at the program's own end: what runs on other threads is left, not torn down,
+            // but no program it started outlives it.
             std::fflush(stdout);
             std::fflush(stderr);
+            Base::chiudiFigli();
             std::_Exit(0);
         };
 }
 
 DelegatoApp::~DelegatoApp() = default;
 
-void DelegatoApp::applicationWillTerminate() { AI::fermaDomande(); }
+void DelegatoApp::applicationWillTerminate() {
+    AI::fermaDomande();
+    Base::chiudiFigli();
+}
 
 void DelegatoApp::applicationDidFinishLaunching() {
     AppDelegate::impostaShared(this);

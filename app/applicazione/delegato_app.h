@@ -96,8 +96,9 @@ class DelegatoApp : public QObject, public AppDelegate {
     // the zstd check and the takeover test run after the refresh; then the process ends.
     void applicationDidFinishLaunching();
     // When the application quits (the delegate hears it from the application object): every
-    // question to an agent still running ends as its time-out would end it. Closing a window
-    // ends none.
+    // question to an agent still running ends as its time-out would end it, and every
+    // program the application started is ended before it exits (two seconds at most for
+    // those that ignore the request to terminate). Closing a window ends none.
     void applicationWillTerminate();
 
     void apriProgetto(const ProgettoVelmora& progetto) override;

@@ -54,7 +54,7 @@ std::string tempoEConsumo(double secondi, const std::optional<int64_t>& consumo)
 std::string mostrato(std::string_view testo) { return Testo::accorciato(testo, caratteriMostrati); }
 
 std::string altre(size_t quante) {
-    const std::string n = numero(static_cast<int64_t>(quante));
+    const std::string n = Lingua::numero(static_cast<int64_t>(quante));
     return L("…e altre " + n + ", non mostrate qui.", "…and " + n + " more, not shown here.");
 }
 

@@ -97,7 +97,7 @@ std::string SezioneLimiti::regola(const Misurato& m) {
 }
 
 std::string SezioneLimiti::quantita(const Misurato& m) {
-    return Limiti::numero(m.misura) + " " + Limiti::nomeUnita(m.limite.unita, m.misura);
+    return Lingua::numero(m.misura) + " " + Limiti::nomeUnita(m.limite.unita, m.misura);
 }
 
 SezioneLimiti::SezioneLimiti(const std::vector<Misurato>& misure, QWidget* parent)

@@ -165,7 +165,7 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
     if (ai == "codex" && !letto.consumo) letto.consumo = leggi("codex", uscita->errori + "\n").consumo;
 
     RispostaAI r{letto.risposta, letto.consumo, secondi, std::nullopt};
-    if (uscita->codice != 0 || r.testo.empty()) r.errore = erroreDi(n, *uscita);
+    if (uscita->codice != 0 || r.testo.empty() || !letto.leggibile) r.errore = erroreDi(n, *uscita);
     return r;
 }
 

@@ -55,18 +55,25 @@ std::vector<std::string> comando(const std::string& ai, const std::string& promp
 struct Lettura {
     std::string risposta;
     std::optional<int64_t> consumo;
+    // False when the agent answers with one JSON object (Claude Code, Antigravity, Grok
+    // Build) and none could be read in its output.
+    bool leggibile = true;
 };
-// The answer and token count in an agent's standard output. Never fails: what cannot be
-// read comes back as the trimmed text without a count.
+// The answer and token count in an agent's standard output. The object of an agent that
+// answers with one is read where it stands: the whole output, Grok Build's last line, else
+// the last complete object of the output. Never fails: what cannot be read comes back as
+// the trimmed text without a count.
 Lettura leggi(const std::string& ai, const std::string& testo);
 
 // Runs one question and judges the outcome; blocks until the program ends or `attesa`
-// seconds pass. Never throws: a failure carries its message in `errore`.
+// seconds pass. Never throws: a failure carries its message in `errore`, and an output
+// with no answer to read is one, with its last line as for any failed run.
 RispostaAI chiedi(const std::string& ai, const std::string& domanda, double attesa = 900);
 
 // Ends every question still running as its time-out would (the program's whole process
-// group is asked to terminate), and every one that starts later before it can run: for
-// the application that quits, so that no agent works on for nobody.
+// group is asked to terminate, and killed two seconds later), and every one that starts
+// later before it can run: for the application that quits, so that no agent works on for
+// nobody. Returns at once; Base::chiudiFigli waits for the groups to go.
 void fermaDomande();
 
 // The answer object in an agent's free text: of the JSON objects found in it, the one

@@ -2,7 +2,10 @@
 // Small helpers shared by the runner's source files.
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 
@@ -26,5 +29,15 @@ inline std::optional<int64_t> intero(std::string_view s) {
     if (meno && n > static_cast<uint64_t>(INT64_MAX) + 1) return std::nullopt;
     return meno ? static_cast<int64_t>(0 - n) : static_cast<int64_t>(n);
 }
+
+// The JSON objects of a free text that estraiJSON chooses from, in the order they stand
+// (an object inside one found is not one of its own). When `letti` is given, the bytes that
+// the search went through (each reading of the parser, each scan) are added to it: every
+// byte is passed a bounded number of times, however the text is built.
+void oggetti(std::string_view testo, const std::function<void(nlohmann::json&&)>& trovato, size_t* letti = nullptr);
+
+// The last of those objects: the answer of an agent whose output is one object, also when
+// something else was printed before it (a runtime's warning line) or after it.
+std::optional<nlohmann::json> ultimoJSON(std::string_view testo);
 
 } // namespace velmora::AI::interno

@@ -1,10 +1,12 @@
 #include "agenti/ai.h"
 
+#include "agenti/ai_interno.h"
 #include "base/json.h"
 #include "base/massimi.h"
 
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -45,11 +47,12 @@ struct Stringhe {
 };
 
 // Where the brace-balanced region that opens at `inizio` closes (quotes and escapes
-// respected), or npos when the text ends first.
-size_t chiusura(std::string_view t, size_t inizio) {
+// respected), or npos when the text ends first. `letti` counts the bytes passed.
+size_t chiusura(std::string_view t, size_t inizio, size_t& letti) {
     int64_t profondita = 0;
     Stringhe stringhe;
     for (size_t i = inizio; i < t.size(); ++i) {
+        ++letti;
         if (!stringhe.fuori(t[i])) continue;
         if (t[i] == '{')
             ++profondita;
@@ -58,6 +61,34 @@ size_t chiusura(std::string_view t, size_t inizio) {
     }
     return std::string_view::npos;
 }
+
+// The text's bytes handed to the parser one by one, counting those it takes.
+class Contati {
+  public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    Contati(const char* p, size_t* letti) : p_(p), letti_(letti) {}
+    reference operator*() const { return *p_; }
+    Contati& operator++() {
+        ++p_;
+        ++*letti_;
+        return *this;
+    }
+    Contati operator++(int) {
+        Contati prima = *this;
+        ++*this;
+        return prima;
+    }
+    bool operator==(const Contati& altro) const { return p_ == altro.p_; }
+
+  private:
+    const char* p_;
+    size_t* letti_;
+};
 
 // What is known of the region a "{" opens: nothing yet, it parses as an object (by itself,
 // within the nesting limit), or it does not.
@@ -68,7 +99,8 @@ enum class Noto : uint8_t { ignoto, oggetto, no };
 // strings of `chiusura`, which agrees with the parser's up to its first error.
 class Esplorazione : public nlohmann::json_sax<json> {
   public:
-    Esplorazione(std::string_view testo, std::vector<Noto>& noto) : t_(testo), noto_(noto) {}
+    Esplorazione(std::string_view testo, std::vector<Noto>& noto, size_t& letti)
+        : t_(testo), noto_(noto), letti_(letti) {}
 
     void leggi(size_t inizio) {
         cursore_ = inizio;
@@ -77,7 +109,7 @@ class Esplorazione : public nlohmann::json_sax<json> {
         profondita_ = 0;
         profondi_ = 0;
         try {
-            json::sax_parse(t_.begin() + static_cast<std::ptrdiff_t>(inizio), t_.end(), this,
+            json::sax_parse(Contati(t_.data() + inizio, &letti_), Contati(t_.data() + t_.size(), &letti_), this,
                             json::input_format_t::json, false);
         } catch (const std::exception&) {
             // Nothing more is learnt: what is still open stays unknown.
@@ -145,6 +177,7 @@ class Esplorazione : public nlohmann::json_sax<json> {
 
     std::string_view t_;
     std::vector<Noto>& noto_;
+    size_t& letti_;
     size_t cursore_ = 0;
     Stringhe stringhe_;
     std::vector<Aperto> aperti_;
@@ -156,45 +189,52 @@ class Esplorazione : public nlohmann::json_sax<json> {
 // JSON's blanks between them. Most stray braces end here without a reading. The key is
 // passed over as the parser would pass over a valid one; a key that stretched over another
 // "{" of this kind would end at its quote, so no byte is passed over twice.
-bool apreUnOggetto(std::string_view t, size_t graffa) {
-    auto dopoGliSpazi = [&](size_t i) {
+bool apreUnOggetto(std::string_view t, size_t graffa, size_t& letti) {
+    size_t i = graffa + 1;
+    auto passaGliSpazi = [&] {
         while (i < t.size() && Json::spazio(t[i])) ++i;
-        return i;
     };
-    size_t i = dopoGliSpazi(graffa + 1);
-    if (i < t.size() && t[i] == '}') return true;
-    if (i >= t.size() || t[i] != '"') return false;
+    auto esito = [&](bool si) {
+        letti += i - graffa;
+        return si;
+    };
+    passaGliSpazi();
+    if (i < t.size() && t[i] == '}') return esito(true);
+    if (i >= t.size() || t[i] != '"') return esito(false);
     for (++i; i < t.size() && t[i] != '"'; ++i)
         if (t[i] == '\\') ++i;
-    if (i >= t.size()) return false; // the key never ends
-    i = dopoGliSpazi(i + 1);
-    return i < t.size() && t[i] == ':';
+    if (i >= t.size()) return esito(false); // the key never ends
+    ++i;
+    passaGliSpazi();
+    return esito(i < t.size() && t[i] == ':');
 }
 
 } // namespace
 
-std::optional<nlohmann::json> estraiJSON(std::string_view testo) {
-    std::optional<json> scelto;
+namespace interno {
+
+void oggetti(std::string_view testo, const std::function<void(nlohmann::json&&)>& trovato, size_t* conto) {
+    size_t letti = 0;
     std::vector<Noto> noto;
-    Esplorazione esplora(testo, noto);
+    Esplorazione esplora(testo, noto, letti);
     size_t i = testo.find('{');
     while (i != std::string_view::npos) {
         if (noto.empty()) noto.assign(testo.size(), Noto::ignoto);
         if (noto[i] == Noto::ignoto) {
-            if (apreUnOggetto(testo, i))
+            if (apreUnOggetto(testo, i, letti))
                 esplora.leggi(i);
             else
                 noto[i] = Noto::no;
         }
         // What the reading could not settle is tried as the definition reads.
         if (noto[i] != Noto::no) {
-            const size_t fine = chiusura(testo, i);
+            const size_t fine = chiusura(testo, i, letti);
             if (fine != std::string_view::npos) {
+                letti += fine - i + 1;
                 auto j = Json::analizza(testo.substr(i, fine - i + 1));
                 if (j && j->is_object()) {
-                    // Equally large candidates: the later one wins. Objects nested inside
-                    // it are not looked at separately.
-                    if (!scelto || j->size() >= scelto->size()) scelto = std::move(j);
+                    // Objects nested inside it are not looked at separately.
+                    trovato(std::move(*j));
                     i = testo.find('{', fine + 1);
                     continue;
                 }
@@ -203,6 +243,23 @@ std::optional<nlohmann::json> estraiJSON(std::string_view testo) {
         // Not an object as a whole: objects inside it may still be.
         i = testo.find('{', i + 1);
     }
+    if (conto) *conto += letti;
+}
+
+std::optional<nlohmann::json> ultimoJSON(std::string_view testo) {
+    std::optional<json> ultimo;
+    oggetti(testo, [&](json&& j) { ultimo = std::move(j); });
+    return ultimo;
+}
+
+} // namespace interno
+
+std::optional<nlohmann::json> estraiJSON(std::string_view testo) {
+    std::optional<json> scelto;
+    // Equally large candidates: the later one wins.
+    interno::oggetti(testo, [&](json&& j) {
+        if (!scelto || j.size() >= scelto->size()) scelto = std::move(j);
+    });
     return scelto;
 }
 

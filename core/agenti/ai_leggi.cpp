@@ -19,6 +19,14 @@ std::optional<json> oggetto(std::string_view testo) {
     return j;
 }
 
+// The answer object of an agent whose output is one: `intero` parsed, else the last
+// complete object of the whole output, where something else stands around it (a line
+// that the agent's runtime printed on standard output before it, a closing line after).
+std::optional<json> oggettoRisposta(std::string_view intero, std::string_view tutto) {
+    if (auto o = oggetto(intero)) return o;
+    return interno::ultimoJSON(tutto);
+}
+
 // A member counts only when it has that JSON type: a whole number written as 10.0 is no
 // integer, and neither is one beyond 64 bits.
 std::optional<int64_t> intero(const json& o, const char* chiave) {
@@ -68,24 +76,26 @@ Lettura codex(const std::string& t) {
 
 Lettura leggi(const std::string& ai, const std::string& testo) {
     const std::string t = Testo::senzaBianchi(testo);
+    // Nothing to read where one object was due: the text as it stands.
+    const Lettura illeggibile{t, std::nullopt, false};
     if (ai == "claude") {
-        auto o = oggetto(t);
-        if (!o) return {t, std::nullopt};
+        auto o = oggettoRisposta(t, t);
+        if (!o) return illeggibile;
         return {testoDi(*o, "result"),
                 somma(usoDi(*o),
                       {"input_tokens", "cache_read_input_tokens", "cache_creation_input_tokens", "output_tokens"})};
     }
     if (ai == "gemini") {
-        auto o = oggetto(t);
-        if (!o) return {t, std::nullopt};
+        auto o = oggettoRisposta(t, t);
+        if (!o) return illeggibile;
         return {testoDi(*o, "response"), intero(usoDi(*o), "total_tokens")};
     }
     if (ai == "cursor") {
         std::string ultima;
         for (const auto& r : Testo::righe(t))
             if (!r.empty()) ultima = r;
-        auto o = oggetto(ultima);
-        if (!o) return {t, std::nullopt};
+        auto o = oggettoRisposta(ultima, t);
+        if (!o) return illeggibile;
         return {testoDi(*o, "result"), somma(usoDi(*o), {"inputTokens", "outputTokens", "cacheReadTokens"})};
     }
     if (ai == "codex") return codex(t);

@@ -1,20 +1,17 @@
 #include "base/esegui.h"
 
+#include "base/fine_gruppi.h"
 #include "base/gruppi_in_corso.h"
 #include "base/testo.h"
 #include "piattaforma/figlio.h"
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -50,18 +47,6 @@ void ignoraSigpipe() {
     std::call_once(una, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
-// The process groups of the programs started and not yet reaped, for fermaFigli: a fixed
-// table, since a signal handler reads it. A program that finds no room left still ends
-// with this process on Linux.
-std::atomic<pid_t> gruppi[256];
-
-void annota(pid_t pid) {
-    for (auto& g : gruppi) {
-        pid_t libero = 0;
-        if (g.compare_exchange_strong(libero, pid)) return;
-    }
-}
-
 // The last `massimo` bytes of `s`, from the first whole UTF-8 character on.
 void tieniLaCoda(std::string& s, size_t massimo) {
     if (s.size() <= massimo) return;
@@ -70,32 +55,13 @@ void tieniLaCoda(std::string& s, size_t massimo) {
     s.erase(0, da);
 }
 
-// Waits for the program's end, takes its group off the table and off the caller's registry
-// while its number cannot yet be given to another process (the program is not reaped),
-// then reaps it.
-int raccogli(pid_t pid, GruppiInCorso* registro = nullptr) {
-    siginfo_t info{};
-    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-    }
-    for (auto& g : gruppi) {
-        pid_t questo = pid;
-        if (g.compare_exchange_strong(questo, 0)) break;
-    }
-    if (registro) registro->togli(pid);
-    int stato = 0;
-    while (::waitpid(pid, &stato, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    if (WIFEXITED(stato)) return WEXITSTATUS(stato);
-    if (WIFSIGNALED(stato)) return WTERMSIG(stato);
-    return -1;
-}
+// What is still coming after the program has ended, from a child that shares its output, is
+// read for this long; a child that holds the output longer (a server, a watcher) does not
+// hold the run.
+constexpr std::chrono::milliseconds graziaUscita{1000};
 
-// A run that passed its time-out is not waited for, but its process is still reaped so
-// no zombie stays behind; the waiting happens on a thread of its own.
-void raccogliPiuTardi(pid_t pid) {
-    std::thread([pid] { (void)raccogli(pid); }).detach();
-}
+// Where the system cannot tell of the program's end, it is looked for this often.
+constexpr int sguardo = 20;
 
 } // namespace
 
@@ -134,14 +100,8 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
     };
     const pid_t pid = opzioni.gruppi ? opzioni.gruppi->registra(avvia) : avvia();
     if (pid < 0) return std::nullopt;
-    annota(pid);
-    // A run ended early: its whole group is asked to terminate, and is reaped later.
-    auto ferma = [&] {
-        ::kill(-pid, SIGTERM);
-        if (opzioni.gruppi) opzioni.gruppi->togli(pid);
-        raccogliPiuTardi(pid);
-        if (opzioni.codaErrori) tieniLaCoda(err, *opzioni.codaErrori);
-    };
+    FineGruppi::annota(pid);
+    const Fd fine(Piattaforma::avvisoDiFine(pid));
 
     outW.chiudi();
     errW.chiudi();
@@ -154,36 +114,53 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
         if (dati.empty()) inW.chiudi();
     }
 
+    // A run cut short: the answer is given at once, the group ended behind it.
+    auto interrotta = [&](std::string errori) {
+        FineGruppi::concludi(pid);
+        if (opzioni.codaErrori) tieniLaCoda(errori, *opzioni.codaErrori);
+        return Uscita{-1, "", utf8Riparato(std::move(errori))};
+    };
+
     using orologio = std::chrono::steady_clock;
     const double attesa = std::isfinite(opzioni.attesa) && opzioni.attesa > 0 ? opzioni.attesa : 0;
     const auto scadenza = orologio::now() + std::chrono::duration_cast<orologio::duration>(
                                                 std::chrono::duration<double>(attesa));
+    const int fermaTutti = opzioni.gruppi ? opzioni.gruppi->basta() : -1;
+    std::optional<int> codice; // the program's status, once it has ended
+    orologio::time_point finePiuGrazia;
     char buf[65536];
 
-    while (outR.fd >= 0 || errR.fd >= 0) {
-        auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(scadenza - orologio::now()).count();
-        if (resta <= 0) {
-            // Time-out: ask the whole group to terminate and answer at once.
-            ferma();
-            return Uscita{-1, "", "nessuna risposta in " + std::to_string(static_cast<long long>(attesa)) +
-                                      " secondi"};
+    for (;;) {
+        if (codice && outR.fd < 0 && errR.fd < 0) break;
+        const auto ora = orologio::now();
+        if (ora >= scadenza)
+            return interrotta("nessuna risposta in " + std::to_string(static_cast<long long>(attesa)) + " secondi");
+        if (codice && ora >= finePiuGrazia) {
+            // The program has ended and what it left still holds the output: what came is
+            // its answer.
+            FineGruppi::concludi(pid);
+            if (opzioni.codaErrori) tieniLaCoda(err, *opzioni.codaErrori);
+            return Uscita{*codice, utf8Riparato(std::move(out)), utf8Riparato(std::move(err))};
         }
-        pollfd pf[4];
+        const auto finoA = codice ? std::min(scadenza, finePiuGrazia) : scadenza;
+        auto resta = std::chrono::ceil<std::chrono::milliseconds>(finoA - ora).count();
+        if (!codice && fine.fd < 0) resta = std::min<long long>(resta, sguardo);
+        pollfd pf[6];
         int n = 0;
-        int iOut = -1, iErr = -1, iIn = -1, iBasta = -1;
+        int iOut = -1, iErr = -1, iIn = -1, iBasta = -1, iTutti = -1, iFine = -1;
         if (outR.fd >= 0) iOut = n, pf[n++] = {outR.fd, POLLIN, 0};
         if (errR.fd >= 0) iErr = n, pf[n++] = {errR.fd, POLLIN, 0};
         if (inW.fd >= 0) iIn = n, pf[n++] = {inW.fd, POLLOUT, 0};
         if (opzioni.basta >= 0) iBasta = n, pf[n++] = {opzioni.basta, POLLIN, 0};
+        if (fermaTutti >= 0) iTutti = n, pf[n++] = {fermaTutti, POLLIN, 0};
+        if (!codice && fine.fd >= 0) iFine = n, pf[n++] = {fine.fd, POLLIN, 0};
         int pronti = ::poll(pf, static_cast<nfds_t>(n), static_cast<int>(std::min<long long>(resta, 1000)));
         if (pronti < 0) {
             if (errno == EINTR) continue;
-            break;
+            return interrotta(std::move(err));
         }
-        if (iBasta >= 0 && pf[iBasta].revents != 0) {
-            ferma();
-            return Uscita{-1, "", utf8Riparato(std::move(err))};
-        }
+        if ((iBasta >= 0 && pf[iBasta].revents != 0) || (iTutti >= 0 && pf[iTutti].revents != 0))
+            return interrotta(std::move(err));
         // Standard output goes to the caller's reader when it gave one; false when that
         // reader wants no more.
         auto leggi = [&](int i, Fd& fd, std::string* dove) {
@@ -200,26 +177,22 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
             }
             return true;
         };
-        if (!leggi(iOut, outR, opzioni.uscita ? nullptr : &out)) {
-            ferma();
-            return Uscita{-1, "", utf8Riparato(std::move(err))};
-        }
+        if (!leggi(iOut, outR, opzioni.uscita ? nullptr : &out)) return interrotta(std::move(err));
         leggi(iErr, errR, &err);
         if (iIn >= 0 && (pf[iIn].revents & (POLLOUT | POLLERR | POLLHUP))) {
             ssize_t w = ::write(inW.fd, dati.data() + scritti, dati.size() - scritti);
             if (w > 0) scritti += static_cast<size_t>(w);
             if ((w < 0 && errno != EAGAIN && errno != EINTR) || scritti >= dati.size()) inW.chiudi();
         }
+        const bool forseFinito = fine.fd < 0 || (iFine >= 0 && pf[iFine].revents != 0);
+        if (!codice && forseFinito && (codice = FineGruppi::finito(pid))) {
+            finePiuGrazia = orologio::now() + graziaUscita;
+            inW.chiudi();
+        }
     }
-    inW.chiudi();
-    int codice = raccogli(pid, opzioni.gruppi);
+    FineGruppi::raccogli(pid);
     if (opzioni.codaErrori) tieniLaCoda(err, *opzioni.codaErrori);
-    return Uscita{codice, utf8Riparato(std::move(out)), utf8Riparato(std::move(err))};
-}
-
-void fermaFigli() noexcept {
-    for (const auto& g : gruppi)
-        if (const pid_t p = g.load(); p > 0) ::kill(-p, SIGKILL);
+    return Uscita{*codice, utf8Riparato(std::move(out)), utf8Riparato(std::move(err))};
 }
 
 Interruttore::Interruttore() {

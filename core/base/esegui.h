@@ -32,7 +32,8 @@ struct OpzioniEsegui {
     // Only the last this many bytes of standard error are kept, so that a program writing
     // without end costs no more memory than that.
     std::optional<size_t> codaErrori;
-    // The run's process group is registered here while it runs, for GruppiInCorso to end.
+    // The registry whose terminaTutti ends this run as a time-out does; a run is refused
+    // once it was called.
     GruppiInCorso* gruppi = nullptr;
     // A descriptor (an Interruttore's) that, once readable, ends the run as a time-out does:
     // the program's group is terminated and the result has exit status -1.
@@ -41,15 +42,28 @@ struct OpzioniEsegui {
 
 // Starts `programma` (an absolute path, never searched for, never through a shell) with
 // `argomenti`. Absent when the program cannot be started. The program leads a process
-// group of its own, which a time-out ends whole; on Linux it is killed should this process
-// die first.
+// group of its own; on Linux it is killed should this process die first.
+//
+// The run ends when the program has ended and its output has been read to the end. A child
+// that still holds the output once the program has ended (a server it left, a `sleep` in a
+// wrapper, one that left the group with setsid) is given a second for what it still
+// writes, and then the run ends with the program's status and what came. At the time-out
+// the run ends in every case, also when the program lingers after closing its output, and
+// a stop (`basta`, the registry, the output's reader) ends it at once: status -1.
+// Whenever the run ends with the program or its group still there, the group is asked to
+// terminate (SIGTERM) and killed (SIGKILL) two seconds later, behind the caller's back.
 std::optional<Uscita> esegui(const std::string& programma, const std::vector<std::string>& argomenti,
                              const OpzioniEsegui& opzioni = {});
 
-// Kills the process group of every program started by esegui that has not ended yet: what
-// a process ended by a signal calls before it goes, so that nothing it started outlives
-// it. Safe inside a signal handler.
+// Kills the process group of every program started by esegui that has not been reaped yet:
+// what a process ended by a signal calls before it goes, so that nothing it started
+// outlives it. Safe inside a signal handler.
 void fermaFigli() noexcept;
+
+// The same for a process about to exit on its own: each such group is asked to terminate,
+// and what is left of them after the grace of two seconds (less once every run is over) is
+// killed. Blocks for that grace at most, and not at all when nothing runs.
+void chiudiFigli() noexcept;
 
 // Ends runs from another thread: every run given `basta()` (OpzioniEsegui::basta) ends as
 // soon as `scatta` is called, and any started later at once.

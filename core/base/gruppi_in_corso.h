@@ -1,31 +1,31 @@
 #pragma once
-// The process groups of runs still going that one call must be able to end together, from
-// any thread: the application's questions to agents, when it quits.
+// The runs that one call must be able to end together, from any thread: the application's
+// questions to agents, when it quits.
+
+#include "base/esegui.h"
 
 #include <functional>
 #include <mutex>
-#include <set>
 #include <sys/types.h>
 
 namespace velmora::Base {
 
 class GruppiInCorso {
   public:
-    // Asks every group still registered to terminate, as a time-out does, and refuses every
-    // start from now on.
+    // Ends every run registered here as a time-out does (each program's group asked to
+    // terminate, then killed), and refuses every start from now on.
     void terminaTutti();
 
     // For the process runner. Runs `avvia` (a start that gives the new group's leader, or
-    // -1) under the registry's lock, so that a start never slips between the registry and
-    // terminaTutti; gives -1 without starting once terminaTutti was called.
+    // -1) under the registry's lock, so that a start never slips past terminaTutti; gives -1
+    // without starting once terminaTutti was called.
     pid_t registra(const std::function<pid_t()>& avvia);
-    // Called before the group's leader is reaped: its id may stand for another process
-    // after that.
-    void togli(pid_t gruppo);
+    // Readable once terminaTutti was called: a run watches it beside its program's output.
+    int basta() const { return fine_.basta(); }
 
   private:
     std::mutex mutex_;
-    std::set<pid_t> gruppi_;
+    Interruttore fine_;
     bool finito_ = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "piattaforma/parole.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@ namespace velmora::Lingua {
 // Italian when VELMORA_LINGUA (when present, even empty), else the first preferred language
 // of the system, else "en", begins with "it".
 bool italiano();
+
+// The number with the interface language's digit grouping, from four digits on: "12.000"
+// or "12,000", whatever the system's locale.
+std::string numero(int64_t n);
 
 } // namespace velmora::Lingua
 

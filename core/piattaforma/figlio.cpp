@@ -10,6 +10,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #else
 #include <spawn.h>
@@ -103,7 +104,19 @@ pid_t avviaFiglio(const Figlio& f) {
     return pid;
 }
 
+int avvisoDiFine(pid_t figlio) {
+#if defined(SYS_pidfd_open)
+    // Close-on-exec by itself; Linux 5.3 and later.
+    return static_cast<int>(::syscall(SYS_pidfd_open, figlio, 0));
 #else
+    (void)figlio;
+    return -1;
+#endif
+}
+
+#else
+
+int avvisoDiFine(pid_t) { return -1; }
 
 pid_t avviaFiglio(const Figlio& f) {
     posix_spawn_file_actions_t azioni;

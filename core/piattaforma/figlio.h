@@ -25,4 +25,9 @@ struct Figlio {
 // and the like).
 pid_t avviaFiglio(const Figlio& f);
 
+// A descriptor (close-on-exec) that becomes readable once the child has ended, so that a
+// wait on it also has a deadline; -1 where the system gives none (the caller then looks
+// again every few milliseconds).
+int avvisoDiFine(pid_t figlio);
+
 } // namespace velmora::Piattaforma

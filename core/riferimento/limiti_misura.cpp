@@ -10,7 +10,6 @@
 #include "base/testo.h"
 #include "riferimento/canone_battute.h"
 
-#include <unicode/numberformatter.h>
 #include <sys/stat.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -68,17 +67,6 @@ std::string regolaSemplice(const Limite& l) {
     if (l.minimo && l.massimo) return "da " + std::to_string(*l.minimo) + " a " + std::to_string(*l.massimo);
     if (!l.massimo) return "almeno " + std::to_string(l.minimo.value_or(0));
     return "al massimo " + std::to_string(*l.massimo);
-}
-
-// The locale is named, never taken from the process, so both programs write alike.
-// Grouping is forced on from four digits: some versions of the locale data group only
-// from five, and a limit must read "3.000 battute" wherever it is shown.
-const icu::number::LocalizedNumberFormatter& formato(bool italiano) {
-    static const auto it =
-        icu::number::NumberFormatter::withLocale(icu::Locale("it_IT")).grouping(UNUM_GROUPING_ON_ALIGNED);
-    static const auto en =
-        icu::number::NumberFormatter::withLocale(icu::Locale("en_US")).grouping(UNUM_GROUPING_ON_ALIGNED);
-    return italiano ? it : en;
 }
 
 // The path, then the unit: a path holds no NUL, so no two pairs give one key. The count
@@ -274,26 +262,18 @@ std::string nomeUnita(std::string_view unita, int64_t quanti) {
     return uno ? L("battuta", "character") : L("battute", "characters");
 }
 
-std::string numero(int64_t n) {
-    UErrorCode e = U_ZERO_ERROR;
-    icu::UnicodeString u = formato(Lingua::italiano()).formatInt(n, e).toString(e);
-    std::string s;
-    if (U_SUCCESS(e)) u.toUTF8String(s);
-    return s.empty() ? std::to_string(n) : s;
-}
-
 std::string regola(const Limite& l) {
     if (l.minimo && l.massimo) {
-        const std::string a = numero(*l.minimo), b = numero(*l.massimo);
+        const std::string a = Lingua::numero(*l.minimo), b = Lingua::numero(*l.massimo);
         return L("da " + a + " a " + b + " ", a + " to " + b + " ") + nomeUnita(l.unita, *l.massimo);
     }
     if (l.massimo) {
-        const std::string b = numero(*l.massimo);
+        const std::string b = Lingua::numero(*l.massimo);
         return L("al massimo " + b + " ", "at most " + b + " ") + nomeUnita(l.unita, *l.massimo);
     }
     // Without any bound (only a hand-edited saved file holds one) the rule reads as at least 0.
     const int64_t minimo = l.minimo.value_or(0);
-    const std::string a = numero(minimo);
+    const std::string a = Lingua::numero(minimo);
     return L("almeno " + a + " ", "at least " + a + " ") + nomeUnita(l.unita, minimo);
 }
 

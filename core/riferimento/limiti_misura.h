@@ -76,8 +76,6 @@ int64_t conta(std::string_view testo, std::string_view unita);
 
 // The unit's name for the count, singular only for exactly 1, in the interface language.
 std::string nomeUnita(std::string_view unita, int64_t quanti);
-// The number with the interface language's digit grouping: "12.000" or "12,000".
-std::string numero(int64_t n);
 // The limit in words, in the interface language: "al massimo 12.000 battute".
 std::string regola(const Limite& l);
 

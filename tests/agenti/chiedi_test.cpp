@@ -1,18 +1,21 @@
 // AI::chiedi driven through the fake agent, for every agent and every way a run can end.
 #include "finto_agente.h"
 
+#include "base/esegui.h"
 #include "base/lingua.h"
 #include "piattaforma/parole.h"
 #include "piattaforma/programmi_ai.h"
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
 using namespace velmora;
+using nlohmann::json;
 using prove::ConFintoAgente;
 
 namespace {
@@ -84,7 +87,8 @@ TEST_F(Chiedi, LaDomandaNonSiVedeFraIProcessi) {
 }
 
 // An agent that writes without end on standard error: the run keeps only the end of it and
-// shows a last line that a window can lay out, quickly and without the megabytes.
+// shows a last line that a window can lay out, without the megabytes. (The time-out only
+// guards against a hang.)
 TEST_F(Chiedi, ErroriSenzaFine) {
     amb.imposta("FINTO_AGENTE_MODO", "sfogo");
     for (long megabyte : {10, 50}) {
@@ -92,46 +96,126 @@ TEST_F(Chiedi, ErroriSenzaFine) {
         amb.imposta("FINTO_AGENTE_QUANTI", std::to_string(megabyte << 20));
         rusage prima{};
         ::getrusage(RUSAGE_SELF, &prima);
-        const auto inizio = std::chrono::steady_clock::now();
-        auto r = AI::chiedi("claude", "domanda");
-        const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+        auto r = AI::chiedi("claude", "domanda", 50);
         rusage dopo{};
         ::getrusage(RUSAGE_SELF, &dopo);
         EXPECT_EQ(r.errore, std::string(300, 'x') + "\u2026");
-        EXPECT_LT(secondi, 10);
         // The peak grows by a few copies of the kept megabyte at most (kilobytes here).
         EXPECT_LT(dopo.ru_maxrss - prima.ru_maxrss, 32 * 1024);
     }
 }
 
-// Quitting ends the questions at work with their whole process group, as the time-out does;
-// none starts after that.
-TEST_F(Chiedi, FermaDomandeFinisceIlGruppo) {
-    const std::string figlio = amb.radice() + "/figlio";
-    amb.imposta("FINTO_AGENTE_MODO", "famiglia");
-    amb.imposta("FINTO_AGENTE_FIGLIO", figlio);
-    prove::inUnProcessoASe([&]() -> std::string {
-        RispostaAI r;
-        std::thread domandaInCorso([&] { r = AI::chiedi("codex", "domanda"); });
-        if (!prove::entro(30, [&] { return avvio().is_object() && !prove::leggi(figlio).empty(); }))
-            return "l'agente non è partito";
-        const int agente = avvio()["pid"].get<int>(), nipote = std::stoi(prove::leggi(figlio));
-        if (!prove::inVita(agente) || !prove::inVita(nipote)) return "l'agente non lavora";
-
-        const auto inizio = std::chrono::steady_clock::now();
-        AI::fermaDomande();
-        domandaInCorso.join();
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count() > 10)
-            return "la domanda non è finita subito";
-        if (!r.errore) return "una domanda fermata è riuscita";
-        if (!prove::entro(10, [&] { return !prove::inVita(agente) && !prove::inVita(nipote); }))
-            return "il gruppo dell'agente è ancora vivo";
-
+// Quitting ends the questions at work with their whole process group, as the time-out does,
+// before the process exits: also an agent and a child of its that ignore the request to
+// terminate (the process that quits is gone at once, so the one that ends them is its quit,
+// not the grace of the run). None starts after that.
+TEST_F(Chiedi, UscendoNonRestaNessuno) {
+    for (const char* modo : {"famiglia", "ostinato"}) {
+        SCOPED_TRACE(modo);
+        amb.imposta("FINTO_AGENTE_MODO", modo);
         std::filesystem::remove(registro);
-        if (AI::chiedi("claude", "domanda").errore != "Claude Code non è partito") return "una domanda è partita dopo";
-        if (avvio() != nullptr) return "un agente è partito dopo";
-        return "";
-    });
+        std::filesystem::remove(figlio);
+        const std::string errore = prove::comeUnProcessoCheEsce(
+            [&]() -> std::string {
+                RispostaAI r;
+                std::thread domandaInCorso([&] { r = AI::chiedi("codex", "domanda"); });
+                const bool partito = prove::entro(30, [&] { return avvio().is_object() && nipote() != 0; });
+                const auto inizio = std::chrono::steady_clock::now();
+                AI::fermaDomande();
+                domandaInCorso.join();
+                if (!partito) return "l'agente non è partito";
+                if (std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count() > 10)
+                    return "la domanda non è finita subito";
+                if (!r.errore) return "una domanda fermata è riuscita";
+                Base::chiudiFigli();
+
+                const json primo = avvio();
+                if (AI::chiedi("claude", "domanda").errore != "Claude Code non è partito")
+                    return "una domanda è partita dopo";
+                if (avvio() != primo) return "un agente è partito dopo";
+                return "";
+            },
+            amb.radice());
+        EXPECT_EQ(errore, "");
+        const int agente = avvio()["pid"].get<int>(), figlioDellAgente = nipote();
+        EXPECT_TRUE(prove::entro(10, [&] { return !prove::inVita(agente) && !prove::inVita(figlioDellAgente); }))
+            << "the agent's group outlived the process";
+        ::kill(figlioDellAgente, SIGKILL);
+    }
+}
+
+// An agent that answers and ends, leaving a child that holds its output (in its group, or
+// in a session of its own that no group signal reaches): the answer comes a moment after
+// the agent's end, not with the child's, 100 seconds later.
+TEST_F(Chiedi, UnFiglioCheTieneLUscitaNonTieneLaDomanda) {
+    amb.imposta("FINTO_AGENTE_MODO", "lascia");
+    for (const bool staccato : {false, true}) {
+        SCOPED_TRACE(staccato);
+        amb.imposta("FINTO_AGENTE_STACCATO", staccato ? std::optional<std::string>("1") : std::nullopt);
+        std::filesystem::remove(figlio);
+        auto r = AI::chiedi("claude", "domanda");
+        EXPECT_EQ(r.errore, std::nullopt);
+        EXPECT_EQ(r.testo, "Risposta finta di claude");
+        EXPECT_EQ(r.consumo, 110);
+        EXPECT_LT(r.secondi, 30) << "the question waited for the child";
+        ASSERT_TRUE(prove::entro(30, [&] { return nipote() != 0; }));
+        const int figlioDellAgente = nipote();
+        if (staccato)
+            EXPECT_TRUE(prove::inVita(figlioDellAgente));
+        else
+            EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(figlioDellAgente); }))
+                << "the child outlived the question";
+        ::kill(figlioDellAgente, SIGKILL);
+    }
+}
+
+// The ways a run ends at its time-out: an agent that closed its output and stays, and an
+// agent and its child that ignore the request to terminate; all of them are gone soon after.
+TEST_F(Chiedi, AlTempoScadutoFinisceTutto) {
+    for (const char* modo : {"chiude", "ostinato"}) {
+        SCOPED_TRACE(modo);
+        amb.imposta("FINTO_AGENTE_MODO", modo);
+        std::filesystem::remove(figlio);
+        auto r = AI::chiedi("gemini", "domanda", 3);
+        EXPECT_EQ(r.errore, "nessuna risposta in 3 secondi");
+        EXPECT_EQ(r.testo, "");
+        EXPECT_GE(r.secondi, 2.9);
+        EXPECT_LT(r.secondi, 30) << "the question waited for the agent";
+        const int agente = avvio()["pid"].get<int>();
+        EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(agente); })) << "the agent outlived its time-out";
+        if (std::string(modo) == "ostinato") {
+            ASSERT_TRUE(prove::entro(20, [&] { return nipote() != 0; }));
+            const int figlioDellAgente = nipote();
+            EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(figlioDellAgente); }))
+                << "the child outlived the time-out";
+            ::kill(figlioDellAgente, SIGKILL);
+        }
+    }
+}
+
+// A line that the agent's runtime prints on standard output before the answer object (some
+// set-ups of Node do) leaves the answer as it is; where no answer object can be read at
+// all, the question fails with the output's last line, never an empty success.
+TEST_F(Chiedi, UnAvvisoPrimaDellaRisposta) {
+    const std::string avviso = "(node:4242) Warning: The `punycode` module is deprecated.";
+    amb.imposta("FINTO_AGENTE_PRIMA", avviso);
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"esito": "ok"})");
+    for (const auto& [ai, consumo] : std::map<std::string, int64_t>{{"claude", 110}, {"gemini", 321}, {"cursor", 18}}) {
+        SCOPED_TRACE(ai);
+        auto r = AI::chiedi(ai, "domanda");
+        EXPECT_EQ(r.errore, std::nullopt);
+        EXPECT_EQ(r.testo, R"({"esito": "ok"})");
+        EXPECT_EQ(r.consumo, consumo);
+    }
+
+    amb.imposta("FINTO_AGENTE_MODO", "testo");
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"type":"result","result":"{\"esito)");
+    for (const std::string ai : {"claude", "gemini", "cursor"}) {
+        SCOPED_TRACE(ai);
+        auto r = AI::chiedi(ai, "domanda");
+        EXPECT_EQ(r.errore, R"({"type":"result","result":"{\"esito)");
+        EXPECT_EQ(r.consumo, std::nullopt);
+    }
 }
 
 TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {

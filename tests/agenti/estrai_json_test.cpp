@@ -1,11 +1,11 @@
 // Taking the answer object out of an agent's free text: the cases of its definition, the
-// same choice as the plain reading of that definition on random and real answers, and
-// answers built to make the plain reading slow.
+// same choice as the plain reading of that definition on random and real answers, the work
+// done on answers built to make the plain reading slow, and the last object of an output.
 #include "agenti/ai.h"
+#include "agenti/ai_interno.h"
 #include "base/json.h"
 #include "support/prove.h"
 
-#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
@@ -176,26 +176,46 @@ TEST(EstraiJSON, SceltaComeDaDefinizione) {
     }
 }
 
-TEST(EstraiJSON, TempoLineare) {
-    // Read as the definition reads, each takes from seconds to hours; the unclosed runs of
-    // 200,000 and 800,000 "{" took 15 s and three and a half minutes. The bounds leave room
-    // for a busy machine.
+TEST(EstraiJSON, LavoroLineare) {
+    // Read as the definition reads, each takes from seconds to hours (the unclosed runs of
+    // 200,000 and 800,000 "{" took 15 s and three and a half minutes): the bytes gone
+    // through grow with the square of the length. Here each byte is gone through five times
+    // at most: twice by readings of the parser, once by the scan of a key, and twice more
+    // (its scan and its parsing) when it lies in an object found.
+    const std::pair<std::string, std::string> casi[] = {
+        {"200000 graffe aperte", std::string(200000, '{')},
+        {"800000 graffe aperte", std::string(800000, '{')},
+        {"chiavi mai chiuse", volte("{\"a\":", 400000)},
+        {"annidati che falliscono in fondo", volte("{\"a\":", 200000) + "1 x" + std::string(200000, '}')},
+        {"annidati troppo a fondo", volte("{\"a\":", 200000) + "1" + std::string(200000, '}')},
+        {"graffe nelle stringhe", volte("{\"a{", 300000)},
+        {"stringhe che si alternano", "{\"k\":[" + volte("\"{\",\":\",", 200000)},
+        {"oggetti in fila", volte("{\"a\":{\"b\":[1,{\"c\":2}]}} ", 20000)},
+    };
+    for (const auto& [nome, testo] : casi) {
+        size_t letti = 0;
+        AI::interno::oggetti(testo, [](json&&) {}, &letti);
+        EXPECT_LE(letti, 5 * testo.size()) << nome;
+    }
+}
+
+TEST(EstraiJSON, LUltimoOggetto) {
     struct Caso {
-        std::string nome, testo;
-        double secondi;
+        std::string testo;
+        std::optional<json> atteso;
     };
     const Caso casi[] = {
-        {"200000 graffe aperte", std::string(200000, '{'), 0.5},
-        {"800000 graffe aperte", std::string(800000, '{'), 0.5},
-        {"chiavi mai chiuse", volte("{\"a\":", 400000), 2},
-        {"annidati che falliscono in fondo", volte("{\"a\":", 200000) + "1 x" + std::string(200000, '}'), 2},
-        {"annidati troppo a fondo", volte("{\"a\":", 200000) + "1" + std::string(200000, '}'), 2},
-        {"graffe nelle stringhe", volte("{\"a{", 300000), 2},
-        {"stringhe che si alternano", "{\"k\":[" + volte("\"{\",\":\",", 200000), 2},
+        // A runtime's warning line before the answer, and one after it.
+        {"(node:4242) Warning: something\n{\"result\":\"r\",\"usage\":{}}",
+         json{{"result", "r"}, {"usage", json::object()}}},
+        {"{\"a\":1,\"b\":2}\n{\"c\":3}\nfine", json{{"c", 3}}},
+        // Objects inside the last one are not the last.
+        {"{\"a\":1} {\"b\":{\"c\":2}}", json{{"b", {{"c", 2}}}}},
+        {"{\"a\":1} {\"rotto\": ", json{{"a", 1}}},
+        {"nessuno {", std::nullopt},
     };
     for (const auto& c : casi) {
-        const auto inizio = std::chrono::steady_clock::now();
-        AI::estraiJSON(c.testo);
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count(), c.secondi) << c.nome;
+        SCOPED_TRACE(c.testo);
+        EXPECT_EQ(AI::interno::ultimoJSON(c.testo), c.atteso);
     }
 }

@@ -11,6 +11,7 @@ TEST(Leggi, OgniFormato) {
         std::string uscita;
         std::string risposta;
         std::optional<int64_t> consumo;
+        bool leggibile = true;
     };
     const Caso casi[] = {
         // Claude Code: "result", and the four counts of "usage" added up.
@@ -22,20 +23,28 @@ TEST(Leggi, OgniFormato) {
         {"claude", "{\"result\":\"x\",\"usage\":{\"input_tokens\":5.0,\"output_tokens\":\"7\"}}", "x", 0},
         {"claude", "{\"usage\":{\"output_tokens\":3}}", "", 3},                    // no result
         {"claude", "{\"result\":12}", "", 0},                                      // not a string
-        {"claude", "  Testo semplice\nsu due righe \n", "Testo semplice\nsu due righe", std::nullopt},
-        {"claude", "[1,2]", "[1,2]", std::nullopt},                               // not an object
+        {"claude", "  Testo semplice\nsu due righe \n", "Testo semplice\nsu due righe", std::nullopt, false},
+        {"claude", "[1,2]", "[1,2]", std::nullopt, false},                        // not an object
+        // The object where it stands: after a runtime's warning, before a closing line.
+        {"claude", "(node:4242) Warning: x\n{\"result\":\"ciao\",\"usage\":{\"output_tokens\":4}}\n", "ciao", 4},
+        {"claude", "{\"result\":\"a\"}\n{\"result\":\"b\"}\nfine", "b", 0},
+        {"claude", "(node:4242) Warning: x\n{\"result\":\"ci", "(node:4242) Warning: x\n{\"result\":\"ci",
+         std::nullopt, false},
         // Antigravity: "response" and usage.total_tokens.
         {"gemini", "{\"response\":\"r\",\"usage\":{\"total_tokens\":321}}", "r", 321},
         {"gemini", "{\"response\":\"r\"}", "r", std::nullopt},
         {"gemini", "{\"response\":\"r\",\"usage\":{\"total_tokens\":3.5}}", "r", std::nullopt},
-        {"gemini", "non json", "non json", std::nullopt},
+        {"gemini", "non json", "non json", std::nullopt, false},
+        {"gemini", "Warning: x\n{\n  \"response\": \"r\",\n  \"usage\": {\"total_tokens\": 3}\n}", "r", 3},
         // Cursor agent: the last non-empty line.
         {"cursor",
          "{\"type\":\"system\"}\n\n{\"result\":\"fine\",\"usage\":{\"inputTokens\":5,\"outputTokens\":6,"
          "\"cacheReadTokens\":7}}\n\n",
          "fine", 18},
         {"cursor", "{\"result\":\"r\"}", "r", 0},
-        {"cursor", "{\"result\":\"r\"}\nfine del flusso", "{\"result\":\"r\"}\nfine del flusso", std::nullopt},
+        // A last line that is not the object: the last object of the output.
+        {"cursor", "{\"result\":\"r\"}\nfine del flusso", "r", 0},
+        {"cursor", "{\"result\":\"r\"\nfine", "{\"result\":\"r\"\nfine", std::nullopt, false},
         // Codex: what follows the count after "tokens used"; earlier text is not the answer.
         {"codex", "intestazione\n  tokens used\t\n12,345\n\nla risposta\nsu due righe\n", "la risposta\nsu due righe",
          12345},
@@ -51,5 +60,6 @@ TEST(Leggi, OgniFormato) {
         auto l = AI::leggi(c.ai, c.uscita);
         EXPECT_EQ(l.risposta, c.risposta);
         EXPECT_EQ(l.consumo, c.consumo);
+        EXPECT_EQ(l.leggibile, c.leggibile);
     }
 }

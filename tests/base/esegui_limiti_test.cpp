@@ -52,10 +52,11 @@ TEST(EseguiLimiti, GruppiInCorsoFinisconoInsieme) {
         u = Base::esegui("/bin/sh", {"-c", "sleep 60 & : > '" + partito + "'; sleep 60"},
                          {.attesa = 120, .gruppi = &gruppi});
     });
-    while (!std::filesystem::exists(partito)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool avviato = prove::entro(std::chrono::seconds(30), [&] { return std::filesystem::exists(partito); });
     const auto inizio = std::chrono::steady_clock::now();
     gruppi.terminaTutti();
     corsa.join();
+    ASSERT_TRUE(avviato) << "the program did not start";
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count(), 30);
     ASSERT_TRUE(u);
     EXPECT_NE(u->codice, 0);

@@ -88,11 +88,60 @@ TEST(Esegui, TempoScadutoTerminaIlGruppoESiRaccoglie) {
     EXPECT_TRUE(entro(20s, [] { return figliRimasti() == 0; })) << "a child was left unreaped";
 }
 
-TEST(Esegui, FiglioCheTieneApertaLUscitaScadeComeTempo) {
-    auto u = sh("sleep 5 & exit 0", {.attesa = 0.5});
+// A program that answers and ends, leaving a child that holds its output (a server, a
+// `sleep` in a wrapper, one gone to a session of its own): the run ends a moment after the
+// program, with its status and output, not with the child. The child of its group is
+// ended; the one that left it cannot be, and is not waited for. The sleepers' minute is
+// what the bounds are measured against.
+TEST(Esegui, FiglioCheTieneApertaLUscitaNonTieneLaCorsa) {
+    prove::CartellaTemporanea t;
+    struct Caso {
+        std::string come;
+        double attesa;
+        int codice;
+        std::string testo;
+        bool fermato;
+    };
+    const Caso casi[] = {
+        {"", 30, 3, "risposta", true},
+        {"setsid ", 30, 3, "risposta", false},
+        // The time-out comes first: it ends the run in every case.
+        {"", 0.5, -1, "", true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.come + std::to_string(c.attesa));
+        const std::string pidFile = t / "pid";
+        std::filesystem::remove(pidFile);
+        const auto inizio = std::chrono::steady_clock::now();
+        auto u = sh("printf risposta; " + c.come + "sh -c 'echo $$ > " + pidFile + "; exec sleep 60' & exit 3",
+                    {.attesa = c.attesa});
+        EXPECT_LT(std::chrono::steady_clock::now() - inizio, 30s) << "the run waited for the child";
+        EXPECT_EQ(u.codice, c.codice);
+        EXPECT_EQ(u.testo, c.testo);
+        ASSERT_TRUE(entro(20s, [&] { return !prove::leggi(pidFile).empty(); }));
+        const pid_t dormiente = std::stoi(prove::leggi(pidFile));
+        if (c.fermato) {
+            EXPECT_TRUE(entro(20s, [&] { return !vivo(dormiente); })) << "the child outlived the run";
+        } else {
+            EXPECT_TRUE(vivo(dormiente));
+            ::kill(dormiente, SIGKILL);
+        }
+    }
+    EXPECT_TRUE(entro(20s, [] { return figliRimasti() == 0; })) << "a child was left unreaped";
+}
+
+// A program that closes its output and stays: the run ends at the time-out (not when the
+// program ends, a minute later), and the program with it.
+TEST(Esegui, UscitaChiusaEProgrammaCheRestaScadeComeTempo) {
+    const auto inizio = std::chrono::steady_clock::now();
+    auto u = sh("printf risposta; exec sleep 60 >&- 2>&-", {.attesa = 1.5});
+    const auto durata = std::chrono::steady_clock::now() - inizio;
     EXPECT_EQ(u.codice, -1);
-    EXPECT_EQ(u.errori, "nessuna risposta in 0 secondi");
-    EXPECT_TRUE(entro(3s, [] { return figliRimasti() == 0; }));
+    EXPECT_EQ(u.testo, "");
+    EXPECT_EQ(u.errori, "nessuna risposta in 1 secondi");
+    EXPECT_GE(durata, 1500ms - 50ms);
+    EXPECT_LT(durata, 30s) << "the run waited for the program";
+    EXPECT_TRUE(entro(20s, [] { return figliRimasti() == 0; })) << "the program outlived the run";
 }
 
 TEST(Esegui, MegabyteSuErroriSenzaUscita) {
@@ -165,8 +214,8 @@ TEST(Esegui, InterruttoreFermaLaCorsaEIlGruppo) {
 }
 
 #if defined(__linux__)
-// A program that ignores the time-out's request is left running by the run, but not past
-// the thread that started it.
+// A program that ignores the time-out's request to terminate does not outlive the thread
+// that started it (nor, when that thread lives on, the grace before it is killed).
 TEST(Esegui, IlProgrammaNonSopravviveAlThreadCheLoHaAvviato) {
     prove::CartellaTemporanea t;
     const std::string pidFile = t / "pid";

@@ -1,5 +1,5 @@
 // Quitting the application while an agent answers: the agent's program and what it started
-// end with it, as its time-out would end them; closing the question's window ends nothing.
+// end with it, before it exits; closing the question's window ends nothing.
 
 #include "agenti/finto_agente.h"
 #include "aggiornamenti/aggiornamenti.h"
@@ -26,33 +26,36 @@ class Uscita : public prove::ConFintoAgente {
 
 } // namespace
 
+// Also an agent and a child of its that ignore the request to terminate: by the time the
+// application's loop is over, and its process can exit, both are ended or being killed.
 TEST_F(Uscita, FermaLeDomandeInCorso) {
-    const std::string figlio = amb.radice() + "/figlio";
-    amb.imposta("FINTO_AGENTE_MODO", "famiglia");
-    amb.imposta("FINTO_AGENTE_FIGLIO", figlio);
-    prove::inUnProcessoASe([&]() -> std::string {
-        DelegatoApp delegato(DelegatoApp::Servizi{.stato = &stato, .aggiornamenti = &aggiornamenti, .esci = [] {}});
-        auto g = GiudizioAI::crea(TipoGiudizio::presa, "Prova", std::nullopt, std::nullopt,
-                                  [] { return std::pair{std::string("La domanda"), std::vector<std::string>{}}; });
-        if (!prove::aspetta([&] { return g->fase() == GiudizioAI::Fase::pronto; })) return "non preparata";
-        g->impostaAi("claude");
-        auto finestra = std::make_unique<FinestraGiudizio>(stato, g);
-        g->chiedi();
-        if (!prove::aspetta([&] { return avvio().is_object() && !prove::leggi(figlio).empty(); }))
-            return "l'agente non è partito";
-        const int agente = avvio()["pid"].get<int>(), nipote = std::stoi(prove::leggi(figlio));
+    for (const char* modo : {"famiglia", "ostinato"}) {
+        SCOPED_TRACE(modo);
+        amb.imposta("FINTO_AGENTE_MODO", modo);
+        prove::inUnProcessoASe([&]() -> std::string {
+            DelegatoApp delegato(DelegatoApp::Servizi{.stato = &stato, .aggiornamenti = &aggiornamenti, .esci = [] {}});
+            auto g = GiudizioAI::crea(TipoGiudizio::presa, "Prova", std::nullopt, std::nullopt,
+                                      [] { return std::pair{std::string("La domanda"), std::vector<std::string>{}}; });
+            if (!prove::aspetta([&] { return g->fase() == GiudizioAI::Fase::pronto; })) return "non preparata";
+            g->impostaAi("claude");
+            auto finestra = std::make_unique<FinestraGiudizio>(stato, g);
+            g->chiedi();
+            if (!prove::aspetta([&] { return avvio().is_object() && nipote() != 0; })) return "l'agente non è partito";
+            const int agente = avvio()["pid"].get<int>(), figlioDellAgente = nipote();
 
-        // The window goes: the agent works on.
-        finestra.reset();
-        g.reset();
-        prove::aspetta([] { return false; }, 1);
-        if (!prove::inVita(agente) || !prove::inVita(nipote)) return "la finestra chiusa ha fermato l'agente";
+            // The window goes: the agent works on.
+            finestra.reset();
+            g.reset();
+            prove::aspetta([] { return false; }, 1);
+            if (!prove::inVita(agente) || !prove::inVita(figlioDellAgente))
+                return "la finestra chiusa ha fermato l'agente";
 
-        // The panel's quit command ends the event loop.
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        QCoreApplication::exec();
-        if (!prove::entro(10, [&] { return !prove::inVita(agente) && !prove::inVita(nipote); }))
-            return "l'agente lavora ancora";
-        return "";
-    });
+            // The panel's quit command ends the event loop.
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec();
+            if (!prove::finitoOUcciso(agente) || !prove::finitoOUcciso(figlioDellAgente))
+                return "l'agente lavora ancora";
+            return "";
+        });
+    }
 }

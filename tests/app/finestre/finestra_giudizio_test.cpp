@@ -234,6 +234,8 @@ TEST_F(Finestra, RisposteDelTipoSbagliato) {
     EXPECT_EQ(TestiGiudizio::tempoEConsumo(59.9, std::nullopt), "Risposta in 59 secondi.");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(TestiGiudizio::tempoEConsumo(42, 12345), "Risposta in 42 secondi, circa 12,345 token.");
+    // A text of ours: the interface language's grouping, whatever the system's.
+    EXPECT_EQ(TestiGiudizio::altre(99970), "…e altre 99.970, non mostrate qui.");
 }
 
 TEST_F(Finestra, RisultatoConfronto) {

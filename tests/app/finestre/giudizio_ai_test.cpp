@@ -279,6 +279,27 @@ TEST_F(Opinione, OgniFallimentoDellAgente) {
     EXPECT_THAT(grezze(), IsEmpty());
 }
 
+// A warning line that Node prints before Claude Code's answer: the answer with its items,
+// as without it; an output in which no answer can be read is a failure with its last line.
+TEST_F(Opinione, UnAvvisoPrimaDellaRisposta) {
+    amb.imposta("FINTO_AGENTE_PRIMA", "(node:4242) Warning: something is deprecated.");
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"riassunto": "Un sito.", "fragile": [{"cosa": "Il modulo"}]})");
+    auto g = semplice(TipoGiudizio::presa);
+    aspetta(*g);
+    g->chiedi();
+    aspetta(*g);
+    ASSERT_EQ(g->fase(), Fase::fatto) << g->messaggio();
+    EXPECT_EQ(g->risposta()["fragile"], json::parse(R"([{"cosa": "Il modulo"}])"));
+    EXPECT_EQ(g->consumo(), 110);
+
+    amb.imposta("FINTO_AGENTE_MODO", "testo");
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"type":"result","result":"{\"riass)");
+    g->chiedi();
+    aspetta(*g);
+    EXPECT_EQ(g->fase(), Fase::errore);
+    EXPECT_EQ(g->messaggio(), R"({"type":"result","result":"{\"riass)");
+}
+
 TEST_F(Opinione, UnErroreDopoUnaRispostaLaLascia) {
     amb.imposta("FINTO_AGENTE_RISPOSTA", rispostaMappa);
     auto g = GiudizioAI::mappa(R, "Base", {});

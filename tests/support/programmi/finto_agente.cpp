@@ -5,7 +5,14 @@
 //                          enorme (a JSON object of more than 16 MiB on standard output) |
 //                          sfogo (FINTO_AGENTE_QUANTI bytes of "x" on standard error, one line,
 //                          then exit status 1) | famiglia (starts a child of its own that
-//                          writes its process id to FINTO_AGENTE_FIGLIO, then both wait 100 s)
+//                          writes its process id to FINTO_AGENTE_FIGLIO, then both wait 100 s) |
+//                          ostinato (the same, both ignoring SIGTERM) | lascia (answers and
+//                          ends, leaving such a child that holds standard output for 100 s;
+//                          in a session of its own when FINTO_AGENTE_STACCATO is set) |
+//                          chiude (answers, closes standard output and standard error, and
+//                          stays 100 s)
+//   FINTO_AGENTE_PRIMA     a line printed on standard output before anything else, as some
+//                          runtimes print a warning
 //   FINTO_AGENTE_RISPOSTA  the answer text (default "Risposta finta di <name>"); in mode
 //                          testo it is printed as it stands, as a status command would
 //   FINTO_AGENTE_FILE      a file whose content is the answer text instead, for answers
@@ -25,6 +32,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <csignal>
 #include <signal.h>
 #include <string>
 #include <unistd.h>
@@ -88,6 +96,17 @@ void risposta(const std::string& programma, const std::string& testo) {
     }
 }
 
+// A child that writes its own id (so the file is there only once it runs) and keeps this
+// program's output open for 100 seconds.
+void figlio(bool staccato) {
+    std::cout << std::flush;
+    if (::fork() != 0) return;
+    if (staccato) ::setsid();
+    scriviIntero(variabile("FINTO_AGENTE_FIGLIO"), std::to_string(::getpid()));
+    ::sleep(100);
+    ::_exit(0);
+}
+
 void limite(const std::string& programma) {
     if (programma == "claude") {
         std::cout << R"({"type":"result","is_error":true,"result":"Claude AI usage limit reached|1767225600"})"
@@ -126,14 +145,23 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 1000 && ::access(segnale.c_str(), F_OK) != 0; ++i) ::usleep(100 * 1000);
 
     const std::string modo = variabile("FINTO_AGENTE_MODO", "risposta");
+    if (const char* prima = std::getenv("FINTO_AGENTE_PRIMA")) std::cout << prima << "\n";
     std::cerr << variabile("FINTO_AGENTE_ERRORI");
-    if (modo == "risposta") {
+    if (modo == "risposta" || modo == "lascia" || modo == "chiude") {
         std::string testo = variabile("FINTO_AGENTE_RISPOSTA", "Risposta finta di " + programma);
         if (const std::string file = variabile("FINTO_AGENTE_FILE"); !file.empty()) {
             std::ifstream f(file, std::ios::binary);
             testo.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
         }
         risposta(programma, testo);
+        if (modo == "lascia") figlio(std::getenv("FINTO_AGENTE_STACCATO") != nullptr);
+        if (modo == "chiude") {
+            std::cout << std::flush;
+            std::cerr << std::flush;
+            ::close(1);
+            ::close(2);
+            ::sleep(100);
+        }
         return 0;
     }
     if (modo == "testo") {
@@ -170,13 +198,10 @@ int main(int argc, char** argv) {
         std::cerr << std::flush;
         return 1;
     }
-    if (modo == "famiglia") {
-        // The child writes its own id, so the file is there only once it runs.
-        if (::fork() == 0) {
-            scriviIntero(variabile("FINTO_AGENTE_FIGLIO"), std::to_string(::getpid()));
-            ::sleep(100);
-            ::_exit(0);
-        }
+    if (modo == "famiglia" || modo == "ostinato") {
+        // The child inherits the ignoring.
+        if (modo == "ostinato") std::signal(SIGTERM, SIG_IGN);
+        figlio(false);
         ::sleep(100);
         return 0;
     }

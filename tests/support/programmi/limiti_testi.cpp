@@ -3,6 +3,7 @@
 // measurement (an object with "limite") its finding line, any other JSON object (a limit)
 // the rule in words.
 #include "base/json.h"
+#include "base/lingua.h"
 #include "riferimento/limiti_misura.h"
 
 #include <cstdio>
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         std::string riga;
         if (a.starts_with("n:")) {
-            riga = Limiti::numero(std::stoll(a.substr(2)));
+            riga = Lingua::numero(std::stoll(a.substr(2)));
         } else if (a.starts_with("u:")) {
             const auto due = a.rfind(':');
             riga = Limiti::nomeUnita(a.substr(2, due - 2), std::stoll(a.substr(due + 1)));
