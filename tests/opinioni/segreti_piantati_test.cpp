@@ -13,6 +13,8 @@
 #include "support/git_prova.h"
 #include "support/prove.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -203,4 +205,119 @@ TEST(SegretiPiantati, NessunoArrivaAlleDomande) {
     cita("confronto-ai", "src/pay.js | ");
     cita("confronto-ai", "| Pagamenti, chiave " + M + " */ |");
     cita("canone", "--- DOCUMENTO DI RIFERIMENTO: wp-config.php ---");
+}
+
+namespace {
+
+// Every kind of secret file, each holding a value of its own ("SEGRETO-<side>-<n>" in a
+// line that no masking hides), at a path where projects and home folders keep it.
+std::vector<std::pair<std::string, std::string>> fileSegreti(const std::string& lato) {
+    const std::vector<std::string> percorsi = {
+        ".env", ".env.production", "sftp-config.json", "config/app.key", "certs/server.pem", "certs/client.p12",
+        "config-secrets.php", ".netrc", ".pgpass", ".my.cnf", ".git-credentials", ".npmrc", ".pypirc",
+        "public/.htpasswd", ".docker/config.json", "kubeconfig", ".kube/config", "keys/id_rsa", "keys/id_ecdsa",
+        "keys/id_ed25519", "keys/id_rsa.bak", "certs/store.pfx", "android/release.jks", "android/release.keystore",
+        "credentials.json", "config/master.key", "config/credentials.yml.enc", "infra/terraform.tfvars",
+        // Known by what they begin with: a copy of a key, a cloud service account's key.
+        "keys/deploy.txt", "gcp/negozio-4f2a.json"};
+    std::vector<std::pair<std::string, std::string>> r;
+    for (size_t i = 0; i < percorsi.size(); ++i) {
+        const std::string valore = "SEGRETO-" + lato + "-" + std::to_string(i);
+        std::string testo = "nota " + valore + "\n";
+        if (percorsi[i] == "keys/deploy.txt")
+            testo = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXk\n-----END OPENSSH PRIVATE KEY-----\n" + testo;
+        if (percorsi[i] == "gcp/negozio-4f2a.json")
+            testo = "{\n  \"type\": \"service_account\",\n  \"project_id\": \"negozio\",\n  \"private_key\": \"-----BEGIN "
+                    "PRIVATE KEY-----\\nMIIE\\n-----END PRIVATE KEY-----\\n\",\n  \"client_email\": \"" +
+                    valore + "@negozio.iam.gserviceaccount.com\"\n}\n";
+        r.emplace_back(percorsi[i], testo);
+    }
+    return r;
+}
+
+// The secret files in the folder, each also reached by ordinary names: a symbolic link and
+// a hard link as documents, and (when `codice`) as code files.
+void piantaFile(const std::string& cartella, const std::string& lato, bool codice) {
+    namespace fs = std::filesystem;
+    const auto file = fileSegreti(lato);
+    for (size_t i = 0; i < file.size(); ++i) {
+        const auto& [percorso, testo] = file[i];
+        fs::create_directories(fs::path(cartella + "/" + percorso).parent_path());
+        std::ofstream(cartella + "/" + percorso) << testo;
+        const std::string n = std::to_string(i);
+        fs::create_directories(cartella + "/docs");
+        fs::create_symlink("../" + percorso, cartella + "/docs/s" + n + "-link.md");
+        fs::create_hard_link(cartella + "/" + percorso, cartella + "/docs/s" + n + "-hard.md");
+        if (!codice) continue;
+        fs::create_directories(cartella + "/src");
+        fs::create_symlink("../" + percorso, cartella + "/src/s" + n + "-link.js");
+        fs::create_hard_link(cartella + "/" + percorso, cartella + "/src/s" + n + "-hard.js");
+    }
+}
+
+} // namespace
+
+// In a project and its reference (both in Git), every kind of secret file reached by its
+// name, by a symbolic link and by a hard link: no value of any reaches the five questions,
+// while every link is there, by name, with nothing read from it.
+TEST(SegretiPiantati, FileSegretiPerNomeCollegamentoEHardLink) {
+    prove::AmbienteProva amb;
+    prove::RepoProva rif(amb.radice() + "/modello"), sito(amb.radice() + "/negozio");
+    for (auto* r : {&rif, &sito}) r->scrivi("README.md", "# Negozio\n");
+    piantaFile(rif.percorso(), "R", false);
+    rif.commit("inizio", "2024-01-10T10:00:00+01:00");
+    piantaFile(sito.percorso(), "P", true);
+    sito.commit("nato dal modello", "2024-02-01T10:00:00+01:00");
+
+    const size_t quanti = fileSegreti("P").size();
+    Regole mappa;
+    mappa.nome = "Negozio";
+    mappa.file = std::map<std::string, std::string>{};
+    std::vector<std::string> documenti;
+    for (size_t i = 0; i < quanti; ++i) {
+        const std::string n = std::to_string(i);
+        for (const std::string& f : {"docs/s" + n + "-link.md", "docs/s" + n + "-hard.md"}) {
+            (*mappa.file)[f] = "fissa";
+            documenti.push_back(f);
+        }
+        documenti.push_back(fileSegreti("P")[i].first);
+    }
+
+    const std::string P = sito.percorso(), R = rif.percorso();
+    const std::map<std::string, std::string> domande = {
+        {"presa", Presa::domanda(P, R, mappa, {})},
+        {"smista", Smista::domanda(Confronto::confronta(P, R, {.regole = mappa})).testo},
+        {"mappa", Mappa::domanda(R, {P}).testo},
+        {"confronto-ai", ConfrontoAI::domanda(R, {P}, {})},
+        {"canone", Canone::domanda(P, documenti)},
+    };
+    for (const auto& [tipo, d] : domande) {
+        SCOPED_TRACE(tipo);
+        EXPECT_EQ(d.find("SEGRETO"), std::string::npos) << d;
+    }
+
+    // Each way to a secret file was there to take, and gave nothing.
+    std::map<std::string, std::map<std::string, std::string>> sezioni;
+    for (const auto& [tipo, d] : domande)
+        for (auto& [titolo, testo] : prove::sezioni(d)) sezioni[tipo][titolo] = testo;
+    const auto vuota = [&](const std::string& tipo, const std::string& titolo) {
+        const auto s = sezioni[tipo].find("--- " + titolo + " ---");
+        EXPECT_TRUE(s != sezioni[tipo].end()) << tipo << ": " << titolo;
+        if (s != sezioni[tipo].end()) EXPECT_EQ(s->second, "") << tipo << ": " << titolo;
+    };
+    for (size_t i = 0; i < quanti; ++i) {
+        const std::string n = std::to_string(i);
+        SCOPED_TRACE(fileSegreti("P")[i].first);
+        for (const std::string& f : {"docs/s" + n + "-link.md", "docs/s" + n + "-hard.md"}) {
+            vuota("presa", "DOCUMENTO: " + f);
+            vuota("mappa", "DOCUMENTO: " + f);
+            vuota("canone", "DOCUMENTO DI RIFERIMENTO: " + f);
+            EXPECT_TRUE(sezioni["smista"].contains("--- FILE: " + f + " ---")) << f;
+        }
+        for (const std::string& f : {"src/s" + n + "-link.js", "src/s" + n + "-hard.js"}) {
+            vuota("presa", "CODICE PROPRIO DEL PROGETTO: " + f);
+            EXPECT_NE(domande.at("confronto-ai").find("\n" + f + " | "), std::string::npos) << f;
+        }
+        vuota("canone", "DOCUMENTO DI RIFERIMENTO: " + fileSegreti("P")[i].first);
+    }
 }
