@@ -3,6 +3,7 @@
 // reference: no planted value, nor the end of one, reaches any of the five questions.
 #include "agenti/segreti.h"
 #include "base/regole.h"
+#include "base/scelta.h"
 #include "opinioni/canone.h"
 #include "opinioni/confronto_ai.h"
 #include "opinioni/mappa.h"
@@ -174,8 +175,14 @@ std::vector<std::string> trapelati(const std::string& testo) {
 TEST(SegretiPiantati, NessunoArrivaAlleDomande) {
     Progetto p;
     const std::string P = p.sito.percorso(), R = p.rif.percorso();
+    // A choice that the reference's update came after: its line quotes the update's subject.
+    Scelta scelta;
+    scelta.file = "config/database.yml";
+    scelta.stato = "voluta";
+    scelta.perche = "host nostro";
+    scelta.dal = "2024-02-15";
     const std::map<std::string, std::string> domande = {
-        {"presa", Presa::domanda(P, R, p.mappa, {})},
+        {"presa", Presa::domanda(P, R, p.mappa, {scelta})},
         {"smista", Smista::domanda(Confronto::confronta(P, R, {.regole = p.mappa})).testo},
         {"mappa", Mappa::domanda(R, {P}).testo},
         {"confronto-ai", ConfrontoAI::domanda(R, {P}, {})},
@@ -195,7 +202,8 @@ TEST(SegretiPiantati, NessunoArrivaAlleDomande) {
                           "--- DOCUMENTO: README.md ---", "--- DOCUMENTO: docs/deploy.md ---",
                           "--- CODICE PROPRIO DEL PROGETTO: src/pay.js ---", "--- CODICE PROPRIO DEL PROGETTO: deploy.sh ---",
                           "| Configura il deploy con " + M + " |", "\u00abConfigura il deploy con " + M + "\u00bb",
-                          "\u00abAggiorna host " + M + "\u00bb", "\u00abnato dal modello con " + M + "\u00bb"})
+                          "\u00abnato dal modello con " + M + "\u00bb",
+                          "dopo la tua scelta, il 2024-03-01 (\u00abAggiorna host " + M + "\u00bb"})
         cita("presa", f);
     for (const std::string& f : std::vector<std::string>{"--- FILE: docker-compose.yml ---", "--- FILE: config/app.ini ---",
                           "\u00abAggiorna host " + M + "\u00bb"})
