@@ -1,9 +1,9 @@
-// banco_segreti [--esempi N] CARTELLA|FILE...
+// banco_segreti [--esempi N] CARTELLA|FILE|-...
 //
 // How much of ordinary text the masking changes beyond its eight first rules: every
-// regular file under the given folders (or the given files) is masked twice, with the
-// eight rules alone and with all of them, and the lines that differ between the two are
-// counted. Prints the lines read, the lines changed beyond the eight, that figure per
+// regular file under the given folders (or the given files, or those named one per line on
+// standard input for "-") is masked twice, with the eight rules alone and with all of
+// them, and the lines that differ between the two are counted. Prints the lines read, the lines changed beyond the eight, that figure per
 // 10,000 lines, and up to N changed lines (default 40) with their file and line number:
 // the line as written, as the eight leave it, and as the masking leaves it.
 
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -89,13 +90,18 @@ int main(int argc, char** argv) {
             radici.push_back(a);
     }
     if (radici.empty()) {
-        std::fprintf(stderr, "uso: banco_segreti [--esempi N] CARTELLA|FILE...\n");
+        std::fprintf(stderr, "uso: banco_segreti [--esempi N] CARTELLA|FILE|-...\n");
         return 2;
     }
 
     Conto c;
     for (const auto& r : radici) {
         std::error_code e;
+        if (r == "-") {
+            for (std::string riga; std::getline(std::cin, riga);)
+                if (!riga.empty()) misura(riga, c);
+            continue;
+        }
         if (fs::is_regular_file(r, e)) {
             misura(r, c);
             continue;

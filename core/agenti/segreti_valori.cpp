@@ -32,8 +32,8 @@ public:
     void salta(size_t p) {
         if (p <= cursore_) return;
         // The value's own quotes and brackets are not the line's; its line feeds are.
-        for (size_t a = t_.find('\n', cursore_); a < p; a = t_.find('\n', a + 1)) stato_ = {.inizio = a + 1};
-        cursore_ = p;
+        for (; cursore_ < p; ++cursore_)
+            if (t_[cursore_] == '\n') stato_ = {.inizio = cursore_ + 1};
         fuga_ = false;
     }
 
