@@ -70,6 +70,22 @@ const std::map<std::string, std::string> piantati = {
     {"soggetto della nascita", "sk-birthSubjectKey0123456789"},
     {"commento di un file proprio", "sk_live_C0mm3ntDescr1pt10nKey99"},
     {"commento Python", "py-Comment-Pw-4242"},
+    // The places where a value stands for a secret, and the published shapes.
+    {"YAML piegato", "Piegato-Nel-Blocco-31"},
+    {"stringa di connessione di Azure", "QXp1cmVLZXktMzI="},
+    {"predefinito di compose", "Compose-Predefinito-33"},
+    {"XML", "Xml-Smtp-Pw-34"},
+    {"mysql -p", "Mysql Riga Comando 35"},
+    {"curl -u", "Curl-Utente-Pw-36"},
+    {"docker login -p", "Docker-Login-Pw-37"},
+    {"predefinito in JavaScript", "Js Predefinito 38"},
+    {"chiave Go", "Go-Chiave-Jwt-39"},
+    {"parametro Python", "Py Parametro Pw 40"},
+    {"token di un bot", "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsa41"},
+    {"chiave di posta", "SG.abcdefghijklmnopqrstuv.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno42"},
+    {"webhook di chat", "https://hooks.slack.com/services/T0NEGOZIO/B0NEGOZIO/CodaDelWebhook43"},
+    {"token del registro di container", "dckr_pat_NegozioRegistroToken0044"},
+    {"coda dopo il Base64", "-CodaPiantata4545"},
 };
 
 std::string v(const std::string& tipo) { return piantati.at(tipo); }
@@ -105,7 +121,9 @@ struct Progetto {
                                           "      - DB_PASSWORD=" + v(".env") + "\n"
                                           "      - DATABASE_URL=mysql://root:" + v("password in un URL") +
                                               "@db.internal/shop\n"
-                                          "      - AWS_ACCESS_KEY_ID=" + v("id di chiave cloud") + "\n");
+                                          "      - AWS_ACCESS_KEY_ID=" + v("id di chiave cloud") + "\n"
+                                          "      - MYSQL_PASSWORD=${DB_PASSWORD:-" + v("predefinito di compose") + "}\n"
+                                          "  replica:\n    replica_password: >-\n      " + v("YAML piegato") + "\n");
         sito.scrivi("wp-config.php", "<?php\ndefine('DB_NAME', 'shop');\n"
                                      "define('DB_PASSWORD', '" + v("define di una password") + "');\n"
                                      "define( 'AUTH_KEY', '" + v("define di una chiave") + "' );\n"
@@ -113,16 +131,25 @@ struct Progetto {
         sito.scrivi("config/app.ini", "[mail]\nhost = smtp.example.com\nsmtp_pass = " + v("INI") + "\n");
         sito.scrivi("appsettings.json", "{\n  \"apiKey\": \"" + v("chiave json") + "\",\n"
                                         "  \"Default\": \"Server=db;Database=shop;User Id=sa;Password=" +
-                                            v("stringa di connessione") + ";\"\n}\n");
+                                            v("stringa di connessione") + ";\",\n"
+                                        "  \"Archivio\": \"DefaultEndpointsProtocol=https;AccountName=negozio;AccountKey=" +
+                                            v("stringa di connessione di Azure") + ";EndpointSuffix=core.windows.net\"\n}\n");
         // Documents.
         sito.scrivi("README.md", "# Negozio\n\nProva l'API:\n\n"
                                  "    curl -H \"Authorization: Bearer " + v("Bearer") + "\" https://api.example.com\n"
                                  "    export OPENAI_API_KEY=" + v("chiave di un servizio AI") + "\n"
                                  "    REDIS_URL=redis://:" + v("password in un URL di Redis") + "@cache:6379/0\n\n"
-                                 "Il token di prova: `" + v("token di hosting") + "`.\n");
+                                 "Il token di prova: `" + v("token di hosting") + "`.\n\n"
+                                 "    mysql -uroot -p'" + v("mysql -p") + "' shop < dump.sql\n"
+                                 "    curl -u admin:" + v("curl -u") + " https://negozio.example.com/wp-json\n"
+                                 "    curl https://api.telegram.org/bot" + v("token di un bot") + "/getMe\n"
+                                 "    printf 'password: " + v("Base64 lungo") + v("coda dopo il Base64") + "'\n");
         sito.scrivi("docs/deploy.md", "# Pubblicazione\n\n" + pem + "\n\n"
                                       "//registry.npmjs.org/:_authToken=" + v("token del registro") + "\n"
-                                      "Chiave di Slack: " + v("token di chat") + "\n");
+                                      "Chiave di Slack: " + v("token di chat") + "\n\n"
+                                      "    docker login -u negozio -p " + v("docker login -p") + " registry.example.com\n"
+                                      "    <add key=\"SmtpPassword\" value=\"" + v("XML") + "\"/>\n"
+                                      "Avvisi: " + v("webhook di chat") + "\n");
         // Own code.
         sito.scrivi("deploy.sh", "#!/bin/sh\nexport DB_PASSWORD=" + v("export") + "\n"
                                  "git push https://oauth2:" + v("token personale") + "@gitlab.example.com/x.git\n");
@@ -130,7 +157,8 @@ struct Progetto {
                                    "from pydantic import BaseSettings\n\n"
                                    "class Impostazioni(BaseSettings):\n"
                                    "    secret_key: str = \"" + v("impostazione tipizzata") + "\"\n\n"
-                                   "password = \"" + v("assegnazione") + "\"\n");
+                                   "password = \"" + v("assegnazione") + "\"\n\n"
+                                   "def connetti(host, password='" + v("parametro Python") + "'):\n    pass\n");
         sito.scrivi("src/pay.js", "/** Pagamenti, chiave " + v("commento di un file proprio") + " */\n"
                                   "const stripe = require('stripe')('" + v("chiave di pagamento") + "');\n"
                                   "const limitata = '" + v("chiave di pagamento limitata") + "';\n"
@@ -139,7 +167,11 @@ struct Progetto {
         sito.scrivi("src/api.js", "// Chiamate al servizio\n"
                                   "const jwt = '" + v("JWT") + "';\n"
                                   "const base = { Authorization: 'Basic " + v("Basic") + "' };\n"
-                                  "const ricco = '" + v("Base64 lungo") + "';\n");
+                                  "const ricco = '" + v("Base64 lungo") + "';\n"
+                                  "const db = process.env.DB_PASSWORD || '" + v("predefinito in JavaScript") + "';\n"
+                                  "const posta = '" + v("chiave di posta") + "';\n"
+                                  "const registro = '" + v("token del registro di container") + "';\n");
+        sito.scrivi("main.go", "package main\n\nvar jwtKey = []byte(\"" + v("chiave Go") + "\")\n");
         sito.scrivi("application/config/email.php", "<?php\n$config['smtp_pass'] = '" + v("chiave in un array PHP") +
                                                         "';\n");
         sito.scrivi("config/database.php", "<?php\nreturn ['password' => env('DB_PASSWORD', '" +
@@ -203,7 +235,10 @@ TEST(SegretiPiantati, NessunoArrivaAlleDomande) {
                           "--- CODICE PROPRIO DEL PROGETTO: src/pay.js ---", "--- CODICE PROPRIO DEL PROGETTO: deploy.sh ---",
                           "| Configura il deploy con " + M + " |", "\u00abConfigura il deploy con " + M + "\u00bb",
                           "\u00abnato dal modello con " + M + "\u00bb",
-                          "dopo la tua scelta, il 2024-03-01 (\u00abAggiorna host " + M + "\u00bb"})
+                          "dopo la tua scelta, il 2024-03-01 (\u00abAggiorna host " + M + "\u00bb",
+                          "docker login -u negozio -p " + M + " registry.example.com",
+                          "var jwtKey = []byte(\"" + M + "\")", "replica_password: >-\n+      " + M,
+                          "const db = process.env.DB_PASSWORD || '" + M + "';", "printf 'password: " + M + "'"})
         cita("presa", f);
     for (const std::string& f : std::vector<std::string>{"--- FILE: docker-compose.yml ---", "--- FILE: config/app.ini ---",
                           "\u00abAggiorna host " + M + "\u00bb"})
