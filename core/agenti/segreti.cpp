@@ -109,29 +109,62 @@ const Regex& url() {
 }
 
 // Rule 10: tokens of published shapes, each masked whole, letter case significant: a
-// payment service's live secret and restricted keys and its webhook signing secret, a
-// code-hosting service's fine-grained token, another's personal token, a package
-// registry's token, a cloud API key of exactly 39 characters, a chat bot's token (also
-// inside its API's URL, "bot<token>/"), a mail service's keys, a container registry's
-// personal token, two chat services' webhook URLs, the Python package index's token. Each
-// begins with its own prefix, which the engine looks for first. Where rule 8 may already
-// have masked a long part of one, the rest is read through the mask.
+// payment service's live secret and restricted keys, a code-hosting service's fine-grained
+// token, another's personal token, a package registry's token, a cloud API key of exactly
+// 39 characters (one pattern, each shape beginning with its own prefix, which the engine
+// looks for first).
 const Regex& gettoni() {
-    static const Regex r = [] {
+    static const Regex r(R"([sr]k_live_[A-Za-z0-9]{16}[A-Za-z0-9]*|github_pat_[A-Za-z0-9_]{22}[A-Za-z0-9_]*)"
+                         R"(|glpat-[A-Za-z0-9_-]{20}[A-Za-z0-9_-]*|npm_[A-Za-z0-9]{36}[A-Za-z0-9]*|AIza[0-9A-Za-z_-]{35})");
+    return r;
+}
+
+// Whether the text holds a run of 32 hexadecimal digits, without which the mail service's
+// newer keys cannot be there.
+bool haCorsaEsadecimale(std::string_view t) {
+    size_t corsa = 0;
+    for (char c : t) {
+        corsa = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ? corsa + 1 : 0;
+        if (corsa == 32) return true;
+    }
+    return false;
+}
+
+// Rule 10 too, each shape tried only where the text holds its mark: a chat bot's token (also
+// inside its API's URL, "bot<token>/"), a mail service's API key and its two kinds of keys,
+// two chat services' webhook URLs, the Python package index's token, a container registry's
+// personal token, a payment service's webhook signing secret. Where rule 8 may already have
+// masked a long part of one, the rest is read through the mask.
+struct Forma {
+    bool (*presente)(std::string_view); // the text holds the shape's mark
+    Regex regola;
+};
+bool ha(std::string_view t, std::string_view segno) { return t.find(segno) != std::string_view::npos; }
+
+const std::vector<Forma>& altreForme() {
+    static const std::vector<Forma> r = [] {
         const std::string m = mascheraComeSchema();
-        // A run of base64url characters and masks.
+        // A run of base64url characters (and "/") and masks, possibly empty.
         const std::string altro = "(?>(?:[A-Za-z0-9_/-]|" + m + ")*)";
         const std::string corsa = "(?:[A-Za-z0-9_-]|" + m + ")" + altro;
-        return Regex(R"([sr]k_live_[A-Za-z0-9]{16}[A-Za-z0-9]*|github_pat_[A-Za-z0-9_]{22}[A-Za-z0-9_]*)"
-                     R"(|glpat-[A-Za-z0-9_-]{20}[A-Za-z0-9_-]*|npm_[A-Za-z0-9]{36}[A-Za-z0-9]*|AIza[0-9A-Za-z_-]{35})"
-                     R"(|whsec_[A-Za-z0-9+/]{24}[A-Za-z0-9+/=]*|dckr_pat_[A-Za-z0-9_-]{20}[A-Za-z0-9_-]*)"
-                     R"(|(?<![0-9])[0-9]{5,16}:(?:A[A-Za-z0-9_-]{34}(?![A-Za-z0-9_-])|)" + m + ")" +
-                     R"(|SG\.[A-Za-z0-9_-]{22}\.)" + corsa +
-                     R"(|(?<![A-Za-z0-9_-])key-[0-9a-f]{32}(?![A-Za-z0-9]))"
-                     R"(|(?<![0-9a-f])[0-9a-f]{32}-[0-9a-f]{8}-[0-9a-f]{8}(?![0-9a-f]))"
-                     R"(|(?:https?://)?hooks\.slack\.(?:com/(?:services|workflows|triggers)/)" + corsa + "|" + m + altro + ")" +
-                     R"(|(?:https?://)?(?:(?:canary|ptb)\.)?discord(?:app)?\.(?:com/api/webhooks/[0-9]+/)" + corsa + "|" + m +
-                     altro + ")" + "|pypi-(?:AgE|" + m + ")" + altro);
+        std::vector<Forma> f;
+        f.push_back({[](std::string_view t) { return ha(t, ":A") || ha(t, ":["); },
+                     Regex("(?<![0-9])[0-9]{5,16}:(?:A[A-Za-z0-9_-]{34}(?![A-Za-z0-9_-])|" + m + ")")});
+        f.push_back({[](std::string_view t) { return ha(t, "SG."); }, Regex(R"(SG\.[A-Za-z0-9_-]{22}\.)" + corsa)});
+        f.push_back({[](std::string_view t) { return ha(t, "key-"); },
+                     Regex(R"((?<![A-Za-z0-9_-])key-[0-9a-f]{32}(?![A-Za-z0-9]))")});
+        f.push_back({haCorsaEsadecimale, Regex(R"((?<![0-9a-f])[0-9a-f]{32}-[0-9a-f]{8}-[0-9a-f]{8}(?![0-9a-f]))")});
+        f.push_back({[](std::string_view t) { return ha(t, "hooks.slack."); },
+                     Regex(R"((?:https?://)?hooks\.slack\.(?:com/(?:services|workflows|triggers)/)" + corsa + "|" + m +
+                           altro + ")")});
+        f.push_back({[](std::string_view t) { return ha(t, "discord"); },
+                     Regex(R"((?:https?://)?(?:(?:canary|ptb)\.)?discord(?:app)?\.(?:com/api/webhooks/[0-9]+/)" + corsa +
+                           "|" + m + altro + ")")});
+        f.push_back({[](std::string_view t) { return ha(t, "pypi-"); }, Regex("pypi-(?:AgE|" + m + ")" + altro)});
+        f.push_back({[](std::string_view t) { return ha(t, "dckr_pat_"); },
+                     Regex("dckr_pat_[A-Za-z0-9_-]{20}[A-Za-z0-9_-]*")});
+        f.push_back({[](std::string_view t) { return ha(t, "whsec_"); }, Regex("whsec_[A-Za-z0-9+/]{24}[A-Za-z0-9+/=]*")});
+        return f;
     }();
     return r;
 }
@@ -347,6 +380,8 @@ bool passata(std::string& t, int lavoro, interno::Posti& posti, bool oltre) {
         })))
         return false;
     if (!fatta(sostituisci(gettoni(), t, lavoro, posti, tutto))) return false;
+    for (const auto& [presente, regola] : altreForme())
+        if (presente(t) && !fatta(sostituisci(regola, t, lavoro, posti, tutto))) return false;
     if (!fatta(sostituisci(jwt(), t, lavoro, posti, tutto))) return false;
     // The values in secret places found before the rules (which may have masked a name:
     // key="SmtpPassword" goes to rule 2) and those found now.

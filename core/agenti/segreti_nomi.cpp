@@ -278,9 +278,9 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     if (chiamata) return true;
     if (segmenti > 1) return minuscoloDopo || !maiuscola(catena.front());
     // One word: a literal or type, the name's own variable, a variable named for a secret,
-    // a type variable or short variable (T, KT, pw).
+    // a type variable or short variable (T, KT, pw), the placeholder of "key=value".
     if (letteraleOTipo(catena) || uguali(catena, nome) || uguali(catena, ultimaParola(nome)) ||
-        haParolaSegreta(catena) || catena.size() <= 2)
+        haParolaSegreta(catena) || catena.size() <= 2 || uguali(catena, "value") || uguali(catena, "values"))
         return true;
     // Where code stands, a word is a variable or a type; a statement's ";" says the same.
     return contesto != Contesto::riga || istruzione;
