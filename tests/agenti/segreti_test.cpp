@@ -311,26 +311,23 @@ TEST(Segreti, Regole) {
     }
 }
 
-TEST(Segreti, RegoleDopoLeOtto) {
-    for (const auto& c : altri) {
+namespace {
+
+// Each case of a table masked as it expects.
+void controlla(std::span<const Caso> tabella) {
+    for (const auto& c : tabella) {
         SCOPED_TRACE(c.testo);
         EXPECT_EQ(Segreti::copri(c.testo), c.atteso);
     }
 }
 
-TEST(Segreti, ValoriDoveUnNomeDiceSegreto) {
-    for (const auto& c : posti) {
-        SCOPED_TRACE(c.testo);
-        EXPECT_EQ(Segreti::copri(c.testo), c.atteso);
-    }
-}
+} // namespace
 
-TEST(Segreti, FormePubblicateIntere) {
-    for (const auto& c : forme) {
-        SCOPED_TRACE(c.testo);
-        EXPECT_EQ(Segreti::copri(c.testo), c.atteso);
-    }
-}
+TEST(Segreti, RegoleDopoLeOtto) { controlla(altri); }
+
+TEST(Segreti, ValoriDoveUnNomeDiceSegreto) { controlla(posti); }
+
+TEST(Segreti, FormePubblicateIntere) { controlla(forme); }
 
 TEST(Segreti, NonSegretiRestanoUguali) {
     for (const auto& t : nonSegreti) {
