@@ -202,6 +202,12 @@ size_t chiusura(const std::string& t, size_t apertura) {
             ++p;
             continue;
         }
+        // A doubled quote goes on: YAML's and SQL's 'it''s', the shell's and Python's
+        // texts written side by side.
+        if (t[p] == q && p + 1 < t.size() && t[p + 1] == q && p > apertura + 1) {
+            ++p;
+            continue;
+        }
         if (t[p] == q) return p;
     }
     return std::string::npos;

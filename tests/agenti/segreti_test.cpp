@@ -223,6 +223,7 @@ const Caso posti[] = {
     // JSON, YAML (block and folded values too), TOML, INI, .env.
     {R"({"pass": "Pa55-json-1", "user": "mario"})", R"({"pass": ")" + M + R"(", "user": "mario"})"},
     {R"("smtp_password": "it's-a-s3cret",)", R"("smtp_password": ")" + M + R"(",)"},
+    {"smtp_password: 'it''s-a-s3cret'", "smtp_password: '" + M + "'"},
     {"password: >-\n  Rossi-Piega-77\n  seconda-riga\nuser: mario", "password: >-\n  " + M + "\n  " + M + "\nuser: mario"},
     {"  client_secret: |\n    Blocco-Segreto-2\n  scope: read", "  client_secret: |\n    " + M + "\n  scope: read"},
     {R"({"bearer": {"repo.example.org": "Bearer-Tok-3"}})", R"({"bearer": {"repo.example.org": ")" + M + R"("}})"},
