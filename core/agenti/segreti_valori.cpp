@@ -210,6 +210,44 @@ bool dichiarato(const std::string& t, size_t riga, size_t nome) {
     return false;
 }
 
+struct Lettura {
+    const std::string& t;
+    std::vector<Tratto>& r;
+};
+
+// Whether a name of the list of names that ends with the "," at `virgola` is a secret's:
+// "password" of "password, user = …".
+bool segretoNellaTupla(const std::string& t, size_t riga, size_t virgola) {
+    size_t e = virgola;
+    while (e > riga && t[e] == ',') {
+        while (e > riga && bianco(t[e - 1])) --e;
+        size_t s = e;
+        while (s > riga && (lettera(t[s - 1]) || cifra(t[s - 1]) || t[s - 1] == '_' || t[s - 1] == '.')) --s;
+        if (s == e) return false;
+        if (nomeDiSegreto(std::string_view(t).substr(s, e - s))) return true;
+        e = s;
+        while (e > riga && bianco(t[e - 1])) --e;
+        if (e == riga) return false;
+        --e;
+    }
+    return false;
+}
+
+// Every quoted text from v to the end of its line masked; the place after the last.
+size_t letteraliDellaRiga(Lettura& l, size_t v) {
+    const std::string& t = l.t;
+    const size_t limite = std::min(t.size(), v + 4 * guardati);
+    size_t p = v;
+    for (; p < limite && t[p] != '\n'; ++p) {
+        if (!virgoletta(t[p])) continue;
+        const size_t f = chiusura(t, p);
+        if (f == npos) break;
+        if (daCoprire(std::string_view(t).substr(p + 1, f - p - 1))) aggiungi(l.r, p + 1, f);
+        p = f;
+    }
+    return p;
+}
+
 // Where an unquoted value ends.
 enum class Fine {
     riga,       // at the line's end, a comment after a blank aside
@@ -217,11 +255,6 @@ enum class Fine {
     parametro,  // a URL query parameter: at "&", "#", a blank, a quote or a bracket
     argomento,  // inside brackets: at a "," or a closing bracket of its own level
     racchiuso,  // inside a quoted text ("Password=…;", "-e DB_PASSWORD=…"): at a blank or a quote
-};
-
-struct Lettura {
-    const std::string& t;
-    std::vector<Tratto>& r;
 };
 
 // What follows a closing quote makes the quoted text part of an expression ("…" % x,
@@ -423,6 +456,14 @@ std::vector<Tratto> valoriDeiNomi(const std::string& t) {
         // A connection string's member: "Server=db;Password=…;", "Pwd=…;Uid=sa" (whose
         // values may hold blanks, up to the next ";").
         const bool connessione = sep->segno == '=' && (segnoPrima == ';' || segnoPrima == '"' || segnoPrima == '\'');
+        // Several names assigned together (user, password = "…", "…"): which value is
+        // whose is not told, so every quoted one goes when one name is a secret's.
+        if (t[s] == '=' && sep->valore == s + 1 && !st.virgolette && st.profondita == 0 && segnoPrima == ',') {
+            if (!nomeDiSegreto(nome->testo) && !segretoNellaTupla(t, riga, primaDelNome - 1)) continue;
+            i = letteraliDellaRiga(l, dopoBianchi(t, sep->valore));
+            stato.salta(i);
+            continue;
+        }
         if (!nomeDiSegreto(nome->testo, connessione)) continue;
         // A replacement field's format, as in f"{token:02x}".
         if (segnoPrima == '{' && sep->segno == ':' && sep->valore < t.size() && !bianco(t[sep->valore])) continue;

@@ -270,6 +270,8 @@ const Caso posti[] = {
     {"$pw = getenv('DB_PASSWORD') ?: 'Php-Default-25';", "$pw = getenv('DB_PASSWORD') ?: '" + M + "';"},
     {"      MYSQL_PASSWORD: ${DB_PASSWORD:-Compose-Default-29}", "      MYSQL_PASSWORD: ${DB_PASSWORD:-" + M + "}"},
     {"def connect(host, password='Py Default 30'):", "def connect(host, password='" + M + "'):"},
+    {"user, password = \"mario\", \"Tupla Pw 32\"", "user, password = \"" + M + "\", \"" + M + "\""},
+    {"password, user = 'Tupla Pw 33', 'mario'", "password, user = '" + M + "', '" + M + "'"},
     {"api_key: SecretStr = SecretStr(\"Pydantic Key 31\")", "api_key: SecretStr = SecretStr(\"" + M + "\")"},
     // What rule 8 masked of a value, and the rest of it after a "-".
     {"printf 'password: " + quaranta + "-Tail4242'", "printf 'password: " + M + "'"},
