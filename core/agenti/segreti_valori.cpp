@@ -215,39 +215,6 @@ struct Lettura {
     std::vector<Tratto>& r;
 };
 
-// Whether a name of the list of names that ends with the "," at `virgola` is a secret's:
-// "password" of "password, user = …".
-bool segretoNellaTupla(const std::string& t, size_t riga, size_t virgola) {
-    size_t e = virgola;
-    while (e > riga && t[e] == ',') {
-        while (e > riga && bianco(t[e - 1])) --e;
-        size_t s = e;
-        while (s > riga && (lettera(t[s - 1]) || cifra(t[s - 1]) || t[s - 1] == '_' || t[s - 1] == '.')) --s;
-        if (s == e) return false;
-        if (nomeDiSegreto(std::string_view(t).substr(s, e - s))) return true;
-        e = s;
-        while (e > riga && bianco(t[e - 1])) --e;
-        if (e == riga) return false;
-        --e;
-    }
-    return false;
-}
-
-// Every quoted text from v to the end of its line masked; the place after the last.
-size_t letteraliDellaRiga(Lettura& l, size_t v) {
-    const std::string& t = l.t;
-    const size_t limite = std::min(t.size(), v + 4 * guardati);
-    size_t p = v;
-    for (; p < limite && t[p] != '\n'; ++p) {
-        if (!virgoletta(t[p])) continue;
-        const size_t f = chiusura(t, p);
-        if (f == npos) break;
-        if (daCoprire(std::string_view(t).substr(p + 1, f - p - 1))) aggiungi(l.r, p + 1, f);
-        p = f;
-    }
-    return p;
-}
-
 // Where an unquoted value ends.
 enum class Fine {
     riga,       // at the line's end, a comment after a blank aside
@@ -281,6 +248,58 @@ size_t dopoPrefisso(const std::string& t, size_t v) {
     size_t p = v;
     while (p < t.size() && p - v < 2 && std::string_view("bBrRuUfF").find(t[p]) != std::string_view::npos) ++p;
     return p > v && p < t.size() && (t[p] == '"' || t[p] == '\'') ? p : v;
+}
+
+// Whether a name of the list of names that ends with the "," at `virgola` is a secret's:
+// "password" of "password, user = …".
+bool segretoNellaTupla(const std::string& t, size_t riga, size_t virgola) {
+    size_t e = virgola;
+    while (e > riga && t[e] == ',') {
+        while (e > riga && bianco(t[e - 1])) --e;
+        size_t s = e;
+        while (s > riga && (lettera(t[s - 1]) || cifra(t[s - 1]) || t[s - 1] == '_' || t[s - 1] == '.')) --s;
+        if (s == e) return false;
+        if (nomeDiSegreto(std::string_view(t).substr(s, e - s))) return true;
+        e = s;
+        while (e > riga && bianco(t[e - 1])) --e;
+        if (e == riga) return false;
+        --e;
+    }
+    return false;
+}
+
+// The values of a list (a, b = "…", f(x)): each that is a quoted text, whole, masked; the
+// place after the list.
+size_t letteraliDellaRiga(Lettura& l, size_t v) {
+    const std::string& t = l.t;
+    const size_t limite = std::min(t.size(), v + 4 * guardati);
+    size_t p = dopoBianchi(t, v);
+    while (p < limite && !fineRiga(t[p])) {
+        // One value, up to a "," outside brackets and quotes.
+        const size_t q = dopoPrefisso(t, p);
+        int profondita = 0;
+        size_t e = p;
+        for (; e < limite && !fineRiga(t[e]) && !(t[e] == ',' && profondita == 0); ++e) {
+            if (virgoletta(t[e])) {
+                const size_t f = chiusura(t, e);
+                if (f == npos) return e;
+                e = f;
+            } else if (t[e] == '(' || t[e] == '[' || t[e] == '{') {
+                ++profondita;
+            } else if (t[e] == ')' || t[e] == ']' || t[e] == '}') {
+                --profondita;
+            }
+        }
+        if (virgoletta(t[q])) {
+            const size_t f = chiusura(t, q);
+            if (f != npos && senzaBianchiInFondo(t, f + 1, e) == f + 1 &&
+                daCoprire(std::string_view(t).substr(q + 1, f - q - 1)))
+                aggiungi(l.r, q + 1, f);
+        }
+        if (e >= limite || t[e] != ',') return e;
+        p = dopoBianchi(t, e + 1);
+    }
+    return p;
 }
 
 // The quoted value at q (its opening quote); the place after it. A triple quote runs to
