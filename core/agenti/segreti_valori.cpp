@@ -451,6 +451,85 @@ size_t fineValore(const std::string& t, size_t v, Fine come, char racchiuso, boo
 
 } // namespace
 
+namespace {
+
+// Where a name's value stands, which says where an unquoted one ends and what it may be.
+struct Dove {
+    Fine come = Fine::riga;
+    Contesto contesto = Contesto::riga;
+    char racchiuso = 0;       // the quote of the text the name stands in
+    bool connessione = false; // a connection string's member
+};
+
+// The name `n` before the separator at s, its value at v; `riga` is where its line starts
+// (or as far back as a reader looks), `segnoPrima` the character before the name, blanks
+// aside.
+Dove dove(const std::string& t, size_t s, const Separatore& sep, const Nome& n, const Riga::Stato& st, size_t riga,
+          size_t primaDelNome, size_t v) {
+    const char segnoPrima = primaDelNome > riga ? t[primaDelNome - 1] : '\n';
+    Dove d;
+    d.racchiuso = st.virgolette;
+    // "Server=db;Password=…;", "Pwd=…;Uid=sa": values may hold blanks, up to the next ";".
+    d.connessione = sep.segno == '=' && (segnoPrima == ';' || segnoPrima == '"' || segnoPrima == '\'');
+    const bool inTesta = nomeInTesta(t, riga, n.inizio);
+    // NAME=value with no blank around the "=", inside a line or before a command with
+    // flags: a shell word (docker run -e DB_PASSWORD=… img, PGPASSWORD=… psql -h db).
+    const bool attaccato = t[s] == '=' && sep.valore == s + 1 && v == s + 1 && s > 0 && !bianco(t[s - 1]);
+    const bool parolaShell = attaccato && ((!inTesta && primaDelNome < n.inizio) || (inTesta && comandoDopo(t, v)));
+    if (sep.segno == '=' && (segnoPrima == '?' || segnoPrima == '&') && primaDelNome == n.inizio)
+        d.come = Fine::parametro;
+    else if (d.racchiuso)
+        d.come = Fine::racchiuso;
+    else if (st.profondita > 0)
+        d.come = Fine::argomento;
+    else if (sep.segno == '=' && (n.flag || parolaShell))
+        d.come = Fine::parola;
+
+    // Code: an attribute, a declaration, Go's ":=", or an indented "name = value" with
+    // blanks around the "=", as in a function's body (settings files are not indented),
+    // unless the value has digits ("  SECRET_KEY = 8f3kq2vL0x").
+    const bool rientrato = riga < t.size() && bianco(t[riga]) && st.inizio == riga;
+    const bool spaziato = t[s] == '=' && sep.valore == s + 1 && s > 0 && bianco(t[s - 1]) && v > s + 1;
+    if (d.come == Fine::argomento) {
+        d.contesto = Contesto::argomenti;
+    } else if (n.attributo || dichiarato(t, riga, n.inizio) || t.compare(sep.fineNome, 2, ":=") == 0) {
+        d.contesto = Contesto::codice;
+    } else if (rientrato && spaziato) {
+        size_t p = v;
+        while (p < t.size() && p - v < guardati && !fineRiga(t[p]) && !cifra(t[p])) ++p;
+        if (p == t.size() || fineRiga(t[p]) || p - v == guardati) d.contesto = Contesto::codice;
+    }
+    return d;
+}
+
+// An unquoted value at v after the name `nome`: masked unless it is code. The place to go
+// on from, and whether the value was read apart (masked) rather than as code, in which a
+// name of its own may stand.
+std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& sep, std::string_view nome, const Dove& d) {
+    const std::string& t = l.t;
+    size_t fine = fineValore(t, v, d.come, d.racchiuso, d.connessione);
+    // Longer than code is told in: taken as written to the end of its line, unless its
+    // start is plainly code.
+    if (fine == npos) {
+        if (codice(std::string_view(t).substr(v, guardati), nome, d.contesto)) return {v, false};
+        const size_t e = senzaBianchiInFondo(t, v, fineDellaRiga(t, v));
+        aggiungi(l.r, v, e);
+        return {e, true};
+    }
+    const std::string_view valore = std::string_view(t).substr(v, fine - v);
+    // Inside a quoted text, "name: several words" is a message ("key: expected bytes"),
+    // not a setting.
+    if (d.come == Fine::racchiuso && sep.segno == ':' && fine < t.size() && bianco(t[fine])) {
+        const size_t dopoParola = dopoBianchi(t, fine);
+        if (dopoParola < t.size() && !fineRiga(t[dopoParola]) && t[dopoParola] != d.racchiuso) return {v, false};
+    }
+    if (valore.empty() || valore == nascosto || codice(valore, nome, d.contesto)) return {v, false};
+    aggiungi(l.r, v, fine);
+    return {fine, true};
+}
+
+} // namespace
+
 std::vector<Tratto> valoriDeiNomi(const std::string& t) {
     std::vector<Tratto> r;
     Lettura l{t, r};
@@ -472,9 +551,6 @@ std::vector<Tratto> valoriDeiNomi(const std::string& t) {
         size_t primaDelNome = nome->inizio;
         while (primaDelNome > riga && bianco(t[primaDelNome - 1])) --primaDelNome;
         const char segnoPrima = primaDelNome > riga ? t[primaDelNome - 1] : '\n';
-        // A connection string's member: "Server=db;Password=…;", "Pwd=…;Uid=sa" (whose
-        // values may hold blanks, up to the next ";").
-        const bool connessione = sep->segno == '=' && (segnoPrima == ';' || segnoPrima == '"' || segnoPrima == '\'');
         // Several names assigned together (user, password = "…", "…"): which value is
         // whose is not told, so every quoted one goes when one name is a secret's.
         if (t[s] == '=' && sep->valore == s + 1 && !st.virgolette && st.profondita == 0 && segnoPrima == ',') {
@@ -483,52 +559,20 @@ std::vector<Tratto> valoriDeiNomi(const std::string& t) {
             stato.salta(i);
             continue;
         }
-        if (!nomeDiSegreto(nome->testo, connessione)) continue;
+        // "Pwd" alone only in a connection string (see dove()).
+        if (!nomeDiSegreto(nome->testo, sep->segno == '=' && std::string_view(";\"'").find(segnoPrima) != std::string_view::npos))
+            continue;
+        size_t v = dopoBianchi(t, sep->valore);
+        Dove d = dove(t, s, *sep, *nome, st, riga, primaDelNome, v);
         // A replacement field's format, as in f"{token:02x}".
         if (segnoPrima == '{' && sep->segno == ':' && sep->valore < t.size() && !bianco(t[sep->valore])) continue;
-
-        const char racchiuso = st.virgolette;
-        size_t v = dopoBianchi(t, sep->valore);
-        if (v >= t.size() || fineRiga(t[v]) || (racchiuso && t[v] == racchiuso)) continue;
-
-        // Where it stands says where an unquoted value ends and what it may be.
-        const bool inTesta = nomeInTesta(t, riga, nome->inizio);
-        // NAME=value with no blank around the "=", inside a line or before a command with
-        // flags: a shell word (docker run -e DB_PASSWORD=… img, PGPASSWORD=… psql -h db).
-        const bool attaccato = t[s] == '=' && sep->valore == s + 1 && v == s + 1 && s > 0 && !bianco(t[s - 1]);
-        const bool parolaShell = attaccato && ((!inTesta && primaDelNome < nome->inizio) || (inTesta && comandoDopo(t, v)));
-        Fine come = Fine::riga;
-        if (sep->segno == '=' && (segnoPrima == '?' || segnoPrima == '&') && primaDelNome == nome->inizio)
-            come = Fine::parametro;
-        else if (racchiuso)
-            come = Fine::racchiuso;
-        else if (st.profondita > 0)
-            come = Fine::argomento;
-        else if (sep->segno == '=' && (nome->flag || parolaShell))
-            come = Fine::parola;
-        // Code: an attribute, a declaration, one of several names assigned together
-        // (user, password = …), Go's ":=", or an indented "name = value" with blanks
-        // around the "=", as in a function's body (settings files are not indented).
-        const bool rientrato = riga < t.size() && bianco(t[riga]) && st.inizio == riga;
-        const bool spaziato = t[s] == '=' && sep->valore == s + 1 && s > 0 && bianco(t[s - 1]) && v > s + 1;
-        Contesto contesto = Contesto::riga;
-        if (come == Fine::argomento)
-            contesto = Contesto::argomenti;
-        else if (nome->attributo || dichiarato(t, riga, nome->inizio) || t.compare(sep->fineNome, 2, ":=") == 0 ||
-                 (segnoPrima == ',' && !racchiuso))
-            contesto = Contesto::codice;
-        // A word with digits stays a value there too: "  SECRET_KEY = 8f3kq2vL0x".
-        else if (rientrato && spaziato) {
-            size_t p = v;
-            while (p < t.size() && p - v < guardati && !fineRiga(t[p]) && !cifra(t[p])) ++p;
-            if (p == t.size() || fineRiga(t[p]) || p - v == guardati) contesto = Contesto::codice;
-        }
+        if (v >= t.size() || fineRiga(t[v]) || (d.racchiuso && t[v] == d.racchiuso)) continue;
 
         // "password: str = …", "key: Optional[bytes] = None": the value follows the type.
         if (sep->segno == ':')
             if (const size_t w = dopoIlTipo(t, v, std::min(t.size(), v + guardati)); w != npos) {
                 v = w;
-                contesto = come == Fine::argomento ? Contesto::argomenti : Contesto::codice;
+                if (d.contesto == Contesto::riga) d.contesto = Contesto::codice;
                 if (v >= t.size() || fineRiga(t[v])) continue;
             }
 
@@ -544,34 +588,12 @@ std::vector<Tratto> valoriDeiNomi(const std::string& t) {
         } else if (const size_t q = conversione(t, v); q != npos) {
             dopo = quotato(l, q);
         } else {
-            size_t fine = fineValore(t, v, come, racchiuso, connessione);
-            // Longer than code is told in: taken as written to the end of its line, unless
-            // its start is plainly code.
-            const bool lungo = fine == npos;
-            if (lungo) fine = v + guardati;
-            if (fine == v) continue;
-            if (lungo && !codice(std::string_view(t).substr(v, guardati), nome->testo, contesto)) {
-                const size_t e = senzaBianchiInFondo(t, v, fineDellaRiga(t, v));
-                aggiungi(r, v, e);
-                stato.salta(e);
-                i = e;
+            const auto [oltre, letto] = senzaVirgolette(l, v, *sep, nome->testo, d);
+            if (!letto) {
+                i = oltre;
                 continue;
             }
-            const std::string_view valore = std::string_view(t).substr(v, fine - v);
-            if (valore == nascosto) continue;
-            // Inside a quoted text, "name: several words" is a message ("key: expected
-            // bytes"), not a setting.
-            if (come == Fine::racchiuso && sep->segno == ':' && fine < t.size() && bianco(t[fine])) {
-                const size_t dopoParola = dopoBianchi(t, fine);
-                if (dopoParola < t.size() && !fineRiga(t[dopoParola]) && t[dopoParola] != racchiuso) continue;
-            }
-            if (codice(valore, nome->testo, contesto)) {
-                // Code: what comes after its separator may hold a name of its own.
-                i = v;
-                continue;
-            }
-            aggiungi(r, v, fine);
-            dopo = fine;
+            dopo = oltre;
         }
         stato.salta(dopo);
         i = std::max(i, dopo);
