@@ -1,6 +1,6 @@
 #include "agenti/segreti.h"
 
-#include "agenti/segreti_nomi.h"
+#include "agenti/segreti_interno.h"
 #include "base/regex.h"
 
 #include <algorithm>
@@ -108,41 +108,68 @@ const Regex& url() {
     return r;
 }
 
-// Rule 10, the value after the name of a secret ("DB_PASSWORD=…", "password: …"), is
-// found in plain code: interno::valoriDeiNomi.
-
-// A quoted value: group 4 inside single quotes, group 5 inside double ones, escaped quotes
-// kept inside.
-const char* const quotato = R"x((?:'((?>[^'\\\n]*(?:\\[^\n][^'\\\n]*)*))'|"((?>[^"\\\n]*(?:\\[^\n][^"\\\n]*)*))"))x";
-
-// Rule 11: the code forms, the value masked inside its quotes when the quoted name is a
-// secret's (interno::nomeDiSegreto, in code). define('DB_PASSWORD', '…') and the calls
-// that read a setting with a default, env('DB_PASSWORD', '…'), found from their "(" (the
-// function's name is checked behind it); and an assignment to a quoted key,
-// $config['smtp_pass'] = '…', ENV["API_KEY"] ||= "…". Group 1 is what stays before the
-// value's quote, group 2 the name's quote, group 3 the name.
-const Regex& chiamata() {
-    static const Regex r(std::string(R"((\((?>[\s]*)(['"])([A-Za-z0-9_.-]*)\2(?>[\s]*),(?>[\s]*)))") + quotato);
-    return r;
-}
-const Regex& assegnazione() {
-    static const Regex r(std::string(R"((\[(?>[ \t]*)(['"])([A-Za-z0-9_.-]*)\2(?>[ \t]*)\](?>[ \t]*)(?:\|\||\?\?|\.)?=(?![=>]))"
-                                     R"((?>[ \t]*)))") +
-                         quotato);
-    return r;
-}
-
-// Rule 12: tokens of known shapes, letter case significant: a payment service's live
-// secret and restricted keys, a code-hosting service's fine-grained token, another's
-// personal token, a package registry's token, a cloud API key of exactly 39 characters.
-// Each begins with its own prefix, which the engine looks for first.
+// Rule 10: tokens of published shapes, each masked whole, letter case significant: a
+// payment service's live secret and restricted keys, a code-hosting service's fine-grained
+// token, another's personal token, a package registry's token, a cloud API key of exactly
+// 39 characters (one pattern, each shape beginning with its own prefix, which the engine
+// looks for first).
 const Regex& gettoni() {
     static const Regex r(R"([sr]k_live_[A-Za-z0-9]{16}[A-Za-z0-9]*|github_pat_[A-Za-z0-9_]{22}[A-Za-z0-9_]*)"
                          R"(|glpat-[A-Za-z0-9_-]{20}[A-Za-z0-9_-]*|npm_[A-Za-z0-9]{36}[A-Za-z0-9]*|AIza[0-9A-Za-z_-]{35})");
     return r;
 }
 
-// Rule 12 too: a JSON web token, header and payload (each the Base64 of "{" and more, so
+// Whether the text holds a run of 32 hexadecimal digits, without which the mail service's
+// newer keys cannot be there.
+bool haCorsaEsadecimale(std::string_view t) {
+    size_t corsa = 0;
+    for (char c : t) {
+        corsa = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') ? corsa + 1 : 0;
+        if (corsa == 32) return true;
+    }
+    return false;
+}
+
+// Rule 10 too, each shape tried only where the text holds its mark: a chat bot's token (also
+// inside its API's URL, "bot<token>/"), a mail service's API key and its two kinds of keys,
+// two chat services' webhook URLs, the Python package index's token, a container registry's
+// personal token, a payment service's webhook signing secret. Where rule 8 may already have
+// masked a long part of one, the rest is read through the mask.
+struct Forma {
+    bool (*presente)(std::string_view); // the text holds the shape's mark
+    Regex regola;
+};
+bool ha(std::string_view t, std::string_view segno) { return t.find(segno) != std::string_view::npos; }
+
+const std::vector<Forma>& altreForme() {
+    static const std::vector<Forma> r = [] {
+        const std::string m = mascheraComeSchema();
+        // A run of base64url characters (and "/") and masks, possibly empty.
+        const std::string altro = "(?>(?:[A-Za-z0-9_/-]|" + m + ")*)";
+        const std::string corsa = "(?:[A-Za-z0-9_-]|" + m + ")" + altro;
+        std::vector<Forma> f;
+        f.push_back({[](std::string_view t) { return ha(t, ":A") || ha(t, ":["); },
+                     Regex("(?<![0-9])[0-9]{5,16}:(?:A[A-Za-z0-9_-]{34}(?![A-Za-z0-9_-])|" + m + ")")});
+        f.push_back({[](std::string_view t) { return ha(t, "SG."); }, Regex(R"(SG\.[A-Za-z0-9_-]{22}\.)" + corsa)});
+        f.push_back({[](std::string_view t) { return ha(t, "key-"); },
+                     Regex(R"((?<![A-Za-z0-9_-])key-[0-9a-f]{32}(?![A-Za-z0-9]))")});
+        f.push_back({haCorsaEsadecimale, Regex(R"((?<![0-9a-f])[0-9a-f]{32}-[0-9a-f]{8}-[0-9a-f]{8}(?![0-9a-f]))")});
+        f.push_back({[](std::string_view t) { return ha(t, "hooks.slack."); },
+                     Regex(R"((?:https?://)?hooks\.slack\.(?:com/(?:services|workflows|triggers)/)" + corsa + "|" + m +
+                           altro + ")")});
+        f.push_back({[](std::string_view t) { return ha(t, "discord"); },
+                     Regex(R"((?:https?://)?(?:(?:canary|ptb)\.)?discord(?:app)?\.(?:com/api/webhooks/[0-9]+/)" + corsa +
+                           "|" + m + altro + ")")});
+        f.push_back({[](std::string_view t) { return ha(t, "pypi-"); }, Regex("pypi-(?:AgE|" + m + ")" + altro)});
+        f.push_back({[](std::string_view t) { return ha(t, "dckr_pat_"); },
+                     Regex("dckr_pat_[A-Za-z0-9_-]{20}[A-Za-z0-9_-]*")});
+        f.push_back({[](std::string_view t) { return ha(t, "whsec_"); }, Regex("whsec_[A-Za-z0-9+/]{24}[A-Za-z0-9+/=]*")});
+        return f;
+    }();
+    return r;
+}
+
+// Rule 10 too: a JSON web token, header and payload (each the Base64 of "{" and more, so
 // beginning "eyJ"), then its signature. Rule 8 may already have masked a long part of it:
 // its parts are read through masks, and one of the first two may be a mask, so the rest
 // goes too. It starts only where a run of its characters does, so that a long run without
@@ -157,7 +184,10 @@ const Regex& jwt() {
     return r;
 }
 
-// Rule 13: the credentials of an Authorization header, after "Basic", "Bearer" or
+// Rule 11, the values that stand where a name says they are secret, is found by hand:
+// interno::valoriSegreti, on the text as it came and as the rules before left it.
+
+// Rule 12: the credentials of an Authorization header, after "Basic", "Bearer" or
 // "Token" (group 1 kept): "Authorization: Bearer …", "-H 'Authorization: Basic …'",
 // {"Authorization": "Bearer …"}. Only a credential's own characters are taken, and what
 // comes before it is taken once, so a variable ("Bearer ${token}", f"Bearer {token}") or a
@@ -176,49 +206,14 @@ Regex conLimite(const Regex& r, int lavoro) {
     return c;
 }
 
-// Where a cut of the original text falls, carried through every replacement: a place
-// inside a replaced stretch moves past its replacement, so that a secret that the cut
-// crosses is masked whole; a place elsewhere keeps its spot in the text around it.
-class Posto {
-public:
-    explicit Posto(size_t* dove) : dove_(dove) {}
-    // Before the stretch that starts at `inizio` is replaced; `da` is the start of the
-    // input not yet copied, which lands at `scritti` in the output.
-    void prima(size_t da, size_t inizio, size_t scritti) {
-        if (dove_ && !mosso_ && *dove_ <= inizio) sposta(scritti + (*dove_ - da));
-    }
-    // After the stretch [inizio, fine) of `t` became r[scritti, end); a replacement that
-    // wrote the stretch back as it was keeps the place where it was.
-    void dopo(const std::string& t, size_t inizio, size_t fine, const std::string& r, size_t scritti) {
-        if (!dove_ || mosso_ || *dove_ >= fine) return;
-        const bool uguale = r.size() - scritti == fine - inizio &&
-                            r.compare(scritti, std::string::npos, t, inizio, fine - inizio) == 0;
-        sposta(uguale ? scritti + (*dove_ - inizio) : r.size());
-    }
-    // At the end of a walk that changed the text, as prima() for the rest of it.
-    void fine(size_t da, size_t scritti) {
-        if (!dove_) return;
-        *dove_ = mosso_ ? nuovo_ : scritti + (*dove_ - da);
-    }
-
-private:
-    void sposta(size_t dove) {
-        nuovo_ = dove;
-        mosso_ = true;
-    }
-    size_t* dove_;
-    size_t nuovo_ = 0;
-    bool mosso_ = false;
-};
-
 // Every match of a rule replaced, in place, as `metti` writes it. Whether the text
 // changed; absent when the rule could not finish.
 template <typename Metti>
-std::optional<bool> sostituisci(const Regex& regola, std::string& t, int lavoro, size_t* taglio, Metti metti) {
+std::optional<bool> sostituisci(const Regex& regola, std::string& t, int lavoro, interno::Posti& posti, Metti metti) {
     std::string r;
     size_t da = 0;
     bool trovata = false;
-    Posto posto(taglio);
+    interno::Posti::Cammino posto(posti);
     const bool finita = conLimite(regola, lavoro).perOgni(t, [&](const Corrispondenza& c) {
         if (!trovata) r.reserve(t.size());
         trovata = true;
@@ -257,12 +252,12 @@ std::optional<std::vector<std::pair<size_t, size_t>>> marcatori(const Regex& m, 
 
 // Each stretch, in order and apart, replaced by the mask, in place. Whether the text
 // changed.
-bool copriTratti(std::string& t, const std::vector<interno::Tratto>& tratti, size_t* taglio) {
+bool copriTratti(std::string& t, const std::vector<interno::Tratto>& tratti, interno::Posti& posti) {
     if (tratti.empty()) return false;
     std::string r;
     r.reserve(t.size());
     size_t da = 0;
-    Posto posto(taglio);
+    interno::Posti::Cammino posto(posti);
     for (const auto& [inizio, fine] : tratti) {
         posto.prima(da, inizio, r.size());
         r.append(t, da, inizio - da);
@@ -281,7 +276,7 @@ bool copriTratti(std::string& t, const std::vector<interno::Tratto>& tratti, siz
 // lists come from one linear walk each and are paired here, where the lazy pattern "begin,
 // anything, end" would rescan the rest of the text from every begin marker that has no
 // end, as in a long paste of begin markers.
-std::optional<bool> blocchi(std::string& t, int lavoro, size_t* taglio) {
+std::optional<bool> blocchi(std::string& t, int lavoro, interno::Posti& posti) {
     auto inizi = marcatori(inizioChiave(), t, lavoro);
     if (!inizi) return std::nullopt;
     if (inizi->empty()) return false;
@@ -297,7 +292,7 @@ std::optional<bool> blocchi(std::string& t, int lavoro, size_t* taglio) {
         da = f->second + trattini;
         tratti.emplace_back(inizio, da);
     }
-    return copriTratti(t, tratti, taglio);
+    return copriTratti(t, tratti, posti);
 }
 
 // Whether the text holds a run of 40 of rule 8's characters, without which the rule cannot
@@ -323,35 +318,26 @@ std::optional<bool> haParole(const std::string& t, int lavoro) {
     return trovata;
 }
 
-// Rule 11's replacement: group 1, and the value's quotes around the mask; the match as it
-// was when the quoted name is not a secret's.
-void dentroVirgolette(const std::string&, const Corrispondenza& c, std::string& r) {
-    if (!interno::nomeDiSegreto(c[3], true)) {
-        r.append(c[0]);
-        return;
+// Rule 12's replacement: group 1 kept, the credential masked. A credential written with
+// neither quotes nor a scheme may be code (authorization = authorization.split()), which
+// stays.
+void credenziale(const std::string& t, const Corrispondenza& c, std::string& r) {
+    const std::string prima = c[1];
+    const size_t segno = prima.find_last_of(":=");
+    const bool quotata = prima.find_first_of("\"'`", segno) != std::string::npos;
+    std::string dopo = prima.substr(segno + 1);
+    for (char& x : dopo) x = static_cast<char>(std::tolower(static_cast<unsigned char>(x)));
+    const bool schema = dopo.find("basic") != std::string::npos || dopo.find("bearer") != std::string::npos ||
+                        dopo.find("token") != std::string::npos;
+    if (!quotata && !schema) {
+        const size_t inizio = c.inizio + prima.size();
+        const size_t fine = std::min({t.find('\n', inizio), t.size(), inizio + interno::guardati});
+        if (interno::codice(std::string_view(t).substr(inizio, fine - inizio), "authorization", interno::Contesto::riga)) {
+            r.append(c[0]);
+            return;
+        }
     }
-    const bool singole = c.gruppi.size() > 4 && c.gruppi[4].has_value();
-    const std::string dentro = c[singole ? 4 : 5];
-    const char q = singole ? '\'' : '"';
-    r.append(c[1]).push_back(q);
-    r.append(dentro.empty() ? std::string_view() : nascosto).push_back(q);
-}
-
-// The same for a call, only when the function before its "(" is one that defines or
-// reads a setting: define, env, getenv, get, setdefault.
-void dellaChiamata(const std::string& t, const Corrispondenza& c, std::string& r) {
-    const auto diParola = [](char x) { return std::isalnum(static_cast<unsigned char>(x)) || x == '_'; };
-    size_t fine = c.inizio;
-    while (fine > 0 && (t[fine - 1] == ' ' || t[fine - 1] == '\t')) --fine;
-    size_t inizio = fine;
-    while (inizio > 0 && fine - inizio < 16 && diParola(t[inizio - 1])) --inizio;
-    const std::string_view funzione(t.data() + inizio, fine - inizio);
-    if ((inizio > 0 && diParola(t[inizio - 1])) ||
-        (funzione != "define" && funzione != "env" && funzione != "getenv" && funzione != "get" && funzione != "setdefault")) {
-        r.append(c[0]);
-        return;
-    }
-    dentroVirgolette(t, c, r);
+    r.append(prima).append(nascosto);
 }
 
 // Whether the text holds the word, letter case ignored (ASCII), in one walk.
@@ -361,10 +347,10 @@ bool contiene(std::string_view t, std::string_view parola) {
                        [&](char a, char b) { return minuscola(a) == b; }) != t.end();
 }
 
-// The rules once, in order, on the text in place, carrying `taglio` (when given) through
+// The rules once, in order, on the text in place, carrying the places of `posti` through
 // every replacement; false when one of them could not finish. The rules that leave the
 // text as it is share the engine's form of it, made once for each version of the text.
-bool passata(std::string& t, int lavoro, size_t* taglio) {
+bool passata(std::string& t, int lavoro, interno::Posti& posti, bool oltre) {
     std::optional<Regex::TestoComune> comune(std::in_place, t);
     const auto fatta = [&](std::optional<bool> cambiato) {
         if (cambiato && *cambiato) {
@@ -376,36 +362,39 @@ bool passata(std::string& t, int lavoro, size_t* taglio) {
     const auto parola = haParole(t, lavoro);
     if (!parola) return false;
     if (*parola) {
-        if (!fatta(sostituisci(chiave(), t, lavoro, taglio, [](const std::string&, const Corrispondenza& c, std::string& r) {
+        if (!fatta(sostituisci(chiave(), t, lavoro, posti, [](const std::string&, const Corrispondenza& c, std::string& r) {
                 r.append(c[1]).append(c[2]).append(nascosto).append(c[2]);
             })))
             return false;
-        if (!fatta(sostituisci(assegna(), t, lavoro, taglio, dopoIlPrimo))) return false;
+        if (!fatta(sostituisci(assegna(), t, lavoro, posti, dopoIlPrimo))) return false;
     }
     for (const Regex& g : forme())
-        if (!fatta(sostituisci(g, t, lavoro, taglio, tutto))) return false;
-    if (!fatta(blocchi(t, lavoro, taglio))) return false;
-    if (haCorsaLunga(t) && !fatta(sostituisci(base64(), t, lavoro, taglio, dopoIlPrimo))) return false;
+        if (!fatta(sostituisci(g, t, lavoro, posti, tutto))) return false;
+    if (!fatta(blocchi(t, lavoro, posti))) return false;
+    if (haCorsaLunga(t) && !fatta(sostituisci(base64(), t, lavoro, posti, dopoIlPrimo))) return false;
+    if (!oltre) return true;
 
     if (t.find("://") != std::string::npos &&
-        !fatta(sostituisci(url(), t, lavoro, taglio, [](const std::string&, const Corrispondenza& c, std::string& r) {
+        !fatta(sostituisci(url(), t, lavoro, posti, [](const std::string&, const Corrispondenza& c, std::string& r) {
             r.append(c[1]).append(nascosto).push_back('@');
         })))
         return false;
-    fatta(copriTratti(t, interno::valoriDeiNomi(t), taglio));
-    if (t.find('(') != std::string::npos && !fatta(sostituisci(chiamata(), t, lavoro, taglio, dellaChiamata)))
-        return false;
-    if (t.find('[') != std::string::npos && !fatta(sostituisci(assegnazione(), t, lavoro, taglio, dentroVirgolette)))
-        return false;
-    if (!fatta(sostituisci(gettoni(), t, lavoro, taglio, tutto))) return false;
-    if (!fatta(sostituisci(jwt(), t, lavoro, taglio, tutto))) return false;
+    if (!fatta(sostituisci(gettoni(), t, lavoro, posti, tutto))) return false;
+    for (const auto& [presente, regola] : altreForme())
+        if (presente(t) && !fatta(sostituisci(regola, t, lavoro, posti, tutto))) return false;
+    if (!fatta(sostituisci(jwt(), t, lavoro, posti, tutto))) return false;
+    // The values in secret places found before the rules (which may have masked a name:
+    // key="SmtpPassword" goes to rule 2) and those found now.
+    std::vector<interno::Tratto> tratti = posti.lascia();
+    for (const auto& x : interno::valoriSegreti(t)) tratti.push_back(x);
+    fatta(copriTratti(t, interno::uniti(std::move(tratti)), posti));
     // A pattern that ignores letter case costs at every letter: only where it can match.
-    if (contiene(t, "authorization") && !fatta(sostituisci(autorizzazione(), t, lavoro, taglio, dopoIlPrimo)))
+    if (contiene(t, "authorization") && !fatta(sostituisci(autorizzazione(), t, lavoro, posti, credenziale)))
         return false;
     return true;
 }
 
-std::string coperto(std::string_view testo, int lavoro, size_t* taglio) {
+std::string coperto(std::string_view testo, int lavoro, size_t* taglio, bool oltre = true) {
     // One pass is not always final: a block or value masked by a later rule can leave a
     // quoted pair or an assignment that an earlier rule now finds. The pass is repeated
     // until it changes nothing, so masking a masked text changes nothing either.
@@ -414,7 +403,9 @@ std::string coperto(std::string_view testo, int lavoro, size_t* taglio) {
     for (int i = 0; i < passateMassime; ++i) {
         std::string prima = t;
         size_t dove = taglio ? *taglio : 0;
-        if (!passata(t, lavoro, taglio ? &dove : nullptr)) break;
+        interno::Posti posti(taglio ? &dove : nullptr);
+        if (oltre) posti.tieni(interno::valoriSegreti(t));
+        if (!passata(t, lavoro, posti, oltre)) break;
         if (t == prima) return t;
         if (taglio) *taglio = dove;
     }
@@ -431,6 +422,8 @@ int lavoroPer(std::string_view testo) { return static_cast<int>(std::min<size_t>
 std::string copri(std::string_view testo, int lavoro) { return coperto(testo, lavoro, nullptr); }
 
 std::string copri(std::string_view testo) { return copri(testo, lavoroPer(testo)); }
+
+std::string interno::copriLeOtto(std::string_view testo) { return coperto(testo, lavoroPer(testo), nullptr, false); }
 
 std::string copriFinoA(std::string_view testo, size_t taglio) {
     size_t dove = std::min(taglio, testo.size());

@@ -1,161 +1,295 @@
-#include "agenti/segreti_nomi.h"
+// The names of secrets, and what may stand after one: a written value, or code.
 
 #include "agenti/segreti.h"
-#include "base/regex.h"
+#include "agenti/segreti_interno.h"
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 namespace velmora::Segreti::interno {
 
 namespace {
 
-using Testo::Regex;
-
-// Code is told within this many bytes of a value, and a name is looked for within this
-// many bytes before its separator.
-constexpr size_t guardati = 256;
-
 char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool alfanumerico(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-bool diNome(char c) { return alfanumerico(c) || c == '_' || c == '.' || c == '-'; }
-bool spazio(char c) { return c == ' ' || c == '\t'; }
-bool giunto(char c) { return c == '_' || c == '.' || c == '-'; }
+bool maiuscola(char c) { return c >= 'A' && c <= 'Z'; }
+bool piccola(char c) { return c >= 'a' && c <= 'z'; }
+bool inizioIdentificatore(char c) { return lettera(c) || c == '_'; }
+bool diIdentificatore(char c) { return inizioIdentificatore(c) || cifra(c); }
+
+bool finisce(std::string_view parola, std::string_view fine) {
+    return parola.size() >= fine.size() && uguali(parola.substr(parola.size() - fine.size()), fine);
+}
+
+// Each word of a name in turn: runs of letters, split where a small letter turns capital
+// ("dbPassword") and before the last capital of a run followed by a small letter ("APIKey").
+template <class F> void perParole(std::string_view n, F f) {
+    size_t i = 0;
+    while (i < n.size()) {
+        while (i < n.size() && !lettera(n[i])) ++i;
+        const size_t inizio = i;
+        while (i < n.size() && lettera(n[i])) {
+            if (i > inizio && maiuscola(n[i]) &&
+                (piccola(n[i - 1]) || (i + 1 < n.size() && piccola(n[i + 1]) && maiuscola(n[i - 1]))))
+                break;
+            ++i;
+        }
+        if (i > inizio) f(n.substr(inizio, i - inizio));
+    }
+}
+
+std::string_view ultimaParola(std::string_view n) {
+    std::string_view ultima;
+    perParole(n, [&](std::string_view p) { ultima = p; });
+    return ultima;
+}
+
+bool parolaSegreta(std::string_view p) {
+    static constexpr std::array<std::string_view, 18> intere = {
+        "password", "passwd", "pass", "pwd",        "passphrase", "secret", "token", "key",  "api",
+        "apikey",   "credential", "credentials", "auth", "oauth", "bearer", "salt", "sig", "privatekey"};
+    for (std::string_view w : intere)
+        if (uguali(p, w)) return true;
+    // Joined without a mark: dbpassword, authtoken, clientsecret, basicauth.
+    for (std::string_view w : {"password", "passwd", "passphrase", "secret", "token", "auth"})
+        if (finisce(p, w)) return true;
+    // A key only after a word that says which: apikey, authkey, never monkey.
+    if (!finisce(p, "key")) return false;
+    const std::string_view prima = p.substr(0, p.size() - 3);
+    for (std::string_view tipo :
+         {"api", "private", "secret", "access", "auth", "client", "encryption", "signing", "master", "app", "jwt"})
+        if (finisce(prima, tipo)) return true;
+    return false;
+}
+
+// Words that stand for a literal or a type, never for a secret.
+bool letteraleOTipo(std::string_view p) {
+    static constexpr std::array<std::string_view, 22> parole = {
+        "true",  "false", "null",   "none",   "nil",    "undefined", "str",   "string", "bytes", "number", "int",
+        "integer", "bool", "boolean", "any",  "object", "char",      "float", "double", "void",  "unknown", "secretstr"};
+    return std::any_of(parole.begin(), parole.end(), [&](std::string_view l) { return uguali(p, l); });
+}
+
+// Where code goes on after an identifier chain: an operator between blanks, or one of two
+// characters ("||", "??", "->").
+bool operatore(std::string_view resto, bool dopoBianco) {
+    // Without a blank before, only with something after: "==" ending a Base64 text is padding.
+    for (std::string_view op : {"||", "&&", "??", "==", "!=", "->", "<=", ">=", "**", "//", "<<", ">>"})
+        if (resto.starts_with(op) && (dopoBianco || resto.size() > op.size())) return true;
+    if (!dopoBianco || resto.empty()) return false;
+    if (std::string_view("+-*/%|&^<>?:=").find(resto.front()) != std::string_view::npos) return true;
+    for (std::string_view parola : {"if", "else", "or", "and", "not", "in", "is", "as", "for", "instanceof"})
+        if (resto.starts_with(parola) && (resto.size() == parola.size() || !diIdentificatore(resto[parola.size()])))
+            return true;
+    return false;
+}
+
+// The end of the bracketed part that opens at v[i] ("(" or "["), or npos.
+size_t chiusaParentesi(std::string_view v, size_t i) {
+    int profondita = 0;
+    char virgolette = 0;
+    for (; i < v.size(); ++i) {
+        const char c = v[i];
+        if (virgolette) {
+            if (c == '\\') ++i;
+            else if (c == virgolette) virgolette = 0;
+        } else if (c == '"' || c == '\'' || c == '`') {
+            virgolette = c;
+        } else if (c == '(' || c == '[' || c == '{') {
+            ++profondita;
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (--profondita == 0) return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The length of the number that v starts with (-1, 42, 0x1F, 3.14, 1e-9, 10_000), 0 when it
+// starts with none or goes on as a word ("8f3kq2vL0x").
+size_t numero(std::string_view v) {
+    size_t i = v.starts_with('-') ? 1 : 0;
+    const size_t inizio = i;
+    if (v.substr(i).starts_with("0x") || v.substr(i).starts_with("0X")) {
+        i += 2;
+        while (i < v.size() && (cifra(v[i]) || std::string_view("abcdefABCDEF_").find(v[i]) != std::string_view::npos)) ++i;
+    } else {
+        while (i < v.size() && (cifra(v[i]) || v[i] == '_' || v[i] == '.')) ++i;
+        if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+            size_t e = i + 1;
+            if (e < v.size() && (v[e] == '+' || v[e] == '-')) ++e;
+            if (e < v.size() && cifra(v[e])) {
+                i = e;
+                while (i < v.size() && cifra(v[i])) ++i;
+            }
+        }
+    }
+    if (i == inizio || !cifra(v[inizio])) return 0;
+    return i < v.size() && diIdentificatore(v[i]) ? 0 : i;
+}
+
+} // namespace
 
 bool uguali(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return minuscola(x) == minuscola(y); });
 }
 
-// Whether `nome` ends with `fine`, letter case ignored; with `parte`, as a part of its own:
-// the whole name, or after a character that is no letter or digit.
-bool finisce(std::string_view nome, std::string_view fine, bool parte = false) {
-    if (nome.size() < fine.size() || !uguali(nome.substr(nome.size() - fine.size()), fine)) return false;
-    return !parte || nome.size() == fine.size() || !alfanumerico(nome[nome.size() - fine.size() - 1]);
+std::vector<std::string_view> parole(std::string_view nome) {
+    std::vector<std::string_view> r;
+    perParole(nome, [&](std::string_view p) { r.push_back(p); });
+    return r;
+}
+
+size_t fineDellaRiga(const std::string& t, size_t p) {
+    const size_t a = t.find('\n', p);
+    return a == std::string::npos ? t.size() : a;
+}
+
+size_t dopoBianchi(const std::string& t, size_t p) {
+    while (p < t.size() && bianco(t[p])) ++p;
+    return p;
 }
 
 size_t senzaBianchiInFondo(const std::string& t, size_t da, size_t a) {
-    while (a > da && (spazio(t[a - 1]) || t[a - 1] == '\r')) --a;
+    while (a > da && (bianco(t[a - 1]) || t[a - 1] == '\r')) --a;
     return a;
 }
 
-// "password" of "this.password", "db-password" or "DB_PASSWORD".
-std::string_view ultimaParte(std::string_view nome) {
-    const size_t p = nome.find_last_of("_.-");
-    return p == std::string_view::npos ? nome : nome.substr(p + 1);
+void aggiungi(std::vector<Tratto>& r, size_t a, size_t b) {
+    if (b > a) r.emplace_back(a, b);
 }
 
-// Code that names where a secret comes from, or what kind of thing it is, and holds none.
-bool codice(std::string_view v, std::string_view nome) {
-    // A variable or reference ($x, ${X}, %env(X)%, {{ x }}, <%= x %>, a YAML alias), a list,
-    // an object, a bracketed expression.
-    if (std::string_view("${[(<%*").find(v.front()) != std::string_view::npos) return true;
+bool nomeDiSegreto(std::string_view nome, bool pwdSolo) {
+    size_t parole = 0;
+    std::string_view ultima;
+    perParole(nome, [&](std::string_view p) {
+        ++parole;
+        ultima = p;
+    });
+    if (parole == 1 && uguali(ultima, "pwd")) return pwdSolo;
+    return !ultima.empty() && parolaSegreta(ultima);
+}
+
+bool haParolaSegreta(std::string_view nome) {
+    bool trovata = false;
+    perParole(nome, [&](std::string_view p) { trovata = trovata || parolaSegreta(p); });
+    return trovata;
+}
+
+bool riferimento(std::string_view d) {
+    while (!d.empty() && bianco(d.front())) d.remove_prefix(1);
+    while (!d.empty() && bianco(d.back())) d.remove_suffix(1);
+    if (d.size() < 2) return false;
+    const auto identificatore = [](std::string_view s) {
+        return !s.empty() && inizioIdentificatore(s.front()) && std::all_of(s.begin(), s.end(), diIdentificatore);
+    };
+    // $X, ${X}; a default after ":-" is a value, found apart.
+    if (d.front() == '$') {
+        if (d.size() > 3 && d[1] == '{' && d.back() == '}') return identificatore(d.substr(2, d.size() - 3));
+        return identificatore(d.substr(1));
+    }
+    const auto tra = [&](std::string_view a, std::string_view b) {
+        return d.size() >= a.size() + b.size() && d.starts_with(a) && d.ends_with(b);
+    };
+    return tra("{{", "}}") || tra("%env(", ")%") || tra("<%=", "%>") || tra("#{", "}") || tra("%(", ")s");
+}
+
+bool daCoprire(std::string_view dentro) { return !dentro.empty() && dentro != nascosto && !riferimento(dentro); }
+
+size_t chiusura(const std::string& t, size_t apertura) {
+    const char q = t[apertura];
+    for (size_t p = apertura + 1; p < t.size() && t[p] != '\n'; ++p) {
+        if (t[p] == '\\' && q != '\'') {
+            ++p;
+            continue;
+        }
+        // A doubled quote goes on: YAML's and SQL's 'it''s', the shell's and Python's
+        // texts written side by side.
+        if (t[p] == q && p + 1 < t.size() && t[p + 1] == q && p > apertura + 1) {
+            ++p;
+            continue;
+        }
+        if (t[p] == q) return p;
+    }
+    return std::string::npos;
+}
+
+bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
+    while (!v.empty() && bianco(v.back())) v.remove_suffix(1);
+    const bool istruzione = !v.empty() && v.back() == ';';
+    if (!v.empty() && (v.back() == ';' || v.back() == ',')) v.remove_suffix(1);
+    while (!v.empty() && bianco(v.back())) v.remove_suffix(1);
+    if (v.empty()) return true;
+    // What an earlier rule masked is a value; what goes on right after the mask is the rest
+    // of it ("[mask]-Tail4242"), what stands apart is not.
+    // Rule 8 stops at "-" and "_", so those are what can go on.
+    if (v.starts_with(nascosto)) {
+        const std::string_view dopo = v.substr(nascosto.size());
+        return dopo.empty() || !(diIdentificatore(dopo.front()) || dopo.front() == '-');
+    }
+
+    const char c = v.front();
+    // A collection, a tag or placeholder, an alias or anchor, a template, the end of brackets.
+    if (std::string_view("{[(<%*&)]}~").find(c) != std::string_view::npos) return true;
+    // A variable ($x, ${X}, $(cmd)) or an instance variable named for the secret (@password).
+    if (c == '$' && v.size() > 1 && (inizioIdentificatore(v[1]) || v[1] == '{' || v[1] == '(')) return true;
+    if (c == '@' && v.size() > 1 && (haParolaSegreta(v.substr(1)) || uguali(v.substr(1), ultimaParola(nome)))) return true;
     for (std::string_view ambiente : {"process.env", "import.meta.env", "os.environ", "ENV[", "ENV.fetch", "Deno.env"})
         if (v.starts_with(ambiente)) return true;
-    // A call as the whole value: len(x), getenv("X"), $this->load(), new Cipher(k).
-    static const Regex chiamata(
-        R"((?:(?:await|new|yield)[ \t]+)?[A-Za-z_$][\w$.]*(?:(?:->|::)[A-Za-z_$][\w$]*)*\(.*\)[ \t]*[;,]?)");
-    if (chiamata.intero(v)) return true;
-    // One bare word: the name's own variable (password = password;), or a literal or type
-    // (null, true, string).
-    static const Regex parola(R"([A-Za-z_][A-Za-z0-9_]*[ \t]*[;,]?)");
-    if (!parola.intero(v)) return false;
-    const std::string_view p = v.substr(0, std::find_if(v.begin(), v.end(), [](char c) {
-                                               return !alfanumerico(c) && c != '_';
-                                           }) - v.begin());
-    static constexpr std::array<std::string_view, 16> letterali = {
-        "true",  "false",  "null", "none",    "nil",  "undefined", "string", "str",
-        "bytes", "number", "int",  "integer", "bool", "boolean",   "any",    "object"};
-    return uguali(p, nome) || uguali(p, ultimaParte(nome)) ||
-           std::any_of(letterali.begin(), letterali.end(), [&](std::string_view l) { return uguali(p, l); });
-}
+    for (std::string_view parola : {"await ", "new ", "yield ", "typeof ", "not ", "lambda ", "lambda:"}) {
+        if (!v.starts_with(parola)) continue;
+        if (parola.starts_with("lambda")) return true;
+        v.remove_prefix(parola.size());
+        while (!v.empty() && bianco(v.front())) v.remove_prefix(1);
+        if (v.empty() || !inizioIdentificatore(v.front())) return true;
+    }
 
-// The value that starts at `v`, after the name `nome` and its separator; see valoriDeiNomi.
-std::optional<Tratto> valore(const std::string& t, size_t v, std::string_view nome, bool tipizzato) {
-    if (v >= t.size() || t[v] == '\n') return std::nullopt;
-    const char q = t[v];
-    if (q == '"' || q == '\'' || q == '`') {
-        size_t p = v + 1;
-        while (p < t.size() && t[p] != q && t[p] != '\n') ++p;
-        if (p < t.size() && t[p] == q) {
-            const std::string_view dentro(t.data() + v + 1, p - v - 1);
-            if (dentro.empty() || dentro == nascosto) return std::nullopt;
-            return Tratto{v + 1, p};
+    // A number, or an identifier chain: attributes, calls, subscripts.
+    size_t i = 0, segmenti = 0;
+    bool chiamata = false, minuscoloDopo = false;
+    i = numero(v);
+    if (i == 0 && !inizioIdentificatore(c)) return false;
+    const bool numerico = i > 0;
+    while (!numerico && i < v.size()) {
+        const size_t inizio = i;
+        while (i < v.size() && diIdentificatore(v[i])) ++i;
+        if (i == inizio) break;
+        if (segmenti > 0 && (piccola(v[inizio]) || v[inizio] == '_')) minuscoloDopo = true;
+        ++segmenti;
+        while (i < v.size() && (v[i] == '(' || v[i] == '[')) {
+            const size_t fine = chiusaParentesi(v, i);
+            if (fine == std::string_view::npos) return true; // a call that goes on past the line
+            chiamata = true;
+            i = fine;
         }
-        const size_t fine = senzaBianchiInFondo(t, v + 1, p);
-        if (fine == v + 1) return std::nullopt;
-        return Tratto{v + 1, fine};
-    }
-
-    // A value longer than code is told in is taken as written, to the end of its line.
-    const size_t limite = std::min(t.size(), v + guardati + 1);
-    size_t p = v;
-    while (p < limite && t[p] != '\n') ++p;
-    if (p == limite && p < t.size()) {
-        while (p < t.size() && t[p] != '\n') ++p;
-        return Tratto{v, senzaBianchiInFondo(t, v, p)};
-    }
-    const size_t fine = senzaBianchiInFondo(t, v, p);
-    if (fine == v) return std::nullopt;
-    const std::string_view scritto(t.data() + v, fine - v);
-    // A typed declaration, "password: str = ...": its value follows the "=".
-    static const Regex tipo(R"(^(?:str|string|String|bytes|SecretStr|Optional\[str\])(?:[ \t]*\|[ \t]*(?:None|null|undefined))?[ \t]*=(?![=>])[ \t]*)");
-    if (!tipizzato)
-        if (auto m = tipo.prima(scritto)) return valore(t, v + m->fine, nome, true);
-    if (codice(scritto, nome)) return std::nullopt;
-    return Tratto{v, fine};
-}
-
-} // namespace
-
-bool nomeDiSegreto(std::string_view nome, bool inCodice) {
-    for (std::string_view f : {"password", "passwd", "passphrase", "secret", "token"})
-        if (finisce(nome, f)) return true;
-    if (finisce(nome, "pass", true) || finisce(nome, "_auth", true)) return true;
-    if (finisce(nome, "pwd") && nome.size() > 3 && giunto(nome[nome.size() - 4])) return true;
-    if (inCodice && (finisce(nome, "key", true) || finisce(nome, "salt", true))) return true;
-    if (!finisce(nome, "key")) return false;
-    std::string_view prima = nome.substr(0, nome.size() - 3);
-    if (!prima.empty() && giunto(prima.back())) prima.remove_suffix(1);
-    for (std::string_view tipo :
-         {"api", "private", "secret", "access", "auth", "client", "encryption", "signing", "master", "app"})
-        if (finisce(prima, tipo)) return true;
-    return false;
-}
-
-std::vector<Tratto> valoriDeiNomi(const std::string& t) {
-    std::vector<Tratto> r;
-    size_t i = 0;
-    while ((i = t.find_first_of("=:", i)) != std::string::npos) {
-        const size_t s = i;
-        const char poi = s + 1 < t.size() ? t[s + 1] : '\0';
-        const char prima = s > 0 ? t[s - 1] : '\0';
-        i = s + 1;
-        // "=", "=>", ":", ":="; never "==", "=~" or "::" (the second sign of "==" has no
-        // name before it, and so is passed over below).
-        if (t[s] == '=' ? poi == '=' || poi == '~' : poi == ':' || prima == ':') continue;
-        size_t dopo = s + 1;
-        if ((t[s] == '=' && poi == '>') || (t[s] == ':' && poi == '=')) ++dopo;
-
-        const size_t limite = s > guardati ? s - guardati : 0;
-        size_t fineNome = s;
-        while (fineNome > limite && spazio(t[fineNome - 1])) --fineNome;
-        size_t inizioNome = fineNome;
-        while (inizioNome > limite && diNome(t[inizioNome - 1])) --inizioNome;
-        const std::string_view nome(t.data() + inizioNome, fineNome - inizioNome);
-        if (nome.empty() || !nomeDiSegreto(nome, false)) continue;
-
-        size_t v = dopo;
-        while (v < t.size() && spazio(t[v])) ++v;
-        if (auto x = valore(t, v, nome, false)) {
-            r.push_back(*x);
-            i = x->second;
+        if (v.substr(i).starts_with("->") || v.substr(i).starts_with("::") || v.substr(i).starts_with("?.")) {
+            minuscoloDopo = true;
+            i += 2;
+        } else if (i < v.size() && v[i] == '.' && i + 1 < v.size() && inizioIdentificatore(v[i + 1])) {
+            ++i;
         } else {
-            i = dopo;
+            break;
         }
     }
-    return r;
+    const std::string_view catena = v.substr(0, i);
+    std::string_view resto = v.substr(i);
+    const bool dopoBianco = !resto.empty() && bianco(resto.front());
+    while (!resto.empty() && bianco(resto.front())) resto.remove_prefix(1);
+    // A tuple, the end of an argument, a chain that goes on in the next line, or an
+    // operator: code goes on.
+    if (!resto.empty())
+        return std::string_view(",)]}.\\").find(resto.front()) != std::string_view::npos || operatore(resto, dopoBianco);
+
+    // Where code stands, a number is a constant; in a setting's line it may be a PIN.
+    if (numerico) return contesto != Contesto::riga;
+    if (chiamata) return true;
+    if (segmenti > 1) return minuscoloDopo || !maiuscola(catena.front());
+    // One word: a literal or type, the name's own variable, a variable named for a secret,
+    // a type variable or short variable (T, KT, pw), the placeholder of "key=value".
+    if (letteraleOTipo(catena) || uguali(catena, nome) || uguali(catena, ultimaParola(nome)) ||
+        haParolaSegreta(catena) || catena.size() <= 2 || uguali(catena, "value") || uguali(catena, "values"))
+        return true;
+    // Where code stands, a word is a variable or a type; a statement's ";" says the same.
+    return contesto != Contesto::riga || istruzione;
 }
 
 } // namespace velmora::Segreti::interno

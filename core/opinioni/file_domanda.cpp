@@ -8,10 +8,47 @@
 #include "base/testo.h"
 #include "piattaforma/piattaforma.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace velmora::Domande {
+
+namespace {
+
+// Whether the file's beginning is that of a secret file whatever its name: a private key
+// (a copy of id_rsa named notes.txt), a cloud service account's key file.
+bool iniziaDaSegreto(int fd) {
+    char buf[8192];
+    const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
+    if (n <= 0) return false;
+    std::string_view t(buf, static_cast<size_t>(n));
+    if (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\r' || t.front() == '\n')) t.remove_prefix(1);
+    if (t.starts_with("-----BEGIN ")) {
+        const std::string_view marcatore = t.substr(0, t.find('\n'));
+        return marcatore.find("PRIVATE KEY") != std::string_view::npos;
+    }
+    return t.starts_with('{') && t.find("\"service_account\"") != std::string_view::npos &&
+           t.find("\"private_key\"") != std::string_view::npos;
+}
+
+} // namespace
 
 Cartella::Cartella(const std::string& percorso)
     : reale_(Base::reale(percorso)), albero_(percorso, File::Collegamenti::ultimo) {}
+
+const std::set<std::pair<uint64_t, uint64_t>>& Cartella::segreti() const {
+    if (segreti_) return *segreti_;
+    segreti_.emplace();
+    Base::percorriFile(reale_, [&](std::string&& rel, int cartella, size_t inizioNome) {
+        if (!Base::corrisponde(rel, Base::segreti())) return;
+        // The file a link named like a secret leads to is a secret file too.
+        struct stat st {};
+        if (::fstatat(cartella, rel.c_str() + inizioNome, &st, 0) == 0 && S_ISREG(st.st_mode))
+            segreti_->emplace(st.st_dev, st.st_ino);
+    });
+    return *segreti_;
+}
 
 int Cartella::apri(const std::string& rel) const {
     if (rel.empty() || Base::corrisponde(rel, Base::segreti())) return -1;
@@ -19,6 +56,9 @@ int Cartella::apri(const std::string& rel) const {
     // never-open folder.
     File::Descrittore f(albero_.apri(rel));
     if (!f.aperto()) return -1;
+    // A secret file under another name: a link or a hard link to it, a copy of a key.
+    struct stat st {};
+    if (::fstat(f.fd(), &st) != 0 || segreti().count({st.st_dev, st.st_ino}) || iniziaDaSegreto(f.fd())) return -1;
     // Where the opened file really lies decides the rest, so that what was checked is what
     // is read: inside the folder, and no secret file there (a page may be a link to the
     // project's ".env").

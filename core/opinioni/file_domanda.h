@@ -4,17 +4,23 @@
 // and a project file, cut to a limit.
 //
 // A question goes to an agent, so a file is read into one only when it is a regular file
-// of that folder by name and by where it really lies: never a secret file (by its name or
-// by the name a link leads to), never through a link that leads out of the folder or into
-// a never-open folder, never through a folder swapped for a link, and never more of it
-// than the question can use. A file that may not be read counts as one that cannot be.
+// of that folder by name and by where it really lies: never a secret file, never through a
+// link that leads out of the folder or into a never-open folder, never through a folder
+// swapped for a link, and never more of it than the question can use. A secret file is
+// known by what it is: by its name, by its identity (device and inode) when that is the
+// identity of a secret file of the folder, whatever name, link or hard link leads to it,
+// and by its beginning (a private key, a cloud service account's key). A file that may not
+// be read counts as one that cannot be.
 
 #include "base/elenco.h"
 #include "opinioni/testo.h"
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace velmora::Domande {
 
@@ -36,8 +42,13 @@ public:
     std::string testo(const std::string& rel) const;
 
 private:
+    // The identities of the folder's secret files, found at the first read: a walk of the
+    // folder as listings walk it.
+    const std::set<std::pair<uint64_t, uint64_t>>& segreti() const;
+
     std::string reale_;
     Base::Albero albero_;
+    mutable std::optional<std::set<std::pair<uint64_t, uint64_t>>> segreti_;
 };
 
 // The difference that turns the reference file's text into the project file's (names

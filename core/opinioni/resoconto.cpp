@@ -300,7 +300,7 @@ std::string conMappa(const EsitoConfronto& e) {
             if (s.riferimento_cambiato && s.riferimento_cambiato->size() == 3) {
                 const auto& c = *s.riferimento_cambiato;
                 righe.push_back("  - **Attenzione:** il riferimento ha cambiato questo file dopo la tua scelta, il " +
-                                c[0] + " («" + c[2] + "», " + codice(c[1]) +
+                                c[0] + " («" + Segreti::copri(c[2]) + "», " + codice(c[1]) +
                                 "). Controlla se ti serve l'aggiornamento.");
             }
         }

@@ -1,5 +1,6 @@
 // Masking passwords, keys and tokens before a text goes to an agent.
 #include "agenti/segreti.h"
+#include "agenti/segreti_interno.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -44,11 +45,8 @@ const Caso casi[] = {
     {R"(password = "abcdef")", "password = " + M},
     {"DB_Password='hunter22';", "DB_Password=" + M + ";"}, // the end of a longer name
     {R"(if (password == "abcdefgh"))", R"(if (password == "abcdefgh"))"},
-    // What rule 2 leaves (five characters, unquoted, a blank inside), the value after a
-    // secret's name now masks, its quotes kept.
-    {R"(password = "abcde")", "password = \"" + M + "\""},
-    {"password = hunter22", "password = " + M},
-    {R"(password = "two words")", "password = \"" + M + "\""},
+    {R"(password = "abcde")", R"(password = "abcde")"}, // five characters
+    {R"(password = "two words")", R"(password = "two words")"},
     // 3: an AI service's key.
     {"OPENAI=sk-abcdefghijklmnop", "OPENAI=" + M},
     {"sk-abcdefghijklmno", "sk-abcdefghijklmno"}, // one short
@@ -99,7 +97,11 @@ const Caso altri[] = {
     {"https://example.com:8443/path?a=b@c", "https://example.com:8443/path?a=b@c"}, // a port
     {"ssh://git@github.com:22/org/repo.git", "ssh://git@github.com:22/org/repo.git"}, // a user alone
     // 10: a secret's name, "=" or ":", and the value to the end of its line (quoted: its
-    // inside), in .env, INI, YAML and shell lines, any letter case and joins.
+    // inside), in .env, INI, YAML and shell lines, any letter case and joins. What rule 2
+    // leaves (five characters, unquoted, a blank inside) goes too, its quotes kept.
+    {R"(password = "abcde")", "password = \"" + M + "\""},
+    {"password = hunter22", "password = " + M},
+    {R"(password = "two words")", "password = \"" + M + "\""},
     {"DB_PASSWORD=hunter2hunter2", "DB_PASSWORD=" + M},
     {"password: hunter2", "password: " + M},
     {"  SECRET_KEY = 8f3kq2vL0x", "  SECRET_KEY = " + M},
@@ -114,10 +116,10 @@ const Caso altri[] = {
     {"//registry.npmjs.org/:_auth=bWFyaW86cGFzcw==", "//registry.npmjs.org/:_auth=" + M},
     {"    password: \"hunter2\"", "    password: \"" + M + "\""},
     {"DB_PASSWORD=\"abc\"", "DB_PASSWORD=\"" + M + "\""}, // too short for rule 2
-    {"DB_PASSWORD=hunter2 # prod\r\nAPP=x", "DB_PASSWORD=" + M + "\r\nAPP=x"},
+    {"DB_PASSWORD=hunter2 # prod\r\nAPP=x", "DB_PASSWORD=" + M + " # prod\r\nAPP=x"}, // the comment stays
     {"password = \"aperta", "password = \"" + M}, // a quote left open: the rest of the line
-    {"--password=hunter2 --user=root", "--password=" + M},
-    {"Server=db;Database=shop;User Id=sa;Password=Conn-Str-Pw-21;", "Server=db;Database=shop;User Id=sa;Password=" + M},
+    {"--password=hunter2 --user=root", "--password=" + M + " --user=root"},
+    {"Server=db;Database=shop;User Id=sa;Password=Conn-Str-Pw-21;", "Server=db;Database=shop;User Id=sa;Password=" + M + ";"},
     {"secret_key: str = \"pydantic-default\"", "secret_key: str = \"" + M + "\""},
     {"$password = 'abc';", "$password = '" + M + "';"},
     // 11: code forms, the value masked inside its quotes.
@@ -185,23 +187,150 @@ const std::string nonSegreti[] = {
     "--token-color: #fff;",
     "Usa un token per entrare.",
     "define('WP_DEBUG', false);",
+    // Code after a secret's name: a subscript, an attribute, a call, a default of None, a
+    // type, a lambda, a tuple, a chain that goes on in the next line, an f-string, a
+    // format field, an expression, a prompt.
+    "        token = self[1]",
+    "        c = Client(address, authkey=self._authkey)",
+    "            authorization = authorization.split()",
+    "    def __init__(self, passwd=None):",
+    "        data['password'] = getpass.getpass('Password: ')",
+    "    password: typing.Optional[bytes]",
+    "    auth: AuthBase | None = None",
+    "    key: KT",
+    "        self.token = nextchar",
+    "    func, sig = result",
+    "        L.sort(key=lambda x: x[1])",
+    "        key = filename, lineno",
+    "                authorization = base64.decodebytes(authorization).\\",
+    "                         password=GetPassCallable().getpass)",
+    "    prefix_key = f\"{prefix}/{key}\"",
+    "        with self.subTest(f'token {token:02x}'):",
+    "        if '{' in token or '}' in token:",
+    "        raise TypeError(\"key: expected bytes or bytearray, but got %r\" % type(key).__name__)",
+    "    self._next_key = 0",
+    "const secret = process.env.SECRET ?? config.secret;",
+    "$this->password = Hash::make($request->password);",
+    "apiKey := os.Getenv(\"API_KEY\")",
+    "mysql -u root -p shop",
+    "PWD=/home/mario/negozio",
+    "docker login -u mario --password-stdin registry.example.com",
+};
+
+// Each place where a value stands for a secret, with a real-looking value: only the
+// value's characters go, its quotes, separators and the rest of the line stay.
+const Caso posti[] = {
+    // JSON, YAML (block and folded values too), TOML, INI, .env.
+    {R"({"pass": "Pa55-json-1", "user": "mario"})", R"({"pass": ")" + M + R"(", "user": "mario"})"},
+    {R"("smtp_password": "it's-a-s3cret",)", R"("smtp_password": ")" + M + R"(",)"},
+    {"smtp_password: 'it''s-a-s3cret'", "smtp_password: '" + M + "'"},
+    {"password: >-\n  Rossi-Piega-77\n  seconda-riga\nuser: mario", "password: >-\n  " + M + "\n  " + M + "\nuser: mario"},
+    {"  client_secret: |\n    Blocco-Segreto-2\n  scope: read", "  client_secret: |\n    " + M + "\n  scope: read"},
+    {R"({"bearer": {"repo.example.org": "Bearer-Tok-3"}})", R"({"bearer": {"repo.example.org": ")" + M + R"("}})"},
+    {R"({"auths": {"https://index.docker.io/v1/": {"auth": "ZG9ja2VyOnBhc3M="}}})",
+     R"({"auths": {"https://index.docker.io/v1/": {"auth": ")" + M + R"("}}})"},
+    {"[database]\npassword = \"toml pw 4\"", "[database]\npassword = \"" + M + "\""},
+    {"[mail]\nsmtp_pass = Ini-Pass-5", "[mail]\nsmtp_pass = " + M},
+    {"SMTP_PASS=Env-Pass-6 # produzione", "SMTP_PASS=" + M + " # produzione"},
+    {"spring.datasource.password=Props-Pw-28", "spring.datasource.password=" + M},
+    // XML elements and attributes (rule 2 masks the key's name, as it always has).
+    {"<password>Xml-Pw-7</password>", "<password>" + M + "</password>"},
+    {R"(<add key="SmtpPassword" value="Smtp-Pw-8"/>)", "<add key=" + M + R"( value=")" + M + R"("/>)"},
+    {R"(<add value="Smtp-Pw-8" key="SmtpPassword"/>)", R"(<add value=")" + M + R"(" key=)" + M + "/>"},
+    {R"(<string name="api_key">Android-Key-9</string>)", R"(<string name="api_key">)" + M + "</string>"},
+    {"<key>Password</key>\n<string>Plist-Pw-31</string>", "<key>Password</key>\n<string>" + M + "</string>"},
+    // Connection strings and URL query parameters.
+    {R"("Default": "Server=db;User Id=sa;Password=Conn Pw 6;")", R"("Default": "Server=db;User Id=sa;Password=)" + M + R"(;")"},
+    {"Driver={ODBC};Server=x;Uid=sa;Pwd=Odbc-Pw-7;", "Driver={ODBC};Server=x;Uid=sa;Pwd=" + M + ";"},
+    {"AccountName=acc;AccountKey=QWNjS2V5OA==;EndpointSuffix=core.windows.net",
+     "AccountName=acc;AccountKey=" + M + ";EndpointSuffix=core.windows.net"},
+    {"SharedAccessKeyName=Root;SharedAccessKey=Sas-Key-9=", "SharedAccessKeyName=Root;SharedAccessKey=" + M},
+    {"https://acc.blob.core.windows.net/c/b?sv=2020&sig=Sig%2Fvalue10&se=2030",
+     "https://acc.blob.core.windows.net/c/b?sv=2020&sig=" + M + "&se=2030"},
+    {"https://api.example.com/v1?access_token=Tok-11&page=2", "https://api.example.com/v1?access_token=" + M + "&page=2"},
+    {"<img src=\"https://maps.example.com/api?key=Key-12&z=3\">", "<img src=\"https://maps.example.com/api?key=" + M + "&z=3\">"},
+    // Command lines in scripts, CI files and documents.
+    {"curl -u admin:Curl-Pw-13 https://x", "curl -u admin:" + M + " https://x"},
+    {"mysql -uroot -p'Mysql-Pw-14' shop", "mysql -uroot -p'" + M + "' shop"},
+    {"mysqldump -u root -pDump-Pw-15 shop > x.sql", "mysqldump -u root -p" + M + " shop > x.sql"},
+    {"docker login -u me -p Docker-Pw-16 registry.example.com", "docker login -u me -p " + M + " registry.example.com"},
+    {"sshpass -p 'Ssh-Pw-17' ssh user@host", "sshpass -p '" + M + "' ssh user@host"},
+    {"twine upload -u __token__ -p Twine-Pw-18 dist/*", "twine upload -u __token__ -p " + M + " dist/*"},
+    {"./deploy --password Flag-Pw-19 --verbose", "./deploy --password " + M + " --verbose"},
+    {R"(curl --header "PRIVATE-TOKEN: Gitlab-Tok-20" https://gitlab.example.com)",
+     R"(curl --header "PRIVATE-TOKEN: )" + M + R"(" https://gitlab.example.com)"},
+    {"PGPASSWORD=Pg-Pw-26 psql -h db", "PGPASSWORD=" + M + " psql -h db"},
+    {"docker run -e DB_PASSWORD=Dkr-Pw-27 -e DEBUG=1 mysql", "docker run -e DB_PASSWORD=" + M + " -e DEBUG=1 mysql"},
+    // Literals assigned to, passed for or defaulted after a secret's name.
+    {R"(jwtKey := []byte("Go-Jwt-Key-21"))", R"(jwtKey := []byte(")" + M + R"("))"},
+    {"  key: 'Js-Key-22',", "  key: '" + M + "',"},
+    {"const pw = process.env.DB_PASSWORD || 'Default-Pw-23';", "const pw = process.env.DB_PASSWORD || '" + M + "';"},
+    {"define('DB_PASSWORD', getenv_docker('WORDPRESS_DB_PASSWORD', 'Wp-Default-24'));",
+     "define('DB_PASSWORD', getenv_docker('WORDPRESS_DB_PASSWORD', '" + M + "'));"},
+    {"$pw = getenv('DB_PASSWORD') ?: 'Php-Default-25';", "$pw = getenv('DB_PASSWORD') ?: '" + M + "';"},
+    {"      MYSQL_PASSWORD: ${DB_PASSWORD:-Compose-Default-29}", "      MYSQL_PASSWORD: ${DB_PASSWORD:-" + M + "}"},
+    {"def connect(host, password='Py Default 30'):", "def connect(host, password='" + M + "'):"},
+    {"user, password = \"mario\", \"Tupla Pw 32\"", "user, password = \"" + M + "\", \"" + M + "\""},
+    {"password, user = 'Tupla Pw 33', 'mario'", "password, user = '" + M + "', '" + M + "'"},
+    {"api_key: SecretStr = SecretStr(\"Pydantic Key 31\")", "api_key: SecretStr = SecretStr(\"" + M + "\")"},
+    // What rule 8 masked of a value, and the rest of it after a "-".
+    {"printf 'password: " + quaranta + "-Tail4242'", "printf 'password: " + M + "'"},
+};
+
+const std::string telegram = "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsaw0";
+
+// Tokens of published shapes, each masked whole, beside a near miss.
+const Caso forme[] = {
+    {"TELEGRAM_TOKEN " + telegram, "TELEGRAM_TOKEN " + M},
+    {"https://api.telegram.org/bot" + telegram + "/sendMessage", "https://api.telegram.org/bot" + M},
+    {"123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PAL", "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PAL"}, // short
+    {"mail SG.abcdefghijklmnopqrstuv.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq", "mail " + M},
+    {"SG.abc.def", "SG.abc.def"},
+    {"MAILGUN key-0123456789abcdef0123456789abcdef", "MAILGUN " + M},
+    {"0123456789abcdef0123456789abcdef-0a1b2c3d-4e5f6a7b", M},
+    {"pubkey-0123456789abcdef", "pubkey-0123456789abcdef"},
+    {"https://hooks.slack.com/services/T00000000/B00000000/XXXXXXXXXXXXXXXXXXXXXXXX fine", M + " fine"},
+    {"hook: https://hooks.slack.com/services/T0AB/B0CD/short", "hook: " + M},
+    {"https://discord.com/api/webhooks/123456789012345678/abcdefghijklmnopqrstuvwxyz-ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123",
+     M},
+    {"https://discord.com/developers/docs", "https://discord.com/developers/docs"},
+    {"pypi-AgEIcHlwaS5vcmcCJGQ4ZjI1ZjE0LWM5MzctNDRkMy04ZWU2LTExYTI0MDg2NzM3ZQACKlszLCJkZjY3ZWEwYi1hYzc0LTRkNjct", M},
+    {"pip install pypi-simple", "pip install pypi-simple"},
+    {"dckr_pat_abcdefghijklmnopqrstuvwxyz0", M},
+    {"dckr_pat_abc", "dckr_pat_abc"},
+    {"whsec_abcdefghijklmnopqrstuvwxyz012345", M},
+    {"whsec_...", "whsec_..."},
+    {"jwt " + jwt + "-Tail4242 fine", "jwt " + M + " fine"}, // the tail after a "-" too
 };
 
 } // namespace
 
+// The eight first rules as they are, each alone: what the rules after them mask more is
+// in the tables below.
 TEST(Segreti, Regole) {
     for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo);
+        EXPECT_EQ(Segreti::interno::copriLeOtto(c.testo), c.atteso);
+    }
+}
+
+namespace {
+
+// Each case of a table masked as it expects.
+void controlla(std::span<const Caso> tabella) {
+    for (const auto& c : tabella) {
         SCOPED_TRACE(c.testo);
         EXPECT_EQ(Segreti::copri(c.testo), c.atteso);
     }
 }
 
-TEST(Segreti, RegoleDopoLeOtto) {
-    for (const auto& c : altri) {
-        SCOPED_TRACE(c.testo);
-        EXPECT_EQ(Segreti::copri(c.testo), c.atteso);
-    }
-}
+} // namespace
+
+TEST(Segreti, RegoleDopoLeOtto) { controlla(altri); }
+
+TEST(Segreti, ValoriDoveUnNomeDiceSegreto) { controlla(posti); }
+
+TEST(Segreti, FormePubblicateIntere) { controlla(forme); }
 
 TEST(Segreti, NonSegretiRestanoUguali) {
     for (const auto& t : nonSegreti) {
@@ -245,7 +374,8 @@ TEST(Segreti, CopriFinoATaglio) {
 TEST(Segreti, MascherareDueVolteNonCambiaNulla) {
     const std::string annidato = "\"token\": \"x" + pem + "\"";
     EXPECT_EQ(Segreti::copri(annidato), "\"token\": \"" + M + "\"");
-    for (const std::span<const Caso> tabella : {std::span<const Caso>(casi), std::span<const Caso>(altri)})
+    for (const std::span<const Caso> tabella : {std::span<const Caso>(casi), std::span<const Caso>(altri),
+                                                std::span<const Caso>(posti), std::span<const Caso>(forme)})
         for (const auto& c : tabella) {
             SCOPED_TRACE(c.testo);
             const std::string una = Segreti::copri(c.testo);

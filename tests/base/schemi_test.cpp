@@ -47,9 +47,19 @@ TEST(Schemi, Combacia) {
 }
 
 TEST(Schemi, CorrispondeESegreti) {
-    for (const char* s : {".env", "config/.env.local", "deploy/server.pem", "sftp-config.json", "a/config-secrets.php"})
+    for (const char* s : {".env", "config/.env.local", "deploy/server.pem", "sftp-config.json", "a/config-secrets.php",
+                          // The credentials of network tools, registries, clusters and clouds,
+                          // keys and their copies, key stores.
+                          ".netrc", "home/.pgpass", ".my.cnf", ".git-credentials", "app/.npmrc", ".pypirc",
+                          "public/.htpasswd", ".docker/config.json", "home/.docker/config.json", "kubeconfig",
+                          "kubeconfig.yaml", "ops/prod.kubeconfig", "u/.kube/config", "keys/id_rsa", "id_rsa.bak",
+                          "id_ecdsa", "id_ed25519 (copia)", "cert.pfx", "android/release.jks", "my.keystore",
+                          "credentials.json", "config/master.key", "config/credentials.yml.enc",
+                          "config/credentials/production.yml.enc", "infra/terraform.tfvars"})
         EXPECT_TRUE(Base::corrisponde(s, Base::segreti())) << s;
-    for (const char* s : {"env.txt", "docs/.environment", "pem"}) EXPECT_FALSE(Base::corrisponde(s, Base::segreti())) << s;
+    for (const char* s : {"env.txt", "docs/.environment", "pem", "config.json", "docker/config.json", "kube/config",
+                          "credentials.md", "terraform.tfvars.example", "src/keys.js", "docs/pypirc.md"})
+        EXPECT_FALSE(Base::corrisponde(s, Base::segreti())) << s;
     EXPECT_TRUE(Base::corrisponde("docs/x/y", {"docs/*"}));
     EXPECT_FALSE(Base::corrisponde("a/docs/x.md", {"docs/*.md"}));
 }

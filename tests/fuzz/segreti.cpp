@@ -38,6 +38,15 @@ const char* const segreti[] = {
     "AIzaSyD-1234567890abcdefghijklmnopqrstu",
     "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJlLXZhbG9yZQ",
     "Authorization: Bearer valore-segreto-13",
+    "password: >-\n  valore-segreto-14",
+    "<password>valore-segreto-15</password>",
+    "Server=db;Password=valore segreto 16;Timeout=3",
+    "sshpass -p valore-segreto-17 ssh host",
+    "env('DB_PASSWORD', 'valore segreto 18')",
+    "https://api.telegram.org/bot123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsaw0/getMe",
+    "SG.abcdefghijklmnopqrstuv.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq",
+    "https://hooks.slack.com/services/T00000000/B00000000/XXXXXXXXXXXXXXXXXXXXXXXX",
+    "dckr_pat_abcdefghijklmnopqrstuvwxyz0",
 };
 // What must not survive of each: the value itself.
 const char* const valori[] = {
@@ -47,7 +56,10 @@ const char* const valori[] = {
     "valore-segreto-11", "valore-segreto-12", "sk_live_51HxYzAbCdEfGhIjKlMnOpQr",
     "github_pat_11ABCDEFG0123456789_abcdefghijklmnopqrstuvwxyz", "glpat-xYz12AbC34dEf56GhI78",
     "npm_AbCdEfGhIjKlMnOpQrStUvWxYz0123456789", "AIzaSyD-1234567890abcdefghijklmnopqrstu",
-    "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJlLXZhbG9yZQ", "valore-segreto-13",
+    "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJlLXZhbG9yZQ", "valore-segreto-13", "valore-segreto-14",
+    "valore-segreto-15", "valore segreto 16", "valore-segreto-17", "valore segreto 18",
+    "AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsaw0", "SG.abcdefghijklmnopqrstuv.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq",
+    "XXXXXXXXXXXXXXXXXXXXXXXX", "dckr_pat_abcdefghijklmnopqrstuvwxyz0",
 };
 static_assert(sizeof segreti / sizeof *segreti == sizeof valori / sizeof *valori);
 

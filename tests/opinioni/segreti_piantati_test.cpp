@@ -3,6 +3,7 @@
 // reference: no planted value, nor the end of one, reaches any of the five questions.
 #include "agenti/segreti.h"
 #include "base/regole.h"
+#include "base/scelta.h"
 #include "opinioni/canone.h"
 #include "opinioni/confronto_ai.h"
 #include "opinioni/mappa.h"
@@ -13,6 +14,8 @@
 #include "support/git_prova.h"
 #include "support/prove.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -67,6 +70,22 @@ const std::map<std::string, std::string> piantati = {
     {"soggetto della nascita", "sk-birthSubjectKey0123456789"},
     {"commento di un file proprio", "sk_live_C0mm3ntDescr1pt10nKey99"},
     {"commento Python", "py-Comment-Pw-4242"},
+    // The places where a value stands for a secret, and the published shapes.
+    {"YAML piegato", "Piegato-Nel-Blocco-31"},
+    {"stringa di connessione di Azure", "QXp1cmVLZXktMzI="},
+    {"predefinito di compose", "Compose-Predefinito-33"},
+    {"XML", "Xml-Smtp-Pw-34"},
+    {"mysql -p", "Mysql Riga Comando 35"},
+    {"curl -u", "Curl-Utente-Pw-36"},
+    {"docker login -p", "Docker-Login-Pw-37"},
+    {"predefinito in JavaScript", "Js Predefinito 38"},
+    {"chiave Go", "Go-Chiave-Jwt-39"},
+    {"parametro Python", "Py Parametro Pw 40"},
+    {"token di un bot", "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsa41"},
+    {"chiave di posta", "SG.abcdefghijklmnopqrstuv.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno42"},
+    {"webhook di chat", "https://hooks.slack.com/services/T0NEGOZIO/B0NEGOZIO/CodaDelWebhook43"},
+    {"token del registro di container", "dckr_pat_NegozioRegistroToken0044"},
+    {"coda dopo il Base64", "-CodaPiantata4545"},
 };
 
 std::string v(const std::string& tipo) { return piantati.at(tipo); }
@@ -102,7 +121,9 @@ struct Progetto {
                                           "      - DB_PASSWORD=" + v(".env") + "\n"
                                           "      - DATABASE_URL=mysql://root:" + v("password in un URL") +
                                               "@db.internal/shop\n"
-                                          "      - AWS_ACCESS_KEY_ID=" + v("id di chiave cloud") + "\n");
+                                          "      - AWS_ACCESS_KEY_ID=" + v("id di chiave cloud") + "\n"
+                                          "      - MYSQL_PASSWORD=${DB_PASSWORD:-" + v("predefinito di compose") + "}\n"
+                                          "  replica:\n    replica_password: >-\n      " + v("YAML piegato") + "\n");
         sito.scrivi("wp-config.php", "<?php\ndefine('DB_NAME', 'shop');\n"
                                      "define('DB_PASSWORD', '" + v("define di una password") + "');\n"
                                      "define( 'AUTH_KEY', '" + v("define di una chiave") + "' );\n"
@@ -110,16 +131,25 @@ struct Progetto {
         sito.scrivi("config/app.ini", "[mail]\nhost = smtp.example.com\nsmtp_pass = " + v("INI") + "\n");
         sito.scrivi("appsettings.json", "{\n  \"apiKey\": \"" + v("chiave json") + "\",\n"
                                         "  \"Default\": \"Server=db;Database=shop;User Id=sa;Password=" +
-                                            v("stringa di connessione") + ";\"\n}\n");
+                                            v("stringa di connessione") + ";\",\n"
+                                        "  \"Archivio\": \"DefaultEndpointsProtocol=https;AccountName=negozio;AccountKey=" +
+                                            v("stringa di connessione di Azure") + ";EndpointSuffix=core.windows.net\"\n}\n");
         // Documents.
         sito.scrivi("README.md", "# Negozio\n\nProva l'API:\n\n"
                                  "    curl -H \"Authorization: Bearer " + v("Bearer") + "\" https://api.example.com\n"
                                  "    export OPENAI_API_KEY=" + v("chiave di un servizio AI") + "\n"
                                  "    REDIS_URL=redis://:" + v("password in un URL di Redis") + "@cache:6379/0\n\n"
-                                 "Il token di prova: `" + v("token di hosting") + "`.\n");
+                                 "Il token di prova: `" + v("token di hosting") + "`.\n\n"
+                                 "    mysql -uroot -p'" + v("mysql -p") + "' shop < dump.sql\n"
+                                 "    curl -u admin:" + v("curl -u") + " https://negozio.example.com/wp-json\n"
+                                 "    curl https://api.telegram.org/bot" + v("token di un bot") + "/getMe\n"
+                                 "    printf 'password: " + v("Base64 lungo") + v("coda dopo il Base64") + "'\n");
         sito.scrivi("docs/deploy.md", "# Pubblicazione\n\n" + pem + "\n\n"
                                       "//registry.npmjs.org/:_authToken=" + v("token del registro") + "\n"
-                                      "Chiave di Slack: " + v("token di chat") + "\n");
+                                      "Chiave di Slack: " + v("token di chat") + "\n\n"
+                                      "    docker login -u negozio -p " + v("docker login -p") + " registry.example.com\n"
+                                      "    <add key=\"SmtpPassword\" value=\"" + v("XML") + "\"/>\n"
+                                      "Avvisi: " + v("webhook di chat") + "\n");
         // Own code.
         sito.scrivi("deploy.sh", "#!/bin/sh\nexport DB_PASSWORD=" + v("export") + "\n"
                                  "git push https://oauth2:" + v("token personale") + "@gitlab.example.com/x.git\n");
@@ -127,7 +157,8 @@ struct Progetto {
                                    "from pydantic import BaseSettings\n\n"
                                    "class Impostazioni(BaseSettings):\n"
                                    "    secret_key: str = \"" + v("impostazione tipizzata") + "\"\n\n"
-                                   "password = \"" + v("assegnazione") + "\"\n");
+                                   "password = \"" + v("assegnazione") + "\"\n\n"
+                                   "def connetti(host, password='" + v("parametro Python") + "'):\n    pass\n");
         sito.scrivi("src/pay.js", "/** Pagamenti, chiave " + v("commento di un file proprio") + " */\n"
                                   "const stripe = require('stripe')('" + v("chiave di pagamento") + "');\n"
                                   "const limitata = '" + v("chiave di pagamento limitata") + "';\n"
@@ -136,7 +167,11 @@ struct Progetto {
         sito.scrivi("src/api.js", "// Chiamate al servizio\n"
                                   "const jwt = '" + v("JWT") + "';\n"
                                   "const base = { Authorization: 'Basic " + v("Basic") + "' };\n"
-                                  "const ricco = '" + v("Base64 lungo") + "';\n");
+                                  "const ricco = '" + v("Base64 lungo") + "';\n"
+                                  "const db = process.env.DB_PASSWORD || '" + v("predefinito in JavaScript") + "';\n"
+                                  "const posta = '" + v("chiave di posta") + "';\n"
+                                  "const registro = '" + v("token del registro di container") + "';\n");
+        sito.scrivi("main.go", "package main\n\nvar jwtKey = []byte(\"" + v("chiave Go") + "\")\n");
         sito.scrivi("application/config/email.php", "<?php\n$config['smtp_pass'] = '" + v("chiave in un array PHP") +
                                                         "';\n");
         sito.scrivi("config/database.php", "<?php\nreturn ['password' => env('DB_PASSWORD', '" +
@@ -172,8 +207,14 @@ std::vector<std::string> trapelati(const std::string& testo) {
 TEST(SegretiPiantati, NessunoArrivaAlleDomande) {
     Progetto p;
     const std::string P = p.sito.percorso(), R = p.rif.percorso();
+    // A choice that the reference's update came after: its line quotes the update's subject.
+    Scelta scelta;
+    scelta.file = "config/database.yml";
+    scelta.stato = "voluta";
+    scelta.perche = "host nostro";
+    scelta.dal = "2024-02-15";
     const std::map<std::string, std::string> domande = {
-        {"presa", Presa::domanda(P, R, p.mappa, {})},
+        {"presa", Presa::domanda(P, R, p.mappa, {scelta})},
         {"smista", Smista::domanda(Confronto::confronta(P, R, {.regole = p.mappa})).testo},
         {"mappa", Mappa::domanda(R, {P}).testo},
         {"confronto-ai", ConfrontoAI::domanda(R, {P}, {})},
@@ -193,7 +234,11 @@ TEST(SegretiPiantati, NessunoArrivaAlleDomande) {
                           "--- DOCUMENTO: README.md ---", "--- DOCUMENTO: docs/deploy.md ---",
                           "--- CODICE PROPRIO DEL PROGETTO: src/pay.js ---", "--- CODICE PROPRIO DEL PROGETTO: deploy.sh ---",
                           "| Configura il deploy con " + M + " |", "\u00abConfigura il deploy con " + M + "\u00bb",
-                          "\u00abAggiorna host " + M + "\u00bb", "\u00abnato dal modello con " + M + "\u00bb"})
+                          "\u00abnato dal modello con " + M + "\u00bb",
+                          "dopo la tua scelta, il 2024-03-01 (\u00abAggiorna host " + M + "\u00bb",
+                          "docker login -u negozio -p " + M + " registry.example.com",
+                          "var jwtKey = []byte(\"" + M + "\")", "replica_password: >-\n+      " + M,
+                          "const db = process.env.DB_PASSWORD || '" + M + "';", "printf 'password: " + M + "'"})
         cita("presa", f);
     for (const std::string& f : std::vector<std::string>{"--- FILE: docker-compose.yml ---", "--- FILE: config/app.ini ---",
                           "\u00abAggiorna host " + M + "\u00bb"})
@@ -203,4 +248,119 @@ TEST(SegretiPiantati, NessunoArrivaAlleDomande) {
     cita("confronto-ai", "src/pay.js | ");
     cita("confronto-ai", "| Pagamenti, chiave " + M + " */ |");
     cita("canone", "--- DOCUMENTO DI RIFERIMENTO: wp-config.php ---");
+}
+
+namespace {
+
+// Every kind of secret file, each holding a value of its own ("SEGRETO-<side>-<n>" in a
+// line that no masking hides), at a path where projects and home folders keep it.
+std::vector<std::pair<std::string, std::string>> fileSegreti(const std::string& lato) {
+    const std::vector<std::string> percorsi = {
+        ".env", ".env.production", "sftp-config.json", "config/app.key", "certs/server.pem", "certs/client.p12",
+        "config-secrets.php", ".netrc", ".pgpass", ".my.cnf", ".git-credentials", ".npmrc", ".pypirc",
+        "public/.htpasswd", ".docker/config.json", "kubeconfig", ".kube/config", "keys/id_rsa", "keys/id_ecdsa",
+        "keys/id_ed25519", "keys/id_rsa.bak", "certs/store.pfx", "android/release.jks", "android/release.keystore",
+        "credentials.json", "config/master.key", "config/credentials.yml.enc", "infra/terraform.tfvars",
+        // Known by what they begin with: a copy of a key, a cloud service account's key.
+        "keys/deploy.txt", "gcp/negozio-4f2a.json"};
+    std::vector<std::pair<std::string, std::string>> r;
+    for (size_t i = 0; i < percorsi.size(); ++i) {
+        const std::string valore = "SEGRETO-" + lato + "-" + std::to_string(i);
+        std::string testo = "nota " + valore + "\n";
+        if (percorsi[i] == "keys/deploy.txt")
+            testo = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXk\n-----END OPENSSH PRIVATE KEY-----\n" + testo;
+        if (percorsi[i] == "gcp/negozio-4f2a.json")
+            testo = "{\n  \"type\": \"service_account\",\n  \"project_id\": \"negozio\",\n  \"private_key\": \"-----BEGIN "
+                    "PRIVATE KEY-----\\nMIIE\\n-----END PRIVATE KEY-----\\n\",\n  \"client_email\": \"" +
+                    valore + "@negozio.iam.gserviceaccount.com\"\n}\n";
+        r.emplace_back(percorsi[i], testo);
+    }
+    return r;
+}
+
+// The secret files in the folder, each also reached by ordinary names: a symbolic link and
+// a hard link as documents, and (when `codice`) as code files.
+void piantaFile(const std::string& cartella, const std::string& lato, bool codice) {
+    namespace fs = std::filesystem;
+    const auto file = fileSegreti(lato);
+    for (size_t i = 0; i < file.size(); ++i) {
+        const auto& [percorso, testo] = file[i];
+        fs::create_directories(fs::path(cartella + "/" + percorso).parent_path());
+        std::ofstream(cartella + "/" + percorso) << testo;
+        const std::string n = std::to_string(i);
+        fs::create_directories(cartella + "/docs");
+        fs::create_symlink("../" + percorso, cartella + "/docs/s" + n + "-link.md");
+        fs::create_hard_link(cartella + "/" + percorso, cartella + "/docs/s" + n + "-hard.md");
+        if (!codice) continue;
+        fs::create_directories(cartella + "/src");
+        fs::create_symlink("../" + percorso, cartella + "/src/s" + n + "-link.js");
+        fs::create_hard_link(cartella + "/" + percorso, cartella + "/src/s" + n + "-hard.js");
+    }
+}
+
+} // namespace
+
+// In a project and its reference (both in Git), every kind of secret file reached by its
+// name, by a symbolic link and by a hard link: no value of any reaches the five questions,
+// while every link is there, by name, with nothing read from it.
+TEST(SegretiPiantati, FileSegretiPerNomeCollegamentoEHardLink) {
+    prove::AmbienteProva amb;
+    prove::RepoProva rif(amb.radice() + "/modello"), sito(amb.radice() + "/negozio");
+    for (auto* r : {&rif, &sito}) r->scrivi("README.md", "# Negozio\n");
+    piantaFile(rif.percorso(), "R", false);
+    rif.commit("inizio", "2024-01-10T10:00:00+01:00");
+    piantaFile(sito.percorso(), "P", true);
+    sito.commit("nato dal modello", "2024-02-01T10:00:00+01:00");
+
+    const size_t quanti = fileSegreti("P").size();
+    Regole mappa;
+    mappa.nome = "Negozio";
+    mappa.file = std::map<std::string, std::string>{};
+    std::vector<std::string> documenti;
+    for (size_t i = 0; i < quanti; ++i) {
+        const std::string n = std::to_string(i);
+        for (const std::string& f : {"docs/s" + n + "-link.md", "docs/s" + n + "-hard.md"}) {
+            (*mappa.file)[f] = "fissa";
+            documenti.push_back(f);
+        }
+        documenti.push_back(fileSegreti("P")[i].first);
+    }
+
+    const std::string P = sito.percorso(), R = rif.percorso();
+    const std::map<std::string, std::string> domande = {
+        {"presa", Presa::domanda(P, R, mappa, {})},
+        {"smista", Smista::domanda(Confronto::confronta(P, R, {.regole = mappa})).testo},
+        {"mappa", Mappa::domanda(R, {P}).testo},
+        {"confronto-ai", ConfrontoAI::domanda(R, {P}, {})},
+        {"canone", Canone::domanda(P, documenti)},
+    };
+    for (const auto& [tipo, d] : domande) {
+        SCOPED_TRACE(tipo);
+        EXPECT_EQ(d.find("SEGRETO"), std::string::npos) << d;
+    }
+
+    // Each way to a secret file was there to take, and gave nothing.
+    std::map<std::string, std::map<std::string, std::string>> sezioni;
+    for (const auto& [tipo, d] : domande)
+        for (auto& [titolo, testo] : prove::sezioni(d)) sezioni[tipo][titolo] = testo;
+    const auto vuota = [&](const std::string& tipo, const std::string& titolo) {
+        const auto s = sezioni[tipo].find("--- " + titolo + " ---");
+        EXPECT_TRUE(s != sezioni[tipo].end()) << tipo << ": " << titolo;
+        if (s != sezioni[tipo].end()) EXPECT_EQ(s->second, "") << tipo << ": " << titolo;
+    };
+    for (size_t i = 0; i < quanti; ++i) {
+        const std::string n = std::to_string(i);
+        SCOPED_TRACE(fileSegreti("P")[i].first);
+        for (const std::string& f : {"docs/s" + n + "-link.md", "docs/s" + n + "-hard.md"}) {
+            vuota("presa", "DOCUMENTO: " + f);
+            vuota("mappa", "DOCUMENTO: " + f);
+            vuota("canone", "DOCUMENTO DI RIFERIMENTO: " + f);
+            EXPECT_TRUE(sezioni["smista"].contains("--- FILE: " + f + " ---")) << f;
+        }
+        for (const std::string& f : {"src/s" + n + "-link.js", "src/s" + n + "-hard.js"}) {
+            vuota("presa", "CODICE PROPRIO DEL PROGETTO: " + f);
+            EXPECT_NE(domande.at("confronto-ai").find("\n" + f + " | "), std::string::npos) << f;
+        }
+        vuota("canone", "DOCUMENTO DI RIFERIMENTO: " + fileSegreti("P")[i].first);
+    }
 }

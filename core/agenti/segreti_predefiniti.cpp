@@ -1,0 +1,141 @@
+// Quoted defaults given after the name of a secret: a setting read with a default
+// (env('DB_PASSWORD', '…'), getenv_docker('…_PASSWORD', '…'), define('AUTH_KEY', '…')), a
+// variable with a fallback (process.env.DB_PASSWORD || '…', getenv('X') ?: '…'), a shell
+// default (${DB_PASSWORD:-…}).
+
+#include "agenti/segreti_interno.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace velmora::Segreti::interno {
+
+namespace {
+
+constexpr size_t npos = std::string::npos;
+
+bool diIdentificatore(char c) { return lettera(c) || cifra(c) || c == '_'; }
+
+// The inside of the quoted text at q, when it is one, and the place after it.
+struct Quotato {
+    size_t inizio, fine, dopo;
+};
+std::optional<Quotato> quotatoA(const std::string& t, size_t q) {
+    if (q >= t.size() || (t[q] != '"' && t[q] != '\'' && t[q] != '`')) return std::nullopt;
+    const size_t f = chiusura(t, q);
+    if (f == npos) return std::nullopt;
+    return Quotato{q + 1, f, f + 1};
+}
+
+// The function before the "(" at a defines or reads a setting: define, env, getenv,
+// getenv_docker, os.environ.get, setdefault, config, get_option, ENV.fetch.
+bool leggeImpostazione(const std::string& t, size_t a) {
+    size_t e = a;
+    while (e > 0 && bianco(t[e - 1])) --e;
+    size_t s = e;
+    while (s > 0 && e - s < 64 && diIdentificatore(t[s - 1])) --s;
+    for (std::string_view p : parole(std::string_view(t).substr(s, e - s)))
+        for (std::string_view w : {"define", "env", "getenv", "get", "fetch", "setdefault", "default", "config",
+                                   "setting", "settings", "option", "property", "param"})
+            if (uguali(p, w)) return true;
+    return false;
+}
+
+// fn('SECRET_NAME', '…'): the default's inside.
+void chiamate(const std::string& t, std::vector<Tratto>& r) {
+    for (size_t a = t.find('('); a != npos; a = t.find('(', a + 1)) {
+        const auto nome = quotatoA(t, dopoBianchi(t, a + 1));
+        if (!nome || nome->fine - nome->inizio > 64) continue;
+        const size_t virgola = dopoBianchi(t, nome->dopo);
+        if (virgola >= t.size() || t[virgola] != ',') continue;
+        const auto valore = quotatoA(t, dopoBianchi(t, virgola + 1));
+        if (!valore) continue;
+        const std::string_view n = std::string_view(t).substr(nome->inizio, nome->fine - nome->inizio);
+        if (nomeDiSegreto(n) && leggeImpostazione(t, a) &&
+            daCoprire(std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)))
+            aggiungi(r, valore->inizio, valore->fine);
+        a = valore->fine;
+    }
+}
+
+// Whether what ends (blanks aside) at e names a secret: a secret-named variable or
+// attribute (process.env.DB_PASSWORD, $password), or a call or subscript of one quoted
+// secret name (getenv('DB_PASSWORD'), ENV['API_KEY']).
+bool segretoPrima(const std::string& t, size_t e) {
+    while (e > 0 && bianco(t[e - 1])) --e;
+    if (e == 0) return false;
+    const size_t limite = e > guardati ? e - guardati : 0;
+    if (t[e - 1] == ')' || t[e - 1] == ']') {
+        size_t q = e - 1;
+        while (q > limite && bianco(t[q - 1])) --q;
+        if (q == limite || (t[q - 1] != '"' && t[q - 1] != '\'')) return false;
+        const char c = t[q - 1];
+        size_t p = q - 1;
+        while (p > limite && t[p - 1] != c && t[p - 1] != '\n') --p;
+        if (p == limite || t[p - 1] != c) return false;
+        size_t b = p - 1;
+        while (b > limite && bianco(t[b - 1])) --b;
+        return b > limite && (t[b - 1] == '(' || t[b - 1] == '[') &&
+               nomeDiSegreto(std::string_view(t).substr(p, q - 1 - p));
+    }
+    size_t s = e;
+    while (s > limite && (diIdentificatore(t[s - 1]) || t[s - 1] == '.' || t[s - 1] == '$')) --s;
+    if (s == e || !nomeDiSegreto(std::string_view(t).substr(s, e - s))) return false;
+    // The whole operand, not the end of a longer expression ("'{' in token or …").
+    while (s > limite && bianco(t[s - 1])) --s;
+    return s == limite || std::string_view("=(,:?[{\n").find(t[s - 1]) != std::string_view::npos ||
+           t.compare(s >= 6 ? s - 6 : 0, 6, "return") == 0;
+}
+
+// X || '…', X ?? '…', X ?: '…', X or '…'.
+void ripieghi(const std::string& t, std::vector<Tratto>& r) {
+    for (size_t o = t.find_first_of("|?o"); o != npos; o = t.find_first_of("|?o", o + 1)) {
+        size_t dopo = 0;
+        if (t.compare(o, 2, "||") == 0 || t.compare(o, 2, "??") == 0 || t.compare(o, 2, "?:") == 0)
+            dopo = o + 2;
+        else if (t.compare(o, 3, "or ") == 0 && o > 0 && bianco(t[o - 1]))
+            dopo = o + 3;
+        else
+            continue;
+        if (!segretoPrima(t, o)) {
+            o = dopo - 1;
+            continue;
+        }
+        const auto valore = quotatoA(t, dopoBianchi(t, dopo));
+        if (valore && daCoprire(std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)))
+            aggiungi(r, valore->inizio, valore->fine);
+        o = valore ? valore->fine : dopo - 1;
+    }
+}
+
+// ${DB_PASSWORD:-…} and ${DB_PASSWORD:=…}: the default, inside its quotes when quoted.
+void conchiglia(const std::string& t, std::vector<Tratto>& r) {
+    for (size_t a = t.find("${"); a != npos; a = t.find("${", a + 2)) {
+        size_t p = a + 2;
+        while (p < t.size() && diIdentificatore(t[p])) ++p;
+        if (p == a + 2 || !nomeDiSegreto(std::string_view(t).substr(a + 2, p - a - 2))) continue;
+        if (p < t.size() && t[p] == ':') ++p;
+        if (p >= t.size() || (t[p] != '-' && t[p] != '=')) continue;
+        size_t inizio = p + 1, fine = inizio;
+        while (fine < t.size() && fine - inizio < guardati && t[fine] != '}' && t[fine] != '\n') ++fine;
+        if (fine >= t.size() || t[fine] != '}') continue;
+        if (fine - inizio >= 2 && (t[inizio] == '"' || t[inizio] == '\'') && t[fine - 1] == t[inizio]) {
+            ++inizio;
+            --fine;
+        }
+        if (daCoprire(std::string_view(t).substr(inizio, fine - inizio))) aggiungi(r, inizio, fine);
+        a = fine;
+    }
+}
+
+} // namespace
+
+std::vector<Tratto> valoriPredefiniti(const std::string& t) {
+    std::vector<Tratto> r;
+    if (t.find('(') != npos) chiamate(t, r);
+    ripieghi(t, r);
+    conchiglia(t, r);
+    return r;
+}
+
+} // namespace velmora::Segreti::interno

@@ -1,0 +1,623 @@
+// The values after the name of a secret and a separator, in the syntaxes projects use.
+
+#include "agenti/segreti.h"
+#include "agenti/segreti_interno.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace velmora::Segreti::interno {
+
+namespace {
+
+constexpr size_t npos = std::string::npos;
+
+bool diNome(char c) { return lettera(c) || cifra(c) || c == '_' || c == '.' || c == '-' || c == '$' || c == '@'; }
+
+// What is open at a place of its line: a quote, brackets. Read forward, once: a place
+// asked for before the last one gets the state of the last one.
+class Riga {
+public:
+    explicit Riga(const std::string& t) : t_(t) {}
+    struct Stato {
+        size_t inizio = 0; // the line's start
+        char virgolette = 0;
+        int profondita = 0;
+    };
+    const Stato& a(size_t p) {
+        for (; cursore_ < p; ++cursore_) avanza(cursore_);
+        return stato_;
+    }
+    // Goes on from `p` with the state as it is: past a value read apart.
+    void salta(size_t p) {
+        if (p <= cursore_) return;
+        // The value's own quotes and brackets are not the line's; its line feeds are.
+        for (; cursore_ < p; ++cursore_)
+            if (t_[cursore_] == '\n') stato_ = {.inizio = cursore_ + 1};
+        fuga_ = false;
+    }
+
+private:
+    void avanza(size_t p) {
+        const char c = t_[p];
+        if (c == '\n') {
+            stato_ = {.inizio = p + 1};
+            fuga_ = false;
+            return;
+        }
+        if (fuga_) {
+            fuga_ = false;
+            return;
+        }
+        if (stato_.virgolette) {
+            if (c == '\\' && stato_.virgolette != '\'') fuga_ = true;
+            else if (c == stato_.virgolette) stato_.virgolette = 0;
+            return;
+        }
+        if (virgoletta(c)) {
+            // An apostrophe inside a word ("don't") opens nothing.
+            const bool parola = c == '\'' && p > 0 && lettera(t_[p - 1]) && p + 1 < t_.size() && lettera(t_[p + 1]);
+            if (!parola) stato_.virgolette = c;
+        } else if (c == '(' || c == '[' || c == '{') {
+            ++stato_.profondita;
+        } else if ((c == ')' || c == ']' || c == '}') && stato_.profondita > 0) {
+            --stato_.profondita;
+        }
+    }
+    const std::string& t_;
+    size_t cursore_ = 0;
+    Stato stato_;
+    bool fuga_ = false;
+};
+
+struct Nome {
+    size_t inizio = 0;      // where it starts, its opening quote or bracket included
+    std::string_view testo; // without quotes, "$", "@" or the dashes of a flag
+    bool quotato = false;   // "password": or ['password'] =
+    bool flag = false;      // --password=
+    bool attributo = false; // self.token =, $this->key =, @password =, $password =
+};
+
+// The name that ends (blanks aside) at `fine`.
+std::optional<Nome> nomePrima(const std::string& t, size_t fine) {
+    size_t e = fine;
+    while (e > 0 && bianco(t[e - 1])) --e;
+    if (e == 0) return std::nullopt;
+    const size_t limite = e > guardati ? e - guardati : 0;
+    Nome n;
+    size_t chiusa = e - 1;
+    bool sottoscritto = false;
+    if (t[chiusa] == ']') {
+        // A quoted subscript: $config['smtp_pass'], ENV["API_KEY"].
+        size_t q = chiusa;
+        while (q > limite && bianco(t[q - 1])) --q;
+        if (q == limite || (t[q - 1] != '"' && t[q - 1] != '\'')) return std::nullopt;
+        chiusa = q - 1;
+        sottoscritto = true;
+    }
+    if (virgoletta(t[chiusa])) {
+        const char q = t[chiusa];
+        size_t p = chiusa;
+        while (p > limite && t[p - 1] != q && t[p - 1] != '\n') --p;
+        if (p == limite || t[p - 1] != q) return std::nullopt;
+        n.testo = std::string_view(t).substr(p, chiusa - p);
+        n.inizio = p - 1;
+        n.quotato = true;
+        // data['password'] = …: an assignment in code.
+        n.attributo = sottoscritto;
+        if (sottoscritto) {
+            size_t b = n.inizio;
+            while (b > limite && bianco(t[b - 1])) --b;
+            if (b == limite || t[b - 1] != '[') return std::nullopt;
+            n.inizio = b - 1;
+        }
+        const bool somiglia = n.testo.size() <= 64 && std::all_of(n.testo.begin(), n.testo.end(), [](char c) {
+                                  return diNome(c) || c == ':' || c == '/';
+                              });
+        if (n.testo.empty() || !somiglia) return std::nullopt;
+        return n;
+    }
+    size_t s = e;
+    for (;;) {
+        while (s > limite && diNome(t[s - 1])) --s;
+        // $this->password, $db->pass
+        if (s >= limite + 2 && t[s - 1] == '>' && t[s - 2] == '-' && s < e) {
+            n.attributo = true;
+            s -= 2;
+            continue;
+        }
+        break;
+    }
+    std::string_view nome = std::string_view(t).substr(s, e - s);
+    n.inizio = s;
+    if (nome.starts_with('$') || nome.starts_with('@')) n.attributo = true;
+    // An attribute: self.token, this.key, and that of any other object (f()._key).
+    if (nome.starts_with("self.") || nome.starts_with("this.") || nome.starts_with("cls.") || nome.starts_with('.'))
+        n.attributo = true;
+    while (!nome.empty() && (nome.front() == '$' || nome.front() == '@')) nome.remove_prefix(1);
+    if (nome.starts_with('-')) n.flag = true;
+    while (!nome.empty() && nome.front() == '-') nome.remove_prefix(1);
+    if (std::none_of(nome.begin(), nome.end(), lettera)) return std::nullopt;
+    n.testo = nome;
+    return n;
+}
+
+// The separator at s: where the name before it ends and where the value after it starts;
+// nothing for "==", "=~", "!=", "<=", "+=", "::", "://" and the like.
+struct Separatore {
+    size_t fineNome, valore;
+    char segno; // '=' or ':' (":=" and "=>" count as '=')
+};
+std::optional<Separatore> separatore(const std::string& t, size_t s) {
+    const char poi = s + 1 < t.size() ? t[s + 1] : '\0';
+    const char prima = s > 0 ? t[s - 1] : '\0';
+    if (t[s] == ':') {
+        if (poi == ':' || prima == ':' || (poi == '/' && s + 2 < t.size() && t[s + 2] == '/')) return std::nullopt;
+        if (poi == '=') return Separatore{s, s + 2, '='};
+        return Separatore{s, s + 1, ':'};
+    }
+    if (poi == '=' || poi == '~' || prima == '=' || prima == ':') return std::nullopt;
+    if (poi == '>') return Separatore{s, s + 2, '='};
+    if (prima == '|' || prima == '?') {
+        // "||=", "??=", "?="
+        size_t f = s - 1;
+        if (f > 0 && t[f - 1] == prima) --f;
+        return Separatore{f, s + 1, '='};
+    }
+    if (std::string_view("!<>+-*/%&^~.").find(prima) != std::string_view::npos && prima != '\0') return std::nullopt;
+    return Separatore{s, s + 1, '='};
+}
+
+// The line holds nothing before the name but blanks, a difference's mark, a YAML list
+// dash or a shell word that declares a variable: the name's own setting line.
+bool nomeInTesta(const std::string& t, size_t riga, size_t nome) {
+    if (nome - riga > guardati) return false;
+    size_t p = riga;
+    if (p < nome && (t[p] == '+' || t[p] == '-')) ++p;
+    p = dopoBianchi(t, p);
+    if (p + 1 < nome && t[p] == '-' && bianco(t[p + 1])) p = dopoBianchi(t, p + 1);
+    for (std::string_view parola : {"export", "set", "setenv", "ENV", "declare", "local", "readonly"}) {
+        const std::string_view resto = std::string_view(t).substr(p, nome - p);
+        if (resto.starts_with(parola) && resto.size() > parola.size() && bianco(resto[parola.size()])) {
+            p = dopoBianchi(t, p + parola.size());
+            break;
+        }
+    }
+    return p == nome;
+}
+
+// The value at v is followed on its line by a command's flag (" -h", " --host"): the
+// shell's environment prefix, not a setting with blanks in its value.
+bool comandoDopo(const std::string& t, size_t v) {
+    const size_t limite = std::min(t.size(), v + guardati);
+    size_t p = v;
+    while (p < limite && !bianco(t[p]) && t[p] != '\n') ++p;
+    for (; p + 2 < limite && t[p] != '\n'; ++p)
+        if (bianco(t[p]) && t[p + 1] == '-' && (lettera(t[p + 2]) || t[p + 2] == '-')) return true;
+    return false;
+}
+
+// A word before the name that makes it a declaration in code: const token = …
+bool dichiarato(const std::string& t, size_t riga, size_t nome) {
+    riga = std::max(riga, nome > guardati ? nome - guardati : 0);
+    size_t e = nome;
+    while (e > riga && bianco(t[e - 1])) --e;
+    size_t s = e;
+    while (s > riga && lettera(t[s - 1])) --s;
+    const std::string_view parola = std::string_view(t).substr(s, e - s);
+    for (std::string_view p : {"const", "let", "var", "val", "final", "static", "private", "public", "protected", "String"})
+        if (parola == p) return true;
+    return false;
+}
+
+struct Lettura {
+    const std::string& t;
+    std::vector<Tratto>& r;
+};
+
+// Where an unquoted value ends.
+enum class Fine {
+    riga,       // at the line's end, a comment after a blank aside
+    parola,     // at a blank: a shell word, a flag's value
+    parametro,  // a URL query parameter: at "&", "#", a blank, a quote or a bracket
+    argomento,  // inside brackets: at a "," or a closing bracket of its own level
+    racchiuso,  // inside a quoted text ("Password=…;", "-e DB_PASSWORD=…"): at a blank or a quote
+};
+
+// What follows a closing quote makes the quoted text part of an expression ("…" % x,
+// '-'.join(…), "…" + y, '…' if x else …), which is code; a conversion of the text
+// ('…'.encode()) is not.
+bool continua(const std::string& t, size_t dopo) {
+    const size_t p = dopoBianchi(t, dopo);
+    if (p >= t.size()) return false;
+    const std::string_view resto = std::string_view(t).substr(p, 16);
+    if (resto.front() == '.') {
+        for (std::string_view c : {".encode(", ".getBytes(", ".toCharArray(", ".as_bytes(", ".to_string(", ".to_owned(",
+                                   ".into(", ".freeze"})
+            if (resto.starts_with(c)) return false;
+        return true;
+    }
+    if (std::string_view("+%*[").find(resto.front()) != std::string_view::npos) return true;
+    for (std::string_view parola : {"if ", "or ", "and ", "==", "!=", "? "})
+        if (resto.starts_with(parola)) return true;
+    return false;
+}
+
+// A Python, bytes or raw prefix before a quote: b'…', r"…", rb'…'.
+size_t dopoPrefisso(const std::string& t, size_t v) {
+    size_t p = v;
+    while (p < t.size() && p - v < 2 && std::string_view("bBrRuUfF").find(t[p]) != std::string_view::npos) ++p;
+    return p > v && p < t.size() && (t[p] == '"' || t[p] == '\'') ? p : v;
+}
+
+// Whether a name of the list of names that ends with the "," at `virgola` is a secret's:
+// "password" of "password, user = …".
+bool segretoNellaTupla(const std::string& t, size_t riga, size_t virgola) {
+    size_t e = virgola;
+    while (e > riga && t[e] == ',') {
+        while (e > riga && bianco(t[e - 1])) --e;
+        size_t s = e;
+        while (s > riga && (lettera(t[s - 1]) || cifra(t[s - 1]) || t[s - 1] == '_' || t[s - 1] == '.')) --s;
+        if (s == e) return false;
+        if (nomeDiSegreto(std::string_view(t).substr(s, e - s))) return true;
+        e = s;
+        while (e > riga && bianco(t[e - 1])) --e;
+        if (e == riga) return false;
+        --e;
+    }
+    return false;
+}
+
+// The values of a list (a, b = "…", f(x)): each that is a quoted text, whole, masked; the
+// place after the list.
+size_t letteraliDellaRiga(Lettura& l, size_t v) {
+    const std::string& t = l.t;
+    const size_t limite = std::min(t.size(), v + 4 * guardati);
+    size_t p = dopoBianchi(t, v);
+    while (p < limite && !fineRiga(t[p])) {
+        // One value, up to a "," outside brackets and quotes.
+        const size_t q = dopoPrefisso(t, p);
+        int profondita = 0;
+        size_t e = p;
+        for (; e < limite && !fineRiga(t[e]) && !(t[e] == ',' && profondita == 0); ++e) {
+            if (virgoletta(t[e])) {
+                const size_t f = chiusura(t, e);
+                if (f == npos) return e;
+                e = f;
+            } else if (t[e] == '(' || t[e] == '[' || t[e] == '{') {
+                ++profondita;
+            } else if (t[e] == ')' || t[e] == ']' || t[e] == '}') {
+                --profondita;
+            }
+        }
+        if (virgoletta(t[q])) {
+            const size_t f = chiusura(t, q);
+            if (f != npos && senzaBianchiInFondo(t, f + 1, e) == f + 1 &&
+                daCoprire(std::string_view(t).substr(q + 1, f - q - 1)))
+                aggiungi(l.r, q + 1, f);
+        }
+        if (e >= limite || t[e] != ',') return e;
+        p = dopoBianchi(t, e + 1);
+    }
+    return p;
+}
+
+// The quoted value at q (its opening quote); the place after it. A triple quote runs to
+// its closing one; a quote left open, to the end of its line. A text that interpolates
+// code (f"{prefix}/{key}", `${base}/x`) is code.
+size_t quotato(Lettura& l, size_t q, bool formato = false) {
+    const std::string& t = l.t;
+    const char c = t[q];
+    const auto interpola = [&](size_t a, size_t b) {
+        const std::string_view d = std::string_view(t).substr(a, b - a);
+        return (formato && d.find('{') != std::string_view::npos) || (c == '`' && d.find("${") != std::string_view::npos);
+    };
+    if (t.compare(q, 3, std::string(3, c)) == 0) {
+        const size_t fine = t.find(std::string(3, c), q + 3);
+        if (fine == npos || fine - q > 64 * guardati) return q + 3;
+        if (daCoprire(std::string_view(t).substr(q + 3, fine - q - 3)) && !interpola(q + 3, fine)) aggiungi(l.r, q + 3, fine);
+        return fine + 3;
+    }
+    const size_t fine = chiusura(t, q);
+    if (fine == npos) {
+        const size_t e = senzaBianchiInFondo(t, q + 1, fineDellaRiga(t, q));
+        if (daCoprire(std::string_view(t).substr(q + 1, e - q - 1))) aggiungi(l.r, q + 1, e);
+        return e;
+    }
+    if (daCoprire(std::string_view(t).substr(q + 1, fine - q - 1)) && !continua(t, fine + 1) && !interpola(q + 1, fine))
+        aggiungi(l.r, q + 1, fine);
+    return fine + 1;
+}
+
+// A YAML block or folded value ("password: |", "key: >-"): the lines after the key's,
+// indented deeper, each masked after its indentation. The place after the block.
+size_t blocco(Lettura& l, size_t colonnaNome, size_t v) {
+    const std::string& t = l.t;
+    size_t p = v + 1;
+    while (p < t.size() && (t[p] == '-' || t[p] == '+' || cifra(t[p]))) ++p;
+    p = dopoBianchi(t, p);
+    if (p < t.size() && !fineRiga(t[p]) && t[p] != '#') return npos;
+    size_t riga = fineDellaRiga(t, p);
+    size_t dopo = riga;
+    while (riga < t.size()) {
+        const size_t inizio = riga + 1, fine = fineDellaRiga(t, inizio);
+        size_t c = inizio;
+        // In a difference, the line's mark stands before its indentation.
+        if (c < fine && colonnaNome > 0 && (t[c] == '+' || t[c] == '-')) ++c;
+        c = dopoBianchi(t, c);
+        const size_t e = senzaBianchiInFondo(t, c, fine);
+        if (e > c) {
+            if (c - inizio <= colonnaNome) break;
+            aggiungi(l.r, c, e);
+        }
+        dopo = fine;
+        riga = fine;
+    }
+    return dopo;
+}
+
+// The string values inside the object that opens at `a` ("bearer": {"host": "…"}); keys
+// stay. The place after the object, or after what was looked at of it.
+size_t oggetto(Lettura& l, size_t a) {
+    const std::string& t = l.t;
+    const size_t limite = std::min(t.size(), a + 16 * guardati);
+    int profondita = 0;
+    size_t p = a;
+    while (p < limite) {
+        const char c = t[p];
+        if (c == '{' || c == '[') ++profondita;
+        else if ((c == '}' || c == ']') && --profondita == 0) return p + 1;
+        else if (c == '"' || c == '\'') {
+            const size_t f = chiusura(t, p);
+            if (f == npos) return p + 1;
+            const size_t dopo = dopoBianchi(t, f + 1);
+            const bool chiave = dopo < t.size() && (t[dopo] == ':' || t[dopo] == '=');
+            if (!chiave && daCoprire(std::string_view(t).substr(p + 1, f - p - 1))) aggiungi(l.r, p + 1, f);
+            p = f + 1;
+            continue;
+        }
+        ++p;
+    }
+    return p;
+}
+
+// A conversion of a quoted text: []byte("…"), Buffer.from('…'), SecretStr("…"), b"…".
+// The place of the text's opening quote, or npos.
+size_t conversione(const std::string& t, size_t v) {
+    for (std::string_view f : {"[]byte(", "[]rune(", "Buffer.from(", "SecretStr(", "SecretBytes(", "bytes(",
+                               "bytearray(", "String(", "new String(", "str("}) {
+        if (t.compare(v, f.size(), f) != 0) continue;
+        const size_t q = dopoBianchi(t, v + f.size());
+        return q < t.size() && (t[q] == '"' || t[q] == '\'' || t[q] == '`') ? q : npos;
+    }
+    return npos;
+}
+
+// A typed declaration's type before its "=": "str = …", "Optional[str] = …",
+// "str | None = …". The place after the "=", or npos.
+size_t dopoIlTipo(const std::string& t, size_t v, size_t fine) {
+    size_t p = v;
+    for (;;) {
+        const size_t inizio = p;
+        while (p < fine && (lettera(t[p]) || cifra(t[p]) || t[p] == '_' || t[p] == '.')) ++p;
+        if (p == inizio || cifra(t[inizio])) return npos;
+        if (p < fine && t[p] == '[') {
+            while (p < fine && t[p] != ']' && t[p] != '\n') ++p;
+            if (p == fine || t[p] != ']') return npos;
+            ++p;
+        }
+        p = dopoBianchi(t, p);
+        if (p < fine && t[p] == '|') {
+            p = dopoBianchi(t, p + 1);
+            continue;
+        }
+        break;
+    }
+    if (p < fine && t[p] == '=' && (p + 1 >= fine || t[p + 1] != '=')) return dopoBianchi(t, p + 1);
+    return npos;
+}
+
+// The end of an unquoted value that starts at v; npos when none is met within the
+// bytes that code is told in.
+size_t fineValore(const std::string& t, size_t v, Fine come, char racchiuso, bool connessione) {
+    const size_t limite = std::min(t.size(), v + guardati);
+    size_t p = v;
+    int profondita = 0;
+    for (; p < limite && t[p] != '\n'; ++p) {
+        const char c = t[p];
+        if (c == racchiuso || (connessione && c == ';')) break;
+        if ((come == Fine::parola || (come == Fine::racchiuso && !connessione)) && bianco(c)) break;
+        if (come == Fine::racchiuso && virgoletta(c)) break;
+        if (come == Fine::parametro && std::string_view("&# \t\"'<>)]`").find(c) != std::string_view::npos) break;
+        if (come == Fine::argomento) {
+            if (c == '(' || c == '[' || c == '{') {
+                ++profondita;
+            } else if (c == ')' || c == ']' || c == '}') {
+                if (profondita-- == 0) break;
+            } else if (c == ',' && profondita == 0) {
+                break;
+            } else if (virgoletta(c)) {
+                const size_t f = chiusura(t, p);
+                if (f == npos) break;
+                p = f;
+            }
+        }
+        // A comment after a blank.
+        if (come != Fine::parametro && bianco(c) && p + 1 < t.size() && t[p + 1] == '#') break;
+    }
+    if (p == limite && p < t.size() && t[p] != '\n') return npos;
+    return senzaBianchiInFondo(t, v, p);
+}
+
+} // namespace
+
+namespace {
+
+// Where a name's value stands, which says where an unquoted one ends and what it may be.
+struct Dove {
+    Fine come = Fine::riga;
+    Contesto contesto = Contesto::riga;
+    char racchiuso = 0;       // the quote of the text the name stands in
+    bool connessione = false; // a connection string's member
+};
+
+// The name `n` before the separator at s, its value at v; `riga` is where its line starts
+// (or as far back as a reader looks), `segnoPrima` the character before the name, blanks
+// aside.
+Dove dove(const std::string& t, size_t s, const Separatore& sep, const Nome& n, const Riga::Stato& st, size_t riga,
+          size_t primaDelNome, size_t v) {
+    const char segnoPrima = primaDelNome > riga ? t[primaDelNome - 1] : '\n';
+    Dove d;
+    d.racchiuso = st.virgolette;
+    // "Server=db;Password=…;", "Pwd=…;Uid=sa": values may hold blanks, up to the next ";".
+    d.connessione = sep.segno == '=' && (segnoPrima == ';' || segnoPrima == '"' || segnoPrima == '\'');
+    const bool inTesta = nomeInTesta(t, riga, n.inizio);
+    // NAME=value with no blank around the "=", inside a line or before a command with
+    // flags: a shell word (docker run -e DB_PASSWORD=… img, PGPASSWORD=… psql -h db).
+    const bool attaccato = t[s] == '=' && sep.valore == s + 1 && v == s + 1 && s > 0 && !bianco(t[s - 1]);
+    const bool parolaShell = attaccato && ((!inTesta && primaDelNome < n.inizio) || (inTesta && comandoDopo(t, v)));
+    if (sep.segno == '=' && (segnoPrima == '?' || segnoPrima == '&') && primaDelNome == n.inizio)
+        d.come = Fine::parametro;
+    else if (d.racchiuso)
+        d.come = Fine::racchiuso;
+    else if (st.profondita > 0)
+        d.come = Fine::argomento;
+    else if (sep.segno == '=' && (n.flag || parolaShell))
+        d.come = Fine::parola;
+
+    // Code: an attribute, a declaration, Go's ":=", or an indented "name = value" with
+    // blanks around the "=", as in a function's body (settings files are not indented),
+    // unless the value has digits ("  SECRET_KEY = 8f3kq2vL0x").
+    const bool rientrato = riga < t.size() && bianco(t[riga]) && st.inizio == riga;
+    const bool spaziato = t[s] == '=' && sep.valore == s + 1 && s > 0 && bianco(t[s - 1]) && v > s + 1;
+    if (d.come == Fine::argomento) {
+        d.contesto = Contesto::argomenti;
+    } else if (n.attributo || dichiarato(t, riga, n.inizio) || t.compare(sep.fineNome, 2, ":=") == 0) {
+        d.contesto = Contesto::codice;
+    } else if (rientrato && spaziato) {
+        size_t p = v;
+        while (p < t.size() && p - v < guardati && !fineRiga(t[p]) && !cifra(t[p])) ++p;
+        if (p == t.size() || fineRiga(t[p]) || p - v == guardati) d.contesto = Contesto::codice;
+    }
+    return d;
+}
+
+// An unquoted value at v after the name `nome`: masked unless it is code. The place to go
+// on from, and whether the value was read apart (masked) rather than as code, in which a
+// name of its own may stand.
+std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& sep, std::string_view nome, const Dove& d) {
+    const std::string& t = l.t;
+    size_t fine = fineValore(t, v, d.come, d.racchiuso, d.connessione);
+    // Longer than code is told in: taken as written to the end of its line, unless its
+    // start is plainly code.
+    if (fine == npos) {
+        if (codice(std::string_view(t).substr(v, guardati), nome, d.contesto)) return {v, false};
+        const size_t e = senzaBianchiInFondo(t, v, fineDellaRiga(t, v));
+        aggiungi(l.r, v, e);
+        return {e, true};
+    }
+    const std::string_view valore = std::string_view(t).substr(v, fine - v);
+    // Inside a quoted text, "name: several words" is a message ("key: expected bytes"),
+    // not a setting.
+    if (d.come == Fine::racchiuso && sep.segno == ':' && fine < t.size() && bianco(t[fine])) {
+        const size_t dopoParola = dopoBianchi(t, fine);
+        if (dopoParola < t.size() && !fineRiga(t[dopoParola]) && t[dopoParola] != d.racchiuso) return {v, false};
+    }
+    if (valore.empty() || valore == nascosto || codice(valore, nome, d.contesto)) return {v, false};
+    aggiungi(l.r, v, fine);
+    return {fine, true};
+}
+
+} // namespace
+
+std::vector<Tratto> valoriDeiNomi(const std::string& t) {
+    std::vector<Tratto> r;
+    Lettura l{t, r};
+    Riga stato(t);
+    size_t i = 0;
+    while ((i = t.find_first_of("=:", i)) != npos) {
+        const size_t s = i;
+        i = s + 1;
+        const auto sep = separatore(t, s);
+        if (!sep) {
+            // The second sign of "==" or "::" is no separator either.
+            if (s + 1 < t.size() && (t[s + 1] == '=' || t[s + 1] == ':')) i = s + 2;
+            continue;
+        }
+        const auto nome = nomePrima(t, sep->fineNome);
+        if (!nome) continue;
+        const Riga::Stato st = stato.a(nome->inizio);
+        const size_t riga = std::max(st.inizio, nome->inizio > guardati ? nome->inizio - guardati : 0);
+        size_t primaDelNome = nome->inizio;
+        while (primaDelNome > riga && bianco(t[primaDelNome - 1])) --primaDelNome;
+        const char segnoPrima = primaDelNome > riga ? t[primaDelNome - 1] : '\n';
+        // Several names assigned together (user, password = "…", "…"): which value is
+        // whose is not told, so every quoted one goes when one name is a secret's.
+        if (t[s] == '=' && sep->valore == s + 1 && !st.virgolette && st.profondita == 0 && segnoPrima == ',') {
+            if (!nomeDiSegreto(nome->testo) && !segretoNellaTupla(t, riga, primaDelNome - 1)) continue;
+            i = letteraliDellaRiga(l, dopoBianchi(t, sep->valore));
+            stato.salta(i);
+            continue;
+        }
+        // "Pwd" alone only in a connection string (see dove()).
+        if (!nomeDiSegreto(nome->testo, sep->segno == '=' && std::string_view(";\"'").find(segnoPrima) != std::string_view::npos))
+            continue;
+        size_t v = dopoBianchi(t, sep->valore);
+        Dove d = dove(t, s, *sep, *nome, st, riga, primaDelNome, v);
+        // A replacement field's format, as in f"{token:02x}".
+        if (segnoPrima == '{' && sep->segno == ':' && sep->valore < t.size() && !bianco(t[sep->valore])) continue;
+        if (v >= t.size() || fineRiga(t[v]) || (d.racchiuso && t[v] == d.racchiuso)) continue;
+
+        // "password: str = …", "key: Optional[bytes] = None": the value follows the type.
+        if (sep->segno == ':')
+            if (const size_t w = dopoIlTipo(t, v, std::min(t.size(), v + guardati)); w != npos) {
+                v = w;
+                if (d.contesto == Contesto::riga) d.contesto = Contesto::codice;
+                if (v >= t.size() || fineRiga(t[v])) continue;
+            }
+
+        size_t dopo = npos;
+        const char c = t[v];
+        if (sep->segno == ':' && (c == '|' || c == '>')) {
+            dopo = blocco(l, nome->inizio - riga, v);
+            if (dopo == npos) continue;
+        } else if (const size_t q = dopoPrefisso(t, v); virgoletta(t[q])) {
+            dopo = quotato(l, q, std::string_view(t).substr(v, q - v).find_first_of("fF") != std::string_view::npos);
+        } else if (c == '{' && nome->quotato && sep->segno == ':') {
+            dopo = oggetto(l, v);
+        } else if (const size_t q = conversione(t, v); q != npos) {
+            dopo = quotato(l, q);
+        } else {
+            const auto [oltre, letto] = senzaVirgolette(l, v, *sep, nome->testo, d);
+            if (!letto) {
+                i = oltre;
+                continue;
+            }
+            dopo = oltre;
+        }
+        stato.salta(dopo);
+        i = std::max(i, dopo);
+    }
+    return r;
+}
+
+std::vector<Tratto> uniti(std::vector<Tratto> tratti) {
+    std::sort(tratti.begin(), tratti.end());
+    std::vector<Tratto> r;
+    for (const auto& x : tratti) {
+        if (!r.empty() && x.first <= r.back().second)
+            r.back().second = std::max(r.back().second, x.second);
+        else
+            r.push_back(x);
+    }
+    return r;
+}
+
+std::vector<Tratto> valoriSegreti(const std::string& t) {
+    std::vector<Tratto> tutti = valoriDeiNomi(t);
+    for (auto&& altri : {valoriPredefiniti(t), valoriXml(t), valoriDeiComandi(t)})
+        tutti.insert(tutti.end(), altri.begin(), altri.end());
+    return uniti(std::move(tutti));
+}
+
+} // namespace velmora::Segreti::interno
