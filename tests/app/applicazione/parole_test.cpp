@@ -60,6 +60,12 @@ std::vector<Testo> testiDelDesktop(bool it) {
               "se togli l'app in un altro modo, le AI continuano a cercarla a fine lavoro."
             : "Disconnects Velmora from every AI, which go back to how they were, and moves the app to the Trash. Use "
               "this button: if you remove the app another way, the AIs keep looking for it at the end of work."},
+        // Codex has no desktop application here: its command-line program approves our entries.
+        {"Codex guidance", AvvisoCodex::testo("Velmora"),
+         it ? "Codex va approvato una volta: in un terminale avvia codex, scrivi /hooks e approva le voci di Velmora. "
+              "Va rifatto solo se il collegamento cambia."
+            : "Codex needs your approval once: in a terminal start codex, type /hooks and trust Velmora's entries. "
+              "You only do it again if the link changes."},
         // The runner's failures are Italian in both languages.
         {"runner", AI::chiedi("antigravity", "domanda").errore.value_or(""),
          "antigravity non è installato su questo computer"},
@@ -70,9 +76,13 @@ void controlla(const std::string& lingua) {
     prove::AmbienteProva amb(lingua);
     for (const auto& t : testiDelDesktop(lingua == "it")) {
         EXPECT_EQ(t.mostrato, t.atteso) << t.dove;
-        for (const char* mac : {"Mac", "barra dei menu", "menu bar", "Finder", "in alto a destra", "top right"})
+        for (const char* mac : {"Mac", "barra dei menu", "menu bar", "Finder", "in alto a destra", "top right",
+                                "ChatGPT"})
             EXPECT_EQ(t.mostrato.find(mac), std::string::npos) << t.dove;
     }
+    // No drawing of a settings page that is not there.
+    PassiCodex passi;
+    EXPECT_EQ(passi.findChild<DisegnoCodex*>(), nullptr);
 }
 
 } // namespace
