@@ -2,6 +2,7 @@
 // Contrast measured on a view's picture, from the pixel values as WCAG computes it: a
 // frame's line against what lies around it, a text's strokes against what it stands on.
 
+#include "kit/etichetta.h"
 #include "kit/scritta.h"
 #include "kit/stile.h"
 #include "kit/tastiera.h"
@@ -119,9 +120,15 @@ inline int controllaContrasti(const QWidget* vista, const QImage& img, const std
             EXPECT_GE(cornice(img, r), 3) << cosa << (b ? b->text().toStdString() : std::string());
             ++misurati;
         } else if (auto* s = qobject_cast<const Scritta*>(w); s && conLettere(s->text())) {
-            const bool secondario = s->colore() == Stile::secondario(), terziario = s->colore() == Stile::terziario();
-            if (!secondario && !terziario) continue;
-            EXPECT_GE(contrastoTesto(img, r), secondario ? 4.5 : terziario) << cosa << s->text().toStdString();
+            // Orange texts are small ones too (a highlighted counter's title, a warning).
+            const Colore& c = s->colore();
+            const bool fine = c == Stile::secondario() || c == Stile::arancio();
+            if (!fine && !(c == Stile::terziario())) continue;
+            EXPECT_GE(contrastoTesto(img, r), fine ? 4.5 : terziario) << cosa << s->text().toStdString();
+            ++misurati;
+        } else if (auto* e = qobject_cast<const Etichetta*>(w)) {
+            // A tag's text: a count, a state.
+            EXPECT_GE(contrastoTesto(img, r.adjusted(2, 2, -2, -2)), 4.5) << cosa << e->testo().toStdString();
             ++misurati;
         }
     }
