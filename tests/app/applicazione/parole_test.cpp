@@ -50,6 +50,12 @@ std::vector<Testo> testiDelDesktop(bool it) {
         {"agent not installed", RigaAI::testoNonInstallata(),
          it ? "Non c'è su questo computer. Se la installi più avanti, la colleghi dalle Impostazioni."
             : "It isn't on this computer. If you install it later, connect it from Settings."},
+        // Codex has no desktop application here: its command-line program approves our entries.
+        {"Codex guidance", AvvisoCodex::testo("Velmora"),
+         it ? "Codex va approvato una volta: in un terminale avvia codex, scrivi /hooks e approva le voci di Velmora. "
+              "Va rifatto solo se il collegamento cambia."
+            : "Codex needs your approval once: in a terminal start codex, type /hooks and trust Velmora's entries. "
+              "You only do it again if the link changes."},
         {"first check", TestiProcedura::esitoProva(2, 1),
          it ? "Ho controllato 2 progetti, senza AI e senza modificare niente: 1 cose da controllare. Le trovi nel "
               "pannello di Velmora, nell'area di notifica."
@@ -60,12 +66,6 @@ std::vector<Testo> testiDelDesktop(bool it) {
               "se togli l'app in un altro modo, le AI continuano a cercarla a fine lavoro."
             : "Disconnects Velmora from every AI, which go back to how they were, and moves the app to the Trash. Use "
               "this button: if you remove the app another way, the AIs keep looking for it at the end of work."},
-        // Codex has no desktop application here: its command-line program approves our entries.
-        {"Codex guidance", AvvisoCodex::testo("Velmora"),
-         it ? "Codex va approvato una volta: in un terminale avvia codex, scrivi /hooks e approva le voci di Velmora. "
-              "Va rifatto solo se il collegamento cambia."
-            : "Codex needs your approval once: in a terminal start codex, type /hooks and trust Velmora's entries. "
-              "You only do it again if the link changes."},
         // The runner's failures are Italian in both languages.
         {"runner", AI::chiedi("antigravity", "domanda").errore.value_or(""),
          "antigravity non è installato su questo computer"},
