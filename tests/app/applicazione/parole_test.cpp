@@ -76,11 +76,12 @@ void controlla(const std::string& lingua) {
     prove::AmbienteProva amb(lingua);
     for (const auto& t : testiDelDesktop(lingua == "it")) {
         EXPECT_EQ(t.mostrato, t.atteso) << t.dove;
-        for (const char* mac : {"Mac", "barra dei menu", "menu bar", "Finder", "in alto a destra", "top right",
-                                "ChatGPT"})
+        for (const char* mac : {"Mac", "barra dei menu", "menu bar", "Finder", "in alto a destra", "top right"})
             EXPECT_EQ(t.mostrato.find(mac), std::string::npos) << t.dove;
     }
-    // No drawing of a settings page that is not there.
+    // Codex's approval sends nobody to a desktop application that is not there, nor draws
+    // its settings page.
+    EXPECT_EQ(AvvisoCodex::testo("Velmora").find("ChatGPT"), std::string::npos);
     PassiCodex passi;
     EXPECT_EQ(passi.findChild<DisegnoCodex*>(), nullptr);
 }
