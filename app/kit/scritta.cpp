@@ -327,10 +327,18 @@ void Scritta::changeEvent(QEvent* e) {
 void Scritta::tingi() {
     // Against the parent's palette: a palette colour as colour must not be read back from
     // the text colour set here.
-    const QColor c = colore_.per(parentWidget() ? parentWidget()->palette() : QGuiApplication::palette());
-    if (palette().color(QPalette::WindowText) == c) return; // setting it again would loop
-    QPalette p = palette();
+    const QPalette sotto = parentWidget() ? parentWidget()->palette() : QGuiApplication::palette();
+    const QColor c = colore_.per(sotto);
+    // Disabled, it reads as a tertiary text: a desktop's disabled text may be as faint as 2:1.
+    const QColor spento = Stile::terziario().per(sotto);
+    const QPalette& q = palette();
+    // Setting them again would loop.
+    if (q.color(QPalette::Active, QPalette::WindowText) == c && q.color(QPalette::Inactive, QPalette::WindowText) == c &&
+        q.color(QPalette::Disabled, QPalette::WindowText) == spento)
+        return;
+    QPalette p = q;
     p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, spento);
     setPalette(p);
 }
 

@@ -81,8 +81,9 @@ inline bool conLettere(const QString& t) {
 // Every frame and every secondary or tertiary text that `vista` shows, measured on its
 // picture `img` (Istantanea::immagine at ratio 1): the frames of check boxes, bordered
 // buttons, pickers and text fields and the dividers (the widgets named "divisore") at least
-// 3:1, a scroll bar's handle 3:1 against its groove, secondary texts 4.5:1 and tertiary ones
-// `terziario`:1 (3 by default; the kit's own themes hold them to 4.5, small as they are).
+// 3:1, a scroll bar's handle 3:1 against its groove, secondary and orange texts and tags
+// 4.5:1, tertiary and disabled texts `terziario`:1 (3 by default; the kit's own themes hold
+// them to 4.5, small as they are).
 // Returns how many were measured.
 inline int controllaContrasti(const QWidget* vista, const QImage& img, const std::string& nome,
                               double terziario = 3) {
@@ -121,9 +122,10 @@ inline int controllaContrasti(const QWidget* vista, const QImage& img, const std
             ++misurati;
         } else if (auto* s = qobject_cast<const Scritta*>(w); s && conLettere(s->text())) {
             // Orange texts are small ones too (a highlighted counter's title, a warning).
+            // A disabled text reads as a tertiary one.
             const Colore& c = s->colore();
-            const bool fine = c == Stile::secondario() || c == Stile::arancio();
-            if (!fine && !(c == Stile::terziario())) continue;
+            const bool fine = s->isEnabled() && (c == Stile::secondario() || c == Stile::arancio());
+            if (!fine && !(c == Stile::terziario()) && s->isEnabled()) continue;
             EXPECT_GE(contrastoTesto(img, r), fine ? 4.5 : terziario) << cosa << s->text().toStdString();
             ++misurati;
         } else if (auto* e = qobject_cast<const Etichetta*>(w)) {
