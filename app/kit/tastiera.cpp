@@ -100,7 +100,18 @@ QAbstractButton* premibile(QWidget* w) {
 class Filtro : public QObject {
   protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override {
-        if (evento->type() != QEvent::KeyPress || !oggetto->isWidgetType()) return false;
+        if (!oggetto->isWidgetType()) return false;
+        if (evento->type() == QEvent::WindowActivate) {
+            // A window that comes up without a focus of its own starts at the top of its
+            // page, not at its first control made.
+            auto* w = static_cast<QWidget*>(oggetto);
+            if (w->isWindow() && w->property(governata).toInt() && !w->focusWidget()) {
+                const auto elenco = ordine(w);
+                if (!elenco.empty()) elenco.front()->setFocus(Qt::ActiveWindowFocusReason);
+            }
+            return false;
+        }
+        if (evento->type() != QEvent::KeyPress) return false;
         auto* w = static_cast<QWidget*>(oggetto);
         QWidget* finestra = w->window();
         const int modo = finestra->property(governata).toInt();

@@ -5,7 +5,8 @@
 //   uses them itself (a multi-line field);
 // - Tab and Shift+Tab go through the controls in the order the page shows them, from top
 //   to bottom, whatever order they were made in (rows are made again as the state
-//   changes), and scroll the one they reach into view;
+//   changes), and scroll the one they reach into view; a window that comes up with no
+//   focus of its own gives it to the first of them;
 // - Escape and the desktop's close keys (Ctrl+W) close a window that is not modal.
 
 #include <vector>

@@ -105,13 +105,12 @@ TEST(Tastiera, EscECtrlWChiudono) {
     }
 }
 
-// Tab goes down the page, round at the end, and back with Shift+Tab, whatever order the
-// controls were made in; a scroll area is no stop of its own, and the control reached
-// comes into view.
+// The focus starts at the top of the page; Tab goes down it, round at the end, and back
+// with Shift+Tab, whatever order the controls were made in; a scroll area is no stop of
+// its own, and the control reached comes into view.
 TEST(Tastiera, TabSegueLaPagina) {
     QWidget finestra;
     auto* l = new QVBoxLayout(&finestra);
-    // Made from the bottom up, as rows made again after a change are.
     auto* ultimo = new QPushButton(QStringLiteral("ultimo"));
     auto* basso = new QCheckBox(QStringLiteral("basso"));
     auto* contenuto = new QWidget;
@@ -126,25 +125,30 @@ TEST(Tastiera, TabSegueLaPagina) {
     area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setWidget(contenuto);
-    auto* primo = new QLineEdit;
-    l->addWidget(primo);
     l->addWidget(area);
     l->addWidget(ultimo);
+    // Put above the others later, as rows made again after a change are: Qt's own order
+    // would be alto, basso, ultimo, mezzo, primo.
+    auto* primo = new QLineEdit;
+    auto* mezzo = new QCheckBox(QStringLiteral("mezzo"));
+    l->insertWidget(0, mezzo);
+    l->insertWidget(0, primo);
     Tastiera::governa(&finestra);
     finestra.resize(300, 300);
     finestra.show();
     finestra.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
 
-    EXPECT_THAT(Tastiera::ordine(&finestra), ElementsAre(primo, alto, basso, ultimo));
-    primo->setFocus(Qt::OtherFocusReason);
+    EXPECT_THAT(Tastiera::ordine(&finestra), ElementsAre(primo, mezzo, alto, basso, ultimo));
+    // Shown, the window starts at the top of its page.
+    EXPECT_EQ(QApplication::focusWidget(), primo);
     std::vector<QWidget*> visti;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visti.push_back(QApplication::focusWidget());
         if (visti.back() == basso) EXPECT_GT(area->verticalScrollBar()->value(), 0);
     }
-    EXPECT_THAT(visti, ElementsAre(alto, basso, ultimo, primo));
+    EXPECT_THAT(visti, ElementsAre(mezzo, alto, basso, ultimo, primo));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), ultimo);
     // The focus came by the keyboard: the controls are to show it.
