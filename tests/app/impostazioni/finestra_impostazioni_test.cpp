@@ -398,6 +398,8 @@ TEST(FinestraImpostazioni, Tastiera) {
     ASSERT_TRUE(prove::aspetta([&] { return !b.procedura->caricamento(); }));
     b.sbriga();
 
+    // It opens at the top of the page.
+    EXPECT_EQ(QApplication::focusWidget(), b.finestra->sceltaAI());
     const auto giro = prove::giroTab(&f);
     ASSERT_GE(giro.size(), 5u);
     EXPECT_EQ(giro[0], b.finestra->sceltaAI());
