@@ -5,13 +5,13 @@
 #include "kit/scritta.h"
 #include "kit/simbolo_velmora.h"
 #include "kit/stile.h"
+#include "kit/tastiera.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -71,6 +71,7 @@ std::string testo(const VistaAggiornamento& v) {
 
 FinestraAggiornamento::FinestraAggiornamento(std::function<void(const std::string&)> apri, QWidget* parent)
     : QWidget(parent, Qt::Window), apri_(std::move(apri)) {
+    Tastiera::governa(this);
     setWindowTitle(QString::fromStdString(TestiAggiornamento::finestra()));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedWidth(480);
@@ -87,7 +88,6 @@ FinestraAggiornamento::FinestraAggiornamento(std::function<void(const std::strin
     chiudi_ = new QPushButton;
     scarica_ = new QPushButton(QString::fromStdString(L("Scarica…", "Download…")));
     connect(chiudi_, &QPushButton::clicked, this, &QWidget::close);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     connect(scarica_, &QPushButton::clicked, this, [this] {
         if (vista_.esito.rilascio && apri_) apri_(vista_.esito.rilascio->pagina);
         close();

@@ -20,6 +20,7 @@
 #include "impostazioni/scelta_cartella.h"
 #include "kit/rivela.h"
 #include "kit/schermo.h"
+#include "kit/tastiera.h"
 #include "riferimento/limiti.h"
 #include "stato/avvio.h"
 #include "stato/stato_app.h"
@@ -85,7 +86,8 @@ enum class Forma {
 };
 
 // A new top-level window around `contenuto`: `larghezza` wide and as high as the screen
-// lets `altezza` be, centred on the screen. Hidden, never deleted, when closed.
+// lets `altezza` be, centred on the screen, with the desktop's keyboard. Hidden, never
+// deleted, when closed.
 std::unique_ptr<QWidget> nuovaFinestra(QWidget* contenuto, int larghezza, double altezza, const std::string& titolo,
                                        Forma forma) {
     Qt::WindowFlags f = Qt::Window;
@@ -96,6 +98,7 @@ std::unique_ptr<QWidget> nuovaFinestra(QWidget* contenuto, int larghezza, double
     auto w = std::make_unique<QWidget>(nullptr, f);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->setWindowTitle(QString::fromStdString(titolo));
+    Tastiera::governa(w.get());
     auto* l = new QVBoxLayout(w.get());
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(contenuto);

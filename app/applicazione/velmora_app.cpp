@@ -8,6 +8,7 @@
 #include "base/lingua.h"
 #include "kit/simbolo.h"
 #include "kit/stile.h"
+#include "kit/tastiera.h"
 #include "pannello/icona_barra.h"
 #include "pannello/menu_view.h"
 #include "stato/stato_app.h"
@@ -45,6 +46,9 @@ FinestraPannello::FinestraPannello(StatoApp& stato, Aggiornamenti& aggiornamenti
     : QWidget(nullptr, popup ? Qt::Popup | Qt::FramelessWindowHint : Qt::Window), popup_(popup) {
     setWindowTitle(QStringLiteral("Velmora"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The keys do not close the window that stands in for the tray, the way back to the
+    // panel; the popup closes on Escape, as popups do.
+    Tastiera::governa(this, false);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     // The window is as large as the panel, and follows it as cards come and go.

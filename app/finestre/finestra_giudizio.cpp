@@ -13,6 +13,7 @@
 #include "kit/scritta.h"
 #include "kit/sezione_finestra.h"
 #include "kit/stile.h"
+#include "kit/tastiera.h"
 #include "opinioni/risposta.h"
 #include "stato/stato_app.h"
 
@@ -328,6 +329,7 @@ QWidget* FinestraGiudizio::prima() {
     auto* chiedi = new PulsantePrincipale(L("Chiedi a ", "Ask ") + (n == nomiAI.end() ? "" : n->second),
                                           [g = g_.get()] { g->chiedi(); });
     chiedi->setObjectName(QStringLiteral("chiedi"));
+    Tastiera::principale(chiedi);
     chiedi->setEnabled(!g_->ai().empty());
     l->addWidget(chiedi, 0, Qt::AlignLeft);
     return w;
@@ -601,6 +603,7 @@ QWidget* FinestraGiudizio::risultatoMappa() {
         if (!mappaApprovata_) {
             auto* approva = new PulsantePrincipale(L("Approva", "Approve"), [this] { this->approva(); });
             approva->setObjectName(QStringLiteral("approva"));
+            Tastiera::principale(approva);
             rl->addWidget(approva, 0, Qt::AlignVCenter);
         } else {
             auto* fatta = new Scritta(L("Approvata", "Approved"), Stile::Testo::corpo, QFont::Normal, Stile::verde());

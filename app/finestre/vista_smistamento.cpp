@@ -10,6 +10,7 @@
 #include "kit/pulsante_principale.h"
 #include "kit/schermo.h"
 #include "kit/scritta.h"
+#include "kit/tastiera.h"
 #include "kit/testo_con_simbolo.h"
 #include "stato/stato_app.h"
 
@@ -34,6 +35,8 @@ VistaSmistamento::VistaSmistamento(StatoApp& stato, std::shared_ptr<Smistamento>
     setObjectName(QStringLiteral("vistaSmistamento"));
     setWindowTitle(QString::fromStdString(T::titolo()));
     setFixedSize(600, static_cast<int>(Schermo::altezzaFinestra(520)));
+    // Escape stays the sheet's own (its "Close").
+    Tastiera::governa(this, false);
     colonna_ = new QVBoxLayout(this);
     colonna_->setContentsMargins(22, 22, 22, 22);
     colonna_->setSpacing(14);
@@ -128,6 +131,7 @@ QWidget* VistaSmistamento::prima() {
                                      T::consumo(smistamento_->stimaToken()), Stile::Testo::richiamo,
                                      Stile::secondario()));
     chiedi_ = new PulsantePrincipale({}, [this] { smistamento_->chiedi(); });
+    Tastiera::principale(chiedi_);
     l->addWidget(chiedi_, 0, Qt::AlignLeft);
     return w;
 }
@@ -217,13 +221,12 @@ QWidget* VistaSmistamento::risultato() {
         elenca(l, altre, aggiungi);
     }
     if (const size_t n = s.personalizzazioni().size(); n > 0) {
-        l->addWidget(new PulsantePrincipale(T::segnaTutte(n),
-                                            [this] {
-                                                stato_.segnaTutte(smistamento_->progetto(),
-                                                                  smistamento_->proposte());
-                                                accept();
-                                            }),
-                     0, Qt::AlignLeft);
+        auto* segna = new PulsantePrincipale(T::segnaTutte(n), [this] {
+            stato_.segnaTutte(smistamento_->progetto(), smistamento_->proposte());
+            accept();
+        });
+        Tastiera::principale(segna);
+        l->addWidget(segna, 0, Qt::AlignLeft);
     }
     l->addStretch(1);
     return areaCheScorre(w);

@@ -14,6 +14,7 @@
 #include "kit/scritta.h"
 #include "kit/simbolo_velmora.h"
 #include "kit/stile.h"
+#include "kit/tastiera.h"
 #include "piattaforma/parole.h"
 #include "stato/avvio.h"
 
@@ -327,6 +328,8 @@ BenvenutoView::BenvenutoView(Procedura& p, std::function<void()> chiudi, bool in
     radice->addLayout(testata);
 
     area_ = new QScrollArea;
+    // The step's controls take Tab, not the area around them.
+    area_->setFocusPolicy(Qt::NoFocus);
     area_->setFrameShape(QFrame::NoFrame);
     area_->setWidgetResizable(true);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -349,6 +352,7 @@ BenvenutoView::BenvenutoView(Procedura& p, std::function<void()> chiudi, bool in
     connect(indietro_, &QPushButton::clicked, this,
             [this] { procedura_.impostaPasso(procedura_.passo() - 1); });
     avanti_ = new PulsantePrincipale(T::avanti(0), [this] { avanti(); });
+    Tastiera::principale(avanti_);
     pulsanti->addWidget(indietro_, 0, Qt::AlignVCenter);
     pulsanti->addStretch();
     pulsanti->addWidget(avanti_, 0, Qt::AlignVCenter);
@@ -414,7 +418,12 @@ void BenvenutoView::rifai() {
     QSizePolicy sp = nuovo->sizePolicy();
     sp.setVerticalPolicy(QSizePolicy::Ignored);
     nuovo->setSizePolicy(sp);
+    // The focus was in the step made again, or nowhere yet: it goes to the step's button,
+    // where Return goes on and Tab comes round to the step's first control.
+    const QWidget *fuoco = focusWidget(), *vecchio = area_->widget();
+    const bool perso = !fuoco || (vecchio && vecchio->isAncestorOf(fuoco));
     area_->setWidget(nuovo);
+    if (perso) avanti_->setFocus(Qt::OtherFocusReason);
 }
 
 void BenvenutoView::avanti() {

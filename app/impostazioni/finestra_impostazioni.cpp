@@ -18,6 +18,7 @@
 #include "impostazioni/scelta_cartella.h"
 #include "kit/colonna.h"
 #include "kit/icona.h"
+#include "kit/parte_che_scorre.h"
 #include "kit/pulsante_link.h"
 #include "kit/pulsante_principale.h"
 #include "kit/pulsante_semplice.h"
@@ -26,6 +27,7 @@
 #include "kit/scritta.h"
 #include "kit/sezione_finestra.h"
 #include "kit/stile.h"
+#include "kit/tastiera.h"
 #include "piattaforma/parole.h"
 #include "piattaforma/piattaforma.h"
 #include "stato/app_delegate.h"
@@ -332,19 +334,17 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
         c->addWidget(sezione);
     c->addStretch(1);
 
-    auto* area = new QScrollArea;
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setWidget(contenuto_);
     auto* l = colonna(this, 0);
-    l->addWidget(area);
+    l->addWidget(areaCheScorre(contenuto_));
 
     connect(&stato_, &StatoApp::aiInstallateCambiato, this, &FinestraImpostazioni::rifaiVoci);
     connect(&stato_, &StatoApp::schedeCambiato, riferimentiParte_, [this] { riferimentiParte_->segui(); });
     for (auto segnale : {&Procedura::aiCambiato, &Procedura::messaggioCambiato})
         connect(&procedura_, segnale, collegate_, [this] { collegate_->segui(); });
+    // A choice changes only what "Apply" has to do: the rows stay, with the focus in them.
+    connect(&procedura_, &Procedura::scelteCambiato, this, [this] {
+        if (applica_) applica_->setEnabled(!procedura_.cambi().vuoti());
+    });
 }
 
 QWidget* FinestraImpostazioni::sezioneAI() {
@@ -353,12 +353,13 @@ QWidget* FinestraImpostazioni::sezioneAI() {
     sceltaAI_->setMinimumWidth(200);
     // Its label is hidden: the section's title names it.
     sceltaAI_->setAccessibleName(QString::fromStdString(T::titoloAI()));
-    rifaiVoci();
     connect(sceltaAI_, &QComboBox::activated, this,
             [this](int i) { scegliAI(sceltaAI_->itemData(i).toString().toStdString()); });
-    return blocco({aCapo(T::spiegaAI()), riga({sceltaAI_}),
-                   aCapo(T::notaAntigravity(), Stile::Testo::richiamo, Stile::terziario())},
-                  10);
+    rigaSceltaAI_ = riga({sceltaAI_});
+    notaAntigravity_ = aCapo(T::notaAntigravity(), Stile::Testo::richiamo, Stile::terziario());
+    auto* b = blocco({aCapo(T::spiegaAI()), rigaSceltaAI_, notaAntigravity_}, 10);
+    rifaiVoci();
+    return b;
 }
 
 void FinestraImpostazioni::rifaiVoci() {
@@ -368,6 +369,10 @@ void FinestraImpostazioni::rifaiVoci() {
         sceltaAI_->addItem(QString::fromStdString(nome), QString::fromStdString(id));
     // A stored agent that is no longer installed stays chosen, shown as no item.
     sceltaAI_->setCurrentIndex(sceltaAI_->findData(QString::fromStdString(aiPreferita_)));
+    // Without any agent there is nothing to pick, nor a word to say about one of them.
+    const bool qualcuna = sceltaAI_->count() > 0;
+    rigaSceltaAI_->setVisible(qualcuna);
+    notaAntigravity_->setVisible(qualcuna);
 }
 
 void FinestraImpostazioni::scegliAI(const std::string& id) {
@@ -389,7 +394,10 @@ QWidget* FinestraImpostazioni::collegate() {
     for (const auto& info : p.ai()) parti.push_back(rigaDelModello(info, p, info.collegata));
     auto* applica = new QWidget;
     auto* a = fila(applica, 12);
-    a->addWidget(new PulsantePrincipale(T::applica(), [this] { procedura_.collegaScelte(); }), 0, Qt::AlignVCenter);
+    applica_ = new PulsantePrincipale(T::applica(), [this] { procedura_.collegaScelte(); });
+    Tastiera::principale(applica_);
+    applica_->setEnabled(!p.cambi().vuoti());
+    a->addWidget(applica_, 0, Qt::AlignVCenter);
     if (p.messaggio())
         a->addWidget(richiamo(*p.messaggio(), Stile::rosso()), 1, Qt::AlignVCenter);
     else

@@ -17,6 +17,7 @@
 #include "piattaforma/installazione.h"
 #include "stato/scheda_progetto.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -172,6 +174,10 @@ class FinestraImpostazioni : public QWidget {
     std::optional<std::string> erroreMaiAprire_;
 
     QComboBox* sceltaAI_ = nullptr;
+    QWidget* rigaSceltaAI_ = nullptr;
+    QWidget* notaAntigravity_ = nullptr;
+    // The connected agents' "Apply", while its part shows it.
+    QPointer<QAbstractButton> applica_;
     QCheckBox* casellaAvvio_ = nullptr;
     Scritta* testoErroreAvvio_ = nullptr;
     SezioneAltriTool* altriTool_ = nullptr;

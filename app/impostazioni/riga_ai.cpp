@@ -26,12 +26,9 @@ namespace velmora {
 namespace AvvisoCodex {
 
 std::string testo(const std::string& nome) {
-    return L("Codex va approvato una volta: nell'app ChatGPT apri Codex › Impostazioni › Hook e approva le "
-             "voci di " +
-                 nome +
-                 ": il loro interruttore deve essere acceso. Va rifatto solo se il collegamento cambia.",
-             "Codex needs your approval once: in the ChatGPT app open Codex › Settings › Hooks and approve " +
-                 nome + "'s entries: their switch must be on. You only do it again if the link changes.");
+    std::string t = L(Piattaforma::parola(Piattaforma::Parola::approvaCodex));
+    const auto dove = t.find("{}");
+    return dove == std::string::npos ? t : t.replace(dove, 2, nome);
 }
 
 } // namespace AvvisoCodex
@@ -205,9 +202,7 @@ QFont carattereNome() {
 }
 } // namespace
 
-std::string DisegnoCodex::percorso() {
-    return L("Codex › Impostazioni › Hook", "Codex › Settings › Hooks");
-}
+std::string DisegnoCodex::percorso() { return L(Piattaforma::parola(Piattaforma::Parola::paginaCodex)); }
 
 std::string DisegnoCodex::descrizione() {
     return percorso() + " · Velmora · " + L("acceso", "on");
@@ -280,7 +275,8 @@ PassiCodex::PassiCodex(double punti, QWidget* parent) : QWidget(parent) {
     dopo->aCapo();
     colonna->addWidget(new Scritta(titolo(), Stile::Testo::intestazione, QFont::DemiBold));
     colonna->addWidget(avviso);
-    colonna->addWidget(new DisegnoCodex);
+    // Where the approval is a command, not a switch on a page, there is nothing to draw.
+    if (!DisegnoCodex::percorso().empty()) colonna->addWidget(new DisegnoCodex);
     colonna->addWidget(dopo);
 }
 

@@ -3,8 +3,9 @@
 // window): a checkbox that chooses it, a coloured status tag and, when something is
 // missing, one more line that says what and offers the action that fixes it (installing
 // the Cursor agent's program, signing in, checking again). And the guidance for the one
-// step Codex needs by hand: approving our hook entries in the ChatGPT app, with a drawing
-// of the switch the user must find there.
+// step Codex needs by hand: approving our hook entries, in the ChatGPT app with a drawing
+// of the switch the user must find there, or with the command-line program's /hooks where
+// there is no such app.
 //
 // The row changes nothing but the choice it is given; its actions go through the setup
 // model and the agent services. Its state is the agent's as the model last read it.
@@ -122,7 +123,8 @@ class DisegnoCodex : public QWidget {
     Q_OBJECT
 
   public:
-    // The path of the settings page and the accessible description.
+    // The path of the settings page (none where Codex has no desktop application) and the
+    // accessible description.
     static std::string percorso();
     static std::string descrizione();
 
@@ -136,7 +138,8 @@ class DisegnoCodex : public QWidget {
 };
 
 // The Codex guidance: a title, the approval sentence (in `punti`, the text size of the
-// window around it), the drawing and what happens until it is done.
+// window around it), the drawing where there is a page to draw, and what happens until it
+// is done.
 class PassiCodex : public QWidget {
     Q_OBJECT
 

@@ -29,10 +29,11 @@ int mostraAvviso(const Avviso& avviso) {
         for (size_t i = 0; i < avviso.pulsanti.size(); ++i)
             pulsanti.push_back(alert.addButton(QString::fromStdString(avviso.pulsanti[i]),
                                                i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
-        // The last button is the way out, as Escape expects.
-        if (pulsanti.size() > 1) alert.setEscapeButton(pulsanti.back());
     }
-    alert.setDefaultButton(qobject_cast<QPushButton*>(pulsanti.front()));
+    // The last button is the way out, for Escape and for Return: what the first one does
+    // (such as uninstalling) never happens on a key pressed unthinking.
+    if (pulsanti.size() > 1) alert.setEscapeButton(pulsanti.back());
+    alert.setDefaultButton(qobject_cast<QPushButton*>(pulsanti.back()));
     QTimer::singleShot(0, &alert, [&alert] {
         alert.raise();
         alert.activateWindow();

@@ -1,6 +1,8 @@
 #pragma once
-// An alert: a message, an informative text below it and its buttons in the given order, the
-// first one the default. Run application-modal; the texts are plain text.
+// An alert: a message, an informative text below it and its buttons in the given order.
+// With a choice, the last button is the way out and the default: Return and Escape take
+// it, and only a deliberate press does what the first one says. Run application-modal; the
+// texts are plain text.
 
 #include <string>
 #include <vector>

@@ -51,6 +51,7 @@ void ParteCheScorre::sistema() {
     if (!area_) {
         l->removeWidget(contenuto_);
         area_ = new QScrollArea;
+        area_->setFocusPolicy(Qt::NoFocus);
         area_->setFrameShape(QFrame::NoFrame);
         area_->setWidgetResizable(true);
         area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -106,6 +107,9 @@ void ParteCheScorre::prevedi() {
 
 QScrollArea* areaCheScorre(QWidget* contenuto) {
     auto* area = new QScrollArea;
+    // No stop of Tab's of its own, which would show nothing: Tab brings its controls into
+    // view, and the keys that scroll reach it from them.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     // Texts wrap and names shorten, so the content fits the width; a word too long for any

@@ -51,10 +51,10 @@ class ParteCheScorre : public QWidget {
     bool previsto_ = false; // a measurement is already queued
 };
 
-// A scroll area without a frame whose content takes its full width and exactly the height
-// its lines need at that width: wrapping texts count by their real height, not by the
-// taller one they would need if squeezed, so nothing scrolls that fits. Only a content
-// that cannot be made as narrow as the area scrolls sideways.
+// A scroll area without a frame and without a Tab stop of its own, whose content takes its
+// full width and exactly the height its lines need at that width: wrapping texts count by
+// their real height, not by the taller one they would need if squeezed, so nothing scrolls
+// that fits. Only a content that cannot be made as narrow as the area scrolls sideways.
 QScrollArea* areaCheScorre(QWidget* contenuto);
 
 // Marks a part that never scrolls: its height counts in the AltezzaFissa of every

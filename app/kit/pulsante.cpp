@@ -1,5 +1,6 @@
 #include "kit/pulsante.h"
 
+#include "kit/fuoco.h"
 #include "kit/icone.h"
 #include "kit/stile.h"
 
@@ -45,6 +46,7 @@ void Pulsante::paintEvent(QPaintEvent*) {
         p.setBrush(Stile::primario().conOpacita(isDown() ? 0.1 : 0.05).per(this));
         p.drawRoundedRect(QRectF(rect()), 5, 5);
     }
+    if (hasFocus()) anelloFuoco(p, this, 5);
     const QColor colore = (isEnabled() ? Stile::primario() : Stile::terziario()).per(this);
     const int l = latoIcona();
     const QRect r = rect().adjusted(lati, sopra, -lati, -sopra);

@@ -1,9 +1,11 @@
 #include "kit/pulsante_link.h"
 
+#include "kit/fuoco.h"
 #include "kit/stile.h"
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPainter>
 
 namespace velmora {
 
@@ -13,10 +15,19 @@ PulsanteLink::PulsanteLink(const std::string& testo, std::function<void()> azion
     setFont(Stile::carattere(Stile::Testo::corpo));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    // The style's flat button keeps a frame's margins; a link has only its text.
-    setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0 2px; background: transparent; }"));
+    // The style's flat button keeps a frame's margins; a link has only its text, with room
+    // around it for the focus ring.
+    setStyleSheet(
+        QStringLiteral("QPushButton { border: none; padding: 2px 5px; background: transparent; outline: none; }"));
     if (azione) connect(this, &QPushButton::clicked, this, [a = std::move(azione)] { a(); });
     tingi();
+}
+
+void PulsanteLink::paintEvent(QPaintEvent* e) {
+    QPushButton::paintEvent(e);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    anelloFuoco(p, this, 4);
 }
 
 void PulsanteLink::changeEvent(QEvent* e) {

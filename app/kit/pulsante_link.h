@@ -15,6 +15,7 @@ class PulsanteLink : public QPushButton {
     PulsanteLink(const std::string& testo, std::function<void()> azione, QWidget* parent = nullptr);
 
   protected:
+    void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
 
   private:

@@ -33,13 +33,15 @@ void PulsantePrincipale::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(fondo);
     p.drawRoundedRect(QRectF(rect()), 7, 7);
-    if (hasFocus()) {
-        p.setPen(QPen(fondo.lighter(140), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
-    }
     // White on the light accent of the dark theme would hardly read: a deep ink there.
-    p.setPen(fondo.lightnessF() > 0.6 ? QColor(30, 27, 75) : QColor(Qt::white));
+    const QColor inchiostro = fondo.lightnessF() > 0.6 ? QColor(30, 27, 75) : QColor(Qt::white);
+    if (hasFocus()) {
+        // A ring in the text's ink, inside the fill: it stands as far from the fill as the text.
+        p.setPen(QPen(inchiostro, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 5, 5);
+    }
+    p.setPen(inchiostro);
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }

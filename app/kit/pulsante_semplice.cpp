@@ -1,5 +1,6 @@
 #include "kit/pulsante_semplice.h"
 
+#include "kit/fuoco.h"
 #include "kit/stile.h"
 
 #include <QPainter>
@@ -14,8 +15,6 @@ PulsanteSemplice::PulsanteSemplice(const std::string& testo, std::function<void(
     : QPushButton(QString::fromStdString(testo), parent) {
     setFont(Stile::carattere(Stile::Testo::corpo));
     setFlat(true);
-    // In a sheet, Return belongs to its prominent button alone.
-    setAutoDefault(false);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -35,11 +34,7 @@ void PulsanteSemplice::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(Stile::primario().conOpacita(fondo).per(this));
     p.drawRoundedRect(r, 5, 5);
-    if (hasFocus()) {
-        p.setPen(QPen(Stile::colore().conOpacita(0.7).per(this), 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-    }
+    if (hasFocus()) anelloFuoco(p, this, 5);
     p.setPen((isEnabled() ? Stile::primario() : Stile::terziario()).per(this));
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());

@@ -47,10 +47,11 @@ Scritta* Scritta::aCapo() {
     return this;
 }
 
-Scritta* Scritta::taglia(int minima, Qt::TextElideMode dove) {
+Scritta* Scritta::taglia(int minima, Qt::TextElideMode dove, int utile) {
     setWordWrap(false);
     minima_ = std::max(0, minima);
     dove_ = dove;
+    utile_ = utile;
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     updateGeometry();
     return this;
@@ -58,6 +59,15 @@ Scritta* Scritta::taglia(int minima, Qt::TextElideMode dove) {
 
 bool Scritta::tagliata() const {
     return minima_ && fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+QString Scritta::mostrato() const {
+    if (!minima_) return text();
+    const QString t = fontMetrics().elidedText(text(), dove_, contentsRect().width());
+    if (t == text()) return t;
+    // What is left of the text besides the ellipsis and the blanks beside it.
+    const qsizetype tenuti = t.size() - t.count(QChar(0x2026)) - t.count(QLatin1Char(' '));
+    return tenuti < utile_ ? QString() : t;
 }
 
 // A label's own word wrap never breaks inside a word, so one long token would make the
@@ -174,9 +184,7 @@ void Scritta::paintEvent(QPaintEvent* e) {
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
     p.setFont(font());
-    const QRect r = contentsRect();
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               fontMetrics().elidedText(text(), dove_, r.width()));
+    p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, mostrato());
     // A new text arrives without an event of its own; it is drawn, though.
     suggerisci();
 }
@@ -319,10 +327,18 @@ void Scritta::changeEvent(QEvent* e) {
 void Scritta::tingi() {
     // Against the parent's palette: a palette colour as colour must not be read back from
     // the text colour set here.
-    const QColor c = colore_.per(parentWidget() ? parentWidget()->palette() : QGuiApplication::palette());
-    if (palette().color(QPalette::WindowText) == c) return; // setting it again would loop
-    QPalette p = palette();
+    const QPalette sotto = parentWidget() ? parentWidget()->palette() : QGuiApplication::palette();
+    const QColor c = colore_.per(sotto);
+    // Disabled, it reads as a tertiary text: a desktop's disabled text may be as faint as 2:1.
+    const QColor spento = Stile::terziario().per(sotto);
+    const QPalette& q = palette();
+    // Setting them again would loop.
+    if (q.color(QPalette::Active, QPalette::WindowText) == c && q.color(QPalette::Inactive, QPalette::WindowText) == c &&
+        q.color(QPalette::Disabled, QPalette::WindowText) == spento)
+        return;
+    QPalette p = q;
     p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, spento);
     setPalette(p);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -47,9 +48,11 @@ QColor misto(const QColor& a, const QColor& b, double t) {
 }
 
 // The nearest colour on the way from `c` to the text colour that stands `rapporto`:1 on
-// the window and on its strongest tint.
+// the window and on its strongest tint. The active text's: a disabled control's palette
+// would offer its own faint one.
 QColor conContrasto(const QColor& c, const QPalette& palette, double rapporto) {
-    const QColor testo = palette.color(QPalette::WindowText), finestra = palette.color(QPalette::Window);
+    const QColor testo = palette.color(QPalette::Active, QPalette::WindowText),
+                 finestra = palette.color(QPalette::Active, QPalette::Window);
     const QColor tinta = misto(finestra, testo, 0.12);
     auto basta = [&](const QColor& x) {
         return std::min(Stile::contrasto(x, finestra), Stile::contrasto(x, tinta)) >= rapporto;
@@ -67,7 +70,12 @@ QColor conContrasto(const QColor& c, const QPalette& palette, double rapporto) {
 
 QColor Colore::per(const QPalette& palette) const {
     QColor c = ruolo_ ? palette.color(gruppo_, *ruolo_) : Stile::scuro(palette) ? scuro_ : chiaro_;
-    if (almeno_ > 0) c = conContrasto(c, palette, almeno_);
+    if (almeno_ > 0) {
+        // A palette's colour may be partly transparent (Qt's own placeholder text is): what
+        // is measured is what shows, the colour laid over the window.
+        if (c.alpha() < 255) c = misto(palette.color(QPalette::Active, QPalette::Window), c, c.alphaF());
+        c = conContrasto(c, palette, almeno_);
+    }
     c.setAlphaF(static_cast<float>(c.alphaF() * opacita_));
     return c;
 }
@@ -84,12 +92,14 @@ const Colore& colore() {
 const Colore& nsColore() { return colore(); }
 
 const Colore& verde() {
-    static const Colore c{QColor(31, 122, 58), QColor(74, 222, 128)};
+    // Dark enough for a small text on its own tint (4.5:1), as a tag's is.
+    static const Colore c{QColor(22, 101, 46), QColor(74, 222, 128)};
     return c;
 }
 
 const Colore& arancio() {
-    static const Colore c{QColor(180, 83, 9), QColor(251, 191, 36)};
+    // Dark enough for a small text on its own 12% tint (4.5:1), as a counter's title is.
+    static const Colore c{QColor(150, 66, 6), QColor(251, 191, 36)};
     return c;
 }
 
@@ -106,6 +116,7 @@ Colore primario() { return Colore::ruolo(QPalette::WindowText); }
 Colore secondario() { return Colore::ruolo(QPalette::PlaceholderText).almeno(4.6); }
 Colore terziario() { return Colore::ruolo(QPalette::WindowText, QPalette::Disabled).almeno(3.1); }
 Colore bordo() { return Colore::ruolo(QPalette::Mid).almeno(3.1); }
+Colore fuoco() { return colore().almeno(3.1); }
 
 double contrasto(const QColor& a, const QColor& b) {
     auto luminanza = [](const QColor& c) {
@@ -129,14 +140,15 @@ std::optional<bool> temaForzato() {
 
 QPalette paletta(bool scuro) {
     // Secondary texts stand at least 4.6:1, tertiary (disabled) ones and frames at least
-    // 3.1:1 on the window and on the tints the kit lays under them.
+    // 3.1:1 on the window and on the tints the kit lays under them; tertiary texts, small
+    // as they are, also 4.5:1 on the window itself.
     struct Valori {
         QColor finestra, testo, base, alternata, pulsante, secondario, spento, bordo, link;
     };
     const Valori v = scuro ? Valori{{38, 38, 40},    {235, 235, 235}, {30, 30, 31},    {46, 46, 48},    {62, 62, 65},
-                                    {170, 170, 174}, {138, 138, 142}, {142, 142, 146}, {165, 180, 252}}
+                                    {170, 170, 174}, {142, 142, 146}, {142, 142, 146}, {165, 180, 252}}
                            : Valori{{236, 236, 236}, {29, 29, 31},    {255, 255, 255}, {245, 245, 245}, {250, 250, 250},
-                                    {89, 89, 93},    {116, 116, 120}, {112, 112, 116}, {67, 56, 202}};
+                                    {89, 89, 93},    {104, 104, 108}, {112, 112, 116}, {67, 56, 202}};
     // The two-colour constructor derives the bevel shades (light, mid, dark, shadow).
     QPalette p(v.pulsante, v.finestra);
     for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -158,16 +170,69 @@ QPalette paletta(bool scuro) {
     return p;
 }
 
+namespace {
+
+// The kit draws the controls over Qt's Fusion style, also where a desktop wraps Fusion in a
+// proxy style of its own under another name (a colour tool's, a theme's): the kit's style
+// then stands between the two, so that both Fusion's own drawing and the desktop's calls
+// go through it. Another desktop's own style draws its controls as that desktop wants
+// them.
+void disegnaControlli() {
+    QStyle* s = QApplication::style();
+    QProxyStyle* sopra = nullptr;
+    while (auto* p = qobject_cast<QProxyStyle*>(s)) {
+        if (eStileControlli(p)) return;
+        sopra = p;
+        s = p->baseStyle();
+    }
+    if (!s || s->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) return;
+    QStyle* nostro = stileControlli(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (sopra)
+        sopra->setBaseStyle(nostro);
+    else
+        QApplication::setStyle(nostro);
+}
+
+} // namespace
+
+QPalette palettaSistemaScura() {
+    // Frames and dividers one shade off the window, the placeholder text half transparent
+    // and the disabled text dim: what a desktop's colour tool may well set.
+    QPalette p(QColor(64, 64, 64), QColor(49, 49, 49));
+    for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool spento = g == QPalette::Disabled;
+        for (auto r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(g, r, spento ? QColor(90, 90, 90) : QColor(Qt::white));
+        p.setColor(g, QPalette::Base, QColor(42, 42, 42));
+        p.setColor(g, QPalette::AlternateBase, QColor(56, 56, 56));
+        p.setColor(g, QPalette::Light, QColor(74, 74, 74));
+        p.setColor(g, QPalette::Midlight, QColor(62, 62, 62));
+        p.setColor(g, QPalette::Mid, QColor(58, 58, 58));
+        p.setColor(g, QPalette::Dark, QColor(36, 36, 36));
+        p.setColor(g, QPalette::Shadow, QColor(20, 20, 20));
+        p.setColor(g, QPalette::PlaceholderText, QColor(255, 255, 255, 128));
+        p.setColor(g, QPalette::Highlight, QColor(18, 96, 138));
+        p.setColor(g, QPalette::HighlightedText, Qt::white);
+        p.setColor(g, QPalette::Link, QColor(9, 134, 211));
+    }
+    return p;
+}
+
 void applicaTema() {
+    const char* v = std::getenv("VELMORA_FOTO_TEMA");
+    if (v && std::string_view(v) == "sistema-scuro") {
+        // As such a desktop starts the application: its palette, and Fusion under another
+        // name.
+        QApplication::setStyle(new QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+        QApplication::setPalette(palettaSistemaScura());
+    }
     const auto t = temaForzato();
     if (t) {
         QApplication::setStyle(stileControlli(QStyleFactory::create(QStringLiteral("Fusion"))));
         QApplication::setPalette(paletta(*t));
         return;
     }
-    // Another desktop's own style draws its controls as that desktop wants them.
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0)
-        QApplication::setStyle(stileControlli(QStyleFactory::create(QStringLiteral("Fusion"))));
+    disegnaControlli();
 }
 
 QFont carattere(double punti, QFont::Weight peso) {

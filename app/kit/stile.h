@@ -74,6 +74,9 @@ Colore terziario();
 // Frames of controls and dividers (the palette's mid colour), at least 3.1:1 against what
 // they stand on.
 Colore bordo();
+// What shows the keyboard's focus on a control: the accent, at least 3.1:1 against what
+// the control stands on.
+Colore fuoco();
 
 // The contrast ratio of two colours as WCAG 2 computes it from their sRGB values (their
 // opacity is not looked at): from 1 (the same) to 21 (black on white).
@@ -86,9 +89,15 @@ bool scuro(const QPalette& palette);
 std::optional<bool> temaForzato();
 // The complete light or dark palette of the application.
 QPalette paletta(bool scuro);
+// A desktop's own dark palette, far from ours: frames one shade off the window, a half
+// transparent placeholder text. VELMORA_FOTO_TEMA "sistema-scuro" starts the application
+// with it as the system's, under Fusion wrapped in a style of another name, so that the
+// pictures show the kit on such a desktop.
+QPalette palettaSistemaScura();
 // Applies the forced theme, if any, to the whole application (its own style, so the
 // platform's theme cannot mix its colours in), and the kit's way of drawing controls over
-// Qt's own Fusion style, whenever that is the style. Call after creating the application.
+// Qt's own Fusion style whenever the style is Fusion or built on it. Call after creating
+// the application.
 void applicaTema();
 
 // Text styles, as point sizes on a desktop whose interface font is 13 points; carattere()

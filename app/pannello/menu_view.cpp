@@ -6,6 +6,7 @@
 #include "kit/colonna.h"
 #include "kit/contatore.h"
 #include "kit/etichetta.h"
+#include "kit/fuoco.h"
 #include "kit/icona.h"
 #include "kit/parte_che_scorre.h"
 #include "kit/pulsante.h"
@@ -119,7 +120,9 @@ RigaProgetto::RigaProgetto(const SchedaProgetto& scheda, QWidget* parent) : QAbs
     // The name keeps its width before the subtitle gives up any; a very long one is cut too.
     nome->taglia(220);
     sottotitolo_ = new Scritta(T::sottotitolo(scheda_), Stile::Testo::richiamo, QFont::Normal, Stile::secondario());
-    sottotitolo_->taglia();
+    // Cut to a lone "…" or "tu…" it would say nothing: then it leaves the room empty, and
+    // the row's hover help has it whole.
+    sottotitolo_->taglia(0, Qt::ElideRight, 8);
     auto* l = fila(this, 10);
     l->setContentsMargins(8, 6, 8, 6);
     l->addWidget(new Icona(simbolo_, n < 1 ? Stile::verde() : Stile::arancio(), latoSimbolo()));
@@ -155,6 +158,7 @@ void RigaProgetto::paintEvent(QPaintEvent*) {
     // A little stronger under the pointer, so the row reads as something to press.
     p.setBrush(Stile::primario().conOpacita(isDown() ? 0.12 : underMouse() ? 0.08 : 0.04).per(this));
     p.drawRoundedRect(QRectF(rect()), 8, 8);
+    if (hasFocus()) anelloFuoco(p, this, 8);
 }
 
 SezioneProgetti::SezioneProgetti(StatoApp& stato, QWidget* parent) : QWidget(parent), stato_(stato) {

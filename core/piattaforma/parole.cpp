@@ -33,6 +33,16 @@ constexpr Voce voci[] = {
      {"Apri Velmora quando accendi il computer", "Open Velmora when you start your computer"}},
     {{"Non c'è su questo Mac.", "It isn't on this Mac."},
      {"Non c'è su questo computer.", "It isn't on this computer."}},
+    // Where Codex has no desktop application, its command-line program reviews the entries.
+    {{"Codex va approvato una volta: nell'app ChatGPT apri Codex › Impostazioni › Hook e approva le voci di {}: il "
+      "loro interruttore deve essere acceso. Va rifatto solo se il collegamento cambia.",
+      "Codex needs your approval once: in the ChatGPT app open Codex › Settings › Hooks and approve {}'s entries: "
+      "their switch must be on. You only do it again if the link changes."},
+     {"Codex va approvato una volta: in un terminale avvia codex, scrivi /hooks e approva le voci di {}. Va rifatto "
+      "solo se il collegamento cambia.",
+      "Codex needs your approval once: in a terminal start codex, type /hooks and trust {}'s entries. You only do "
+      "it again if the link changes."}},
+    {{"Codex › Impostazioni › Hook", "Codex › Settings › Hooks"}, {"", ""}},
     {{"Le trovi nel pannello di Velmora, in alto nella barra dei menu.",
       "You'll find them in Velmora's panel, in the menu bar at the top."},
      {"Le trovi nel pannello di Velmora, nell'area di notifica.", "You'll find them in Velmora's panel, in the system tray."}},

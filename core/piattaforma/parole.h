@@ -20,6 +20,8 @@ enum class Parola {
     accensioneSpiegata, // the wizard's login switch, with why it helps
     accensione,         // the settings' login switch
     nonQui,             // an agent row: the agent is not installed here
+    approvaCodex,       // Codex's one manual step: where to approve our entries ("{}": the product)
+    paginaCodex,        // ... the page of the desktop application where its switch is (none on Linux)
     doveRisultati,      // the first check's result: where to find what it found
     nonInstallato,      // the runner's failure after an agent's name (Italian in both languages)
     disinstallaComeSi,  // the settings' uninstall text: why to use the button

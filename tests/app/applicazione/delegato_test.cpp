@@ -6,6 +6,7 @@
 #include "agenti/collega.h"
 #include "agenti/fine_lavoro_log.h"
 #include "aggiornamenti/aggiornamenti.h"
+#include "applicazione/scelta_documenti.h"
 #include "app/aiuto.h"
 #include "base/impostazioni.h"
 #include "base/preferenze.h"
@@ -20,6 +21,10 @@
 #include "support/prove.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -247,6 +252,47 @@ TEST(Delegato, Registro) {
     EXPECT_EQ(limiti[0]->windowTitle(), QStringLiteral("Limiti con i numeri"));
     EXPECT_EQ(limiti[0]->size(), QSize(640, 480));
     EXPECT_EQ(limiti[0]->findChild<FinestraLimiti*>()->cartella(), casa.blog);
+}
+
+// The windows it opens close with Escape and with Ctrl+W, as on the desktops, and come back
+// as they were.
+TEST(Delegato, TastiChiudonoLeFinestre) {
+    Casa casa;
+    Servizi s;
+    DelegatoApp d(s.per({"Velmora"}, programmaDellaBuild()));
+    const auto progetti = Archivio::progetti();
+    auto chiudi = [](QWidget* w, Qt::Key tasto, Qt::KeyboardModifiers modificatori) {
+        ASSERT_TRUE(prove::aspetta([&] { return QApplication::activeWindow() == w; }, 10));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, tasto, modificatori);
+        EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString() << " " << tasto;
+    };
+    for (const auto& [tasto, modificatori] :
+         {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_W, Qt::ControlModifier}}) {
+        d.apriImpostazioni();
+        chiudi(d.finestraImpostazioni(), tasto, modificatori);
+        d.apriProgetto(progetti[0]);
+        chiudi(d.finestraProgetto(progetti[0].id()), tasto, modificatori);
+    }
+    d.apriImpostazioni();
+    EXPECT_TRUE(d.finestraImpostazioni()->isVisible());
+}
+
+// The canon's document picker: a short title that no title bar cuts, the instruction
+// inside the dialog; Escape cancels it.
+TEST(Delegato, SceltaDocumenti) {
+    Casa casa;
+    std::string titolo, istruzione;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(prove::aspetta([] { return QApplication::activeModalWidget() != nullptr; }, 10));
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        titolo = d->windowTitle().toStdString();
+        if (auto* l = d->findChild<QLabel*>(QStringLiteral("istruzione"))) istruzione = l->text().toStdString();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
+    });
+    EXPECT_THAT(sceltaDocumenti(casa.blog, TestiDelegato::sceltaDocumenti()), IsEmpty());
+    EXPECT_EQ(titolo, "Documenti di riferimento");
+    EXPECT_EQ(istruzione, TestiDelegato::sceltaDocumenti());
 }
 
 // A kept window comes back fitted to the screen it shows on.

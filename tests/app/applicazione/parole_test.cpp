@@ -56,6 +56,12 @@ std::vector<Testo> testiDelDesktop(bool it) {
         {"agent not installed", RigaAI::testoNonInstallata(),
          it ? "Non c'è su questo computer. Se la installi più avanti, la colleghi dalle Impostazioni."
             : "It isn't on this computer. If you install it later, connect it from Settings."},
+        // Codex has no desktop application here: its command-line program approves our entries.
+        {"Codex guidance", AvvisoCodex::testo("Velmora"),
+         it ? "Codex va approvato una volta: in un terminale avvia codex, scrivi /hooks e approva le voci di Velmora. "
+              "Va rifatto solo se il collegamento cambia."
+            : "Codex needs your approval once: in a terminal start codex, type /hooks and trust Velmora's entries. "
+              "You only do it again if the link changes."},
         {"first check", TestiProcedura::esitoProva(2, 1),
          it ? "Ho controllato 2 progetti, senza AI e senza modificare niente: 1 cose da controllare. Le trovi nel "
               "pannello di Velmora, nell'area di notifica."
@@ -103,6 +109,11 @@ void controlla(const std::string& lingua) {
                                 "trascin", "drag"})
             EXPECT_EQ(t.mostrato.find(mac), std::string::npos) << t.dove;
     }
+    // Codex's approval sends nobody to a desktop application that is not there, nor draws
+    // its settings page.
+    EXPECT_EQ(AvvisoCodex::testo("Velmora").find("ChatGPT"), std::string::npos);
+    PassiCodex passi;
+    EXPECT_EQ(passi.findChild<DisegnoCodex*>(), nullptr);
 }
 
 } // namespace

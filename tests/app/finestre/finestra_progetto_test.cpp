@@ -20,6 +20,7 @@
 #include "kit/scritta.h"
 #include "kit/sezione_finestra.h"
 #include "kit/stile.h"
+#include "kit/tastiera.h"
 #include "stato/app_delegate.h"
 #include "stato/stato_app.h"
 #include "support/prove.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -449,18 +451,22 @@ void foto(const std::string& lingua) {
     }
     EXPECT_GT(trovati, 0);
 
-    // The reason fields' borders, the buttons' frames and the secondary texts, measured on
-    // the window's picture in both themes.
-    for (const char* tema : {"chiaro", "scuro"}) {
+    // The reason fields' borders, the buttons' frames, the scroll bar and the secondary
+    // texts, measured on the window's picture in the kit's themes and on a desktop's own
+    // dark palette; and the keyboard's focus on every control.
+    for (const auto& [tema, terziario] : prove::temi) {
         setenv("VELMORA_FOTO_TEMA", tema, 1);
         Stile::applicaTema();
         b.imposta(schedaConTutto());
         b.aggiorna();
         f.resize(720, 1000);
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        EXPECT_GT(prove::controllaContrasti(&f, f.grab().toImage(), std::string("progetto-") + tema), 3);
+        EXPECT_GT(prove::controllaContrasti(&f, f.grab().toImage(), std::string("progetto-") + tema, terziario), 3);
+        FinestraProgetto sola(b.stato(), b.progetto().id());
+        EXPECT_GT(prove::fuocoDaSola(&sola, {720, 1000}, std::string("progetto-") + tema), 10);
     }
     unsetenv("VELMORA_FOTO_TEMA");
+    prove::temaIniziale();
 
     const char* cartella = std::getenv("VELMORA_FOTO_CARTELLA");
     if (!cartella) return;
@@ -630,6 +636,57 @@ TEST(FinestraProgetto, AggiornaSulPosto) {
     ASSERT_EQ(righe->tutte().size(), 16u);
     EXPECT_EQ(righe->tutte()[0], b.riga("nuovo.php"));
     EXPECT_EQ(righe->tutte()[1], css);
+}
+
+// With the keyboard alone: Tab goes down the page, the area scrolling along; Return presses
+// the focused button (the takeover request, a row's "It's intended"), and in a reason field
+// chooses nothing, this window having no one main button; Escape closes the window.
+TEST(FinestraProgetto, Tastiera) {
+    Banco b;
+    b.imposta(schedaPiena(8));
+    b.aggiorna();
+    FinestraProgetto f(b.stato(), b.progetto().id());
+    Tastiera::governa(&f);
+    f.resize(720, 640);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    prove::DelegatoGiudizi d;
+    AppDelegate::impostaShared(&d);
+
+    const auto giro = prove::giroTab(&f);
+    ASSERT_GE(giro.size(), 4u);
+    EXPECT_EQ(giro.front(), pulsante(&f, "Presa in carico con l'AI…"));
+    // The last rows lie below the window: reaching them scrolled the area.
+    EXPECT_GT(f.area()->verticalScrollBar()->value(), 0);
+    giro.front()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(giro.front(), Qt::Key_Return);
+    EXPECT_EQ(d.giudizi.size(), 1u);
+
+    RigaProblema* riga = nullptr;
+    for (auto* r : f.findChildren<RigaProblema*>())
+        if (r->dati().file == "templates/partials/footer.php") riga = r;
+    ASSERT_NE(riga, nullptr);
+    const auto campo = std::find(giro.begin(), giro.end(), riga->campo());
+    const auto voluta = std::find(giro.begin(), giro.end(), riga->pulsanteVoluta());
+    ASSERT_NE(campo, giro.end());
+    EXPECT_EQ(voluta, campo + 1);
+    // A choice taken is stored and the state refreshed; here the project keeps no choices
+    // file, so the refresh is what shows it.
+    int giri = 0;
+    QObject conta;
+    QObject::connect(&b.stato(), &StatoApp::inControlloCambiato, &conta, [&] { giri += b.stato().inControllo(); });
+    riga->campo()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(riga->campo(), Qt::Key_Return);
+    EXPECT_EQ(giri, 0);
+    EXPECT_EQ(d.giudizi.size(), 1u);
+    riga->pulsanteVoluta()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(riga->pulsanteVoluta(), Qt::Key_Return);
+    EXPECT_EQ(giri, 1);
+    b.fine();
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
 }
 
 // The takeover button: nothing before the delegate is there; then every press hands it a

@@ -20,6 +20,7 @@
 #include "kit/istantanea.h"
 #include "kit/pulsante_principale.h"
 #include "kit/scritta.h"
+#include "kit/tastiera.h"
 #include "piattaforma/accesso.h"
 #include "riferimento/coerenza.h"
 #include "stato/avvio.h"
@@ -27,11 +28,13 @@
 #include "support/server_https.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <deque>
 #include <filesystem>
@@ -148,6 +151,46 @@ TEST(Benvenuto, TestataEPulsanti) {
     EXPECT_EQ(b.p->passo(), 2);
     EXPECT_EQ(b.vista->messaggio()->text().toStdString(), "resta");
     EXPECT_TRUE(b.vista->messaggio()->isVisibleTo(b.vista));
+}
+
+// With the keyboard alone: the wizard opens with the focus on its button and Return goes
+// on; on the agents' step Tab comes round from the button to the first agent's check box
+// (the scroll area is no stop), Space turns a choice and Return, from a check box, connects
+// the chosen agents and goes on.
+TEST(Benvenuto, Tastiera) {
+    Banco b;
+    b.agenti = {prove::infoAI("claude", true, true, false), prove::infoAI("codex", true, true, false)};
+    for (const auto& d : {"/.claude", "/.codex"}) fs::create_directories(b.amb.casa() + d);
+    b.p->rileggiAI();
+    b.sbriga();
+    // A window the desktop shows and activates, with its keyboard.
+    b.finestra.hide();
+    b.finestra.setAttribute(Qt::WA_DontShowOnScreen, false);
+    Tastiera::governa(&b.finestra);
+    b.finestra.show();
+    b.finestra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&b.finestra));
+    EXPECT_EQ(QApplication::focusWidget(), b.vista->pulsanteAvanti());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    b.sbriga();
+    ASSERT_EQ(b.p->passo(), 1);
+
+    EXPECT_EQ(QApplication::focusWidget(), b.vista->pulsanteAvanti());
+    const auto righe = b.vista->contenuto()->findChildren<RigaAI*>();
+    ASSERT_EQ(righe.size(), 2);
+    const auto giro = prove::giroTab(&b.finestra);
+    ASSERT_GE(giro.size(), 3u);
+    EXPECT_EQ(giro.front(), righe[0]->casella());
+    EXPECT_EQ(giro[1], righe[1]->casella());
+    EXPECT_EQ(giro.back(), b.vista->pulsanteAvanti());
+    QTest::keyClick(righe[1]->casella(), Qt::Key_Space);
+    EXPECT_FALSE(b.p->scelta("codex"));
+    QTest::keyClick(righe[0]->casella(), Qt::Key_Return);
+    b.sbriga();
+    EXPECT_EQ(b.p->passo(), 2);
+    const auto collegate = Collega::stato(b.amb.casa());
+    EXPECT_TRUE(collegate.at("claude"));
+    EXPECT_FALSE(collegate.at("codex"));
 }
 
 TEST(Benvenuto, AgentiEConnessioneFallita) {
@@ -379,7 +422,7 @@ void foto(const std::string& lingua) {
     prove::scrivi(Coerenza::fileCollegati(), nlohmann::json{{uno, rif}, {due, rif}}.dump());
 
     const char* cartella = std::getenv("VELMORA_FOTO_CARTELLA");
-    for (const char* tema : {"chiaro", "scuro"}) {
+    for (const auto& [tema, terziario] : prove::temi) {
         amb.imposta("VELMORA_FOTO_TEMA", tema);
         Stile::applicaTema();
         const std::string suffisso = std::string("-") + lingua + "-" + tema + ".png";
@@ -390,7 +433,7 @@ void foto(const std::string& lingua) {
             const QImage img = Istantanea::immagine(w, larghezza, altezza);
             // Nothing drawn wider than the picture.
             EXPECT_LE(w->minimumSizeHint().width(), larghezza) << nome;
-            prove::controllaContrasti(w, img, nome + suffisso);
+            prove::controllaContrasti(w, img, nome + suffisso, terziario);
             if (cartella)
                 Istantanea::foto(w, larghezza, std::string(cartella) + "/" + nome + suffisso, altezza);
             return img;
@@ -411,8 +454,9 @@ void foto(const std::string& lingua) {
             p.impostaPasso(passo);
             scatta(&vista, 640, "procedura-" + nome, 640);
             if (passo == 1) {
-                // The rows scroll at this height: the bar stands at the window's edge, 28 points
-                // clear of them, as the left edge is.
+                // The rows scroll at a lower height: the bar stands at the window's edge, 28
+                // points clear of them, as the left edge is.
+                Istantanea::immagine(&vista, 640, 480);
                 const QScrollBar* barra = vista.findChild<QScrollArea*>()->verticalScrollBar();
                 EXPECT_TRUE(barra->isVisibleTo(&vista));
                 const int sinistra = barra->mapTo(&vista, QPoint()).x();
@@ -422,6 +466,9 @@ void foto(const std::string& lingua) {
                     EXPECT_EQ(sinistra - (r->mapTo(&vista, QPoint()).x() + r->width()), 28);
                 }
             }
+            // The controls of the agents' and the last step show the keyboard's focus.
+            if (passo == 1 || passo == 4)
+                EXPECT_GE(prove::fuocoDaSola(&vista, {640, 1400}, "procedura-" + nome + suffisso), 2);
         }
         p.impostaPasso(1);
         p.impostaMessaggio(TestiProcedura::nonCollegate({Collega::NonLette({"claude"}).descrizione()}));
@@ -449,6 +496,8 @@ void foto(const std::string& lingua) {
         prove::aspetta([&] { return !p.caricamento(); });
         righe.setParent(nullptr);
     }
+    amb.imposta("VELMORA_FOTO_TEMA", std::nullopt);
+    prove::temaIniziale();
 }
 
 } // namespace

@@ -22,15 +22,18 @@
 #include "kit/istantanea.h"
 #include "kit/schermo.h"
 #include "kit/sezione_finestra.h"
+#include "kit/tastiera.h"
 #include "piattaforma/accesso.h"
 #include "stato/app_delegate.h"
 #include "stato/avvio.h"
 #include "stato/stato_app.h"
 #include "support/prove.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <deque>
@@ -341,13 +344,87 @@ TEST(FinestraImpostazioni, AIPreferita) {
     EXPECT_TRUE(prove::mostra(&altra, TestiImpostazioni::notaAntigravity()));
 }
 
+// Without any agent: no empty picker, no word about one agent, and nothing for "Apply" to
+// do until an agent is there to connect.
 TEST(FinestraImpostazioni, NessunaAIInstallata) {
     Banco b;
+    b.infoAgenti = {prove::infoAI("claude", false), prove::infoAI("codex", false)};
     b.apri();
     b.finestra->show();
+    ASSERT_TRUE(prove::aspetta([&] { return !b.procedura->caricamento(); }));
     b.sbriga();
     EXPECT_EQ(b.finestra->sceltaAI()->count(), 0);
     EXPECT_EQ(StatoAI::aiPreferita(), std::nullopt);
+    EXPECT_FALSE(b.finestra->sceltaAI()->isVisibleTo(b.finestra.get()));
+    EXPECT_FALSE(prove::mostra(b.finestra.get(), TestiImpostazioni::notaAntigravity()));
+    QAbstractButton* applica = prove::pulsante(b.finestra.get(), TestiImpostazioni::applica());
+    ASSERT_NE(applica, nullptr);
+    EXPECT_FALSE(applica->isEnabled());
+
+    // Claude Code comes: the picker and the note show; chosen, it is there to connect.
+    b.infoAgenti[0] = prove::infoAI("claude", true, true, false);
+    fs::create_directories(b.amb.casa() + "/.local/bin");
+    fs::create_symlink(prove::fintoAgente, b.amb.casa() + "/.local/bin/claude");
+    b.stato->aggiorna();
+    b.procedura->rileggiAI();
+    ASSERT_TRUE(prove::aspetta([&] { return !b.stato->inControllo() && !b.procedura->caricamento(); }));
+    b.sbriga();
+    EXPECT_TRUE(b.finestra->sceltaAI()->isVisibleTo(b.finestra.get()));
+    EXPECT_TRUE(prove::mostra(b.finestra.get(), TestiImpostazioni::notaAntigravity()));
+    applica = prove::pulsante(b.finestra.get(), TestiImpostazioni::applica());
+    ASSERT_NE(applica, nullptr);
+    EXPECT_FALSE(applica->isEnabled());
+    const auto righe = b.finestra->findChildren<RigaAI*>();
+    ASSERT_FALSE(righe.isEmpty());
+    righe[0]->casella()->click();
+    EXPECT_TRUE(applica->isEnabled());
+}
+
+// With the keyboard alone: Tab goes down the page from the picker through the agents' check
+// boxes and "Apply" to the uninstall button; Return from a check box applies the choices,
+// and does nothing once there is nothing to apply; Escape closes the window.
+TEST(FinestraImpostazioni, Tastiera) {
+    Banco b;
+    b.infoAgenti = {prove::infoAI("claude", true, true, false), prove::infoAI("codex", true, true, true)};
+    Impostazioni::aggiungiMaiAprire(b.cartella("Privato"));
+    b.cartella(".claude");
+    b.apri({"claude", "codex"});
+    QWidget& f = *b.finestra;
+    Tastiera::governa(&f);
+    f.resize(660, 3000);
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(prove::aspetta([&] { return !b.procedura->caricamento(); }));
+    b.sbriga();
+
+    // It opens at the top of the page.
+    EXPECT_EQ(QApplication::focusWidget(), b.finestra->sceltaAI());
+    const auto giro = prove::giroTab(&f);
+    ASSERT_GE(giro.size(), 5u);
+    EXPECT_EQ(giro[0], b.finestra->sceltaAI());
+    EXPECT_EQ(prove::nomeControllo(giro[1]), "QCheckBox Claude Code");
+    EXPECT_EQ(prove::nomeControllo(giro[2]), "QCheckBox Codex");
+    EXPECT_EQ(prove::nomeControllo(giro[3]), "velmora::PulsantePrincipale " + TestiImpostazioni::applica());
+    EXPECT_EQ(giro.back(), b.finestra->pulsanteDisinstalla());
+
+    // Claude Code is chosen and not connected: Return on its check box connects it.
+    giro[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(giro[1], Qt::Key_Return);
+    EXPECT_EQ(b.giriProcedura, 1);
+    EXPECT_TRUE(Collega::stato(b.amb.casa()).at("claude"));
+    // Once Claude Code reads as connected there is nothing left to apply: Return leaves
+    // everything alone.
+    b.infoAgenti[0].collegata = true;
+    b.procedura->rileggiAI();
+    ASSERT_TRUE(prove::aspetta([&] { return !b.procedura->caricamento(); }));
+    b.sbriga();
+    ASSERT_FALSE(prove::pulsante(&f, TestiImpostazioni::applica())->isEnabled());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Return);
+    EXPECT_EQ(b.giriProcedura, 1);
+
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
 }
 
 // A copy that is not the installed application (a build tree) never registers itself: the
@@ -523,7 +600,7 @@ void foto(const std::string& lingua) {
     ASSERT_TRUE(prove::aspetta([&] { return !b.procedura->caricamento(); }));
 
     const char* cartella = std::getenv("VELMORA_FOTO_CARTELLA");
-    for (const char* tema : {"chiaro", "scuro"}) {
+    for (const auto& [tema, terziario] : prove::temi) {
         b.amb.imposta("VELMORA_FOTO_TEMA", tema);
         Stile::applicaTema();
         const std::string suffisso = "-" + lingua + "-" + tema + ".png";
@@ -531,15 +608,23 @@ void foto(const std::string& lingua) {
             const QImage img = Istantanea::immagine(w, larghezza, altezza);
             EXPECT_LE(w->minimumSizeHint().width(), larghezza) << nome;
             // Check boxes, buttons, the picker and the secondary and tertiary texts.
-            EXPECT_GT(prove::controllaContrasti(w, img, nome + suffisso), 0);
+            EXPECT_GT(prove::controllaContrasti(w, img, nome + suffisso, terziario), 0);
             if (cartella) Istantanea::foto(w, larghezza, std::string(cartella) + "/" + nome + suffisso, altezza);
+            return img;
         };
         auto* finestra = new FinestraImpostazioni(*b.stato, b.aggiornamenti, b.procedura.get());
         scatta(finestra, 660, "impostazioni", 2300);
+        // Every control shows the keyboard's focus.
+        EXPECT_GT(prove::fuocoDaSola(finestra, {660, 2300}, "impostazioni" + suffisso), 10);
         {
             b.amb.imposta("VELMORA_PROVA_SCHERMO", "800");
             scatta(finestra, 660, "impostazioni-800", 680);
             b.amb.imposta("VELMORA_PROVA_SCHERMO", std::nullopt);
+            // The page scrolls down to its last section's end and no further: no empty
+            // room below it.
+            const auto sezioni = finestra->contenuto()->findChildren<SezioneFinestra*>(Qt::FindDirectChildrenOnly);
+            ASSERT_FALSE(sezioni.isEmpty());
+            EXPECT_LE(finestra->contenuto()->height() - (sezioni.back()->geometry().bottom() + 1), 26) << tema;
         }
         delete finestra;
         // The relink box (absent from the screenshot run's pictures) after a failed relink,
@@ -560,6 +645,8 @@ void foto(const std::string& lingua) {
         scatta(altri, 660, "altri-tool", std::nullopt);
         delete altri;
     }
+    b.amb.imposta("VELMORA_FOTO_TEMA", std::nullopt);
+    prove::temaIniziale();
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -118,9 +120,9 @@ TEST(Stile, ColoriDelTema) {
     const QPalette chiara = Stile::paletta(false), scura = Stile::paletta(true);
     EXPECT_FALSE(Stile::scuro(chiara));
     EXPECT_TRUE(Stile::scuro(scura));
-    EXPECT_EQ(Stile::verde().per(chiara), QColor(31, 122, 58));
+    EXPECT_EQ(Stile::verde().per(chiara), QColor(22, 101, 46));
     EXPECT_EQ(Stile::verde().per(scura), QColor(74, 222, 128));
-    EXPECT_EQ(Stile::arancio().per(chiara), QColor(180, 83, 9));
+    EXPECT_EQ(Stile::arancio().per(chiara), QColor(150, 66, 6));
     EXPECT_EQ(Stile::arancio().per(scura), QColor(251, 191, 36));
     EXPECT_EQ(Stile::nsColore().per(scura), Stile::colore().per(scura));
     EXPECT_NEAR(Stile::arancio().conOpacita(0.12).per(chiara).alphaF(), 0.12, 0.001);
@@ -135,6 +137,38 @@ TEST(Stile, ColoriDelTema) {
     genitore.setPalette(scura);
     EXPECT_EQ(accento->palette().color(QPalette::WindowText), QColor(165, 180, 252));
     EXPECT_EQ(testo->palette().color(QPalette::WindowText), scura.color(QPalette::WindowText));
+}
+
+// On a desktop's own palette the kit's colours still reach their targets against the
+// window, measured on what shows: Qt's own placeholder text is half transparent, a
+// disabled control's palette offers only its faint text to move towards.
+TEST(Stile, ContrastiSuPaletteDelDesktop) {
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    const struct {
+        const char* nome;
+        QPalette paletta;
+    } palette[] = {{"Qt", fusion->standardPalette()},
+                   {"desktop scuro", Stile::palettaSistemaScura()}};
+    for (const auto& [nome, p] : palette) {
+        for (auto gruppo : {QPalette::Active, QPalette::Disabled}) {
+            QPalette q = p;
+            q.setCurrentColorGroup(gruppo);
+            const QColor finestra = q.color(QPalette::Active, QPalette::Window);
+            const struct {
+                const char* cosa;
+                Colore colore;
+                double almeno;
+            } casi[] = {{"secondary", Stile::secondario(), 4.5},
+                        {"tertiary", Stile::terziario(), 3},
+                        {"frame", Stile::bordo(), 3},
+                        {"focus", Stile::fuoco(), 3}};
+            for (const auto& c : casi) {
+                const QColor x = c.colore.per(q);
+                EXPECT_EQ(x.alpha(), 255) << nome << " " << c.cosa;
+                EXPECT_GE(Stile::contrasto(x, finestra), c.almeno) << nome << " " << c.cosa << " " << gruppo;
+            }
+        }
+    }
 }
 
 TEST(Stile, TemaForzato) {

@@ -18,6 +18,7 @@
 #include "kit/simbolo.h"
 #include "kit/simbolo_velmora.h"
 #include "kit/stile.h"
+#include "kit/tastiera.h"
 #include "kit/tempo_fa.h"
 #include "pannello/icona_barra.h"
 #include "pannello/menu_view.h"
@@ -30,6 +31,7 @@
 #include <QAbstractButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -270,6 +272,29 @@ TEST(Pannello, RigheEContatori) {
     for (auto* s : p.vista->findChildren<Scritta*>()) EXPECT_FALSE(s->tagliata()) << s->text().toStdString();
 }
 
+// Beside a long name the subtitle keeps at least a few words, or leaves its room empty: no
+// lone "…" or "co…". Its whole text stays in the row's hover help.
+TEST(Pannello, SottotitoliCheDiconoQualcosa) {
+    const std::vector<std::string> nomi{"atelier", "archivio-dei-cataloghi-della-mostra-di-primavera",
+                                        "archivio-dei-cataloghi-della-mostra-di-primavera-e-di-autunno-2025"};
+    Banco b(nomi);
+    Pannello p(*b.stato, *b.aggiornamenti);
+    int vuoti = 0;
+    for (auto* riga : p.vista->sezioneProgetti()->righe()) {
+        const QString tutto = riga->sottotitolo()->text(), mostrato = riga->sottotitolo()->mostrato();
+        SCOPED_TRACE(riga->scheda().progetto.nome() + ": " + mostrato.toStdString());
+        vuoti += mostrato.isEmpty();
+        if (!mostrato.isEmpty() && mostrato != tutto) {
+            EXPECT_TRUE(mostrato.endsWith(QChar(0x2026)));
+            EXPECT_GE(mostrato.size(), 9);
+        }
+        EXPECT_THAT(prove::suggerito(riga), ::testing::EndsWith(tutto.toStdString()));
+        // A short name leaves the subtitle whole.
+        if (riga->scheda().progetto.nome() == "atelier") EXPECT_EQ(mostrato, tutto);
+    }
+    EXPECT_GE(vuoti, 1);
+}
+
 // No project and no agent: zero counters without highlight, the empty-list text, the
 // orange symbol and the hint.
 TEST(Pannello, NessunProgetto) {
@@ -329,6 +354,44 @@ TEST(Pannello, Comandi) {
     p.vista->comandi()[6]->click();
     EXPECT_THAT(p.esci, ElementsAre("esci"));
     EXPECT_EQ(scelte, 11);
+}
+
+// With the keyboard alone: Tab goes down the rows and then the commands, Return and Space
+// press a row or a command, and the focus shows on each at 3:1 or more in every theme.
+TEST(Pannello, Tastiera) {
+    Banco b({"atelier", "bottega"});
+    Pannello p(*b.stato, *b.aggiornamenti);
+    // The window the desktop shows and activates, with its keyboard.
+    p.finestra.hide();
+    p.finestra.setAttribute(Qt::WA_DontShowOnScreen, false);
+    Tastiera::governa(&p.finestra, false);
+    p.finestra.show();
+    p.finestra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.finestra));
+
+    const auto righe = p.vista->sezioneProgetti()->righe();
+    const auto comandi = p.vista->comandi();
+    std::vector<QWidget*> attesi(righe.begin(), righe.end());
+    attesi.insert(attesi.end(), comandi.begin(), comandi.end());
+    EXPECT_EQ(prove::giroTab(&p.finestra), attesi);
+
+    DelegatoFinto d;
+    AppDelegate::impostaShared(&d);
+    const std::pair<QWidget*, Qt::Key> tasti[] = {
+        {righe[1], Qt::Key_Return}, {righe[0], Qt::Key_Space}, {comandi[3], Qt::Key_Return}, {comandi[4], Qt::Key_Space}};
+    for (const auto& [dove, tasto] : tasti) {
+        dove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dove, tasto);
+    }
+    EXPECT_THAT(d.chiamate, ElementsAre("progetto bottega", "progetto atelier", "impostazioni", "guida"));
+
+    for (const auto& t : prove::temi) {
+        b.amb.imposta("VELMORA_FOTO_TEMA", t.nome);
+        Stile::applicaTema();
+        EXPECT_EQ(prove::controllaFuoco(&p.finestra, std::string("pannello-") + t.nome), 9);
+    }
+    b.amb.imposta("VELMORA_FOTO_TEMA", std::nullopt);
+    prove::temaIniziale();
 }
 
 // The relative times are counted again whenever the panel shows, and every minute while it
@@ -484,22 +547,25 @@ void fotografa(const std::string& lingua) {
             b.stato->impostaErrore(lingua == "it" ? "Non riesco a scrivere le scelte di atelier: il disco è pieno."
                                                   : "I couldn't write the choices of atelier: the disk is full.");
         }
-        for (bool scuro : {false, true}) {
+        for (const auto& [tema, terziario] : prove::temi) {
+            b.amb.imposta("VELMORA_FOTO_TEMA", tema);
+            Stile::applicaTema();
             MenuView vista(*b.stato, a ? *a->agg : *b.aggiornamenti, [] {});
-            vista.setPalette(Stile::paletta(scuro));
             const std::string nome = (uscita ? std::string(uscita) : b.amb.radice()) + "/pannello-" + lingua +
-                                     (vuoto ? "-vuoto" : "") + (scuro ? "-scuro" : "-chiaro") + ".png";
+                                     (vuoto ? "-vuoto-" : "-") + tema + ".png";
             Istantanea::foto(&vista, 460, nome);
             const QImage img(QString::fromStdString(nome));
             EXPECT_EQ(img.width(), 460);
             EXPECT_EQ(img.height(), std::max(200, vista.height()));
             // The divider, the secondary line, the subtitles and the quit text.
-            EXPECT_GE(prove::controllaContrasti(&vista, img, nome), vuoto ? 3 : 6);
+            EXPECT_GE(prove::controllaContrasti(&vista, img, nome, terziario), vuoto ? 3 : 6);
             for (auto* s : vista.findChildren<Scritta*>())
                 if (s->isVisibleTo(&vista) && s != vista.testoErrore()) {
                     EXPECT_FALSE(s->tagliata()) << s->text().toStdString();
                 }
         }
+        b.amb.imposta("VELMORA_FOTO_TEMA", std::nullopt);
+        prove::temaIniziale();
     }
 }
 

@@ -1,0 +1,22 @@
+#include "kit/fuoco.h"
+
+#include "kit/stile.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace velmora {
+
+void anelloFuoco(QPainter& p, const QWidget* controllo, double raggio) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    // Against the parent's palette: a control with a style sheet of its own has its window
+    // colour made transparent, which would read as a dark theme.
+    const QWidget* sotto = controllo->parentWidget() ? controllo->parentWidget() : controllo;
+    p.setPen(QPen(Stile::fuoco().per(sotto), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(controllo->rect()).adjusted(1, 1, -1, -1), raggio, raggio);
+    p.restore();
+}
+
+} // namespace velmora
