@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -52,6 +53,11 @@ inline int raccogli(pid_t pid) {
     while (::waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
     }
     return stato;
+}
+
+// The message with which an agent ends a session in `cartella`.
+inline std::string fineDi(const std::string& cartella) {
+    return nlohmann::json{{"session_id", "s-1"}, {"cwd", cartella}, {"hook_event_name", "Stop"}}.dump();
 }
 
 struct Esito {
