@@ -60,6 +60,12 @@ std::optional<Repository> repository(const std::string& cartella, const std::vec
     // checked, and the first without touching anything inside.
     const auto permessa = [&](const std::string& p) { return fuoriDaVietate(p, vietate); };
 
+    // A link is looked through only once it is known to lead into no never-open folder.
+    const auto collegamentoVietato = [&](const std::string& p) {
+        struct stat sl {};
+        return ::lstat(p.c_str(), &sl) == 0 && S_ISLNK(sl.st_mode) && !permessa(p);
+    };
+
     auto inizio = permessa(assoluto(cartella));
     struct stat st {};
     if (!inizio || ::stat(inizio->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
@@ -67,6 +73,7 @@ std::optional<Repository> repository(const std::string& cartella, const std::vec
     std::string cima = std::move(*inizio);
     while (true) {
         const std::string punto = Percorso::unisci(cima, ".git");
+        if (collegamentoVietato(punto)) return std::nullopt;
         struct stat sp {};
         if (::stat(punto.c_str(), &sp) == 0) {
             std::optional<std::string> cartellaGit;
@@ -89,6 +96,7 @@ std::optional<Repository> repository(const std::string& cartella, const std::vec
                 // that cannot be read here (a pipe, too long) keeps Git from running
                 // (lettureGit).
                 std::optional<std::string> comune = cartellaGit;
+                if (collegamentoVietato(*cartellaGit + "/commondir")) return std::nullopt;
                 if (auto c = File::leggi(*cartellaGit + "/commondir", massimoFileGit))
                     if (!(comune = permessa(Percorso::sotto(*cartellaGit, senzaACapo(*c))))) return std::nullopt;
                 return Repository{cima, *cartellaGit, *comune};

@@ -127,6 +127,22 @@ TEST(LettureGit, NienteInUnaCartellaMaiAperta) {
          }},
         {"commondir through lnk/..", comune(0)},
         {"commondir longer than a mebibyte", comune(524'300)},
+        {"commondir a link",
+         [&](const Banco& b, const prove::RepoProva& r, const std::string& chiusa) {
+             comune(0)(b, r, chiusa);
+             prove::scrivi(chiusa + "/commondir", chiusa + "/comune.git\n");
+             fs::remove(r / ".git/commondir");
+             fs::create_symlink(chiusa + "/commondir", r / ".git/commondir");
+             return b.fine("claude", b.conGit);
+         }},
+        {".git a link to a gitdir file",
+         [](const Banco& b, const prove::RepoProva& r, const std::string& chiusa) {
+             const std::string vero = b.amb.radice() + "/vero.git";
+             fs::rename(r / ".git", vero);
+             prove::scrivi(chiusa + "/puntatore", "gitdir: " + vero + "\n");
+             fs::create_symlink(chiusa + "/puntatore", r / ".git");
+             return b.fine("claude", b.conGit);
+         }},
         {"index", spostato("index", nullptr)},
         {"packed-refs", spostato("packed-refs", [](const Banco&, const prove::RepoProva& r) { r.git({"pack-refs", "--all"}); })},
         {"refs/heads/main", spostato("refs/heads/main", nullptr)},
