@@ -423,7 +423,7 @@ void anticipa(FiltriAnticipati f) {
 std::optional<Voci> filtriDaSpegnere(const Repository& r, const std::string& cartella, const LettureGit& letture,
                                      const std::vector<std::string>& vietate, std::string* errore) {
     std::optional<std::optional<std::vector<std::string>>> nomi;
-    std::string perche;
+    std::string motivo;
     {
         std::lock_guard l(mutexAnticipati);
         const std::string chiave = chiaveFiltri(r);
@@ -439,14 +439,14 @@ std::optional<Voci> filtriDaSpegnere(const Repository& r, const std::string& car
                 anticipati.erase(it);
         } else if (it != anticipati.end()) {
             nomi = std::move(it->nomi);
-            perche = std::move(it->errore);
+            motivo = std::move(it->errore);
             anticipati.erase(it);
         }
     }
-    if (!nomi) nomi = nomiFiltri(r, cartella, letture, vietate, &perche);
+    if (!nomi) nomi = nomiFiltri(r, cartella, letture, vietate, &motivo);
     std::optional<Voci> v;
-    if (*nomi && !(v = spenti(**nomi))) perche = "i filtri del repository non si possono spegnere";
-    if (!v && errore) *errore = perche;
+    if (*nomi && !(v = spenti(**nomi))) motivo = "i filtri del repository non si possono spegnere";
+    if (!v && errore) *errore = motivo;
     return v;
 }
 
