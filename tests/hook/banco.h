@@ -4,8 +4,10 @@
 // and a way to run the real program.
 
 #include "agenti/ai.h"
+#include "agenti/ricordo.h"
 #include "base/esegui.h"
 #include "base/fine_lavoro_base.h"
+#include "base/fine_lavoro_nomi.h"
 #include "base/impostazioni.h"
 #include "base/testo.h"
 #include "support/git_prova.h"
@@ -109,6 +111,11 @@ struct Banco {
     }
 
     std::string log() const { return amb.dati() + "/fine-lavoro.log"; }
+
+    // The project's records of its last check and its last work, as they stand.
+    std::vector<std::string> record(const std::string& progetto) const {
+        return {prove::leggi(FineLavoro::fileRicordo(progetto)), prove::leggi(FineLavoro::fileUltimo(progetto))};
+    }
 
     // The event texts of the end-of-work log, without their date and time.
     std::vector<std::string> righe() const {

@@ -75,9 +75,7 @@ TEST(GitFallito, ProgettoNonControllato) {
         Banco b;
         const prove::RepoProva repo(b.conGit);
         ASSERT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
-        const std::vector<std::string> tenuti{FineLavoro::fileRicordo(b.conGit), FineLavoro::fileUltimo(b.conGit)};
-        std::vector<std::string> prima;
-        for (const auto& f : tenuti) prima.push_back(prove::leggi(f));
+        const auto prima = b.record(b.conGit);
         fs::remove(b.log());
 
         const auto [perche, ripara] = c.guasta(b, repo);
@@ -86,7 +84,7 @@ TEST(GitFallito, ProgettoNonControllato) {
         EXPECT_EQ(e.codice, 0);
         EXPECT_LT(e.secondi, 20);
         EXPECT_THAT(b.righe(), ElementsAre(StartsWith("claude " + b.conGit + ": non controllato, " + perche)));
-        for (size_t i = 0; i < tenuti.size(); ++i) EXPECT_EQ(prove::leggi(tenuti[i]), prima[i]) << tenuti[i];
+        EXPECT_EQ(b.record(b.conGit), prima);
         EXPECT_FALSE(Copia::leggi(b.conGit, "controllo")) << "taken for a project without Git";
 
         // Mended, the change is found.

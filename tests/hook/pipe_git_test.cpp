@@ -108,9 +108,7 @@ TEST(PipeDiGit, ProgettoNonControllato) {
         Banco b;
         const prove::RepoProva repo(b.conGit);
         ASSERT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
-        const std::vector<std::string> tenuti{FineLavoro::fileRicordo(b.conGit), FineLavoro::fileUltimo(b.conGit)};
-        std::vector<std::string> prima;
-        for (const auto& f : tenuti) prima.push_back(prove::leggi(f));
+        const auto prima = b.record(b.conGit);
         fs::remove(b.log());
 
         const std::string t = c.prepara(b, repo);
@@ -125,7 +123,7 @@ TEST(PipeDiGit, ProgettoNonControllato) {
         }
         EXPECT_EQ(b.righe(), Righe{"claude " + b.conGit +
                                    ": non controllato, Git resterebbe in attesa su una pipe o un dispositivo: " + t});
-        for (size_t i = 0; i < tenuti.size(); ++i) EXPECT_EQ(prove::leggi(tenuti[i]), prima[i]) << tenuti[i];
+        EXPECT_EQ(b.record(b.conGit), prima);
 
         fs::remove(b.log());
         fs::remove(t);
@@ -195,9 +193,7 @@ TEST(PipeDiGit, NellaCartellaGit) {
         const prove::RepoProva repo(b.conGit);
         if (c.prepara) c.prepara(repo);
         ASSERT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
-        const std::vector<std::string> tenuti{FineLavoro::fileRicordo(b.conGit), FineLavoro::fileUltimo(b.conGit)};
-        std::vector<std::string> prima;
-        for (const auto& f : tenuti) prima.push_back(prove::leggi(f));
+        const auto prima = b.record(b.conGit);
         fs::remove(b.log());
 
         const std::string t = repo / c.relativo;
@@ -211,6 +207,6 @@ TEST(PipeDiGit, NellaCartellaGit) {
         EXPECT_EQ(b.righe(), Righe{"claude " + b.conGit + ": non controllato, " +
                                    (c.vistaPrima ? "Git resterebbe in attesa su una pipe o un dispositivo: " + t
                                                  : std::string("Git non ha risposto in tempo"))});
-        for (size_t i = 0; i < tenuti.size(); ++i) EXPECT_EQ(prove::leggi(tenuti[i]), prima[i]) << tenuti[i];
+        EXPECT_EQ(b.record(b.conGit), prima);
     }
 }
