@@ -139,11 +139,23 @@ std::map<std::string, std::string> ambienteGit(const Voci& config) {
 }
 
 // Git's own programs: the program, and the folder it runs its commands from (its exec
-// path, beside its prefix: lib/git-core on some systems, libexec/git-core on others).
+// path), found beside its prefix (lib/git-core on some systems, libexec/git-core on
+// others) or else asked of Git once.
 std::vector<std::string> programmiDiGit() {
-    const std::string g = reale(programmaGit());
-    const std::string prefisso = Percorso::cartella(Percorso::cartella(g));
-    return {g, Percorso::unisci(prefisso, "lib/git-core"), Percorso::unisci(prefisso, "libexec/git-core")};
+    static const std::vector<std::string> programmi = [] {
+        const std::string g = reale(programmaGit());
+        const std::string prefisso = Percorso::cartella(Percorso::cartella(g));
+        std::vector<std::string> r{g};
+        for (const char* c : {"lib/git-core", "libexec/git-core"})
+            if (struct stat st {}; ::stat(Percorso::unisci(prefisso, c).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                r.push_back(Percorso::unisci(prefisso, c));
+        if (r.size() == 1)
+            if (auto u = esegui(g, {"--exec-path"}, {.cartella = "/", .attesa = 10, .ambiente = senzaGit()});
+                u && u->codice == 0 && !senzaACapo(u->testo).empty())
+                r.push_back(senzaACapo(u->testo));
+        return r;
+    }();
+    return programmi;
 }
 
 // The fence of every run: reading all but the never-open folders, and listing the
