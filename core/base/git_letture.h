@@ -53,8 +53,9 @@ struct LettureGit {
     // folder, pointed at "/dev/null".
     std::vector<std::pair<std::string, std::string>> spente;
     // The configuration files read, those looked for and not there among them, in Git's
-    // order: what Git's answers about the settings depend on. Absent where they depend on
-    // more (an include whose condition is the branch checked out).
+    // order, and ".git/config.worktree" read or not: what Git's answers about the settings
+    // depend on. Absent where they depend on more (an include whose condition is the branch
+    // checked out).
     std::optional<std::vector<std::string>> config;
 };
 
