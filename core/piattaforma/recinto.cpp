@@ -13,7 +13,6 @@
 #include <dirent.h>
 #include <elf.h>
 #include <fcntl.h>
-#include <map>
 #include <mutex>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -80,9 +79,9 @@ std::vector<std::string> pezzi(const std::string& percorso) {
     return r;
 }
 
-std::string unito(const std::vector<std::string>& p, size_t quanti) {
+std::string unito(const std::vector<std::string>& pezzi) {
     std::string r;
-    for (size_t i = 0; i < quanti; ++i) r += "/" + p[i];
+    for (const auto& p : pezzi) r += "/" + p;
     return r.empty() ? "/" : r;
 }
 
@@ -110,15 +109,25 @@ std::vector<std::vector<std::string>> vietateComePezzi(const std::vector<std::st
 // The folders on the way to the never-open folders (each with the names on the way out of
 // it), which are listed for their other entries.
 struct Nodo {
-    std::map<std::string, Nodo> figli;
+    std::string nome;
+    std::vector<Nodo> figli;
     bool vietata = false;
 };
+
+const Nodo* figlio(const Nodo& n, const std::string& nome) {
+    for (const auto& f : n.figli)
+        if (f.nome == nome) return &f;
+    return nullptr;
+}
 
 Nodo albero(const std::vector<std::vector<std::string>>& vietate) {
     Nodo radice;
     for (const auto& v : vietate) {
         Nodo* n = &radice;
-        for (const auto& p : v) n = &n->figli[p];
+        for (const auto& p : v) {
+            auto f = std::find_if(n->figli.begin(), n->figli.end(), [&](const Nodo& c) { return c.nome == p; });
+            n = f != n->figli.end() ? &*f : &n->figli.emplace_back(Nodo{p, {}, false});
+        }
         n->vietata = true;
     }
     return radice;
@@ -142,8 +151,7 @@ void identita(std::string& chiave, const std::string& percorso) {
 void cartelleSullaVia(const Nodo& n, const std::string& percorso, std::string& chiave) {
     if (n.vietata) return;
     identita(chiave, percorso);
-    for (const auto& [nome, figlio] : n.figli)
-        cartelleSullaVia(figlio, percorso == "/" ? "/" + nome : percorso + "/" + nome, chiave);
+    for (const auto& f : n.figli) cartelleSullaVia(f, percorso == "/" ? "/" + f.nome : percorso + "/" + f.nome, chiave);
 }
 
 // The dynamic loader an ELF program names, or empty.
@@ -206,8 +214,8 @@ public:
         while (const dirent* e = ::readdir(d)) {
             const std::string nome = e->d_name;
             if (nome == "." || nome == "..") continue;
-            if (auto it = n.figli.find(nome); it != n.figli.end()) {
-                leggiTranne(it->second, percorso == "/" ? "/" + nome : percorso + "/" + nome);
+            if (const Nodo* f = figlio(n, nome)) {
+                leggiTranne(*f, percorso == "/" ? "/" + nome : percorso + "/" + nome);
                 continue;
             }
             unsigned char tipo = e->d_type;
@@ -239,7 +247,7 @@ int costruisci(const Recinto& r, const Nodo& radice, const std::vector<std::vect
         const bool sopraUna = std::any_of(vietate.begin(), vietate.end(), [&](const auto& v) {
             return v.size() > p.size() && std::equal(p.begin(), p.end(), v.begin());
         });
-        if (sopraUna) c.concedi(unito(p, p.size()), leggereCartella);
+        if (sopraUna) c.concedi(unito(p), leggereCartella);
     }
     for (const auto& e : r.eseguibili) {
         c.concedi(e, eseguire | leggereFile | leggereCartella);
