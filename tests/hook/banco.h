@@ -62,6 +62,11 @@ inline std::string fineDi(const std::string& cartella) {
     return nlohmann::json{{"session_id", "s-1"}, {"cwd", cartella}, {"hook_event_name", "Stop"}}.dump();
 }
 
+// Appends to a repository's own configuration file, as written.
+inline void aggiungiConfig(const prove::RepoProva& r, const std::string& testo) {
+    prove::scrivi(r / ".git/config", prove::leggi(r / ".git/config") + testo);
+}
+
 struct Esito {
     int codice = -99;
     std::string uscita, errori;

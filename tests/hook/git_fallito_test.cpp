@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace velmora;
+using prova_hook::aggiungiConfig;
 using prova_hook::Banco;
 using prova_hook::fineDi;
 using ::testing::ElementsAre;
@@ -20,10 +21,6 @@ using Righe = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 namespace {
-
-void aggiungiConfig(const prove::RepoProva& r, const std::string& testo) {
-    prove::scrivi(r / ".git/config", prove::leggi(r / ".git/config") + testo);
-}
 
 // Makes the repository's configuration include `file`; gives what takes it back out.
 std::function<void()> inclusione(const prove::RepoProva& r, const std::string& file) {

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 using namespace velmora;
+using prova_hook::aggiungiConfig;
 using prova_hook::Banco;
 using prova_hook::fineDi;
 using ::testing::HasSubstr;
@@ -64,11 +65,6 @@ void inChiusa(const prove::RepoProva& r, const std::string& relativo, const std:
     const std::string dove = chiusa + "/" + Percorso::nome(relativo);
     fs::rename(r / (".git/" + relativo), dove);
     fs::create_symlink(dove, r / (".git/" + relativo));
-}
-
-// Appends to the repository's own configuration file as written.
-void aggiungiConfig(const prove::RepoProva& r, const std::string& testo) {
-    prove::scrivi(r / ".git/config", prove::leggi(r / ".git/config") + testo);
 }
 
 } // namespace
