@@ -140,6 +140,7 @@ std::string testoRifiuto(const Base::RifiutoGit& r) {
     switch (r.tipo) {
     case Base::RifiutoGit::Tipo::vietata: return "Git aprirebbe un file in una cartella mai aperta: " + r.percorso;
     case Base::RifiutoGit::Tipo::illeggibile: return "la configurazione di Git non si legge: " + r.percorso;
+    case Base::RifiutoGit::Tipo::eccessiva: return "la configurazione di Git include troppi file: " + r.percorso;
     case Base::RifiutoGit::Tipo::attesa: break;
     }
     return "Git resterebbe in attesa su una pipe o un dispositivo: " + r.percorso;
@@ -161,18 +162,24 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     const auto rigaTrevalco = Collegamenti::rigaTrevalco(fermati);
 
     File::creaCartelle(cartellaFineLavoro());
+    // Git runs that the end of session's deadline ends leave the check without answers it
+    // needs: nothing of it is recorded then.
+    const unsigned scadutePrima = Base::corseScadute();
     // Where the work tree lies and its last commit, from one Git run; the first kept from
     // an earlier check while the repository's configuration is unchanged, and the second
     // then asked beside the status.
-    const auto git = Base::radiceEHead(p, fileGit(p));
+    std::string erroreGit;
+    const auto git = Base::radiceEHead(p, fileGit(p), &erroreGit);
     const auto radice = git ? std::optional<std::string>(git->radice) : std::nullopt;
-    // A repository that Git may not be run on is not checked now, nor as a project without
-    // Git: its records and copies stay as they are, as for a folder that cannot be read.
-    if (!git)
-        if (const auto rifiuto = Base::rifiutoGit(p)) {
-            registra(evento + "non controllato, " + testoRifiuto(*rifiuto));
-            return;
-        }
+    // A repository that Git may not be run on, or that Git gave no answer on, is not checked
+    // now, nor as a project without Git: its records and copies stay as they are, as for a
+    // folder that cannot be read.
+    const auto nonControllato = [&](const std::string& attesa) {
+        const auto rifiuto = attesa.empty() ? Base::rifiutoGit(p) : Base::RifiutoGit{Base::RifiutoGit::Tipo::attesa, attesa};
+        registra(evento + "non controllato, " +
+                 (rifiuto ? testoRifiuto(*rifiuto) : erroreGit.empty() ? "Git non ha risposto" : erroreGit));
+    };
+    if (!git && Base::inRepository(p)) return nonControllato({});
     // What the steps of the check share, declared before any of them starts on a thread of
     // its own, so that it outlives every such thread.
     std::atomic<bool> elencoInutile{false};
@@ -343,15 +350,13 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         ~Ferma() { f = true; }
     } ferma{elencoInutile};
     // In Git, the fingerprint first: a project where Git would wait on a named pipe or a
-    // device is not checked, and nothing of it is written.
+    // device, or gives no status, is not checked, and nothing of it is written.
     std::string impronta;
     if (git) {
         std::string attesa;
-        impronta = improntaLavoro(p, *git, &attesa);
-        if (!attesa.empty()) {
-            registra(evento + "non controllato, " + testoRifiuto({Base::RifiutoGit::Tipo::attesa, attesa}));
-            return;
-        }
+        erroreGit.clear();
+        impronta = improntaLavoro(p, *git, &attesa, &erroreGit);
+        if (!attesa.empty() || !erroreGit.empty()) return nonControllato(attesa);
     }
     // Outside Git one walk of the project serves the copy state, the fingerprint, the
     // checks and the new copy.
@@ -440,6 +445,11 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     }
     elencato();
     const Segnalazioni tutte = segnalazioni(esito, limiti.get(), marchio.get());
+    if (Base::corseScadute() != scadutePrima) {
+        if (nuovaCopia.valid()) nuovaCopia.get();
+        registra(evento + "non controllato, Git non ha risposto in tempo");
+        return;
+    }
     const std::vector<std::string> nuoveOra = nuove(tutte, prima);
     const std::vector<std::string> ordinate(tutte.begin(), tutte.end());
 

@@ -8,6 +8,7 @@
 #include "base/dati.h"
 #include "base/file.h"
 #include "base/fine_lavoro_nomi.h"
+#include "base/git.h"
 #include "base/percorsi.h"
 #include "base/preferenze.h"
 #include "marchio/stato.h"
@@ -17,6 +18,8 @@
 #include "base/tempo.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <unistd.h>
 #include <vector>
 
@@ -46,6 +49,19 @@ void togliAvanzi() {
     File::togliTemporanei(Collegamenti::cartellaPer("solvenna"), Copia::secondiAvanzi, ".velmora-");
 }
 
+// How long the Git runs of one start or end of session may go on, all together: the agents
+// wait about 30 seconds for the hook, and the rest of the check needs a few of them.
+// VELMORA_ATTESA_GIT sets another number of seconds (tests use a short one).
+std::chrono::steady_clock::duration tempoPerGit() {
+    double secondi = 25;
+    if (const char* v = std::getenv("VELMORA_ATTESA_GIT")) {
+        char* fine = nullptr;
+        const double s = std::strtod(v, &fine);
+        if (fine != v && *fine == '\0' && s > 0 && s < 3600) secondi = s;
+    }
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(secondi));
+}
+
 std::string cartellaCorrente() {
     std::vector<char> buf(4096);
     while (::getcwd(buf.data(), buf.size()) == nullptr) {
@@ -68,6 +84,7 @@ std::string hook(const std::string& ai, const std::string& ingresso, bool inizio
         // A session the application started to ask one of its questions is not the
         // user's work: nothing to copy or check.
         if (AI::domandaDiVelmora(cartellaDellAI(messaggio))) return r;
+        Base::scadenzaGit(std::chrono::steady_clock::now() + tempoPerGit());
         togliAvanzi();
         if (inizio)
             inizioLavoro(ai, messaggio);

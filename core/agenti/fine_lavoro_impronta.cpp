@@ -21,21 +21,28 @@ double secondi(const struct timespec& t) {
 }
 
 // `head` as radiceEHead gives it; absent, it is asked while the status runs. `attesa` as
-// Controlli::statoGit takes it.
-std::string conGit(const std::string& progetto, const std::string& radice, const std::string* head = nullptr,
-                   std::string* attesa = nullptr) {
+// Controlli::statoGit takes it. Absent when Git gave no status, with its reason in `errore`
+// (never left empty then, unless the reason is a pipe in `attesa`).
+std::optional<std::string> conGit(const std::string& progetto, const std::string& radice,
+                                  const std::string* head = nullptr, std::string* attesa = nullptr,
+                                  std::string* errore = nullptr) {
     std::future<std::optional<std::string>> chiesto;
     if (!head)
         chiesto = std::async(std::launch::async | std::launch::deferred,
                              [&radice] { return Base::git(radice, {"rev-parse", "HEAD"}); });
     std::string posto = Base::relativo(progetto, radice);
     if (posto == ".") posto.clear();
-    const std::string stato = Controlli::statoGit(radice, posto, {}, attesa).value_or("");
+    const auto stato = Controlli::statoGit(radice, posto, {}, attesa, errore);
+    // HEAD fails before the first commit: it is then empty.
     std::string testo = head ? *head : Testo::senzaBianchi(chiesto.get().value_or(""));
-    testo += stato;
+    if (!stato) {
+        if (errore && errore->empty() && !(attesa && !attesa->empty())) *errore = "Git non ha risposto";
+        return std::nullopt;
+    }
+    testo += *stato;
     // A file that was already changed and is changed again keeps its status line: only
     // its time tells the two states apart.
-    const auto voci = Testo::dividi(stato, '\0', false);
+    const auto voci = Testo::dividi(*stato, '\0', false);
     for (size_t i = 0; i < voci.size(); ++i) {
         const std::string& v = voci[i];
         if (v.size() < 4) continue;
@@ -90,8 +97,10 @@ std::string improntaLavoro(const std::string& progetto, const std::optional<std:
     return testo ? File::sha256(*testo) : Base::uuid();
 }
 
-std::string improntaLavoro(const std::string& progetto, const Base::RadiceEHead& git, std::string* attesa) {
-    return File::sha256(conGit(progetto, git.radice, git.head ? &*git.head : nullptr, attesa));
+std::string improntaLavoro(const std::string& progetto, const Base::RadiceEHead& git, std::string* attesa,
+                           std::string* errore) {
+    const auto testo = conGit(progetto, git.radice, git.head ? &*git.head : nullptr, attesa, errore);
+    return testo ? File::sha256(*testo) : Base::uuid();
 }
 
 std::string improntaLavoro(const std::optional<std::vector<Copia::FileLetto>>& elenco) {

@@ -114,7 +114,8 @@ CorseStato argomentiStato(const std::string& posto, const std::vector<std::strin
 }
 
 std::optional<std::string> statoGit(const std::string& radice, const std::string& posto,
-                                    const std::vector<std::string>& esclusioni, std::string* attesa) {
+                                    const std::vector<std::string>& esclusioni, std::string* attesa,
+                                    std::string* errore) {
     const std::string progetto = Percorso::unisci(radice, posto);
     const auto corse = argomentiStato(posto, esclusioni, Base::maiAprire(progetto));
     // Git opens the ".gitignore" of every folder it looks into, and the ".gitattributes" on
@@ -149,9 +150,9 @@ std::optional<std::string> statoGit(const std::string& radice, const std::string
                 p.set_value();
             }
         } risposta{risposto, finito};
-        stato = Base::git(radice, corse.stato, basta.basta());
+        stato = Base::git(radice, corse.stato, basta.basta(), errore);
         if (stato && !corse.nonTracciati.empty()) {
-            if (auto altri = Base::git(radice, corse.nonTracciati, basta.basta())) {
+            if (auto altri = Base::git(radice, corse.nonTracciati, basta.basta(), errore)) {
                 // As the status itself lists them: after the tracked files, in the same order.
                 for (const auto& f : Testo::dividi(*altri, '\0', false)) {
                     *stato += "?? ";

@@ -38,9 +38,11 @@ CorseStato argomentiStato(const std::string& posto, const std::vector<std::strin
 // throws what Base::maiAprire throws. Absent too when Git waits on a ".gitignore" or
 // ".gitattributes" that is a named pipe or a device (Base::attesaNelLavoro, looked for once
 // Git's runs take longer than a second, and which ends them as soon as one is found): its
-// path goes to `attesa` when given.
+// path goes to `attesa` when given. Why Git gave no status otherwise goes to `errore`
+// (Base::git).
 std::optional<std::string> statoGit(const std::string& radice, const std::string& posto,
-                                    const std::vector<std::string>& esclusioni, std::string* attesa = nullptr);
+                                    const std::vector<std::string>& esclusioni, std::string* attesa = nullptr,
+                                    std::string* errore = nullptr);
 // The arguments that read the last commit.
 std::vector<std::string> argomentiCommit(const std::string& posto);
 

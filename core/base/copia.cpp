@@ -278,8 +278,8 @@ std::optional<ElencoCopia> base(const std::string& progetto) {
 
 std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& quando, const OpzioniFai& o) {
     const std::string cartellaP = Base::reale(progetto);
-    // A repository that Git may not be run on is still one: no copy either.
-    if (!o.fuoriDaGit && (Base::radiceGit(cartellaP) || Base::rifiutoGit(cartellaP))) return std::nullopt;
+    // A repository that Git may not be run on, or fails on, is still one: no copy either.
+    if (!o.fuoriDaGit && Base::inRepository(cartellaP)) return std::nullopt;
     std::optional<std::vector<FileLetto>> elencoProprio;
     if (!o.elenco && !(elencoProprio = elenca(cartellaP))) return std::nullopt;
     const std::vector<FileLetto>& elenco = o.elenco ? *o.elenco : *elencoProprio;

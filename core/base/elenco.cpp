@@ -10,6 +10,7 @@
 #include "piattaforma/piattaforma.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -70,14 +71,77 @@ std::vector<std::string> cartelleVietate() {
     return r;
 }
 
+namespace {
+
+// One component more of a path whose links are all resolved: ".." is the folder above it.
+void avanti(std::string& percorso, std::string_view pezzo) {
+    if (pezzo == "..") {
+        percorso = Percorso::cartella(percorso);
+        return;
+    }
+    if (percorso.back() != '/') percorso += '/';
+    percorso += pezzo;
+}
+
+} // namespace
+
 std::optional<std::string> fuoriDaVietate(const std::string& percorso, const std::vector<std::string>& vietate) {
-    const auto dentro = [&](const std::string& p) {
+    const auto vietato = [&](const std::string& p) {
         return std::any_of(vietate.begin(), vietate.end(), [&](const std::string& v) { return Percorso::dentro(p, v); });
     };
-    const std::string scritto = Percorso::standardizza(percorso);
-    if (dentro(scritto)) return std::nullopt;
-    std::string risolto = reale(scritto);
-    if (dentro(risolto)) return std::nullopt;
+    // The path one component at a time, as the kernel takes it: a link is resolved where it
+    // stands, before a ".." after it applies, and each place is checked before anything in
+    // it is looked at. The text as written, ".." applied to the text, is checked beside it.
+    const std::string testo = Percorso::espandiTilde(percorso.empty() ? std::string(".") : percorso);
+    std::string risolto = "/";
+    if (testo.front() != '/') {
+        char qui[PATH_MAX];
+        risolto = ::getcwd(qui, sizeof qui) ? qui : "/";
+    }
+    std::string scritto = risolto;
+    // What is left to resolve: the targets of the links met (innermost last), then the text.
+    std::vector<std::pair<std::string, size_t>> bersagli;
+    size_t inTesto = 0;
+    int collegamenti = 0;
+    bool daRisolvere = true; // until a place is missing: below it nothing can be a link
+    for (;;) {
+        auto* fonte = bersagli.empty() ? nullptr : &bersagli.back();
+        const std::string& t = fonte ? fonte->first : testo;
+        size_t& i = fonte ? fonte->second : inTesto;
+        if (i >= t.size()) {
+            if (!fonte) break;
+            bersagli.pop_back();
+            continue;
+        }
+        size_t fine = t.find('/', i);
+        if (fine == std::string::npos) fine = t.size();
+        const std::string_view pezzo(t.data() + i, fine - i);
+        i = fine + 1;
+        if (pezzo.empty() || pezzo == ".") continue;
+        if (!fonte) {
+            avanti(scritto, pezzo);
+            if (vietato(scritto)) return std::nullopt;
+        }
+        std::string prima = risolto;
+        avanti(risolto, pezzo);
+        if (vietato(risolto)) return std::nullopt;
+        if (!daRisolvere || pezzo == "..") continue;
+        struct stat st {};
+        if (::lstat(risolto.c_str(), &st) != 0) {
+            daRisolvere = false;
+            continue;
+        }
+        if (!S_ISLNK(st.st_mode)) continue;
+        // Past the kernel's limit on links nothing is opened: the rest is taken as written.
+        char bersaglio[PATH_MAX];
+        const ssize_t n = ::readlink(risolto.c_str(), bersaglio, sizeof bersaglio);
+        if (++collegamenti > 40 || n <= 0 || static_cast<size_t>(n) >= sizeof bersaglio) {
+            daRisolvere = false;
+            continue;
+        }
+        risolto = bersaglio[0] == '/' ? std::string("/") : std::move(prima);
+        bersagli.emplace_back(std::string(bersaglio, static_cast<size_t>(n)), 0);
+    }
     return risolto;
 }
 

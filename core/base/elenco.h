@@ -30,8 +30,10 @@ std::string fileMaiAprire();
 std::vector<std::string> cartelleVietate();
 
 // The path with its links resolved, when it lies in no never-open folder (`vietate`, as
-// cartelleVietate gives them), as written or once resolved: checked as written first, so
-// that nothing inside one is looked at on the way.
+// cartelleVietate gives them), as written (".." applied to the text) or as the kernel
+// resolves it (a link resolved before a ".." after it applies). Resolved one component at a
+// time, each place checked before anything in it is looked at. A relative path is taken
+// from this process's folder.
 std::optional<std::string> fuoriDaVietate(const std::string& percorso, const std::vector<std::string>& vietate);
 // The path lies in a never-open folder, as written or once its links are resolved.
 bool inCartellaVietata(const std::string& percorso, const std::vector<std::string>& vietate);

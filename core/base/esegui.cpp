@@ -96,7 +96,8 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
                                          .ingresso = opzioni.ingresso ? inR.fd : -1,
                                          .uscita = outW.fd,
                                          .errori = errW.fd,
-                                         .cartella = opzioni.cartella ? opzioni.cartella->c_str() : nullptr});
+                                         .cartella = opzioni.cartella ? opzioni.cartella->c_str() : nullptr,
+                                         .recinto = opzioni.recinto ? opzioni.recinto->fd() : -1});
     };
     const pid_t pid = opzioni.gruppi ? opzioni.gruppi->registra(avvia) : avvia();
     if (pid < 0) return std::nullopt;

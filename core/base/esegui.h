@@ -1,8 +1,11 @@
 #pragma once
 // Running another program with a time-out and collecting its output.
 
+#include "piattaforma/recinto.h"
+
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +41,8 @@ struct OpzioniEsegui {
     // A descriptor (an Interruttore's) that, once readable, ends the run as a time-out does:
     // the program's group is terminated and the result has exit status -1.
     int basta = -1;
+    // The fence the kernel keeps around the program (Piattaforma::prepara); none when null.
+    std::shared_ptr<const Piattaforma::RecintoPronto> recinto;
 };
 
 // Starts `programma` (an absolute path, never searched for, never through a shell) with

@@ -1,6 +1,7 @@
 #include "base/git.h"
 
 #include "base/a_parte.h"
+#include "base/dati.h"
 #include "base/elenco.h"
 #include "base/esegui.h"
 #include "base/file.h"
@@ -11,8 +12,12 @@
 #include "piattaforma/piattaforma.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <map>
 #include <mutex>
@@ -46,11 +51,6 @@ std::string senzaACapo(std::string s) {
     return s;
 }
 
-// `p` taken relative to `base` unless it is absolute; links not resolved.
-std::string sotto(const std::string& base, const std::string& p) {
-    return Percorso::standardizza(!p.empty() && p.front() == '/' ? p : Percorso::unisci(base, p));
-}
-
 // The repository that holds the folder, found the way Git finds it (the nearest ".git"
 // above, not past the edge of a file system), but with every place checked against the
 // never-open folders before anything in it is read. Git is then told exactly this
@@ -60,6 +60,12 @@ std::optional<Repository> repository(const std::string& cartella, const std::vec
     // checked, and the first without touching anything inside.
     const auto permessa = [&](const std::string& p) { return fuoriDaVietate(p, vietate); };
 
+    // A link is looked through only once it is known to lead into no never-open folder.
+    const auto collegamentoVietato = [&](const std::string& p) {
+        struct stat sl {};
+        return ::lstat(p.c_str(), &sl) == 0 && S_ISLNK(sl.st_mode) && !permessa(p);
+    };
+
     auto inizio = permessa(assoluto(cartella));
     struct stat st {};
     if (!inizio || ::stat(inizio->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
@@ -67,6 +73,7 @@ std::optional<Repository> repository(const std::string& cartella, const std::vec
     std::string cima = std::move(*inizio);
     while (true) {
         const std::string punto = Percorso::unisci(cima, ".git");
+        if (collegamentoVietato(punto)) return std::nullopt;
         struct stat sp {};
         if (::stat(punto.c_str(), &sp) == 0) {
             std::optional<std::string> cartellaGit;
@@ -74,7 +81,7 @@ std::optional<Repository> repository(const std::string& cartella, const std::vec
                 // A linked work tree or a submodule: "gitdir: <path>", relative to this folder.
                 auto testo = File::leggi(punto, 1 << 20);
                 if (!testo || !Testo::iniziaCon(*testo, "gitdir: ")) return std::nullopt;
-                cartellaGit = permessa(sotto(cima, senzaACapo(testo->substr(8))));
+                cartellaGit = permessa(Percorso::sotto(cima, senzaACapo(testo->substr(8))));
                 if (!cartellaGit) return std::nullopt;
             } else if (S_ISDIR(sp.st_mode)) {
                 cartellaGit = permessa(punto);
@@ -85,10 +92,13 @@ std::optional<Repository> repository(const std::string& cartella, const std::vec
             struct stat sh {};
             // A ".git" folder that holds no repository is passed over, as Git does.
             if (::stat((*cartellaGit + "/HEAD").c_str(), &sh) == 0) {
-                // A linked work tree keeps the rest of its repository in a common folder.
+                // A linked work tree keeps the rest of its repository in a common folder. One
+                // that cannot be read here (a pipe, too long) keeps Git from running
+                // (lettureGit).
                 std::optional<std::string> comune = cartellaGit;
-                if (auto c = File::leggi(*cartellaGit + "/commondir", 1 << 20))
-                    if (!(comune = permessa(sotto(*cartellaGit, senzaACapo(*c))))) return std::nullopt;
+                if (collegamentoVietato(*cartellaGit + "/commondir")) return std::nullopt;
+                if (auto c = File::leggi(*cartellaGit + "/commondir", massimoFileGit))
+                    if (!(comune = permessa(Percorso::sotto(*cartellaGit, senzaACapo(*c))))) return std::nullopt;
                 return Repository{cima, *cartellaGit, *comune};
             }
         }
@@ -101,15 +111,21 @@ std::optional<Repository> repository(const std::string& cartella, const std::vec
 
 using Voci = std::vector<std::pair<std::string, std::string>>;
 
-// The environment of every run: the caller's, less its GIT_ variables (they could name
-// another repository, configuration or program; tracing is kept), with no system or user
-// configuration file, optional locks off (a status would rewrite the index, and that
-// starts a hook), no transport (no ssh, remote helper or lazy fetch of a partial clone),
-// and `config` given as command-line configuration, above every file's.
+// The caller's environment less its GIT_ variables: they could name another repository,
+// configuration or program, or have Git write its traces anywhere (into a never-open
+// folder, or a named pipe it would wait on).
+std::map<std::string, std::string> senzaGit() {
+    auto a = Piattaforma::ambiente();
+    std::erase_if(a, [](const auto& v) { return Testo::iniziaCon(v.first, "GIT_"); });
+    return a;
+}
+
+// The environment of every run: senzaGit, with no system or user configuration file,
+// optional locks off (a status would rewrite the index, and that starts a hook), no
+// transport (no ssh, remote helper or lazy fetch of a partial clone), and `config` given as
+// command-line configuration, above every file's.
 std::map<std::string, std::string> ambienteGit(const Voci& config) {
-    std::map<std::string, std::string> a;
-    for (auto& [k, v] : Piattaforma::ambiente())
-        if (!Testo::iniziaCon(k, "GIT_") || Testo::iniziaCon(k, "GIT_TRACE")) a.emplace(k, std::move(v));
+    auto a = senzaGit();
     a["GIT_CONFIG_NOSYSTEM"] = "1";
     a["GIT_CONFIG_GLOBAL"] = "/dev/null";
     a["GIT_OPTIONAL_LOCKS"] = "0";
@@ -122,14 +138,112 @@ std::map<std::string, std::string> ambienteGit(const Voci& config) {
     return a;
 }
 
+// Git's own programs: the program, and the folder it runs its commands from (its exec
+// path), found beside its prefix (lib/git-core on some systems, libexec/git-core on
+// others) or else asked of Git once.
+std::vector<std::string> programmiDiGit() {
+    static const std::vector<std::string> programmi = [] {
+        const std::string g = reale(programmaGit());
+        const std::string prefisso = Percorso::cartella(Percorso::cartella(g));
+        std::vector<std::string> r{g};
+        for (const char* c : {"lib/git-core", "libexec/git-core"})
+            if (struct stat st {}; ::stat(Percorso::unisci(prefisso, c).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                r.push_back(Percorso::unisci(prefisso, c));
+        if (r.size() == 1)
+            if (auto u = esegui(g, {"--exec-path"}, {.cartella = "/", .attesa = 10, .ambiente = senzaGit()});
+                u && u->codice == 0 && !senzaACapo(u->testo).empty())
+                r.push_back(senzaACapo(u->testo));
+        return r;
+    }();
+    return programmi;
+}
+
+// The fence of every run: reading all but the never-open folders, and listing the
+// repository's own (a never-open folder inside the work tree is kept out by the runs' own
+// pathspecs), writing nothing but "/dev/null", starting Git's own programs only.
+std::shared_ptr<const Piattaforma::RecintoPronto> recintoGit(const Repository* r, const std::vector<std::string>& vietate) {
+    Piattaforma::Recinto c{.vietate = vietate, .eseguibili = programmiDiGit(), .scrivibili = {"/dev/null"}};
+    if (r) c.elencabili = {r->cima, r->cartellaGit, r->comune};
+    return Piattaforma::prepara(c);
+}
+
+// The end of session's deadline for every run (nanoseconds of the steady clock, 0 for
+// none), and how many runs it ended.
+std::atomic<int64_t> scadenza{0};
+std::atomic<unsigned> scadute{0};
+
+// An argument as a shell would take it back: quoted unless it is plain.
+std::string citato(const std::string& a) {
+    const bool semplice = !a.empty() && std::all_of(a.begin(), a.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               std::string_view("+,-./:=@_^").find(c) != std::string_view::npos;
+    });
+    return semplice ? a : "'" + Testo::sostituisci(a, "'", "'\\''") + "'";
+}
+
+// Tests follow the runs in a file of their own (Git's trace is never passed on): each run's
+// command appended as one line, "git <arguments>" quoted as a shell takes them, only to a
+// regular file that is there and lies in no never-open folder.
+void traccia(const std::vector<std::string>& argomenti) {
+    const char* f = std::getenv("VELMORA_TRACCIA_GIT");
+    if (!f || *f != '/' || inCartellaVietata(f, cartelleVietate())) return;
+    const int fd = ::open(f, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    std::string riga = "git";
+    for (const auto& a : argomenti) riga += ' ' + citato(a);
+    riga += '\n';
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)!::write(fd, riga.data(), riga.size());
+    ::close(fd);
+}
+
+// Why a run that ended gave no answer: its last line of errors.
+std::string perche(const Uscita& u) {
+    if (u.codice == -1) return "Git non ha risposto in tempo";
+    for (auto righe = Testo::righe(u.errori); !righe.empty(); righe.pop_back())
+        if (auto r = Testo::senzaBianchi(righe.back()); !r.empty())
+            return "Git si è fermato con un errore: " + Testo::accorciato(r, 300);
+    return "Git si è fermato con lo stato " + std::to_string(u.codice);
+}
+
+// One run of Git (`argomenti` after the options that place it), within the end of session's
+// deadline and traced; absent when it could not start, with the reason in `errore`.
+std::optional<Uscita> eseguiGit(const std::vector<std::string>& prima, const std::vector<std::string>& argomenti,
+                                OpzioniEsegui o, std::string* errore) {
+    using orologio = std::chrono::steady_clock;
+    const int64_t fine = scadenza.load();
+    if (fine != 0) {
+        const double resta = static_cast<double>(fine - orologio::now().time_since_epoch().count()) / 1e9;
+        if (resta <= 0) {
+            ++scadute;
+            if (errore) *errore = "Git non ha risposto in tempo";
+            return std::nullopt;
+        }
+        o.attesa = std::min(o.attesa, resta);
+    }
+    traccia(argomenti);
+    std::vector<std::string> a = prima;
+    a.insert(a.end(), argomenti.begin(), argomenti.end());
+    errno = 0;
+    auto u = esegui(programmaGit(), a, o);
+    if (!u) {
+        if (errore) *errore = std::string("Git non si avvia: ") + (errno ? std::strerror(errno) : "errore sconosciuto");
+    } else if (u->codice == -1 && fine != 0 && orologio::now().time_since_epoch().count() >= fine) {
+        ++scadute;
+    }
+    return u;
+}
+
 // The user's global ignore file (often where ".DS_Store" is left out): the one setting of
 // the configuration files left out above that changes what Git lists. It names no program.
 // Asked once per process, or taken from a record of an earlier run (noti); `identita` is
 // that of the user's configuration files just before it was asked, absent when it cannot
-// be told or Git gave no clear answer.
+// be told or Git gave no clear answer. Not asked where Git would open a file in a never-open
+// folder, or wait, to read the user's configuration (`rifiuto`): then no run may start.
 struct Ignorati {
     std::string file;
     std::optional<IdentitaFile> identita;
+    std::optional<RifiutoGit> rifiuto;
 };
 std::mutex mutexIgnorati;
 std::optional<Ignorati> ignoratiChiesti;
@@ -138,17 +252,20 @@ Ignorati ignoratiConIdentita() {
     std::lock_guard l(mutexIgnorati);
     if (!ignoratiChiesti) {
         Ignorati i;
-        const auto letti = configUtente();
-        i.identita = letti ? identitaFile(*letti) : std::nullopt;
-        auto a = Piattaforma::ambiente();
-        std::erase_if(a, [](const auto& v) {
-            return Testo::iniziaCon(v.first, "GIT_") && !Testo::iniziaCon(v.first, "GIT_TRACE");
-        });
-        auto u = esegui(programmaGit(), {"config", "--global", "--path", "--get", "core.excludesFile"},
-                        {.cartella = "/", .attesa = 30, .ambiente = std::move(a)});
-        // 1: the setting is not there.
-        if (u && u->codice == 0) i.file = senzaACapo(u->testo);
-        if (!u || (u->codice != 0 && u->codice != 1)) i.identita.reset();
+        const auto vietate = cartelleVietate();
+        const auto letti = configUtente(vietate);
+        i.rifiuto = letti.rifiuto;
+        i.identita = letti.config ? identitaFile(*letti.config) : std::nullopt;
+        if (!i.rifiuto || i.rifiuto->tipo == RifiutoGit::Tipo::illeggibile) {
+            auto u = eseguiGit({}, {"config", "--global", "--path", "--get", "core.excludesFile"},
+                               {.cartella = "/", .attesa = 30, .ambiente = senzaGit(),
+                                .recinto = recintoGit(nullptr, vietate)},
+                               nullptr);
+            // 1: the setting is not there.
+            if (u && u->codice == 0) i.file = senzaACapo(u->testo);
+            if (!u || (u->codice != 0 && u->codice != 1)) i.identita.reset();
+            i.rifiuto.reset();
+        }
         ignoratiChiesti = std::move(i);
     }
     return *ignoratiChiesti;
@@ -158,16 +275,26 @@ std::string ignoratiUtente() { return ignoratiConIdentita().file; }
 
 void ignoratiNoti(std::string file, const IdentitaFile& identita) {
     std::lock_guard l(mutexIgnorati);
-    if (!ignoratiChiesti) ignoratiChiesti = Ignorati{std::move(file), identita};
+    if (!ignoratiChiesti) ignoratiChiesti = Ignorati{std::move(file), identita, std::nullopt};
+}
+
+// Why no run that looks at the work tree may start for the user's ignore file: reading the
+// user's configuration would open a never-open folder or wait, or the file itself would
+// hold Git.
+std::optional<RifiutoGit> rifiutoIgnorati(const std::vector<std::string>& vietate) {
+    const auto i = ignoratiConIdentita();
+    if (i.rifiuto) return i.rifiuto;
+    if (!i.file.empty() && !inCartellaVietata(i.file, vietate) && attesaPerGit(i.file))
+        return RifiutoGit{RifiutoGit::Tipo::attesa, i.file};
+    return std::nullopt;
 }
 
 // The user's ignore file as a run that looks at the work tree is given it: "/dev/null" in
-// place of one that lies in a never-open folder; absent when Git would wait on it.
+// place of one that lies in a never-open folder; absent when no such run may start.
 std::optional<std::string> ignoratiPerLaCorsa(const std::vector<std::string>& vietate) {
+    if (rifiutoIgnorati(vietate)) return std::nullopt;
     const std::string f = ignoratiUtente();
-    if (f.empty()) return f;
-    if (inCartellaVietata(f, vietate)) return "/dev/null";
-    if (attesaPerGit(f)) return std::nullopt;
+    if (!f.empty() && inCartellaVietata(f, vietate)) return "/dev/null";
     return f;
 }
 
@@ -191,10 +318,10 @@ std::optional<Voci> configSicura(const LettureGit& letture, const std::vector<st
 }
 
 std::optional<Uscita> corri(const Repository& r, const std::string& cartella, const std::vector<std::string>& argomenti,
-                            const Voci& config, int basta = -1) {
-    std::vector<std::string> a{"--no-pager", "--git-dir=" + r.cartellaGit, "--work-tree=" + r.cima, "-C", cartella};
-    a.insert(a.end(), argomenti.begin(), argomenti.end());
-    return esegui(programmaGit(), a, {.attesa = 120, .ambiente = ambienteGit(config), .basta = basta});
+                            const Voci& config, const std::vector<std::string>& vietate, int basta, std::string* errore) {
+    return eseguiGit({"--no-pager", "--git-dir=" + r.cartellaGit, "--work-tree=" + r.cima, "-C", cartella}, argomenti,
+                     {.attesa = 120, .ambiente = ambienteGit(config), .basta = basta, .recinto = recintoGit(&r, vietate)},
+                     errore);
 }
 
 // Commands that read only commits, trees and references: they never pass a work-tree file
@@ -211,11 +338,16 @@ bool soloStoria(const std::vector<std::string>& argomenti) {
 // The names of the filters that the repository's configuration defines (a filter is named by
 // its own section); absent when Git could not tell. The query itself reads no work-tree file.
 std::optional<std::vector<std::string>> nomiFiltri(const Repository& r, const std::string& cartella,
-                                                   const LettureGit& letture, const std::vector<std::string>& vietate) {
+                                                   const LettureGit& letture, const std::vector<std::string>& vietate,
+                                                   std::string* errore = nullptr) {
     auto u = corri(r, cartella, {"config", "-z", "--name-only", "--get-regexp", "^filter\\."},
-                   *configSicura(letture, vietate, true));
+                   *configSicura(letture, vietate, true), vietate, -1, errore);
     // 1: no such setting.
-    if (!u || (u->codice != 0 && u->codice != 1)) return std::nullopt;
+    if (!u) return std::nullopt;
+    if (u->codice != 0 && u->codice != 1) {
+        if (errore) *errore = perche(*u);
+        return std::nullopt;
+    }
     std::vector<std::string> nomi;
     if (u->codice != 0) return nomi;
     for (const auto& chiave : Testo::dividi(u->testo, '\0', false)) {
@@ -228,14 +360,29 @@ std::optional<std::vector<std::string>> nomiFiltri(const Repository& r, const st
 }
 
 // Each filter switched off by name: no command, and not required (a required filter
-// without a command stops Git).
-Voci spenti(const std::vector<std::string>& nomi) {
-    Voci v;
+// without a command stops Git). Named one by one on Git's command line or in its
+// environment, a long name or many filters pass the kernel's limit there and Git does not
+// start; so they are written to a file of settings in the data folder, named after its text
+// and written once, which the runs include. Absent when a name cannot be written so, or
+// the file cannot be written.
+std::optional<Voci> spenti(const std::vector<std::string>& nomi) {
+    if (nomi.empty()) return Voci{};
+    std::string testo;
     for (const auto& n : nomi) {
-        for (const char* k : {".clean", ".smudge", ".process"}) v.emplace_back("filter." + n + k, "");
-        v.emplace_back("filter." + n + ".required", "false");
+        if (n.find_first_of(std::string_view("\n\0", 2)) != std::string::npos) return std::nullopt;
+        testo += "[filter \"";
+        for (char c : n) {
+            if (c == '"' || c == '\\') testo += '\\';
+            testo += c;
+        }
+        testo += "\"]\n\tclean =\n\tsmudge =\n\tprocess =\n\trequired = false\n";
     }
-    return v;
+    const std::string file = Percorso::unisci(dati(), "git/filtri-" + File::sha256(testo) + ".config");
+    struct stat st {};
+    const bool scritto = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                         static_cast<size_t>(st.st_size) == testo.size();
+    if (!scritto && !File::scriviAtomicoSilenzioso(file, testo)) return std::nullopt;
+    return Voci{{"include.path", file}};
 }
 
 // The identity of what Git's answers about a repository depend on: its places, who owns
@@ -266,7 +413,8 @@ std::optional<IdentitaFile> identitaRepository(const Repository& r, const Lettur
 // taken from a record are kept while the repository's identity is the record's.
 struct FiltriAnticipati {
     std::string chiave;
-    Voci spenti;
+    std::optional<std::vector<std::string>> nomi; // absent when Git could not tell, for `errore`
+    std::string errore;
     std::chrono::steady_clock::time_point quando;
     std::string identita; // from a record
 };
@@ -282,8 +430,12 @@ void anticipa(FiltriAnticipati f) {
     anticipati.push_back(std::move(f));
 }
 
-Voci filtriDaSpegnere(const Repository& r, const std::string& cartella, const LettureGit& letture,
-                      const std::vector<std::string>& vietate) {
+// The settings that switch the repository's filters off; absent, with the reason in
+// `errore`, when they cannot be had (and no run may start that reads a work-tree file).
+std::optional<Voci> filtriDaSpegnere(const Repository& r, const std::string& cartella, const LettureGit& letture,
+                                     const std::vector<std::string>& vietate, std::string* errore) {
+    std::optional<std::optional<std::vector<std::string>>> nomi;
+    std::string motivo;
     {
         std::lock_guard l(mutexAnticipati);
         const std::string chiave = chiaveFiltri(r);
@@ -293,15 +445,21 @@ Voci filtriDaSpegnere(const Repository& r, const std::string& cartella, const Le
         auto it = std::find_if(anticipati.begin(), anticipati.end(), [&](const auto& a) { return a.chiave == chiave; });
         if (it != anticipati.end() && !it->identita.empty()) {
             const auto ora = identitaRepository(r, letture);
-            if (ora && ora->testo == it->identita) return it->spenti;
-            anticipati.erase(it);
+            if (ora && ora->testo == it->identita)
+                nomi = it->nomi;
+            else
+                anticipati.erase(it);
         } else if (it != anticipati.end()) {
-            Voci v = std::move(it->spenti);
+            nomi = std::move(it->nomi);
+            motivo = std::move(it->errore);
             anticipati.erase(it);
-            return v;
         }
     }
-    return spenti(nomiFiltri(r, cartella, letture, vietate).value_or(std::vector<std::string>{}));
+    if (!nomi) nomi = nomiFiltri(r, cartella, letture, vietate, &motivo);
+    std::optional<Voci> v;
+    if (*nomi && !(v = spenti(**nomi))) motivo = "i filtri del repository non si possono spegnere";
+    if (!v && errore) *errore = motivo;
+    return v;
 }
 
 } // namespace
@@ -320,7 +478,8 @@ std::string programmaGit() {
     return c.back();
 }
 
-std::optional<std::string> git(const std::string& cartella, const std::vector<std::string>& argomenti, int basta) {
+std::optional<std::string> git(const std::string& cartella, const std::vector<std::string>& argomenti, int basta,
+                               std::string* errore) {
     if (!gitDisponibile()) return std::nullopt;
     const auto vietate = cartelleVietate();
     const auto r = repository(cartella, vietate);
@@ -331,12 +490,33 @@ std::optional<std::string> git(const std::string& cartella, const std::vector<st
     const bool storia = soloStoria(argomenti);
     auto config = configSicura(letture, vietate, storia);
     if (!config) return std::nullopt;
-    if (!storia)
-        for (auto& v : filtriDaSpegnere(*r, cartella, letture, vietate)) config->push_back(std::move(v));
-    auto u = corri(*r, cartella, argomenti, *config, basta);
-    if (!u || u->codice != 0) return std::nullopt;
+    if (!storia) {
+        const auto filtri = filtriDaSpegnere(*r, cartella, letture, vietate, errore);
+        if (!filtri) return std::nullopt;
+        config->insert(config->end(), filtri->begin(), filtri->end());
+    }
+    auto u = corri(*r, cartella, argomenti, *config, vietate, basta, errore);
+    if (!u) return std::nullopt;
+    if (u->codice != 0) {
+        if (errore) *errore = perche(*u);
+        return std::nullopt;
+    }
     return std::move(u->testo);
 }
+
+std::shared_ptr<const Piattaforma::RecintoPronto> recintoGit(const std::string& cartella) {
+    const auto vietate = cartelleVietate();
+    const auto r = repository(cartella, vietate);
+    return r ? recintoGit(&*r, vietate) : nullptr;
+}
+
+bool inRepository(const std::string& cartella) {
+    return gitDisponibile() && repository(cartella, cartelleVietate()).has_value();
+}
+
+void scadenzaGit(std::chrono::steady_clock::time_point fine) { scadenza = fine.time_since_epoch().count(); }
+
+unsigned corseScadute() { return scadute.load(); }
 
 std::optional<RifiutoGit> rifiutoGit(const std::string& cartella) {
     if (!gitDisponibile()) return std::nullopt;
@@ -345,8 +525,7 @@ std::optional<RifiutoGit> rifiutoGit(const std::string& cartella) {
     if (!r) return std::nullopt;
     auto letture = lettureGit(*r, vietate);
     if (letture.rifiuto) return letture.rifiuto;
-    if (!ignoratiPerLaCorsa(vietate)) return RifiutoGit{RifiutoGit::Tipo::attesa, ignoratiUtente()};
-    return std::nullopt;
+    return rifiutoIgnorati(vietate);
 }
 
 std::optional<std::string> radiceGit(const std::string& cartella) {
@@ -358,11 +537,11 @@ std::optional<std::string> radiceGit(const std::string& cartella) {
 namespace {
 
 // radiceEHead's two answers from Git: from one run, or from two before the first commit.
-std::optional<RadiceEHead> chiediRadiceEHead(const std::string& cartella) {
+std::optional<RadiceEHead> chiediRadiceEHead(const std::string& cartella, std::string* errore) {
     // Both answers in their order, one line each; a top folder whose name holds a line end
     // is still whole, since a commit's name is the last line. Before the first commit the
     // run fails, and the two are asked one by one.
-    if (auto u = git(cartella, {"rev-parse", "--show-toplevel", "HEAD"})) {
+    if (auto u = git(cartella, {"rev-parse", "--show-toplevel", "HEAD"}, -1, errore)) {
         std::string_view t = *u;
         if (t.ends_with('\n')) t.remove_suffix(1);
         const size_t acapo = t.rfind('\n');
@@ -373,8 +552,9 @@ std::optional<RadiceEHead> chiediRadiceEHead(const std::string& cartella) {
                 return RadiceEHead{Testo::senzaBianchi(t.substr(0, acapo + 1)), std::string(head)};
         }
     }
-    auto radice = radiceGit(cartella);
+    auto radice = git(cartella, {"rev-parse", "--show-toplevel"}, -1, errore);
     if (!radice) return std::nullopt;
+    *radice = Testo::senzaBianchi(*radice);
     std::string head = Testo::senzaBianchi(git(*radice, {"rev-parse", "HEAD"}).value_or(""));
     return RadiceEHead{std::move(*radice), std::move(head)};
 }
@@ -386,7 +566,7 @@ std::string chiaveRisposte(const std::string& cartella, const IdentitaFile& repo
 
 } // namespace
 
-std::optional<RadiceEHead> radiceEHead(const std::string& cartella, const std::string& registro) {
+std::optional<RadiceEHead> radiceEHead(const std::string& cartella, const std::string& registro, std::string* errore) {
     // The work tree's status follows, most often: what it needs asked first (the user's
     // ignore file, the repository's filters) is asked beside these runs.
     // Without a thread to be had, nothing is asked ahead (the futures are never asked for,
@@ -404,24 +584,24 @@ std::optional<RadiceEHead> radiceEHead(const std::string& cartella, const std::s
     // kept below count for nothing.
     const auto identita = registro.empty() ? std::nullopt : identitaRepository(*r, letture);
     if (identita) {
-        const auto letti = configUtente();
-        const auto utente = letti ? identitaFile(*letti) : std::nullopt;
+        const auto letti = configUtente(vietate);
+        const auto utente = letti.config ? identitaFile(*letti.config) : std::nullopt;
         if (utente)
             if (auto tenute = leggiRisposte(registro, chiaveRisposte(cartella, *identita, *utente))) {
                 ignoratiNoti(std::move(tenute->ignorati), *utente);
-                anticipa({chiaveFiltri(*r), spenti(tenute->filtri), {}, identita->testo});
+                anticipa({chiaveFiltri(*r), std::move(tenute->filtri), {}, {}, identita->testo});
                 // HEAD is asked beside the status.
                 return RadiceEHead{std::move(tenute->radice), std::nullopt};
             }
     }
     ignorati = aParte([] { (void)ignoratiUtente(); });
     filtri = aParte([r = *r, cartella, letture = std::move(letture), vietate] {
-        auto nomi = nomiFiltri(r, cartella, letture, vietate);
-        anticipa({chiaveFiltri(r), spenti(nomi.value_or(std::vector<std::string>{})),
-                  std::chrono::steady_clock::now(), {}});
+        std::string errore;
+        auto nomi = nomiFiltri(r, cartella, letture, vietate, &errore);
+        anticipa({chiaveFiltri(r), nomi, std::move(errore), std::chrono::steady_clock::now(), {}});
         return nomi;
     });
-    auto risposta = chiediRadiceEHead(cartella);
+    auto risposta = chiediRadiceEHead(cartella, errore);
     // Kept only where no file they depend on changed so lately that a change now could go
     // unseen.
     if (risposta && identita && !identita->recente)

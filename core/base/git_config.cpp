@@ -1,5 +1,10 @@
 #include "base/git_config.h"
 
+#include <cerrno>
+#include <cinttypes>
+#include <climits>
+#include <cstdlib>
+
 namespace velmora::Base {
 
 namespace {
@@ -56,6 +61,7 @@ bool intestazione(Lettore& l, std::string& nome) {
                 if (c == '\n') return false;
                 if (c == '"') break;
                 if (c == '\\' && (c = l.prossimo()) == '\n') return false;
+                if (c == '\0') return false;
                 nome += c;
             }
             return l.prossimo() == ']';
@@ -65,29 +71,33 @@ bool intestazione(Lettore& l, std::string& nome) {
     }
 }
 
-// After "=": the value, quotes and escapes taken away, blanks inside kept (one space each),
-// blanks around and a comment after it dropped.
-std::optional<std::string> valore(Lettore& l) {
-    std::string v;
+// After "=": the value, quotes and escapes taken away, blanks around and a comment after it
+// dropped, blanks inside kept: as Git 2.45 and later keep them (`scritto`), and as Git
+// before read them, one space each (`valore`).
+bool valore(Lettore& l, VoceConfig& voce) {
+    std::string v, scritto, bianchi;
     bool virgolette = false, commento = false;
-    size_t spazi = 0;
     for (;;) {
         char c = l.prossimo();
         if (c == '\n') {
-            if (virgolette) return std::nullopt;
-            return v;
+            if (virgolette) return false;
+            voce.valore = std::move(v);
+            if (scritto != *voce.valore) voce.scritto = std::move(scritto);
+            return true;
         }
         if (commento) continue;
+        if (c == '\0') return false;
         if (spazio(c) && !virgolette) {
-            if (!v.empty()) ++spazi;
+            if (!v.empty()) bianchi += c;
             continue;
         }
         if (!virgolette && (c == ';' || c == '#')) {
             commento = true;
             continue;
         }
-        v.append(spazi, ' ');
-        spazi = 0;
+        v.append(bianchi.size(), ' ');
+        scritto += bianchi;
+        bianchi.clear();
         if (c == '\\') {
             switch (c = l.prossimo()) {
             case '\n': continue; // the value goes on on the next line
@@ -96,9 +106,10 @@ std::optional<std::string> valore(Lettore& l) {
             case 'n': c = '\n'; break;
             case '\\':
             case '"': break;
-            default: return std::nullopt;
+            default: return false;
             }
             v += c;
+            scritto += c;
             continue;
         }
         if (c == '"') {
@@ -106,13 +117,13 @@ std::optional<std::string> valore(Lettore& l) {
             continue;
         }
         v += c;
+        scritto += c;
     }
 }
 
 } // namespace
 
 std::optional<std::vector<VoceConfig>> vociConfig(std::string_view testo) {
-    if (testo.find('\0') != std::string_view::npos) return std::nullopt;
     Lettore l(testo);
     // A byte order mark at the start is skipped; a part of one is refused.
     constexpr std::string_view bom = "\xEF\xBB\xBF";
@@ -154,13 +165,31 @@ std::optional<std::vector<VoceConfig>> vociConfig(std::string_view testo) {
         }
         while (c == ' ' || c == '\t') c = l.prossimo();
         VoceConfig v{nome, std::nullopt};
-        if (c != '\n') {
-            if (c != '=') return std::nullopt;
-            v.valore = valore(l);
-            if (!v.valore) return std::nullopt;
-        }
+        if (c != '\n' && (c != '=' || !valore(l, v))) return std::nullopt;
         voci.push_back(std::move(v));
     }
+}
+
+std::optional<bool> booleanoGit(const std::optional<std::string>& valore) {
+    if (!valore) return true;
+    std::string t;
+    for (char c : *valore) t += minuscola(c);
+    if (t.empty() || t == "false" || t == "no" || t == "off") return false;
+    if (t == "true" || t == "yes" || t == "on") return true;
+    // An integer: what strtoimax reads in any base, times its unit, within an int.
+    const char* inizio = valore->c_str();
+    char* fine = nullptr;
+    errno = 0;
+    const intmax_t n = std::strtoimax(inizio, &fine, 0);
+    if (errno == ERANGE || fine == inizio) return std::nullopt;
+    const std::string_view unita(fine);
+    intmax_t fattore = 0;
+    if (unita.empty()) fattore = 1;
+    else if (unita == "k" || unita == "K") fattore = intmax_t(1) << 10;
+    else if (unita == "m" || unita == "M") fattore = intmax_t(1) << 20;
+    else if (unita == "g" || unita == "G") fattore = intmax_t(1) << 30;
+    if (fattore == 0 || (n < 0 && -INT_MAX / fattore > n) || (n > 0 && INT_MAX / fattore < n)) return std::nullopt;
+    return n != 0;
 }
 
 } // namespace velmora::Base

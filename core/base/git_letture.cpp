@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <exception>
 #include <map>
 
@@ -19,8 +20,16 @@ namespace {
 
 // Git gives up on includes nested deeper than this.
 constexpr int profonditaMassima = 10;
-// Far larger than any configuration file: what is larger is none.
-constexpr uint64_t massimoConfig = 16u << 20;
+// What reading one repository's configuration may cost: files read (one included again is
+// read again, as Git reads it) and bytes. Includes that fan out within Git's depth would
+// otherwise take minutes, here and in Git.
+constexpr int fileMassimi = 512;
+constexpr uint64_t byteMassimi = 64u << 20;
+// Git follows alternates of alternates this deep.
+constexpr int alternatiMassimi = 5;
+// Beyond this many entries the references are not looked at one by one (the kernel's fence,
+// where there is one, still keeps Git out of the never-open folders).
+constexpr size_t riferimentiMassimi = 100'000;
 
 // The settings that name a file Git reads during the runs made here; Git reads a file of its
 // own for the first two when they are not set.
@@ -38,6 +47,10 @@ constexpr FileDiImpostazione fileDiImpostazioni[] = {
 // Files Git reads by name: in every folder it looks into, and at the top of the work tree.
 constexpr const char* perCartella[] = {".gitignore", ".gitattributes"};
 constexpr const char* inCima[] = {".gitignore", ".gitattributes", ".mailmap", ".gitmodules"};
+// Files and folders of a Git folder that Git reads (those of the common folder for a linked
+// work tree too): HEAD, the index and the references first.
+constexpr const char* nelleCartelleGit[] = {"HEAD", "commondir", "index", "packed-refs", "shallow", "objects",
+                                            "info/grafts", "info/sparse-checkout", "objects/info/alternates"};
 
 // A path as Git expands a setting's: "~" or "~user" at the start, "%(prefix)/" for the folder
 // Git is installed under.
@@ -56,18 +69,18 @@ std::string cartellaUtenteGit() {
     return casa && *casa ? Percorso::unisci(casa, ".config/git") : std::string();
 }
 
-// A boolean as Git reads one: no value, "true", "yes", "on" or a number other than 0.
-bool vero(const std::optional<std::string>& v) {
-    if (!v) return true;
-    const std::string t = Testo::minuscole(*v);
-    return t == "true" || t == "yes" || t == "on" || (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos &&
-                                                      t.find_first_not_of('0') != std::string::npos);
-}
-
 // An include: "include.path", or "includeif.<condition>.path" whatever the condition.
 bool inclusione(const std::string& nome) {
     return nome == "include.path" ||
            (nome.starts_with("includeif.") && nome.ends_with(".path") && nome.size() > 15);
+}
+
+// The value as every Git reads it: the readings of older and newer Gits, once each.
+std::vector<std::string> letture(const VoceConfig& v) {
+    std::vector<std::string> r;
+    if (v.valore) r.push_back(*v.valore);
+    if (v.scritto) r.push_back(*v.scritto);
+    return r;
 }
 
 class Esame {
@@ -77,23 +90,32 @@ public:
     LettureGit esegui() {
         r_.config.emplace();
         leggi(Percorso::unisci(luoghi_.comune, "config"), 0);
-        // A linked work tree's own settings count only where the repository turns them on.
-        if (!r_.rifiuto && vera("extensions.worktreeconfig"))
-            leggi(Percorso::unisci(luoghi_.cartellaGit, "config.worktree"), 0);
+        // A linked work tree's own settings count where the repository's own configuration
+        // (not what it includes) turns them on; when it does not plainly turn them off, they
+        // are read here, whatever Git then does.
+        const std::string perAlbero = Percorso::unisci(luoghi_.cartellaGit, "config.worktree");
+        if (!r_.rifiuto && configPerAlbero())
+            leggi(perAlbero, 0);
+        else if (r_.config)
+            r_.config->push_back(perAlbero);
         if (!r_.rifiuto) fileNominati();
         for (const std::string& f : {Percorso::unisci(luoghi_.comune, "info/exclude"),
                                      Percorso::unisci(luoghi_.comune, "info/attributes")})
             controlla(f);
         for (const char* n : inCima) controlla(Percorso::unisci(luoghi_.cima, n));
+        cartellaGit(luoghi_.cartellaGit);
+        if (luoghi_.comune != luoghi_.cartellaGit) cartellaGit(luoghi_.comune);
+        alternati(Percorso::unisci(luoghi_.comune, "objects"), 0);
+        sottomoduli();
         return std::move(r_);
     }
 
     // Only the configuration files given, and what they include.
-    std::optional<std::vector<std::string>> soloConfig(const std::vector<std::string>& file) {
+    LettureGit soloConfig(const std::vector<std::string>& file) {
         r_.config.emplace();
         for (const auto& f : file) leggi(f, 0);
-        if (r_.rifiuto) return std::nullopt;
-        return std::move(r_.config);
+        if (r_.rifiuto) r_.config.reset();
+        return std::move(r_);
     }
 
 private:
@@ -111,9 +133,15 @@ private:
             rifiuta(RifiutoGit::Tipo::attesa, percorso);
     }
 
-    bool vera(const std::string& chiave) const {
-        auto it = valori_.find(chiave);
-        return it != valori_.end() && !it->second.empty() && vero(it->second.back());
+    // Whether Git may read ".git/config.worktree": the last value of
+    // extensions.worktreeConfig in the repository's own file is true for some Git, or one
+    // that Git stops on.
+    bool configPerAlbero() const {
+        if (perAlbero_.empty()) return false;
+        for (const auto& v : perAlbero_)
+            if (!booleanoGit(v.valore) || (v.scritto && !booleanoGit(v.scritto))) return true;
+        const auto& ultimo = perAlbero_.back();
+        return *booleanoGit(ultimo.valore) || (ultimo.scritto && *booleanoGit(ultimo.scritto));
     }
 
     // One configuration file, and what it includes, in Git's order.
@@ -127,24 +155,29 @@ private:
             if (errno != ENOENT && errno != ENOTDIR) rifiuta(RifiutoGit::Tipo::illeggibile, file);
             return;
         }
-        if (S_ISDIR(st.st_mode)) return; // reads as empty
-        const auto testo = File::leggi(file, massimoConfig);
+        // Git cannot read a folder as a file, and stops.
+        if (S_ISDIR(st.st_mode)) return rifiuta(RifiutoGit::Tipo::illeggibile, file);
+        if (++letti_ > fileMassimi || (byte_ += static_cast<uint64_t>(st.st_size)) > byteMassimi)
+            return rifiuta(RifiutoGit::Tipo::eccessiva, file);
+        const auto testo = File::leggi(file, massimoFileGit);
         const auto voci = testo ? vociConfig(*testo) : std::nullopt;
         if (!voci) return rifiuta(RifiutoGit::Tipo::illeggibile, file);
         for (const auto& v : *voci) {
-            valori_[v.nome].push_back(v.valore);
+            if (profondita == 0 && v.nome == "extensions.worktreeconfig") perAlbero_.push_back(v);
+            for (const auto& l : letture(v)) valori_[v.nome].push_back(l);
+            if (!v.valore) valori_[v.nome].push_back(std::nullopt);
             if (!inclusione(v.nome)) continue;
             if (!v.valore || profondita >= profonditaMassima) return rifiuta(RifiutoGit::Tipo::illeggibile, file);
             // Whether Git reads it follows HEAD, which no file here tells.
             if (v.nome.starts_with("includeif.onbranch:")) r_.config.reset();
-            std::string incluso = espandi(*v.valore);
-            // Relative to the file that includes it.
-            if (incluso.empty() || incluso.front() != '/')
-                incluso = Percorso::unisci(Percorso::cartella(file), incluso);
-            // Named here, not opened: the fault is the including file's.
-            if (inCartellaVietata(incluso, vietate_)) return rifiuta(RifiutoGit::Tipo::vietata, file);
-            leggi(incluso, profondita + 1);
-            if (r_.rifiuto) return;
+            for (const auto& l : letture(v)) {
+                // Relative to the file that includes it.
+                const std::string incluso = Percorso::sotto(Percorso::cartella(file), espandi(l));
+                // Named here, not opened: the fault is the including file's.
+                if (inCartellaVietata(incluso, vietate_)) return rifiuta(RifiutoGit::Tipo::vietata, file);
+                leggi(incluso, profondita + 1);
+                if (r_.rifiuto) return;
+            }
         }
     }
 
@@ -163,7 +196,7 @@ private:
             bool spenta = false;
             for (auto& f : file) {
                 // Relative: to the top of the work tree, where Git runs.
-                if (f.front() != '/') f = Percorso::unisci(luoghi_.cima, f);
+                f = Percorso::sotto(luoghi_.cima, f);
                 if (inCartellaVietata(f, vietate_))
                     spenta = true;
                 else if (attesaPerGit(f))
@@ -173,9 +206,96 @@ private:
         }
     }
 
+    // The Git folder's own files, and its references one by one.
+    void cartellaGit(const std::string& cartella) {
+        for (const char* n : nelleCartelleGit) controlla(Percorso::unisci(cartella, n));
+        // Git follows a "commondir" of any length; one too long to be followed here is not.
+        struct stat st {};
+        const std::string comune = Percorso::unisci(cartella, "commondir");
+        if (!r_.rifiuto && ::stat(comune.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > massimoFileGit)
+            rifiuta(RifiutoGit::Tipo::illeggibile, comune);
+        size_t visti = 0;
+        riferimenti(Percorso::unisci(cartella, "refs"), visti);
+    }
+
+    // A folder of references: an entry that is a link is checked where it leads, one that
+    // is a pipe or a device stops Git; a folder is looked into.
+    void riferimenti(const std::string& cartella, size_t& visti) {
+        DIR* d = r_.rifiuto ? nullptr : ::opendir(cartella.c_str());
+        if (!d) return;
+        std::vector<std::string> cartelle;
+        while (const dirent* e = ::readdir(d)) {
+            const std::string nome = e->d_name;
+            if (nome == "." || nome == ".." || ++visti > riferimentiMassimi) continue;
+            const std::string p = Percorso::unisci(cartella, nome);
+            unsigned char tipo = e->d_type;
+            if (tipo == DT_UNKNOWN) {
+                struct stat st {};
+                if (::lstat(p.c_str(), &st) != 0) continue;
+                tipo = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
+            }
+            if (tipo == DT_DIR)
+                cartelle.push_back(p);
+            else if (tipo != DT_REG)
+                controlla(p);
+        }
+        ::closedir(d);
+        for (const auto& c : cartelle) riferimenti(c, visti);
+    }
+
+    // The object folders Git borrows from (objects/info/alternates, one per line, relative
+    // to the object folder that names them), and those they borrow from in turn.
+    void alternati(const std::string& oggetti, int profondita) {
+        const std::string file = Percorso::unisci(oggetti, "info/alternates");
+        controlla(file);
+        if (r_.rifiuto || profondita >= alternatiMassimi) return;
+        const auto testo = File::leggi(file, massimoFileGit);
+        if (!testo) return;
+        for (const auto& riga : Testo::dividi(*testo, '\n', false)) {
+            if (riga.empty() || riga.front() == '#') continue;
+            // A quoted path (Git's C quoting) is not read here.
+            if (riga.front() == '"') return rifiuta(RifiutoGit::Tipo::illeggibile, file);
+            const std::string altra = Percorso::sotto(oggetti, riga);
+            if (inCartellaVietata(altra, vietate_)) return rifiuta(RifiutoGit::Tipo::vietata, file);
+            alternati(altra, profondita + 1);
+        }
+    }
+
+    // The submodules the top ".gitmodules" names: the Git folder each one's ".git" leads to
+    // (a file "gitdir: <path>", or a folder), and its folder among the repository's modules.
+    void sottomoduli() {
+        if (r_.rifiuto) return;
+        const auto testo = File::leggi(Percorso::unisci(luoghi_.cima, ".gitmodules"), massimoFileGit);
+        const auto voci = testo ? vociConfig(*testo) : std::nullopt;
+        if (!voci) return;
+        for (const auto& v : *voci) {
+            if (!v.nome.starts_with("submodule.") || !v.nome.ends_with(".path") || !v.valore) continue;
+            const std::string nome = v.nome.substr(10, v.nome.size() - 15);
+            controlla(Percorso::unisci(luoghi_.comune, "modules/" + nome + "/HEAD"));
+            const std::string punto = Percorso::unisci(Percorso::unisci(luoghi_.cima, *v.valore), ".git");
+            if (inCartellaVietata(punto, vietate_)) return rifiuta(RifiutoGit::Tipo::vietata, punto);
+            struct stat st {};
+            if (::stat(punto.c_str(), &st) != 0) continue;
+            std::string git = punto;
+            if (S_ISREG(st.st_mode)) {
+                const auto g = File::leggi(punto, 1 << 20);
+                if (!g || !g->starts_with("gitdir: ")) continue;
+                std::string dove = g->substr(8);
+                while (!dove.empty() && (dove.back() == '\n' || dove.back() == '\r')) dove.pop_back();
+                git = Percorso::sotto(Percorso::cartella(punto), dove);
+                if (inCartellaVietata(git, vietate_)) return rifiuta(RifiutoGit::Tipo::vietata, punto);
+            }
+            controlla(Percorso::unisci(git, "HEAD"));
+            if (r_.rifiuto) return;
+        }
+    }
+
     const LuoghiGit& luoghi_;
     const std::vector<std::string>& vietate_;
     std::map<std::string, std::vector<std::optional<std::string>>> valori_;
+    std::vector<VoceConfig> perAlbero_; // extensions.worktreeConfig in the repository's own file
+    int letti_ = 0;
+    uint64_t byte_ = 0;
     LettureGit r_;
 };
 
@@ -185,10 +305,14 @@ LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& v
     return Esame(luoghi, vietate).esegui();
 }
 
-std::optional<std::vector<std::string>> configUtente() {
+LettureGit configUtente(const std::vector<std::string>& vietate) {
     const char* casa = std::getenv("HOME");
-    if (!casa || *casa != '/' || cartellaUtenteGit().empty()) return std::nullopt;
-    return Esame({}, {}).soloConfig(
+    if (!casa || *casa != '/' || cartellaUtenteGit().empty()) {
+        LettureGit r;
+        r.rifiuto = RifiutoGit{RifiutoGit::Tipo::illeggibile, "~/.gitconfig"};
+        return r;
+    }
+    return Esame({}, vietate).soloConfig(
         {Percorso::unisci(cartellaUtenteGit(), "config"), Percorso::unisci(casa, ".gitconfig")});
 }
 

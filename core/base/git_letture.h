@@ -6,6 +6,7 @@
 // feed it without end).
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace velmora::Base {
+
+// Far larger than any of Git's own files read here (a configuration file, a "commondir"):
+// one larger is not read, and Git is not run on it.
+constexpr uint64_t massimoFileGit = 16u << 20;
 
 // Why Git is not run on a repository that is there.
 struct RifiutoGit {
@@ -25,6 +30,9 @@ struct RifiutoGit {
         illeggibile,
         // Git would read a named pipe or a device.
         attesa,
+        // The configuration includes more files, or more bytes, than a reading may cost
+        // (includes that fan out would hold Git, and the reading, for minutes).
+        eccessiva,
     };
     Tipo tipo;
     std::string percorso; // the file at fault (for vietata, the one naming or leading there)
@@ -45,24 +53,30 @@ struct LettureGit {
     // folder, pointed at "/dev/null".
     std::vector<std::pair<std::string, std::string>> spente;
     // The configuration files read, those looked for and not there among them, in Git's
-    // order: what Git's answers about the settings depend on. Absent where they depend on
-    // more (an include whose condition is the branch checked out).
+    // order, and ".git/config.worktree" read or not: what Git's answers about the settings
+    // depend on. Absent where they depend on more (an include whose condition is the branch
+    // checked out).
     std::optional<std::vector<std::string>> config;
 };
 
 // Reads the repository's configuration files (and every file they include, outside the
 // never-open folders `vietate`), and looks at the files its settings name (core.excludesFile,
-// core.attributesFile, mailmap.file, diff.orderFile, or Git's defaults for the first two)
-// and at those Git reads by name (".git/info/exclude" and "attributes", ".gitignore",
-// ".gitattributes", ".mailmap" and ".gitmodules" at the top of the work tree). A conditional
-// include counts whatever its condition. Nothing inside a never-open folder is touched.
+// core.attributesFile, mailmap.file, diff.orderFile, or Git's defaults for the first two),
+// at those Git reads by name (".git/info/exclude" and "attributes", ".gitignore",
+// ".gitattributes", ".mailmap" and ".gitmodules" at the top of the work tree), and at the
+// Git folder's own files (HEAD, the index, the references, the objects and their
+// alternates, shallow, grafts, sparse-checkout, the submodules' Git folders): none may be a
+// link into a never-open folder, nor a named pipe. A conditional include counts whatever
+// its condition, and ".git/config.worktree" is read unless the repository's own
+// configuration plainly turns it off. Nothing inside a never-open folder is touched.
 LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate);
 
 // The user's own configuration files that `git config --global` reads without any GIT_
 // variable ($XDG_CONFIG_HOME/git/config, else ~/.config/git/config, and ~/.gitconfig), and
-// every file they include, whatever its condition; those not there among them. Absent when
-// that cannot be told: a file Git would refuse, an include too deep, a named pipe.
-std::optional<std::vector<std::string>> configUtente();
+// every file they include, whatever its condition; those not there among them (`config`).
+// Refused (`rifiuto`) for a file Git would refuse, an include too deep, a named pipe, or an
+// include into a never-open folder; `config` is then absent.
+LettureGit configUtente(const std::vector<std::string>& vietate);
 
 // An item (links followed) that Git would wait on for ever, or read without end, were it to
 // read it as a file: a named pipe or a device, "/dev/null" apart.

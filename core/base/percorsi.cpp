@@ -51,6 +51,10 @@ std::string unisci(std::string_view a, std::string_view b) {
     return r;
 }
 
+std::string sotto(std::string_view base, std::string_view p) {
+    return !p.empty() && p.front() == '/' ? std::string(p) : unisci(base, p);
+}
+
 std::string nome(std::string_view p) {
     while (p.size() > 1 && p.back() == '/') p.remove_suffix(1);
     size_t b = p.rfind('/');

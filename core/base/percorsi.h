@@ -26,6 +26,9 @@ std::string espandiTilde(const std::string& p);
 std::string standardizza(const std::string& p);
 // a + "/" + b, without doubling a "/".
 std::string unisci(std::string_view a, std::string_view b);
+// `p` taken from the folder `base` unless it is absolute; ".." and links left in it, for the
+// kernel to resolve as it opens the path (a link before a ".." after it).
+std::string sotto(std::string_view base, std::string_view p);
 // Last component ("" for "/"), and the parent folder.
 std::string nome(std::string_view p);
 std::string cartella(std::string_view p);

@@ -10,6 +10,7 @@
 #include "base/testo.h"
 #include "piattaforma/installazione.h"
 #include "piattaforma/piattaforma.h"
+#include "piattaforma/recinto.h"
 
 #include <cstdlib>
 
@@ -60,7 +61,8 @@ void leggiFile(int fd, std::set<std::string>& codici) {
     righe.fine();
 }
 
-void leggiCompresso(const std::string& zstd, const std::string& percorso, std::set<std::string>& codici) {
+void leggiCompresso(const std::string& zstd, const std::string& percorso, const std::vector<std::string>& vietate,
+                    std::set<std::string>& codici) {
     std::set<std::string> trovati;
     Testo::PerRighe righe(massimoRiga, [&](std::string_view r) { cerca(r, trovati); });
     size_t letti = 0;
@@ -75,8 +77,13 @@ void leggiCompresso(const std::string& zstd, const std::string& percorso, std::s
         righe.aggiungi(pezzo);
         return true;
     };
-    // The path is absolute, so it can never read as an option.
-    const auto u = Base::esegui(zstd, {"-dcq", percorso}, {.attesa = 120, .uscita = leggi});
+    // The path is absolute, so it can never read as an option. The decompressor only reads,
+    // and never a never-open folder where the kernel can fence it.
+    const auto u = Base::esegui(
+        zstd, {"-dcq", percorso},
+        {.attesa = 120,
+         .uscita = leggi,
+         .recinto = Piattaforma::prepara({.vietate = vietate, .eseguibili = {zstd}, .scrivibili = {"/dev/null"}})});
     if (!u) return;
     // After a time-out the output counts as empty, whatever came before it.
     if (u->codice == -1 && !tagliato) return;
@@ -103,7 +110,7 @@ void percorri(const std::string& cartella, const std::optional<std::string>& zst
             if (!rel.ends_with(".zst"))
                 leggiFile(fd.fd(), codici);
             else if (zstd)
-                leggiCompresso(*zstd, Percorso::unisci(base, rel), codici);
+                leggiCompresso(*zstd, Percorso::unisci(base, rel), vietate, codici);
         }, true);
     } catch (const Base::Errore&) {
         // A store inside a never-open folder is not read.

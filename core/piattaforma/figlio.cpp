@@ -1,5 +1,7 @@
 #include "piattaforma/figlio.h"
 
+#include "piattaforma/recinto.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -66,6 +68,7 @@ int nelFiglio(void* dati) {
     if (ingresso < 0 && (ingresso = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0) fallito(a);
     if (!porta(ingresso, 0) || !porta(f.uscita, 1) || !porta(f.errori, 2)) fallito(a);
     if (f.cartella && ::chdir(f.cartella) != 0) fallito(a);
+    if (f.recinto >= 0 && !entra(f.recinto)) fallito(a);
     sigset_t nessuno;
     sigemptyset(&nessuno);
     ::sigprocmask(SIG_SETMASK, &nessuno, nullptr);

@@ -14,13 +14,15 @@ struct Figlio {
     int ingresso = -1;                   // standard input; -1 for "/dev/null"
     int uscita = -1, errori = -1;        // standard output and standard error
     const char* cartella = nullptr;      // working folder; null for this process's
+    int recinto = -1;                    // a ready fence (recinto.h) the program runs inside; -1 for none
 };
 
 // Starts the program as the leader of a process group of its own, so that all it starts can
 // be ended together, with default handling of every signal this process handles or of
 // SIGPIPE, and no signal blocked. Where the system allows (Linux), the child is killed as
 // soon as the thread that started it ends, also when this whole process is killed: so
-// nothing it starts outlives it, even after a SIGKILL. The child's pid, or -1 with errno
+// nothing it starts outlives it, even after a SIGKILL. A child given a fence that the kernel
+// refuses it never runs the program. The child's pid, or -1 with errno
 // set when it could not be started (no such program, a working folder that is not there,
 // and the like).
 pid_t avviaFiglio(const Figlio& f);

@@ -27,10 +27,11 @@ namespace {
 
 std::string byte(size_t n, char c) { return std::string(n, c); }
 
-// Git writes every command it runs to this file (GIT_TRACE); nothing there means no run.
+// Every Git run is traced in this file; nothing there means no run.
 std::string tracciaGit(prove::AmbienteProva& amb) {
     std::string f = amb.radice() + "/traccia-git.txt";
-    amb.imposta("GIT_TRACE", f);
+    prove::scrivi(f, "");
+    amb.imposta("VELMORA_TRACCIA_GIT", f);
     return f;
 }
 
@@ -169,14 +170,14 @@ TEST(StatoFile, RadiceDelRepositoryECartelleMaiAperte) {
     EXPECT_THAT(prove::leggi(traccia), HasSubstr("ls-files -z --others --exclude-standard -x /segreto/" + spec));
 
     // A project inside a never-open folder: refused before Git ever runs.
-    fs::remove(traccia);
+    prove::scrivi(traccia, "");
     try {
         Controlli::statoFile(r / "segreto");
         FAIL() << "nessun errore";
     } catch (const Base::Errore& e) {
         EXPECT_EQ(e.tipo(), Base::Errore::Tipo::cartellaVietata);
     }
-    EXPECT_FALSE(fs::exists(traccia));
+    EXPECT_EQ(prove::leggi(traccia), "");
 }
 
 TEST(StatoFile, GliIgnoratiDellUtenteValgonoAncheSenzaLaSuaConfigurazione) {

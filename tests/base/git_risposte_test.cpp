@@ -20,14 +20,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What Git ran during `passo`, as its own trace tells it.
+// What Git ran during `passo`, as the runs' trace tells it.
 template <class F> std::string tracciaDi(prove::AmbienteProva& amb, F&& passo) {
     const std::string f = amb.radice() + "/traccia-git.txt";
-    fs::remove(f);
-    amb.imposta("GIT_TRACE", f);
+    prove::scrivi(f, "");
+    amb.imposta("VELMORA_TRACCIA_GIT", f);
     passo();
-    amb.imposta("GIT_TRACE", std::nullopt);
-    return fs::exists(f) ? prove::leggi(f) : std::string();
+    amb.imposta("VELMORA_TRACCIA_GIT", std::nullopt);
+    return prove::leggi(f);
 }
 
 constexpr const char* domandaFiltri = "git config -z --name-only --get-regexp";

@@ -4,8 +4,10 @@
 // and a way to run the real program.
 
 #include "agenti/ai.h"
+#include "agenti/ricordo.h"
 #include "base/esegui.h"
 #include "base/fine_lavoro_base.h"
+#include "base/fine_lavoro_nomi.h"
 #include "base/impostazioni.h"
 #include "base/testo.h"
 #include "support/git_prova.h"
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <spawn.h>
 #include <string>
@@ -52,6 +55,16 @@ inline int raccogli(pid_t pid) {
     while (::waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
     }
     return stato;
+}
+
+// The message with which an agent ends a session in `cartella`.
+inline std::string fineDi(const std::string& cartella) {
+    return nlohmann::json{{"session_id", "s-1"}, {"cwd", cartella}, {"hook_event_name", "Stop"}}.dump();
+}
+
+// Appends to a repository's own configuration file, as written.
+inline void aggiungiConfig(const prove::RepoProva& r, const std::string& testo) {
+    prove::scrivi(r / ".git/config", prove::leggi(r / ".git/config") + testo);
 }
 
 struct Esito {
@@ -103,6 +116,11 @@ struct Banco {
     }
 
     std::string log() const { return amb.dati() + "/fine-lavoro.log"; }
+
+    // The project's records of its last check and its last work, as they stand.
+    std::vector<std::string> record(const std::string& progetto) const {
+        return {prove::leggi(FineLavoro::fileRicordo(progetto)), prove::leggi(FineLavoro::fileUltimo(progetto))};
+    }
 
     // The event texts of the end-of-work log, without their date and time.
     std::vector<std::string> righe() const {

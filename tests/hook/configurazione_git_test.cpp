@@ -11,15 +11,12 @@
 
 using namespace velmora;
 using prova_hook::Banco;
+using prova_hook::fineDi;
 using ::testing::HasSubstr;
 using ::testing::Not;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string fineDi(const std::string& cartella) {
-    return nlohmann::json{{"session_id", "s-1"}, {"cwd", cartella}, {"hook_event_name", "Stop"}}.dump();
-}
 
 constexpr const char* domandaFiltri = "git config -z --name-only --get-regexp";
 
@@ -34,14 +31,14 @@ TEST(ConfigurazioneGit, ProgettoInvariatoSenzaDomande) {
     repo.scrivi("nota.tmp", "nuovo\n");
     const std::string spia = Percorso::cartella(VELMORA_BIN) + "/tests/programmi/spia",
                       corseSpia = b.amb.radice() + "/spia.txt";
-    // Each end of session, with what Git ran during it as its own trace tells it.
+    // Each end of session, with what Git ran during it as the runs' trace tells it.
     auto fine = [&] {
         const std::string traccia = b.amb.radice() + "/traccia-git.txt";
-        fs::remove(traccia);
-        b.amb.imposta("GIT_TRACE", traccia);
+        prove::scrivi(traccia, "");
+        b.amb.imposta("VELMORA_TRACCIA_GIT", traccia);
         EXPECT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
-        b.amb.imposta("GIT_TRACE", std::nullopt);
-        return fs::exists(traccia) ? prove::leggi(traccia) : std::string();
+        b.amb.imposta("VELMORA_TRACCIA_GIT", std::nullopt);
+        return prove::leggi(traccia);
     };
     const std::string invariato = "claude " + b.conGit + ": niente di cambiato";
     prove::invecchia();

@@ -412,15 +412,15 @@ TEST(Impronta, RadiceEHeadComeDueCorse) {
     repo.scrivi("sito/a.txt", "a\n");
     repo.scrivi("fuori.txt", "f\n");
 
-    // How many `rev-parse` runs a call makes, as Git's own trace counts them.
+    // How many `rev-parse` runs a call makes, as the runs' trace counts them.
     auto corse = [&](const auto& chiama) {
         File::scriviAtomico(traccia, "");
-        amb.imposta("GIT_TRACE", traccia);
+        amb.imposta("VELMORA_TRACCIA_GIT", traccia);
         chiama();
-        amb.imposta("GIT_TRACE", std::nullopt);
+        amb.imposta("VELMORA_TRACCIA_GIT", std::nullopt);
         const std::string t = prove::leggi(traccia);
         size_t n = 0;
-        const std::string corsa = "built-in: git rev-parse";
+        const std::string corsa = "git rev-parse";
         for (size_t i = t.find(corsa); i != std::string::npos; i = t.find(corsa, i + 1)) ++n;
         return n;
     };

@@ -16,18 +16,11 @@
 
 using namespace velmora;
 using prova_hook::Banco;
+using prova_hook::fineDi;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using Righe = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string fineDi(const std::string& cartella) {
-    return nlohmann::json{{"session_id", "s-1"}, {"cwd", cartella}, {"hook_event_name", "Stop"}}.dump();
-}
-
-} // namespace
 
 TEST(GitOstile, FineSessioneSenzaProgrammiDelRepository) {
     Banco b;

@@ -14,16 +14,13 @@
 
 using namespace velmora;
 using prova_hook::Banco;
+using prova_hook::fineDi;
 using Righe = std::vector<std::string>;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using prove::entro;
 
 namespace {
-
-std::string fineDi(const std::string& cartella) {
-    return nlohmann::json{{"session_id", "s-1"}, {"cwd", cartella}, {"hook_event_name", "Stop"}}.dump();
-}
 
 // Git processes still running on the work tree (as the hook starts them: --work-tree=...),
 // or only those running `comando`.
@@ -111,9 +108,7 @@ TEST(PipeDiGit, ProgettoNonControllato) {
         Banco b;
         const prove::RepoProva repo(b.conGit);
         ASSERT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
-        const std::vector<std::string> tenuti{FineLavoro::fileRicordo(b.conGit), FineLavoro::fileUltimo(b.conGit)};
-        std::vector<std::string> prima;
-        for (const auto& f : tenuti) prima.push_back(prove::leggi(f));
+        const auto prima = b.record(b.conGit);
         fs::remove(b.log());
 
         const std::string t = c.prepara(b, repo);
@@ -128,7 +123,7 @@ TEST(PipeDiGit, ProgettoNonControllato) {
         }
         EXPECT_EQ(b.righe(), Righe{"claude " + b.conGit +
                                    ": non controllato, Git resterebbe in attesa su una pipe o un dispositivo: " + t});
-        for (size_t i = 0; i < tenuti.size(); ++i) EXPECT_EQ(prove::leggi(tenuti[i]), prima[i]) << tenuti[i];
+        EXPECT_EQ(b.record(b.conGit), prima);
 
         fs::remove(b.log());
         fs::remove(t);
@@ -137,15 +132,14 @@ TEST(PipeDiGit, ProgettoNonControllato) {
     }
 }
 
-// A Git run that waits on a pipe the check could not see ahead (here the index itself)
+// A Git run that waits on a pipe the check does not look for ahead (here the commit graph)
 // ends with the hook, whatever ends it: its agent's signals, or SIGKILL.
 TEST(PipeDiGit, NienteRestaQuandoLHookFinisce) {
     for (const int segnale : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
         SCOPED_TRACE(strsignal(segnale));
         Banco b;
         const prove::RepoProva repo(b.conGit);
-        fs::remove(repo / ".git/index");
-        tubo(repo / ".git/index");
+        tubo(repo / ".git/objects/info/commit-graph");
         const std::string messaggio = b.amb.radice() + "/messaggio.json";
         prove::scrivi(messaggio, fineDi(b.conGit));
 
@@ -157,5 +151,62 @@ TEST(PipeDiGit, NienteRestaQuandoLHookFinisce) {
         ASSERT_TRUE(inAttesa) << "Git's status never started on the work tree";
         EXPECT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == segnale) << "the hook did not end by the signal";
         EXPECT_TRUE(entro(10s, [&] { return gitSu(b.conGit) == 0; })) << "Git outlived the hook";
+    }
+}
+
+// Pipes in the Git folder, where Git reads its own files, with the hook's deadline for its
+// Git runs made short: those the check looks for ahead stop it before Git starts, any other
+// ends Git's run at the deadline; either way the end of the session ends in time, logs the
+// project as not checked, keeps its records and leaves no Git behind.
+TEST(PipeDiGit, NellaCartellaGit) {
+    struct Caso {
+        const char* nome;
+        std::function<void(const prove::RepoProva&)> prepara; // before the first end of session
+        std::string relativo;                                 // the pipe, in the repository
+        bool vistaPrima = true;                               // looked for ahead
+    };
+    const auto modulo = [](const prove::RepoProva& r) {
+        const prove::RepoProva origine(Percorso::cartella(r.percorso()) + "/origine");
+        origine.scrivi("m.txt", "m\n");
+        origine.commit("m", "2024-01-05T10:00:00+01:00");
+        r.git({"-c", "protocol.file.allow=always", "submodule", "add", "-q", origine.percorso(), "modulo"});
+        r.commit("modulo", "2024-03-02T10:00:00+01:00");
+    };
+    const Caso casi[] = {
+        {"HEAD", nullptr, ".git/HEAD"},
+        {"packed-refs", nullptr, ".git/packed-refs"},
+        {"a loose reference", nullptr, ".git/refs/heads/main"},
+        {"commondir", nullptr, ".git/commondir"},
+        {"index", nullptr, ".git/index"},
+        {"objects/info/alternates", nullptr, ".git/objects/info/alternates"},
+        {"shallow", nullptr, ".git/shallow"},
+        {"info/grafts", nullptr, ".git/info/grafts"},
+        {"info/sparse-checkout", [](const prove::RepoProva& r) { r.git({"config", "core.sparseCheckout", "true"}); },
+         ".git/info/sparse-checkout"},
+        {"a submodule's HEAD", modulo, ".git/modules/modulo/HEAD"},
+        {"the commit graph", nullptr, ".git/objects/info/commit-graph", false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Banco b;
+        b.amb.imposta("VELMORA_ATTESA_GIT", "3");
+        const prove::RepoProva repo(b.conGit);
+        if (c.prepara) c.prepara(repo);
+        ASSERT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
+        const auto prima = b.record(b.conGit);
+        fs::remove(b.log());
+
+        const std::string t = repo / c.relativo;
+        fs::remove(t);
+        tubo(t);
+        repo.scrivi("a.txt", "cambiato\n");
+        const auto e = b.avvia({"claude"}, fineDi(b.conGit));
+        EXPECT_EQ(e.codice, 0);
+        EXPECT_LT(e.secondi, 15) << "the end of the session waited on the pipe";
+        EXPECT_TRUE(entro(10s, [&] { return gitSu(b.conGit) == 0; })) << "a Git run was left behind";
+        EXPECT_EQ(b.righe(), Righe{"claude " + b.conGit + ": non controllato, " +
+                                   (c.vistaPrima ? "Git resterebbe in attesa su una pipe o un dispositivo: " + t
+                                                 : std::string("Git non ha risposto in tempo"))});
+        EXPECT_EQ(b.record(b.conGit), prima);
     }
 }

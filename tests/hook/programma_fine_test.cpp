@@ -12,16 +12,13 @@
 
 using namespace velmora;
 using prova_hook::Banco;
+using prova_hook::fineDi;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
 
 using Righe = std::vector<std::string>;
-
-std::string fineDi(const std::string& cartella) {
-    return json{{"session_id", "s-1"}, {"cwd", cartella}, {"hook_event_name", "Stop"}}.dump();
-}
 
 const std::string fissa = "Parte fissa diversa dal riferimento: ";
 
