@@ -1,6 +1,5 @@
 #include "base/copia_lettura.h"
 
-#include "base/funzioni_simdjson.h"
 #include "base/json.h"
 
 #include <cstdint>
@@ -312,7 +311,6 @@ bool voce(dom::element e, VoceCopia& v) {
             dimensione = x.get_int64().get(n) ? Esito::sbagliato : Esito::buono;
             if (dimensione == Esito::buono) v.dimensione = n;
         } else if (k == "data") {
-            // Read through error codes: the library's exceptions are left out of velmora-hook.
             double d = 0;
             int64_t i = 0;
             uint64_t u = 0;
@@ -361,7 +359,7 @@ bool voci(dom::element e, std::map<std::string, VoceCopia>& r) {
 
 std::optional<ElencoCopia> veloce(std::string_view t, bool& preso) {
     preso = false;
-    if (!Base::funzioniSimdjson() || Json::surrogatoScritto(t)) return std::nullopt;
+    if (Json::surrogatoScritto(t)) return std::nullopt;
     dom::parser parser;
     dom::element radice;
     if (parser.allocate(t.size(), profonditaVeloce) || parser.parse(t.data(), t.size(), true).get(radice))

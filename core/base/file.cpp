@@ -1,10 +1,8 @@
 #include "base/file.h"
 
 #include "base/errore.h"
-#include "base/funzioni_openssl.h"
 #include "base/json.h"
 #include "base/percorsi.h"
-#include "base/sha256.h"
 #include "base/testo.h"
 
 #include "piattaforma/piattaforma.h"
@@ -17,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <nettle/sha2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,44 +34,21 @@ std::string esadecimale(const unsigned char* b, size_t n) {
     return r;
 }
 
-// SHA-256 by OpenSSL, or computed here: for a short text, whose digest is not worth the
-// library's loading and start (base/sha256.h), or when the library cannot be had
-// (velmora-hook's module missing). The same digest either way.
+// SHA-256 (Nettle's), fed a piece at a time.
 class Digest {
   public:
-    explicit Digest(bool conOpenSSL = true)
-        : o_(conOpenSSL ? Base::funzioniOpenSSL() : nullptr), ctx_(o_ ? o_->EVP_MD_CTX_new() : nullptr) {
-        if (ctx_ && o_->EVP_DigestInit_ex(ctx_, o_->EVP_sha256(), nullptr) != 1) {
-            o_->EVP_MD_CTX_free(ctx_);
-            ctx_ = nullptr;
-        }
-    }
-    ~Digest() {
-        if (ctx_) o_->EVP_MD_CTX_free(ctx_);
-    }
-    Digest(const Digest&) = delete;
-    Digest& operator=(const Digest&) = delete;
+    Digest() { ::sha256_init(&ctx_); }
     void aggiungi(std::string_view p) {
-        if (ctx_)
-            o_->EVP_DigestUpdate(ctx_, p.data(), p.size());
-        else
-            qui_.aggiungi(p);
+        ::sha256_update(&ctx_, p.size(), reinterpret_cast<const uint8_t*>(p.data()));
     }
     std::string fine() {
-        if (!ctx_) {
-            const auto r = qui_.fine();
-            return esadecimale(r.data(), r.size());
-        }
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int n = 0;
-        o_->EVP_DigestFinal_ex(ctx_, md, &n);
-        return esadecimale(md, n);
+        uint8_t md[SHA256_DIGEST_SIZE];
+        ::sha256_digest(&ctx_, sizeof md, md);
+        return esadecimale(md, sizeof md);
     }
 
   private:
-    const Base::FunzioniOpenSSL* o_;
-    EVP_MD_CTX* ctx_;
-    Base::Sha256 qui_;
+    sha256_ctx ctx_;
 };
 
 // Keeps the descriptor when it is open on a regular file (O_NONBLOCK cleared, the size
@@ -277,7 +253,7 @@ bool perPezzi(const std::string& percorso, const std::function<void(std::string_
 }
 
 std::string sha256(std::string_view byte) {
-    Digest d(byte.size() > Base::massimoSha256Breve);
+    Digest d;
     d.aggiungi(byte);
     return d.fine();
 }

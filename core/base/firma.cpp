@@ -1,14 +1,12 @@
 #include "base/firma.h"
 
-#include <openssl/evp.h>
-
-#include <memory>
+#include <nettle/base64.h>
+#include <nettle/eddsa.h>
 
 namespace velmora::Firma {
 
 std::optional<std::string> daBase64(std::string_view testo) {
-    // OpenSSL's decoder skips blanks and takes padding in odd places: the shape is
-    // checked here first.
+    // Nettle's decoder skips blanks: the shape is checked here first.
     if (testo.size() % 4 != 0) return std::nullopt;
     size_t riempimento = 0;
     while (riempimento < 2 && riempimento < testo.size() && testo[testo.size() - 1 - riempimento] == '=')
@@ -19,27 +17,22 @@ std::optional<std::string> daBase64(std::string_view testo) {
                              c == '+' || c == '/';
         if (!ammesso) return std::nullopt;
     }
-    std::string r(testo.size() / 4 * 3, '\0');
-    if (testo.empty()) return r;
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(r.data()),
-                                  reinterpret_cast<const unsigned char*>(testo.data()), static_cast<int>(testo.size()));
-    if (n < 0) return std::nullopt;
-    // The decoder counts the padding as zero bytes.
-    r.resize(static_cast<size_t>(n) - riempimento);
+    std::string r(BASE64_DECODE_LENGTH(testo.size()), '\0');
+    base64_decode_ctx ctx;
+    ::base64_decode_init(&ctx);
+    size_t n = r.size();
+    if (!::base64_decode_update(&ctx, &n, reinterpret_cast<uint8_t*>(r.data()), testo.size(), testo.data()) ||
+        !::base64_decode_final(&ctx))
+        return std::nullopt;
+    r.resize(n);
     return r;
 }
 
 bool valida(std::string_view chiave, std::string_view messaggio, std::string_view firma) {
-    if (chiave.size() != 32 || firma.size() != 64) return false;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> k(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(chiave.data()),
-                                    chiave.size()),
-        EVP_PKEY_free);
-    if (!k) return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, k.get()) != 1) return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(firma.data()), firma.size(),
-                            reinterpret_cast<const unsigned char*>(messaggio.data()), messaggio.size()) == 1;
+    if (chiave.size() != ED25519_KEY_SIZE || firma.size() != ED25519_SIGNATURE_SIZE) return false;
+    return ::ed25519_sha512_verify(reinterpret_cast<const uint8_t*>(chiave.data()), messaggio.size(),
+                                   reinterpret_cast<const uint8_t*>(messaggio.data()),
+                                   reinterpret_cast<const uint8_t*>(firma.data())) == 1;
 }
 
 } // namespace velmora::Firma

@@ -1,5 +1,5 @@
 #pragma once
-// Signatures made with the maker's key (Ed25519, OpenSSL), and the base64 they travel in.
+// Signatures made with the maker's key (Ed25519, Nettle), and the base64 they travel in.
 
 #include <optional>
 #include <string>

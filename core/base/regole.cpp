@@ -1,7 +1,6 @@
 #include "base/regole.h"
 
 #include "base/file.h"
-#include "base/funzioni_simdjson.h"
 #include "base/json.h"
 #include "base/percorsi.h"
 
@@ -65,7 +64,7 @@ namespace dom = simdjson::dom;
 // surrogate.
 bool tabellaVeloce(std::string_view t, std::optional<std::map<std::string, std::string>>& tabella) {
     constexpr size_t profondita = 32;
-    if (!Base::funzioniSimdjson() || Json::surrogatoScritto(t)) return false;
+    if (Json::surrogatoScritto(t)) return false;
     dom::parser parser;
     dom::element radice;
     if (parser.allocate(t.size(), profondita) || parser.parse(t.data(), t.size(), true).get(radice)) return false;

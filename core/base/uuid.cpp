@@ -1,6 +1,6 @@
 #include "base/uuid.h"
 
-#include "base/funzioni_openssl.h"
+#include "piattaforma/piattaforma.h"
 
 #include <array>
 #include <cstdint>
@@ -10,9 +10,8 @@ namespace velmora::Base {
 
 std::string uuid() {
     std::array<uint8_t, 16> b{};
-    // The system's generator stands in should OpenSSL's ever fail to seed, or be missing.
-    const FunzioniOpenSSL* o = funzioniOpenSSL();
-    if (!o || o->RAND_bytes(b.data(), static_cast<int>(b.size())) != 1) {
+    // The library's generator stands in should the system's source ever fail.
+    if (!Piattaforma::byteCasuali(b.data(), b.size())) {
         std::random_device r;
         for (auto& x : b) x = static_cast<uint8_t>(r());
     }

@@ -2,7 +2,6 @@
 
 #include "base/blocchi.h"
 #include "base/file.h"
-#include "base/funzioni_simdjson.h"
 #include "base/json.h"
 #include "base/testo.h"
 #include "marchio/stato.h"
@@ -533,7 +532,6 @@ struct CacheLetta::Pezzi {
     // object; that, or anything else the fast reader does not take, gives nothing, and the
     // file is then read whole.
     static std::optional<CacheLetta> leggi(int fd, size_t dimensione) {
-        if (!Base::funzioniSimdjson()) return std::nullopt;
         constexpr size_t passo = size_t{1} << 20;
         CacheLetta c;
         c.testo_ = std::make_unique<Testo>();
@@ -574,7 +572,7 @@ CacheLetta CacheLetta::analizza(std::string testo) {
     c.testo_ = std::make_unique<Testo>();
     // Room for most texts at once, as above.
     c.magazzino_.testi.reserve(testo.size() / 8);
-    if (Base::funzioniSimdjson() && Pezzi(c).aggiungi(testo)) return c;
+    if (Pezzi(c).aggiungi(testo)) return c;
     CacheLetta r;
     r.testo_ = std::make_unique<Testo>();
     r.testo_->riserva = analizzaCache(testo);

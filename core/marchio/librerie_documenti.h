@@ -32,9 +32,10 @@ struct LibrerieDocumenti {
     decltype(&::zip_fclose) zip_fclose;
 };
 
-// The table; nullptr when the libraries cannot be had (velmora-hook's module missing or not
-// loadable): every document then reads as one that cannot be opened.
-const LibrerieDocumenti* librerieDocumenti();
+// The table. Where the libraries cannot be had (velmora-hook's module missing, not whole or
+// not loadable), one whose PDF reader and zip_fdopen fail: every document then reads as one
+// that cannot be opened.
+const LibrerieDocumenti& librerieDocumenti();
 
 } // namespace velmora::Marchio
 

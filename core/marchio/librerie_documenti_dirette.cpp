@@ -24,7 +24,9 @@ const LibrerieDocumenti tabella{
 
 } // namespace
 
-const LibrerieDocumenti* librerieDocumenti() { return &tabella; }
+const LibrerieDocumenti& librerieDocumenti() {
+    return tabella;
+}
 
 } // namespace velmora::Marchio
 

@@ -15,22 +15,22 @@ Pacchetto::Pacchetto(const std::string& percorso, uint64_t limite)
     : Pacchetto(File::Descrittore(File::apriRegolare(percorso)), limite) {}
 
 Pacchetto::Pacchetto(File::Descrittore file, uint64_t limite) : resto_(limite) {
-    const LibrerieDocumenti* z = librerieDocumenti();
-    if (!file.aperto() || !z) {
+    const LibrerieDocumenti& z = librerieDocumenti();
+    if (!file.aperto()) {
         completo_ = false;
         return;
     }
     int fd = file.rilascia();
     int errore = 0;
-    zip_ = z->zip_fdopen(fd, 0, &errore);
+    zip_ = z.zip_fdopen(fd, 0, &errore);
     if (!zip_) {
         ::close(fd); // still ours when libzip refused it
         completo_ = false;
         return;
     }
-    zip_int64_t n = z->zip_get_num_entries(zip_, 0);
+    zip_int64_t n = z.zip_get_num_entries(zip_, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
-        const char* nome = z->zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        const char* nome = z.zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!nome || !*nome) continue;
         voci_.emplace_back(nome);
         indici_.push_back(static_cast<uint64_t>(i));
@@ -38,8 +38,7 @@ Pacchetto::Pacchetto(File::Descrittore file, uint64_t limite) : resto_(limite) {
 }
 
 Pacchetto::~Pacchetto() {
-    // Open only through the table, which is then there.
-    if (zip_) librerieDocumenti()->zip_discard(zip_);
+    if (zip_) librerieDocumenti().zip_discard(zip_);
 }
 
 std::vector<std::string> Pacchetto::prendi(std::string_view schema) const {
@@ -51,7 +50,7 @@ std::vector<std::string> Pacchetto::prendi(std::string_view schema) const {
 }
 
 bool Pacchetto::leggiVoce(uint64_t indice, std::string& uscita) {
-    const LibrerieDocumenti& z = *librerieDocumenti(); // the package is open
+    const LibrerieDocumenti& z = librerieDocumenti();
     zip_stat_t st;
     z.zip_stat_init(&st);
     if (z.zip_stat_index(zip_, indice, 0, &st) != 0) return false;

@@ -11,9 +11,8 @@ bool leggiPDF(const std::string& percorso, LettoMarchio& letto) {
 }
 
 bool leggiPDF(File::Descrittore file, LettoMarchio& letto) {
-    const LibrerieDocumenti* librerie = librerieDocumenti();
-    if (!librerie) return false;
-    auto nomi = librerie->nomiCaratteriPDF(file.rilascia(), static_cast<size_t>(pagineMassimePDF), livelliFormePDF);
+    auto nomi = librerieDocumenti().nomiCaratteriPDF(file.rilascia(), static_cast<size_t>(pagineMassimePDF),
+                                                     livelliFormePDF);
     if (!nomi) return false;
     // Made text first, then sorted by code point (the byte order of UTF-8).
     std::set<std::string> testi;

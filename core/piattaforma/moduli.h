@@ -8,7 +8,7 @@ namespace velmora::Piattaforma {
 // The table that the entry `entrata` of the module `file` gives, the module loaded once and
 // kept until the program ends. Only ever from the folder of the program itself, never
 // through a search path, the environment or the current folder. nullptr when the module is
-// missing or cannot be loaded.
+// missing, not whole (moduloIntero) or cannot be loaded.
 const void* tabellaModulo(const char* file, const char* entrata);
 
 // The same, typed, and only when the table's first field, its version, is `versione`: a
@@ -18,5 +18,10 @@ const Tabella* tabellaModulo(const char* file, const char* entrata, int versione
     const auto* t = static_cast<const Tabella*>(tabellaModulo(file, entrata));
     return t && t->versione == versione ? t : nullptr;
 }
+
+// Whether the shared library open on `fd` holds every byte that its own headers place in it.
+// A copy cut short (an interrupted copy or install) is loaded all the same, and its first
+// use past the end of the file then kills the program (SIGBUS).
+bool moduloIntero(int fd);
 
 } // namespace velmora::Piattaforma

@@ -1,5 +1,6 @@
 #include "piattaforma/piattaforma.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <pwd.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -213,6 +215,24 @@ std::string percorsoAperto(int fd) {
 std::string risolto(const std::string& percorso) {
     char r[PATH_MAX];
     return ::realpath(percorso.c_str(), r) ? std::string(r) : percorso;
+}
+
+bool byteCasuali(void* byte, size_t n) {
+#if defined(__APPLE__)
+    // At most 256 bytes a call.
+    for (size_t fatti = 0; fatti < n; fatti += 256)
+        if (::getentropy(static_cast<char*>(byte) + fatti, std::min<size_t>(256, n - fatti)) != 0)
+            return false;
+    return true;
+#else
+    for (size_t fatti = 0; fatti < n;) {
+        const ssize_t r = ::getrandom(static_cast<char*>(byte) + fatti, n - fatti, 0);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        fatti += static_cast<size_t>(r);
+    }
+    return true;
+#endif
 }
 
 void restituisciMemoria() {

@@ -75,6 +75,10 @@ std::string percorsoAperto(int fd);
 // The path with every link resolved (realpath); as given when that fails.
 std::string risolto(const std::string& percorso);
 
+// Fills `byte` with `n` bytes of the system's random source (getrandom on Linux, getentropy
+// on macOS); false when it cannot.
+bool byteCasuali(void* byte, size_t n);
+
 // Hands the memory that the allocator holds free back to the system, so that a long task's
 // steps, one after the other, do not add up what each freed. Nothing where the allocator
 // returns it by itself.

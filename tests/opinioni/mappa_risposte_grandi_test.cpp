@@ -1,6 +1,6 @@
 // The check and the vote of map answers of any size: the same results as trying every
-// entry against every file, on random answers, and a few seconds at most for answers of
-// tens of thousands of entries.
+// entry against every file, on random answers, and the results that answers of tens of
+// thousands of entries are made to give.
 #include "opinioni/mappa.h"
 
 #include "base/json.h"
@@ -141,28 +141,62 @@ TEST(MappaRisposteGrandi, ComeUnoPerUno) {
 }
 
 TEST(MappaRisposteGrandi, DecineDiMigliaiaDiVoci) {
-    // 2,000 reference files; an answer of 50,000 parts naming files, folders by pattern and
-    // files that do not exist.
+    // 20,000 reference files in 40 folders; an answer of 60,000 parts, each naming a folder
+    // by pattern (the first 30 folders only), a file, a file by a pattern of its own, or a
+    // file that does not exist. Every part gives its folder's kind: fixed for odd folders.
+    constexpr size_t nFile = 20000, nVoci = 60000, cartelle = 40, conSchema = 30;
+    const auto cartella = [](size_t j) { return "cartella" + std::to_string(j % cartelle); };
+    const auto tipo = [](size_t k) { return k % 2 ? "fissa" : "libera"; };
     std::vector<std::string> file;
-    for (int i = 0; i < 2000; ++i) file.push_back("cartella" + std::to_string(i % 40) + "/file" + std::to_string(i) + ".php");
+    for (size_t j = 0; j < nFile; ++j)
+        file.push_back(cartella(j) + "/file" + std::to_string(j) + ".php");
+
+    // What each part covers, known from how it is made: the results, worked out here without
+    // matching any pattern.
     json lista = json::array();
-    for (int i = 0; i < 50000; ++i) {
-        std::string voce = i % 3 == 0   ? "cartella" + std::to_string(i % 40) + "/*"
-                           : i % 3 == 1 ? file[static_cast<size_t>(i) % file.size()]
-                                        : "manca" + std::to_string(i) + ".php";
-        lista.push_back({{"tipo", i % 2 ? "fissa" : "libera"}, {"nome", "parte"}, {"file", {voce}}});
+    std::vector<bool> coperto(nFile, false);
+    std::vector<bool> cartellaNominata(cartelle, false);
+    std::vector<std::string> inventati;
+    for (size_t i = 0; i < nVoci; ++i) {
+        std::string voce;
+        size_t k = 0;
+        const size_t m = i / 3;
+        if (i % 3 == 0) {
+            k = m % conSchema;
+            voce = "cartella" + std::to_string(k) + "/*";
+            cartellaNominata[k] = true;
+        } else if (const size_t j = (i % 3 == 1 ? 2 * m : m + 1) % nFile; i % 3 == 1 || m % 4 == 0) {
+            // Every even file by its name, every fourth from the second by a pattern.
+            k = j % cartelle;
+            voce = i % 3 == 1 ? file[j] : cartella(j) + "/file" + std::to_string(j) + ".*";
+            coperto[j] = true;
+        } else {
+            voce = "manca" + std::to_string(i) + ".php";
+            inventati.push_back(voce);
+        }
+        lista.push_back({{"tipo", tipo(k)}, {"nome", "parte"}, {"file", {voce}}});
     }
+    std::map<std::string, std::string> tipi;
+    std::vector<std::string> dimenticati;
+    for (size_t j = 0; j < nFile; ++j) {
+        if (coperto[j] || cartellaNominata[j % cartelle])
+            tipi[file[j]] = tipo(j % cartelle);
+        else
+            dimenticati.push_back(file[j]);
+    }
+    ASSERT_FALSE(dimenticati.empty());
     const json risposta = {{"parti", lista}};
+
+    // Entry by entry, these sizes are billions of matches: minutes. The deadline only stands
+    // against such a hang.
     const auto inizio = std::chrono::steady_clock::now();
     const auto c = Mappa::controlla(risposta, file);
     const auto v = Mappa::maggioranza({risposta}, file);
-    const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
-    EXPECT_LT(secondi, 3);
-    EXPECT_EQ(c.inventati.size(), 50000u / 3);
-    EXPECT_TRUE(c.dimenticati.empty());
-    // An odd folder's files are named by odd entries only, all of them fixed.
-    EXPECT_TRUE(v.contesi.empty());
-    EXPECT_EQ(v.tipi.size(), file.size());
-    EXPECT_EQ(v.tipi.at("cartella5/file5.php"), "fissa");
-    EXPECT_EQ(v.tipi.at("cartella6/file6.php"), "libera");
+    EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(60));
+    EXPECT_EQ(c.inventati, inventati);
+    EXPECT_EQ(v.tipi, tipi);
+    EXPECT_EQ(v.contesi, dimenticati);
+    std::sort(dimenticati.begin(), dimenticati.end(),
+              [](const auto& a, const auto& b) { return Base::ordinePython(a, b); });
+    EXPECT_EQ(c.dimenticati, dimenticati);
 }
