@@ -205,11 +205,19 @@ std::string perche(const Uscita& u) {
     return "Git si è fermato con lo stato " + std::to_string(u.codice);
 }
 
+// What one run of Git may take for its data: several times what a status of a million
+// files takes. Git reads some files whole (HEAD, a reference, an ignore file): one of many
+// gigabytes would otherwise take the machine's memory, in each run side by side, until the
+// deadline ends them.
+constexpr unsigned long long memoriaGit = 2ull << 30;
+
 // One run of Git (`argomenti` after the options that place it), within the end of session's
-// deadline and traced; absent when it could not start, with the reason in `errore`.
+// deadline and its memory, and traced; absent when it could not start, with the reason in
+// `errore`.
 std::optional<Uscita> eseguiGit(const std::vector<std::string>& prima, const std::vector<std::string>& argomenti,
                                 OpzioniEsegui o, std::string* errore) {
     using orologio = std::chrono::steady_clock;
+    o.memoria = memoriaGit;
     const int64_t fine = scadenza.load();
     if (fine != 0) {
         const double resta = static_cast<double>(fine - orologio::now().time_since_epoch().count()) / 1e9;
