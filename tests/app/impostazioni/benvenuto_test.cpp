@@ -467,8 +467,9 @@ void foto(const std::string& lingua) {
                 }
             }
             // The controls of the agents' and the last step show the keyboard's focus.
-            if (passo == 1 || passo == 4)
+            if (passo == 1 || passo == 4) {
                 EXPECT_GE(prove::fuocoDaSola(&vista, {640, 1400}, "procedura-" + nome + suffisso), 2);
+            }
         }
         p.impostaPasso(1);
         p.impostaMessaggio(TestiProcedura::nonCollegate({Collega::NonLette({"claude"}).descrizione()}));
