@@ -110,7 +110,9 @@ TEST(Recinto, GitLeggeMaNonScriveNeAvviaAltri) {
         u = b.git(c.argomenti);
         ASSERT_TRUE(u);
         EXPECT_NE(u->codice, 0);
-        if (!c.lasciato.empty()) EXPECT_FALSE(fs::exists(c.lasciato));
+        if (!c.lasciato.empty()) {
+            EXPECT_FALSE(fs::exists(c.lasciato));
+        }
     }
     EXPECT_EQ(prove::leggi(b.repo / ".git/index"), indice);
     // Plain Git does each.
@@ -119,7 +121,9 @@ TEST(Recinto, GitLeggeMaNonScriveNeAvviaAltri) {
         u = b.git(c.argomenti, false);
         ASSERT_TRUE(u);
         EXPECT_EQ(u->codice, 0) << u->errori;
-        if (!c.lasciato.empty()) EXPECT_TRUE(fs::exists(c.lasciato));
+        if (!c.lasciato.empty()) {
+            EXPECT_TRUE(fs::exists(c.lasciato));
+        }
     }
     EXPECT_NE(prove::leggi(b.repo / ".git/index"), indice);
 }

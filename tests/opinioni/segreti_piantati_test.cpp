@@ -346,7 +346,9 @@ TEST(SegretiPiantati, FileSegretiPerNomeCollegamentoEHardLink) {
     const auto vuota = [&](const std::string& tipo, const std::string& titolo) {
         const auto s = sezioni[tipo].find("--- " + titolo + " ---");
         EXPECT_TRUE(s != sezioni[tipo].end()) << tipo << ": " << titolo;
-        if (s != sezioni[tipo].end()) EXPECT_EQ(s->second, "") << tipo << ": " << titolo;
+        if (s != sezioni[tipo].end()) {
+            EXPECT_EQ(s->second, "") << tipo << ": " << titolo;
+        }
     };
     for (size_t i = 0; i < quanti; ++i) {
         const std::string n = std::to_string(i);

@@ -146,7 +146,9 @@ TEST(Tastiera, TabSegueLaPagina) {
     for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visti.push_back(QApplication::focusWidget());
-        if (visti.back() == basso) EXPECT_GT(area->verticalScrollBar()->value(), 0);
+        if (visti.back() == basso) {
+            EXPECT_GT(area->verticalScrollBar()->value(), 0);
+        }
     }
     EXPECT_THAT(visti, ElementsAre(mezzo, alto, basso, ultimo, primo));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);

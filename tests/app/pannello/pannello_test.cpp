@@ -290,7 +290,9 @@ TEST(Pannello, SottotitoliCheDiconoQualcosa) {
         }
         EXPECT_THAT(prove::suggerito(riga), ::testing::EndsWith(tutto.toStdString()));
         // A short name leaves the subtitle whole.
-        if (riga->scheda().progetto.nome() == "atelier") EXPECT_EQ(mostrato, tutto);
+        if (riga->scheda().progetto.nome() == "atelier") {
+            EXPECT_EQ(mostrato, tutto);
+        }
     }
     EXPECT_GE(vuoti, 1);
 }
