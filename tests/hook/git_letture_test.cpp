@@ -115,11 +115,7 @@ TEST(LettureGit, NienteInUnaCartellaMaiAperta) {
     };
     // A submodule "modulo", its Git folder among the repository's modules.
     const auto sottomodulo = [](const Banco& b, const prove::RepoProva& r) {
-        const prove::RepoProva origine(b.amb.radice() + "/origine");
-        origine.scrivi("m.txt", "m\n");
-        origine.commit("m", "2024-01-05T10:00:00+01:00");
-        r.git({"-c", "protocol.file.allow=always", "submodule", "add", "-q", origine.percorso(), "modulo"});
-        r.commit("modulo", "2024-03-02T10:00:00+01:00");
+        r.sottomodulo(b.amb.radice() + "/origine", "modulo");
     };
     const Caso casi[] = {
         {"include.path through lnk/..",

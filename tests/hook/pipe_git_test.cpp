@@ -172,11 +172,7 @@ TEST(PipeDiGit, NellaCartellaGit) {
         std::function<std::string(const prove::RepoProva&)> dove = nullptr;
     };
     const auto modulo = [](const prove::RepoProva& r) {
-        const prove::RepoProva origine(Percorso::cartella(r.percorso()) + "/origine");
-        origine.scrivi("m.txt", "m\n");
-        origine.commit("m", "2024-01-05T10:00:00+01:00");
-        r.git({"-c", "protocol.file.allow=always", "submodule", "add", "-q", origine.percorso(), "modulo"});
-        r.commit("modulo", "2024-03-02T10:00:00+01:00");
+        r.sottomodulo(Percorso::cartella(r.percorso()) + "/origine", "modulo");
     };
     const Caso casi[] = {
         {"HEAD", nullptr, ".git/HEAD"},
