@@ -97,7 +97,8 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
                                          .uscita = outW.fd,
                                          .errori = errW.fd,
                                          .cartella = opzioni.cartella ? opzioni.cartella->c_str() : nullptr,
-                                         .recinto = opzioni.recinto ? opzioni.recinto->fd() : -1});
+                                         .recinto = opzioni.recinto ? opzioni.recinto->fd() : -1,
+                                         .memoria = opzioni.memoria.value_or(0)});
     };
     const pid_t pid = opzioni.gruppi ? opzioni.gruppi->registra(avvia) : avvia();
     if (pid < 0) return std::nullopt;

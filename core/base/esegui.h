@@ -43,6 +43,9 @@ struct OpzioniEsegui {
     int basta = -1;
     // The fence the kernel keeps around the program (Piattaforma::prepara); none when null.
     std::shared_ptr<const Piattaforma::RecintoPronto> recinto;
+    // The most memory the program may take for its data, in bytes, where the system allows
+    // (Piattaforma::Figlio::memoria); past it, its allocations fail. No limit when absent.
+    std::optional<unsigned long long> memoria;
 };
 
 // Starts `programma` (an absolute path, never searched for, never through a shell) with

@@ -45,12 +45,6 @@ bool provaGit() {
 
 using Repository = LuoghiGit;
 
-// Git's own small files (".git", "commondir") end in a line end that is no part of the path.
-std::string senzaACapo(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-}
-
 // The repository that holds the folder, found the way Git finds it (the nearest ".git"
 // above, not past the edge of a file system), but with every place checked against the
 // never-open folders before anything in it is read. Git is then told exactly this
@@ -167,6 +161,11 @@ std::shared_ptr<const Piattaforma::RecintoPronto> recintoGit(const Repository* r
     return Piattaforma::prepara(c);
 }
 
+// How far the look ahead goes for a run (`lavoro`: one that looks at the work tree).
+OpzioniLetture opzioniLetture(const Repository& r, const std::vector<std::string>& vietate, bool lavoro) {
+    return {.recinto = recintoGit(&r, vietate) != nullptr, .lavoro = lavoro};
+}
+
 // The end of session's deadline for every run (nanoseconds of the steady clock, 0 for
 // none), and how many runs it ended.
 std::atomic<int64_t> scadenza{0};
@@ -206,11 +205,19 @@ std::string perche(const Uscita& u) {
     return "Git si è fermato con lo stato " + std::to_string(u.codice);
 }
 
+// What one run of Git may take for its data: several times what a status of a million
+// files takes. Git reads some files whole (HEAD, a reference, an ignore file): one of many
+// gigabytes would otherwise take the machine's memory, in each run side by side, until the
+// deadline ends them.
+constexpr unsigned long long memoriaGit = 2ull << 30;
+
 // One run of Git (`argomenti` after the options that place it), within the end of session's
-// deadline and traced; absent when it could not start, with the reason in `errore`.
+// deadline and its memory, and traced; absent when it could not start, with the reason in
+// `errore`.
 std::optional<Uscita> eseguiGit(const std::vector<std::string>& prima, const std::vector<std::string>& argomenti,
                                 OpzioniEsegui o, std::string* errore) {
     using orologio = std::chrono::steady_clock;
+    o.memoria = memoriaGit;
     const int64_t fine = scadenza.load();
     if (fine != 0) {
         const double resta = static_cast<double>(fine - orologio::now().time_since_epoch().count()) / 1e9;
@@ -485,9 +492,9 @@ std::optional<std::string> git(const std::string& cartella, const std::vector<st
     const auto r = repository(cartella, vietate);
     if (!r) return std::nullopt;
     // What Git would read besides the repository, looked at before anything starts.
-    const LettureGit letture = lettureGit(*r, vietate);
-    if (letture.rifiuto) return std::nullopt;
     const bool storia = soloStoria(argomenti);
+    const LettureGit letture = lettureGit(*r, vietate, opzioniLetture(*r, vietate, !storia));
+    if (letture.rifiuto) return std::nullopt;
     auto config = configSicura(letture, vietate, storia);
     if (!config) return std::nullopt;
     if (!storia) {
@@ -523,7 +530,7 @@ std::optional<RifiutoGit> rifiutoGit(const std::string& cartella) {
     const auto vietate = cartelleVietate();
     const auto r = repository(cartella, vietate);
     if (!r) return std::nullopt;
-    auto letture = lettureGit(*r, vietate);
+    auto letture = lettureGit(*r, vietate, opzioniLetture(*r, vietate, true));
     if (letture.rifiuto) return letture.rifiuto;
     return rifiutoIgnorati(vietate);
 }
@@ -578,7 +585,7 @@ std::optional<RadiceEHead> radiceEHead(const std::string& cartella, const std::s
     const auto r = repository(cartella, vietate);
     if (!r) return std::nullopt;
     // Nothing is asked of a repository where Git may not run.
-    LettureGit letture = lettureGit(*r, vietate);
+    LettureGit letture = lettureGit(*r, vietate, opzioniLetture(*r, vietate, false));
     if (letture.rifiuto) return std::nullopt;
     // Taken before anything is asked, so that a file changed meanwhile makes the answers
     // kept below count for nothing.

@@ -8,11 +8,14 @@
 #include "base/testo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <exception>
+#include <fcntl.h>
 #include <map>
+#include <span>
 
 namespace velmora::Base {
 
@@ -27,9 +30,9 @@ constexpr int fileMassimi = 512;
 constexpr uint64_t byteMassimi = 64u << 20;
 // Git follows alternates of alternates this deep.
 constexpr int alternatiMassimi = 5;
-// Beyond this many entries the references are not looked at one by one (the kernel's fence,
+// Beyond this many entries a Git folder is not looked at one by one (the kernel's fence,
 // where there is one, still keeps Git out of the never-open folders).
-constexpr size_t riferimentiMassimi = 100'000;
+constexpr size_t vociMassime = 100'000;
 
 // The settings that name a file Git reads during the runs made here; Git reads a file of its
 // own for the first two when they are not set.
@@ -47,10 +50,13 @@ constexpr FileDiImpostazione fileDiImpostazioni[] = {
 // Files Git reads by name: in every folder it looks into, and at the top of the work tree.
 constexpr const char* perCartella[] = {".gitignore", ".gitattributes"};
 constexpr const char* inCima[] = {".gitignore", ".gitattributes", ".mailmap", ".gitmodules"};
-// Files and folders of a Git folder that Git reads (those of the common folder for a linked
-// work tree too): HEAD, the index and the references first.
-constexpr const char* nelleCartelleGit[] = {"HEAD", "commondir", "index", "packed-refs", "shallow", "objects",
-                                            "info/grafts", "info/sparse-checkout", "objects/info/alternates"};
+// The folders of a Git folder whose files Git opens as it needs them (besides the Git
+// folder's own files: HEAD, the index and its shared parts, packed-refs, shallow, the state
+// of a merge): the references and their logs, grafts and sparse-checkout, the state of a
+// rebase or a cherry-pick, and the objects (cartellaOggetti). A submodule's Git folder is
+// read only for its commit: its own files and references.
+constexpr const char* cartelleLette[] = {"refs", "logs", "info", "rebase-merge", "rebase-apply", "sequencer"};
+constexpr const char* cartelleLetteSottomodulo[] = {"refs"};
 
 // A path as Git expands a setting's: "~" or "~user" at the start, "%(prefix)/" for the folder
 // Git is installed under.
@@ -83,9 +89,18 @@ std::vector<std::string> letture(const VoceConfig& v) {
     return r;
 }
 
+// The folder for listing, unless it is a link.
+DIR* apriCartella(const std::string& cartella) {
+    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d && fd >= 0) ::close(fd);
+    return d;
+}
+
 class Esame {
 public:
-    Esame(const LuoghiGit& l, const std::vector<std::string>& vietate) : luoghi_(l), vietate_(vietate) {}
+    Esame(const LuoghiGit& l, const std::vector<std::string>& vietate, OpzioniLetture o = {})
+        : luoghi_(l), vietate_(vietate), opzioni_(o) {}
 
     LettureGit esegui() {
         r_.config.emplace();
@@ -107,6 +122,7 @@ public:
         if (luoghi_.comune != luoghi_.cartellaGit) cartellaGit(luoghi_.comune);
         alternati(Percorso::unisci(luoghi_.comune, "objects"), 0);
         sottomoduli();
+        if (!opzioni_.recinto && opzioni_.lavoro) gitNelLavoro();
         return std::move(r_);
     }
 
@@ -206,27 +222,45 @@ private:
         }
     }
 
-    // The Git folder's own files, and its references one by one.
-    void cartellaGit(const std::string& cartella) {
-        for (const char* n : nelleCartelleGit) controlla(Percorso::unisci(cartella, n));
+    // The Git folder's own files, and every entry of the folders Git reads from: none may
+    // lead into a never-open folder, nor be one that Git would wait on. A "commondir" is
+    // followed where Git follows it.
+    void cartellaGit(const std::string& cartella, bool sottomodulo = false) {
+        size_t visti = 0;
+        voci(cartella, false, visti);
+        const auto lette = sottomodulo ? std::span<const char* const>(cartelleLetteSottomodulo)
+                                       : std::span<const char* const>(cartelleLette);
+        for (const char* c : lette) voci(Percorso::unisci(cartella, c), true, visti);
+        if (!sottomodulo) cartellaOggetti(Percorso::unisci(cartella, "objects"), visti);
         // Git follows a "commondir" of any length; one too long to be followed here is not.
         struct stat st {};
         const std::string comune = Percorso::unisci(cartella, "commondir");
-        if (!r_.rifiuto && ::stat(comune.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > massimoFileGit)
-            rifiuta(RifiutoGit::Tipo::illeggibile, comune);
-        size_t visti = 0;
-        riferimenti(Percorso::unisci(cartella, "refs"), visti);
+        if (r_.rifiuto || ::stat(comune.c_str(), &st) != 0) return;
+        if (static_cast<uint64_t>(st.st_size) > massimoFileGit) return rifiuta(RifiutoGit::Tipo::illeggibile, comune);
+        if (const auto c = File::leggi(comune, massimoFileGit))
+            if (inCartellaVietata(Percorso::sotto(cartella, senzaACapo(*c)), vietate_))
+                rifiuta(RifiutoGit::Tipo::vietata, comune);
     }
 
-    // A folder of references: an entry that is a link is checked where it leads, one that
-    // is a pipe or a device stops Git; a folder is looked into.
-    void riferimenti(const std::string& cartella, size_t& visti) {
-        DIR* d = r_.rifiuto ? nullptr : ::opendir(cartella.c_str());
+    // An object folder: its packs, its commit graph and alternates, and its loose objects'
+    // folders, which are looked into one by one only where no fence keeps Git out (there
+    // may be hundreds of them).
+    void cartellaOggetti(const std::string& cartella, size_t& visti) {
+        voci(cartella, !opzioni_.recinto, visti, true);
+        for (const char* c : {"pack", "info"}) voci(Percorso::unisci(cartella, c), true, visti);
+    }
+
+    // The entries of a folder (never entered through a link: one is checked where it leads
+    // before anything behind it is read): one that is a link is checked where it leads, one
+    // that is a pipe or a device stops Git; with `sotto`, a folder is looked into (with
+    // `soloSfusi`, only a loose objects' one, named by two hexadecimal digits).
+    void voci(const std::string& cartella, bool sotto, size_t& visti, bool soloSfusi = false) {
+        DIR* d = r_.rifiuto ? nullptr : apriCartella(cartella);
         if (!d) return;
         std::vector<std::string> cartelle;
         while (const dirent* e = ::readdir(d)) {
             const std::string nome = e->d_name;
-            if (nome == "." || nome == ".." || ++visti > riferimentiMassimi) continue;
+            if (nome == "." || nome == ".." || ++visti > vociMassime) continue;
             const std::string p = Percorso::unisci(cartella, nome);
             unsigned char tipo = e->d_type;
             if (tipo == DT_UNKNOWN) {
@@ -234,17 +268,21 @@ private:
                 if (::lstat(p.c_str(), &st) != 0) continue;
                 tipo = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
             }
-            if (tipo == DT_DIR)
-                cartelle.push_back(p);
-            else if (tipo != DT_REG)
+            if (tipo == DT_DIR) {
+                if (sotto && (!soloSfusi || (nome.size() == 2 && std::isxdigit(static_cast<unsigned char>(nome[0])) &&
+                                             std::isxdigit(static_cast<unsigned char>(nome[1])))))
+                    cartelle.push_back(p);
+            } else if (tipo != DT_REG) {
                 controlla(p);
+            }
         }
         ::closedir(d);
-        for (const auto& c : cartelle) riferimenti(c, visti);
+        for (const auto& c : cartelle) voci(c, true, visti);
     }
 
     // The object folders Git borrows from (objects/info/alternates, one per line, relative
-    // to the object folder that names them), and those they borrow from in turn.
+    // to the object folder that names them), each entry of them, and those they borrow from
+    // in turn.
     void alternati(const std::string& oggetti, int profondita) {
         const std::string file = Percorso::unisci(oggetti, "info/alternates");
         controlla(file);
@@ -255,9 +293,11 @@ private:
             if (riga.empty() || riga.front() == '#') continue;
             // A quoted path (Git's C quoting) is not read here.
             if (riga.front() == '"') return rifiuta(RifiutoGit::Tipo::illeggibile, file);
-            const std::string altra = Percorso::sotto(oggetti, riga);
-            if (inCartellaVietata(altra, vietate_)) return rifiuta(RifiutoGit::Tipo::vietata, file);
-            alternati(altra, profondita + 1);
+            const auto altra = fuoriDaVietate(Percorso::sotto(oggetti, riga), vietate_);
+            if (!altra) return rifiuta(RifiutoGit::Tipo::vietata, file);
+            size_t visti = 0;
+            cartellaOggetti(*altra, visti);
+            alternati(*altra, profondita + 1);
         }
     }
 
@@ -272,26 +312,70 @@ private:
             if (!v.nome.starts_with("submodule.") || !v.nome.ends_with(".path") || !v.valore) continue;
             const std::string nome = v.nome.substr(10, v.nome.size() - 15);
             controlla(Percorso::unisci(luoghi_.comune, "modules/" + nome + "/HEAD"));
-            const std::string punto = Percorso::unisci(Percorso::unisci(luoghi_.cima, *v.valore), ".git");
-            if (inCartellaVietata(punto, vietate_)) return rifiuta(RifiutoGit::Tipo::vietata, punto);
-            struct stat st {};
-            if (::stat(punto.c_str(), &st) != 0) continue;
-            std::string git = punto;
-            if (S_ISREG(st.st_mode)) {
-                const auto g = File::leggi(punto, 1 << 20);
-                if (!g || !g->starts_with("gitdir: ")) continue;
-                std::string dove = g->substr(8);
-                while (!dove.empty() && (dove.back() == '\n' || dove.back() == '\r')) dove.pop_back();
-                git = Percorso::sotto(Percorso::cartella(punto), dove);
-                if (inCartellaVietata(git, vietate_)) return rifiuta(RifiutoGit::Tipo::vietata, punto);
-            }
-            controlla(Percorso::unisci(git, "HEAD"));
+            puntoGit(Percorso::unisci(Percorso::unisci(luoghi_.cima, *v.valore), ".git"));
             if (r_.rifiuto) return;
+        }
+    }
+
+    // A ".git" inside the work tree (a submodule's, a repository's there): it must not lead
+    // into a never-open folder, as a link or as a file "gitdir: <path>", and the Git folder
+    // it leads to is looked at as a submodule's.
+    void puntoGit(const std::string& punto) {
+        if (r_.rifiuto) return;
+        const auto risolto = fuoriDaVietate(punto, vietate_);
+        if (!risolto) return rifiuta(RifiutoGit::Tipo::vietata, punto);
+        struct stat st {};
+        if (::stat(risolto->c_str(), &st) != 0) return;
+        std::string git = *risolto;
+        if (S_ISREG(st.st_mode)) {
+            const auto g = File::leggi(git, 1 << 20);
+            if (!g || !g->starts_with("gitdir: ")) return;
+            const std::string dove = Percorso::sotto(Percorso::cartella(punto), senzaACapo(g->substr(8)));
+            const auto risolta = fuoriDaVietate(dove, vietate_);
+            if (!risolta) return rifiuta(RifiutoGit::Tipo::vietata, punto);
+            git = *risolta;
+        } else if (!S_ISDIR(st.st_mode)) {
+            return;
+        }
+        cartellaGit(git, true);
+    }
+
+    // Every ".git" inside the work tree: a submodule's, whether ".gitmodules" names it or not,
+    // or a repository's there, which Git looks into as it meets them. No never-open folder is
+    // entered, nor any link followed.
+    void gitNelLavoro() {
+        size_t visti = 0;
+        std::vector<std::string> daVedere{luoghi_.cima};
+        while (!daVedere.empty() && !r_.rifiuto) {
+            const std::string cartella = std::move(daVedere.back());
+            daVedere.pop_back();
+            DIR* d = apriCartella(cartella);
+            if (!d) continue;
+            while (const dirent* e = ::readdir(d)) {
+                const std::string nome = e->d_name;
+                if (nome == "." || nome == ".." || ++visti > vociMassime) continue;
+                const std::string p = Percorso::unisci(cartella, nome);
+                if (nome == ".git") {
+                    if (cartella != luoghi_.cima) puntoGit(p);
+                    continue;
+                }
+                unsigned char tipo = e->d_type;
+                if (tipo == DT_UNKNOWN) {
+                    struct stat st {};
+                    if (::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) tipo = DT_DIR;
+                }
+                // The path holds no link: as written, it is where it leads.
+                if (tipo == DT_DIR && std::none_of(vietate_.begin(), vietate_.end(),
+                                                   [&](const std::string& v) { return Percorso::dentro(p, v); }))
+                    daVedere.push_back(p);
+            }
+            ::closedir(d);
         }
     }
 
     const LuoghiGit& luoghi_;
     const std::vector<std::string>& vietate_;
+    OpzioniLetture opzioni_;
     std::map<std::string, std::vector<std::optional<std::string>>> valori_;
     std::vector<VoceConfig> perAlbero_; // extensions.worktreeConfig in the repository's own file
     int letti_ = 0;
@@ -301,8 +385,8 @@ private:
 
 } // namespace
 
-LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate) {
-    return Esame(luoghi, vietate).esegui();
+LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate, OpzioniLetture o) {
+    return Esame(luoghi, vietate, o).esegui();
 }
 
 LettureGit configUtente(const std::vector<std::string>& vietate) {
@@ -314,6 +398,11 @@ LettureGit configUtente(const std::vector<std::string>& vietate) {
     }
     return Esame({}, vietate).soloConfig(
         {Percorso::unisci(cartellaUtenteGit(), "config"), Percorso::unisci(casa, ".gitconfig")});
+}
+
+std::string senzaACapo(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
 }
 
 bool attesaPerGit(const struct stat& st) {

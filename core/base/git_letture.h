@@ -19,6 +19,9 @@ namespace velmora::Base {
 // one larger is not read, and Git is not run on it.
 constexpr uint64_t massimoFileGit = 16u << 20;
 
+// Git's own small files (".git", "commondir") end in a line end that is no part of the path.
+std::string senzaACapo(std::string s);
+
 // Why Git is not run on a repository that is there.
 struct RifiutoGit {
     enum class Tipo {
@@ -59,17 +62,30 @@ struct LettureGit {
     std::optional<std::vector<std::string>> config;
 };
 
+// How far lettureGit looks.
+struct OpzioniLetture {
+    // Git runs inside the kernel's fence (piattaforma/recinto.h), which keeps it out of the
+    // never-open folders whatever it opens: what only costs time to look at is left to it
+    // (the loose objects one by one, the work tree's own ".git"s).
+    bool recinto = false;
+    // The run looks at the work tree (a status, a listing), not only at the history: Git
+    // then looks into every ".git" it meets there.
+    bool lavoro = true;
+};
+
 // Reads the repository's configuration files (and every file they include, outside the
 // never-open folders `vietate`), and looks at the files its settings name (core.excludesFile,
 // core.attributesFile, mailmap.file, diff.orderFile, or Git's defaults for the first two),
 // at those Git reads by name (".git/info/exclude" and "attributes", ".gitignore",
-// ".gitattributes", ".mailmap" and ".gitmodules" at the top of the work tree), and at the
-// Git folder's own files (HEAD, the index, the references, the objects and their
-// alternates, shallow, grafts, sparse-checkout, the submodules' Git folders): none may be a
-// link into a never-open folder, nor a named pipe. A conditional include counts whatever
-// its condition, and ".git/config.worktree" is read unless the repository's own
-// configuration plainly turns it off. Nothing inside a never-open folder is touched.
-LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate);
+// ".gitattributes", ".mailmap" and ".gitmodules" at the top of the work tree), at the
+// entries of the Git folder (its own files, the references and their logs, the objects and
+// their alternates, info, the state of a rebase), and at the submodules' Git folders (their
+// own files and references): none may be a link into a never-open folder, nor a named
+// pipe. Without the fence, for a run on the work tree, so is every ".git" inside the work
+// tree, and what it leads to. A conditional include counts whatever its condition, and
+// ".git/config.worktree" is read unless the repository's own configuration plainly turns
+// it off. Nothing inside a never-open folder is touched.
+LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate, OpzioniLetture o = {});
 
 // The user's own configuration files that `git config --global` reads without any GIT_
 // variable ($XDG_CONFIG_HOME/git/config, else ~/.config/git/config, and ~/.gitconfig), and

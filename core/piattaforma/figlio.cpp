@@ -2,6 +2,7 @@
 
 #include "piattaforma/recinto.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #else
@@ -68,6 +70,14 @@ int nelFiglio(void* dati) {
     if (ingresso < 0 && (ingresso = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) < 0) fallito(a);
     if (!porta(ingresso, 0) || !porta(f.uscita, 1) || !porta(f.errori, 2)) fallito(a);
     if (f.cartella && ::chdir(f.cartella) != 0) fallito(a);
+    if (f.memoria > 0) {
+        // Never above the limits this process has: raising one is refused.
+        struct rlimit limite {};
+        if (::getrlimit(RLIMIT_DATA, &limite) != 0) fallito(a);
+        limite.rlim_max = std::min<rlim_t>(limite.rlim_max, f.memoria);
+        limite.rlim_cur = std::min(limite.rlim_cur, limite.rlim_max);
+        if (::setrlimit(RLIMIT_DATA, &limite) != 0) fallito(a);
+    }
     if (f.recinto >= 0 && !entra(f.recinto)) fallito(a);
     sigset_t nessuno;
     sigemptyset(&nessuno);

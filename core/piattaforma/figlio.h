@@ -15,6 +15,10 @@ struct Figlio {
     int uscita = -1, errori = -1;        // standard output and standard error
     const char* cartella = nullptr;      // working folder; null for this process's
     int recinto = -1;                    // a ready fence (recinto.h) the program runs inside; -1 for none
+    // The most memory the program may take for its data (its heap and private writable
+    // maps, not the files it maps to read), in bytes, where the system allows (Linux) and
+    // never above this process's own limit; 0 for no limit.
+    unsigned long long memoria = 0;
 };
 
 // Starts the program as the leader of a process group of its own, so that all it starts can

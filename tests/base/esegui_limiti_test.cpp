@@ -1,12 +1,14 @@
 // What the process runner keeps of a program that writes without end on standard error,
-// and the runs a GruppiInCorso ends together.
+// the memory it gives a program, and the runs a GruppiInCorso ends together.
 #include "base/esegui.h"
+#include "agenti/finto_agente.h"
 #include "base/gruppi_in_corso.h"
 #include "support/prove.h"
 
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace velmora;
@@ -63,3 +65,29 @@ TEST(EseguiLimiti, GruppiInCorsoFinisconoInsieme) {
     // Nothing starts once everything was ended.
     EXPECT_FALSE(Base::esegui("/bin/true", {}, {.gruppi = &gruppi}));
 }
+
+#if defined(__linux__)
+// The data limit a program is given, never above the runner's own: one it may not raise
+// would keep the program from starting at all.
+TEST(EseguiLimiti, MemoriaDelProgramma) {
+    struct Caso {
+        rlim_t morbido, duro; // the runner's own
+        std::string atteso;   // the program's, in KiB as the shell gives them
+    };
+    constexpr rlim_t mib = 1 << 20;
+    const Caso casi[] = {
+        {RLIM_INFINITY, RLIM_INFINITY, "1048576 1048576\n"},
+        {256 * mib, 768 * mib, "262144 786432\n"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.atteso);
+        prove::inUnProcessoASe([&]() -> std::string {
+            const struct rlimit proprio {c.morbido, c.duro};
+            if (::setrlimit(RLIMIT_DATA, &proprio) != 0) return "setrlimit";
+            const auto u = Base::esegui("/bin/sh", {"-c", "echo $(ulimit -d) $(ulimit -Hd)"}, {.memoria = 1ull << 30});
+            if (!u) return "not started";
+            return u->testo == c.atteso ? "" : u->testo;
+        });
+    }
+}
+#endif

@@ -66,6 +66,18 @@ TEST(GitFallito, ProgettoNonControllato) {
              return std::pair<std::string, std::function<void()>>{"la configurazione di Git include troppi file: ",
                                                                    inclusione(r, c + "/1")};
          }},
+#if defined(__linux__)
+        // An ignore file larger than the memory a run of Git may take, which Git reads whole:
+        // it stops at once instead of taking the machine's memory. Sparse, so it takes no disk.
+        {"an ignore file past Git's memory",
+         [](const Banco&, const prove::RepoProva& r) {
+             const std::string esclusi = r / ".git/info/exclude";
+             prove::scrivi(esclusi, "");
+             fs::resize_file(esclusi, 3ull << 30);
+             return std::pair<std::string, std::function<void()>>{"Git si è fermato con un errore: ",
+                                                                   [=] { fs::remove(esclusi); }};
+         }},
+#endif
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);

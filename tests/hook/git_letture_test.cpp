@@ -106,6 +106,17 @@ TEST(LettureGit, NienteInUnaCartellaMaiAperta) {
         };
     };
     const auto head = [](const prove::RepoProva& r) { return Testo::senzaBianchi(r.git({"rev-parse", "HEAD"})); };
+    // The one file of the Git folder whose name starts so.
+    const auto unico = [](const prove::RepoProva& r, const std::string& cartella, const std::string& inizio) {
+        for (const auto& e : fs::directory_iterator(r / (".git/" + cartella)))
+            if (const std::string nome = e.path().filename(); nome.starts_with(inizio))
+                return cartella.empty() ? nome : cartella + "/" + nome;
+        throw std::runtime_error("no " + inizio + " in " + cartella);
+    };
+    // A submodule "modulo", its Git folder among the repository's modules.
+    const auto sottomodulo = [](const Banco& b, const prove::RepoProva& r) {
+        r.sottomodulo(b.amb.radice() + "/origine", "modulo");
+    };
     const Caso casi[] = {
         {"include.path through lnk/..",
          [&](const Banco& b, const prove::RepoProva& r, const std::string& chiusa) {
@@ -116,9 +127,12 @@ TEST(LettureGit, NienteInUnaCartellaMaiAperta) {
          }},
         {"core.attributesFile through lnk/..",
          [&](const Banco& b, const prove::RepoProva& r, const std::string& chiusa) {
-             collegamento(r, chiusa);
+             // The link outside the Git folder: one inside it into the never-open folder
+             // would keep Git from running at all.
+             fs::create_directories(chiusa + "/sotto");
+             fs::create_symlink(chiusa + "/sotto", b.amb.radice() + "/lnk");
              prove::scrivi(chiusa + "/attributi", "*.txt diff\n");
-             r.git({"config", "core.attributesFile", r / ".git/lnk/../attributi"});
+             r.git({"config", "core.attributesFile", b.amb.radice() + "/lnk/../attributi"});
              return b.fine("claude", b.conGit);
          }},
         {"commondir through lnk/..", comune(0)},
@@ -154,13 +168,38 @@ TEST(LettureGit, NienteInUnaCartellaMaiAperta) {
                       const prove::RepoProva altro(b.amb.radice() + "/altro");
                       prove::scrivi(r / ".git/objects/info/alternates", altro / ".git/objects\n");
                   })},
+        // Read as the index says: split, its shared part beside it.
+        {"the shared index",
+         [&](const Banco& b, const prove::RepoProva& r, const std::string& chiusa) {
+             r.git({"update-index", "--split-index"});
+             return spostato(unico(r, "", "sharedindex.").c_str(), nullptr)(b, r, chiusa);
+         }},
+        {"a pack's index",
+         [&](const Banco& b, const prove::RepoProva& r, const std::string& chiusa) {
+             r.git({"gc", "-q"});
+             const std::string idx = unico(r, "objects/pack", "pack-");
+             return spostato((idx.substr(0, idx.rfind('.')) + ".idx").c_str(), nullptr)(b, r, chiusa);
+         }},
+        {"the packs' folder",
+         spostato("objects/pack", [](const Banco&, const prove::RepoProva& r) { r.git({"gc", "-q"}); })},
+        {"the commit graph", spostato("objects/info/commit-graph", [](const Banco&, const prove::RepoProva& r) {
+             r.git({"commit-graph", "write", "--reachable"});
+         })},
+        // A status reads it to tell where HEAD was detached.
+        {"a detached HEAD's log",
+         spostato("logs/HEAD", [](const Banco&, const prove::RepoProva& r) { r.git({"checkout", "-q", "--detach"}); })},
+        {"a submodule's packed-refs",
+         [&](const Banco& b, const prove::RepoProva& r, const std::string& chiusa) {
+             sottomodulo(b, r);
+             prove::gitIn(r / "modulo", {"pack-refs", "--all"});
+             const std::string modulo = r / ".git/modules/modulo";
+             fs::rename(modulo + "/packed-refs", chiusa + "/packed-refs");
+             fs::create_symlink(chiusa + "/packed-refs", modulo + "/packed-refs");
+             return vietata(b, modulo + "/packed-refs");
+         }},
         {"a submodule's gitdir",
-         [](const Banco& b, const prove::RepoProva& r, const std::string& chiusa) {
-             const prove::RepoProva origine(b.amb.radice() + "/origine");
-             origine.scrivi("m.txt", "m\n");
-             origine.commit("m", "2024-01-05T10:00:00+01:00");
-             r.git({"-c", "protocol.file.allow=always", "submodule", "add", "-q", origine.percorso(), "modulo"});
-             r.commit("modulo", "2024-03-02T10:00:00+01:00");
+         [&](const Banco& b, const prove::RepoProva& r, const std::string& chiusa) {
+             sottomodulo(b, r);
              fs::rename(r / ".git/modules/modulo", chiusa + "/modulo.git");
              prove::scrivi(r / "modulo/.git", "gitdir: " + chiusa + "/modulo.git\n");
              prove::gitIn(b.amb.radice(), {"config", "--file", chiusa + "/modulo.git/config", "core.worktree", r / "modulo"});

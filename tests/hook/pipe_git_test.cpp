@@ -4,6 +4,8 @@
 #include "agenti/ricordo.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/percorsi.h"
+#include "base/testo.h"
+#include "piattaforma/recinto.h"
 #include "support/git_ostile.h"
 
 #include <csignal>
@@ -132,14 +134,16 @@ TEST(PipeDiGit, ProgettoNonControllato) {
     }
 }
 
-// A Git run that waits on a pipe the check does not look for ahead (here the commit graph)
-// ends with the hook, whatever ends it: its agent's signals, or SIGKILL.
+// A Git run that waits on a pipe the check does not look for ahead (here a sub-folder's
+// .gitignore, looked for only once Git is slow) ends with the hook, whatever ends it: its
+// agent's signals, or SIGKILL.
 TEST(PipeDiGit, NienteRestaQuandoLHookFinisce) {
     for (const int segnale : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
         SCOPED_TRACE(strsignal(segnale));
         Banco b;
         const prove::RepoProva repo(b.conGit);
-        tubo(repo / ".git/objects/info/commit-graph");
+        repo.scrivi("sotto/pagina.md", "pagina\n");
+        tubo(repo / "sotto/.gitignore");
         const std::string messaggio = b.amb.radice() + "/messaggio.json";
         prove::scrivi(messaggio, fineDi(b.conGit));
 
@@ -164,13 +168,11 @@ TEST(PipeDiGit, NellaCartellaGit) {
         std::function<void(const prove::RepoProva&)> prepara; // before the first end of session
         std::string relativo;                                 // the pipe, in the repository
         bool vistaPrima = true;                               // looked for ahead
+        // The pipe, in the repository, where it depends on the repository's objects.
+        std::function<std::string(const prove::RepoProva&)> dove = nullptr;
     };
     const auto modulo = [](const prove::RepoProva& r) {
-        const prove::RepoProva origine(Percorso::cartella(r.percorso()) + "/origine");
-        origine.scrivi("m.txt", "m\n");
-        origine.commit("m", "2024-01-05T10:00:00+01:00");
-        r.git({"-c", "protocol.file.allow=always", "submodule", "add", "-q", origine.percorso(), "modulo"});
-        r.commit("modulo", "2024-03-02T10:00:00+01:00");
+        r.sottomodulo(Percorso::cartella(r.percorso()) + "/origine", "modulo");
     };
     const Caso casi[] = {
         {"HEAD", nullptr, ".git/HEAD"},
@@ -184,7 +186,20 @@ TEST(PipeDiGit, NellaCartellaGit) {
         {"info/sparse-checkout", [](const prove::RepoProva& r) { r.git({"config", "core.sparseCheckout", "true"}); },
          ".git/info/sparse-checkout"},
         {"a submodule's HEAD", modulo, ".git/modules/modulo/HEAD"},
-        {"the commit graph", nullptr, ".git/objects/info/commit-graph", false},
+        {"the commit graph", [](const prove::RepoProva& r) { r.git({"commit-graph", "write", "--reachable"}); },
+         ".git/objects/info/commit-graph"},
+        {"a pack's index", [](const prove::RepoProva& r) { r.git({"gc", "-q"}); }, "", true,
+         [](const prove::RepoProva& r) {
+             for (const auto& e : fs::directory_iterator(r / ".git/objects/pack"))
+                 if (e.path().extension() == ".idx") return ".git/objects/pack/" + e.path().filename().string();
+             return std::string();
+         }},
+        // Loose objects are looked at one by one only where no fence keeps Git out.
+        {"the last commit's loose object", nullptr, "", Piattaforma::versioneRecinto() == 0,
+         [](const prove::RepoProva& r) {
+             const std::string h = Testo::senzaBianchi(r.git({"rev-parse", "HEAD"}));
+             return ".git/objects/" + h.substr(0, 2) + "/" + h.substr(2);
+         }},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -196,7 +211,7 @@ TEST(PipeDiGit, NellaCartellaGit) {
         const auto prima = b.record(b.conGit);
         fs::remove(b.log());
 
-        const std::string t = repo / c.relativo;
+        const std::string t = repo / (c.dove ? c.dove(repo) : c.relativo);
         fs::remove(t);
         tubo(t);
         repo.scrivi("a.txt", "cambiato\n");

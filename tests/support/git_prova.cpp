@@ -28,6 +28,14 @@ std::string RepoProva::commit(const std::string& messaggio, const std::string& d
     return Testo::senzaBianchi(git({"rev-parse", "HEAD"}, data));
 }
 
+void RepoProva::sottomodulo(const std::string& origine, const std::string& relativo) const {
+    const RepoProva o(origine);
+    o.scrivi("m.txt", "m\n");
+    o.commit("m", "2024-01-05T10:00:00+01:00");
+    git({"-c", "protocol.file.allow=always", "submodule", "add", "-q", o.percorso(), relativo});
+    commit(relativo, "2024-03-02T10:00:00+01:00");
+}
+
 std::string RepoProva::git(const std::vector<std::string>& argomenti, const std::string& data) const {
     return gitIn(percorso_, argomenti, data);
 }

@@ -25,6 +25,10 @@ public:
     // used as author and committer date. Gives the full hash.
     std::string commit(const std::string& messaggio, const std::string& data) const;
 
+    // Makes a repository in `origine` (one file, one commit), adds it as a submodule at
+    // `relativo` and commits that.
+    void sottomodulo(const std::string& origine, const std::string& relativo) const;
+
     // Runs Git in the repository with the fixed identity and `data` as both dates; gives
     // standard output. Throws std::runtime_error with Git's message when it fails.
     std::string git(const std::vector<std::string>& argomenti,
