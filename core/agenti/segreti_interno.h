@@ -63,7 +63,7 @@ enum class Contesto {
 // name's own variable, a variable named for a secret.
 bool codice(std::string_view valore, std::string_view nome, Contesto contesto);
 // Whether a quoted text only refers to a value kept elsewhere: "${DB_PASSWORD}", "$PW",
-// "{{ .Values.password }}", "%env(SECRET)%", "<%= ENV['X'] %>".
+// "{{ .Values.password }}", "${{ secrets.TOKEN }}", "%env(SECRET)%", "<%= ENV['X'] %>".
 bool riferimento(std::string_view dentro);
 // Whether a text in a secret's place is to be masked: not empty, not masked already, not
 // a reference.

@@ -14,7 +14,8 @@ char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A'
 bool maiuscola(char c) { return c >= 'A' && c <= 'Z'; }
 bool piccola(char c) { return c >= 'a' && c <= 'z'; }
 bool inizioIdentificatore(char c) { return lettera(c) || c == '_'; }
-bool diIdentificatore(char c) { return inizioIdentificatore(c) || cifra(c); }
+// "$" goes on a name in JavaScript (module$x$y).
+bool diIdentificatore(char c) { return inizioIdentificatore(c) || cifra(c) || c == '$'; }
 
 bool finisce(std::string_view parola, std::string_view fine) {
     return parola.size() >= fine.size() && uguali(parola.substr(parola.size() - fine.size()), fine);
@@ -183,14 +184,15 @@ bool riferimento(std::string_view d) {
         return !s.empty() && inizioIdentificatore(s.front()) && std::all_of(s.begin(), s.end(), diIdentificatore);
     };
     // $X, ${X}; a default after ":-" is a value, found apart.
-    if (d.front() == '$') {
+    if (d.front() == '$' && !d.starts_with("${{")) {
         if (d.size() > 3 && d[1] == '{' && d.back() == '}') return identificatore(d.substr(2, d.size() - 3));
         return identificatore(d.substr(1));
     }
     const auto tra = [&](std::string_view a, std::string_view b) {
         return d.size() >= a.size() + b.size() && d.starts_with(a) && d.ends_with(b);
     };
-    return tra("{{", "}}") || tra("%env(", ")%") || tra("<%=", "%>") || tra("#{", "}") || tra("%(", ")s");
+    return tra("{{", "}}") || tra("${{", "}}") || tra("%env(", ")%") || tra("<%=", "%>") || tra("#{", "}") ||
+           tra("%(", ")s");
 }
 
 bool daCoprire(std::string_view dentro) { return !dentro.empty() && dentro != nascosto && !riferimento(dentro); }
@@ -215,7 +217,9 @@ size_t chiusura(const std::string& t, size_t apertura) {
 
 bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     while (!v.empty() && bianco(v.back())) v.remove_suffix(1);
-    const bool istruzione = !v.empty() && v.back() == ';';
+    // A statement's ";", or the "," of an argument or a member whose call or object began
+    // on an earlier line: code, as inside brackets.
+    const bool istruzione = !v.empty() && (v.back() == ';' || v.back() == ',');
     if (!v.empty() && (v.back() == ';' || v.back() == ',')) v.remove_suffix(1);
     while (!v.empty() && bianco(v.back())) v.remove_suffix(1);
     if (v.empty()) return true;
@@ -230,14 +234,29 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     const char c = v.front();
     // A collection, a tag or placeholder, an alias or anchor, a template, the end of brackets.
     if (std::string_view("{[(<%*&)]}~").find(c) != std::string_view::npos) return true;
-    // A variable ($x, ${X}, $(cmd)) or an instance variable named for the secret (@password).
-    if (c == '$' && v.size() > 1 && (inizioIdentificatore(v[1]) || v[1] == '{' || v[1] == '(')) return true;
+    // A variable ($x, ${X}, $(cmd), a script's $1 or $@) or an instance variable named for
+    // the secret (@password).
+    if (c == '$' && v.size() > 1 &&
+        (inizioIdentificatore(v[1]) || cifra(v[1]) || std::string_view("{(@*#").find(v[1]) != std::string_view::npos))
+        return true;
+    // A negation (!0, !key, !!x.y): code where code stands, else what it negates says.
+    if (c == '!') {
+        const std::string_view negato = v.substr(std::min(v.find_first_not_of('!'), v.size()));
+        if (negato.empty()) return false;
+        return contesto != Contesto::riga || codice(negato, nome, contesto);
+    }
+    // A spread or an ellipsis; where code stands, a regular expression or a comment.
+    if (v.starts_with("...") || (c == '/' && contesto != Contesto::riga)) return true;
+    // A function (function (a) {, async (a) =>, void 0, func(, fn(), lambda.
+    for (std::string_view parola : {"function", "async", "void", "func", "fn", "lambda"})
+        if (v.size() > parola.size() && v.starts_with(parola) &&
+            std::string_view(" \t(*:").find(v[parola.size()]) != std::string_view::npos)
+            return true;
     if (c == '@' && v.size() > 1 && (haParolaSegreta(v.substr(1)) || uguali(v.substr(1), ultimaParola(nome)))) return true;
     for (std::string_view ambiente : {"process.env", "import.meta.env", "os.environ", "ENV[", "ENV.fetch", "Deno.env"})
         if (v.starts_with(ambiente)) return true;
-    for (std::string_view parola : {"await ", "new ", "yield ", "typeof ", "not ", "lambda ", "lambda:"}) {
+    for (std::string_view parola : {"await ", "new ", "yield ", "typeof ", "not "}) {
         if (!v.starts_with(parola)) continue;
-        if (parola.starts_with("lambda")) return true;
         v.remove_prefix(parola.size());
         while (!v.empty() && bianco(v.front())) v.remove_prefix(1);
         if (v.empty() || !inizioIdentificatore(v.front())) return true;
@@ -280,7 +299,7 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
         return std::string_view(",)]}.\\").find(resto.front()) != std::string_view::npos || operatore(resto, dopoBianco);
 
     // Where code stands, a number is a constant; in a setting's line it may be a PIN.
-    if (numerico) return contesto != Contesto::riga;
+    if (numerico) return contesto != Contesto::riga || istruzione;
     if (chiamata) return true;
     if (segmenti > 1) return minuscoloDopo || !maiuscola(catena.front());
     // One word: a literal or type, the name's own variable, a variable named for a secret,

@@ -210,6 +210,16 @@ bool dichiarato(const std::string& t, size_t riga, size_t nome) {
     return false;
 }
 
+// The line, up to the name, is a docstring's field: ":param", ":param str", ":type".
+bool descritto(const std::string& t, size_t riga, size_t nome) {
+    const size_t p = dopoBianchi(t, riga);
+    if (p >= nome || t[p] != ':') return false;
+    for (std::string_view campo : {":param ", ":parameter ", ":arg ", ":argument ", ":key ", ":keyword ", ":type ",
+                                   ":var ", ":ivar ", ":cvar "})
+        if (t.compare(p, campo.size(), campo) == 0) return true;
+    return false;
+}
+
 struct Lettura {
     const std::string& t;
     std::vector<Tratto>& r;
@@ -356,23 +366,30 @@ size_t blocco(Lettura& l, size_t colonnaNome, size_t v) {
     return dopo;
 }
 
-// The string values inside the object that opens at `a` ("bearer": {"host": "…"}); keys
-// stay. The place after the object, or after what was looked at of it.
+// The string values inside the object that opens at `a` whose keys name a host, a URL or a
+// path ("bearer": {"repo.example.org": "…"}); keys stay, and so do the members of a
+// description ("Token": {"type": "string"}), whose keys are words. The place after the
+// object, or after what was looked at of it.
 size_t oggetto(Lettura& l, size_t a) {
     const std::string& t = l.t;
     const size_t limite = std::min(t.size(), a + 16 * guardati);
     int profondita = 0;
+    bool diHost = false; // the key of the value that comes next names a host
     size_t p = a;
     while (p < limite) {
         const char c = t[p];
         if (c == '{' || c == '[') ++profondita;
         else if ((c == '}' || c == ']') && --profondita == 0) return p + 1;
+        else if (c == ',') diHost = false;
         else if (c == '"' || c == '\'') {
             const size_t f = chiusura(t, p);
             if (f == npos) return p + 1;
             const size_t dopo = dopoBianchi(t, f + 1);
-            const bool chiave = dopo < t.size() && (t[dopo] == ':' || t[dopo] == '=');
-            if (!chiave && daCoprire(std::string_view(t).substr(p + 1, f - p - 1))) aggiungi(l.r, p + 1, f);
+            const std::string_view dentro = std::string_view(t).substr(p + 1, f - p - 1);
+            if (dopo < t.size() && (t[dopo] == ':' || t[dopo] == '='))
+                diHost = dentro.find_first_of("./:@") != std::string_view::npos;
+            else if (diHost && daCoprire(dentro))
+                aggiungi(l.r, p + 1, f);
             p = f + 1;
             continue;
         }
@@ -473,16 +490,19 @@ Dove dove(const std::string& t, size_t s, const Separatore& sep, const Nome& n, 
     d.connessione = sep.segno == '=' && (segnoPrima == ';' || segnoPrima == '"' || segnoPrima == '\'');
     const bool inTesta = nomeInTesta(t, riga, n.inizio);
     // NAME=value with no blank around the "=", inside a line or before a command with
-    // flags: a shell word (docker run -e DB_PASSWORD=… img, PGPASSWORD=… psql -h db).
-    const bool attaccato = t[s] == '=' && sep.valore == s + 1 && v == s + 1 && s > 0 && !bianco(t[s - 1]);
-    const bool parolaShell = attaccato && ((!inTesta && primaDelNome < n.inizio) || (inTesta && comandoDopo(t, v)));
+    // flags: a shell word (docker run -e DB_PASSWORD=… img, PGPASSWORD=… psql -h db); and
+    // name:value inside a line, a command's argument (openssl … -passin pass:… -out x).
+    const bool attaccato = sep.valore == s + 1 && v == s + 1 && s > 0 && !bianco(t[s - 1]);
+    const bool dentroRiga = !inTesta && primaDelNome < n.inizio;
+    const bool parolaShell = attaccato && ((t[s] == '=' && (dentroRiga || (inTesta && comandoDopo(t, v)))) ||
+                                           (t[s] == ':' && dentroRiga));
     if (sep.segno == '=' && (segnoPrima == '?' || segnoPrima == '&') && primaDelNome == n.inizio)
         d.come = Fine::parametro;
     else if (d.racchiuso)
         d.come = Fine::racchiuso;
     else if (st.profondita > 0)
         d.come = Fine::argomento;
-    else if (sep.segno == '=' && (n.flag || parolaShell))
+    else if ((sep.segno == '=' && n.flag) || parolaShell)
         d.come = Fine::parola;
 
     // Code: an attribute, a declaration, Go's ":=", or an indented "name = value" with
@@ -524,6 +544,9 @@ std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& 
         if (dopoParola < t.size() && !fineRiga(t[dopoParola]) && t[dopoParola] != d.racchiuso) return {v, false};
     }
     if (valore.empty() || valore == nascosto || codice(valore, nome, d.contesto)) return {v, false};
+    // "API: Move process.binding() to require()": an API is named, never its key, in words.
+    const auto p = parole(nome);
+    if (!p.empty() && uguali(p.back(), "api") && valore.find_first_of(" \t") != std::string_view::npos) return {v, false};
     aggiungi(l.r, v, fine);
     return {fine, true};
 }
@@ -553,12 +576,24 @@ std::vector<Tratto> valoriDeiNomi(const std::string& t) {
         const char segnoPrima = primaDelNome > riga ? t[primaDelNome - 1] : '\n';
         // Several names assigned together (user, password = "…", "…"): which value is
         // whose is not told, so every quoted one goes when one name is a secret's.
+        // When none of the values is a quoted text, the name is read alone: a list in prose
+        // ("born from the template, DB_PASSWORD=…") or one secret name assigned code.
         if (t[s] == '=' && sep->valore == s + 1 && !st.virgolette && st.profondita == 0 && segnoPrima == ',') {
             if (!nomeDiSegreto(nome->testo) && !segretoNellaTupla(t, riga, primaDelNome - 1)) continue;
-            i = letteraliDellaRiga(l, dopoBianchi(t, sep->valore));
-            stato.salta(i);
-            continue;
+            const size_t prima = r.size();
+            const size_t dopo = letteraliDellaRiga(l, dopoBianchi(t, sep->valore));
+            if (r.size() > prima || !nomeDiSegreto(nome->testo)) {
+                i = dopo;
+                stato.salta(i);
+                continue;
+            }
         }
+        // A name inside a URN or a path (urn:ietf:wg:oauth:2.0:oob) or a URL's user
+        // (https://oauth2:…@host, rule 9's), or one that a docstring describes
+        // (":param password: the password to use").
+        if (sep->segno == ':' && nome->inizio > 0 && (t[nome->inizio - 1] == ':' || t[nome->inizio - 1] == '/'))
+            continue;
+        if (sep->segno == ':' && descritto(t, riga, nome->inizio)) continue;
         // "Pwd" alone only in a connection string (see dove()).
         if (!nomeDiSegreto(nome->testo, sep->segno == '=' && std::string_view(";\"'").find(segnoPrima) != std::string_view::npos))
             continue;

@@ -215,6 +215,31 @@ const std::string nonSegreti[] = {
     "mysql -u root -p shop",
     "PWD=/home/mario/negozio",
     "docker login -u mario --password-stdin registry.example.com",
+    // Code of JavaScript, PHP, shell and type stubs: an argument or a member whose call or
+    // object began on the line before, a constant ending a statement, a function, a
+    // negation, void, a name with "$", a regular expression, a script's argument, an
+    // ellipsis.
+    "        key=sort_order,",
+    "    credentials: kSameOrigin,",
+    "var TOKEN_KIND = T.TOKEN_KIND = 0x2f;",
+    "handler.onToken = function (token, offset) {",
+    "const hasToken = !!session.authToken;",
+    "exports.apiKey = void 0;",
+    "const refreshToken = async (client, scope) => {",
+    "ns.lookupKey = module$ns$lookupKey;",
+    "const TOKEN_RE = /^[A-Za-z0-9]+$/;",
+    "set_secret() { local name=$1 secret=$2; }",
+    "    api_key: str = ...",
+    // A description of a secret's field (a JSON schema), a URN, a docstring's field, an
+    // API named in a change log, a CI expression, an XML constant that is an expression,
+    // an XML element built in code.
+    R"({"ApiToken": {"type": "string", "description": "Token for the API."}})",
+    R"("redirect_uris": ["urn:ietf:wg:oauth:2.0:oob"],)",
+    "    :param auth_token: the token the server gave at login",
+    "* API: Rename server.close() to server.stop()",
+    "          token: \"${{ secrets.BOT_TOKEN }}\"",
+    R"x(<define name="EVT_AUTH" value="(EVT_BASE | 0x40)"/>)x",
+    "$xml .= '<Password>' . $row['pw'] . '</Password>';",
 };
 
 // Each place where a value stands for a secret, with a real-looking value: only the
@@ -272,6 +297,13 @@ const Caso posti[] = {
     {"def connect(host, password='Py Default 30'):", "def connect(host, password='" + M + "'):"},
     {"user, password = \"mario\", \"Tupla Pw 32\"", "user, password = \"" + M + "\", \"" + M + "\""},
     {"password, user = 'Tupla Pw 33', 'mario'", "password, user = '" + M + "', '" + M + "'"},
+    {"Nasce dal modello, SMTP_PASSWORD=Posta-Nascita-71", "Nasce dal modello, SMTP_PASSWORD=" + M}, // a list in prose
+    {"PASSWORD=!Esclama-88", "PASSWORD=" + M},
+    // A name:value inside a command line is one word; a URL's user keeps the host after it.
+    {"openssl pkcs12 -export -passout pass:Pkcs-Out-61 -out bottega.p12",
+     "openssl pkcs12 -export -passout pass:" + M + " -out bottega.p12"},
+    {"git clone https://oauth2:Clone-Tok-62@git.example.it/bottega.git",
+     "git clone https://oauth2:" + M + "@git.example.it/bottega.git"},
     {"api_key: SecretStr = SecretStr(\"Pydantic Key 31\")", "api_key: SecretStr = SecretStr(\"" + M + "\")"},
     // What rule 8 masked of a value, and the rest of it after a "-".
     {"printf 'password: " + quaranta + "-Tail4242'", "printf 'password: " + M + "'"},
