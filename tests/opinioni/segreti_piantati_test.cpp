@@ -261,14 +261,18 @@ std::vector<std::pair<std::string, std::string>> fileSegreti(const std::string& 
         "public/.htpasswd", ".docker/config.json", "kubeconfig", ".kube/config", "keys/id_rsa", "keys/id_ecdsa",
         "keys/id_ed25519", "keys/id_rsa.bak", "certs/store.pfx", "android/release.jks", "android/release.keystore",
         "credentials.json", "config/master.key", "config/credentials.yml.enc", "infra/terraform.tfvars",
-        // Known by what they begin with: a copy of a key, a cloud service account's key.
-        "keys/deploy.txt", "gcp/negozio-4f2a.json"};
+        "infra/prod.auto.tfvars", ".aws/credentials", "keys/deploy.ppk",
+        // Known by what they begin with: a copy of a key, a cloud service account's key, a
+        // PuTTY key.
+        "keys/deploy.txt", "gcp/negozio-4f2a.json", "keys/putty-copia.txt"};
     std::vector<std::pair<std::string, std::string>> r;
     for (size_t i = 0; i < percorsi.size(); ++i) {
         const std::string valore = "SEGRETO-" + lato + "-" + std::to_string(i);
         std::string testo = "nota " + valore + "\n";
         if (percorsi[i] == "keys/deploy.txt")
             testo = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXk\n-----END OPENSSH PRIVATE KEY-----\n" + testo;
+        if (percorsi[i] == "keys/putty-copia.txt")
+            testo = "PuTTY-User-Key-File-3: ssh-ed25519\nEncryption: none\nComment: " + valore + "\n";
         if (percorsi[i] == "gcp/negozio-4f2a.json")
             testo = "{\n  \"type\": \"service_account\",\n  \"project_id\": \"negozio\",\n  \"private_key\": \"-----BEGIN "
                     "PRIVATE KEY-----\\nMIIE\\n-----END PRIVATE KEY-----\\n\",\n  \"client_email\": \"" +
@@ -346,7 +350,9 @@ TEST(SegretiPiantati, FileSegretiPerNomeCollegamentoEHardLink) {
     const auto vuota = [&](const std::string& tipo, const std::string& titolo) {
         const auto s = sezioni[tipo].find("--- " + titolo + " ---");
         EXPECT_TRUE(s != sezioni[tipo].end()) << tipo << ": " << titolo;
-        if (s != sezioni[tipo].end()) EXPECT_EQ(s->second, "") << tipo << ": " << titolo;
+        if (s != sezioni[tipo].end()) {
+            EXPECT_EQ(s->second, "") << tipo << ": " << titolo;
+        }
     };
     for (size_t i = 0; i < quanti; ++i) {
         const std::string n = std::to_string(i);
