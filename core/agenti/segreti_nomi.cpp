@@ -53,6 +53,15 @@ bool parolaSegreta(std::string_view p) {
     // Joined without a mark: dbpassword, authtoken, clientsecret, basicauth.
     for (std::string_view w : {"password", "passwd", "passphrase", "secret", "token", "auth"})
         if (finisce(p, w)) return true;
+    // pass and pwd joined to a word that says whose: dbpass, smtppass, rootpwd, storepass,
+    // Redis's requirepass, never bypass, compass or oldpwd.
+    for (std::string_view w : {"pass", "pwd"}) {
+        if (!finisce(p, w)) continue;
+        const std::string_view chi = p.substr(0, p.size() - w.size());
+        for (std::string_view tipo : {"db", "sql", "pg", "smtp", "mail", "ftp", "ssh", "root", "admin", "user", "redis",
+                                      "ldap", "proxy", "store", "key", "require"})
+            if (finisce(chi, tipo)) return true;
+    }
     // A key only after a word that says which: apikey, authkey, never monkey.
     if (!finisce(p, "key")) return false;
     const std::string_view prima = p.substr(0, p.size() - 3);
@@ -150,6 +159,11 @@ size_t dopoBianchi(const std::string& t, size_t p) {
     return p;
 }
 
+size_t inizioTesto(const std::string& t, size_t riga) {
+    if (riga < t.size() && (t[riga] == '+' || t[riga] == '-')) ++riga;
+    return dopoBianchi(t, riga);
+}
+
 size_t senzaBianchiInFondo(const std::string& t, size_t da, size_t a) {
     while (a > da && (bianco(t[a - 1]) || t[a - 1] == '\r')) --a;
     return a;
@@ -191,8 +205,8 @@ bool riferimento(std::string_view d) {
     const auto tra = [&](std::string_view a, std::string_view b) {
         return d.size() >= a.size() + b.size() && d.starts_with(a) && d.ends_with(b);
     };
-    return tra("{{", "}}") || tra("${{", "}}") || tra("%env(", ")%") || tra("<%=", "%>") || tra("#{", "}") ||
-           tra("%(", ")s");
+    return tra("{{", "}}") || tra("${{", "}}") || tra("%env(", ")%") || tra("<%", "%>") || tra("<?", "?>") ||
+           tra("#{", "}") || tra("%(", ")s");
 }
 
 bool daCoprire(std::string_view dentro) { return !dentro.empty() && dentro != nascosto && !riferimento(dentro); }
@@ -249,8 +263,8 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     if (v.starts_with("...") || (c == '/' && contesto != Contesto::riga)) return true;
     // A function (function (a) {, async (a) =>, void 0, func(, fn(), lambda.
     for (std::string_view parola : {"function", "async", "void", "func", "fn", "lambda"})
-        if (v.size() > parola.size() && v.starts_with(parola) &&
-            std::string_view(" \t(*:").find(v[parola.size()]) != std::string_view::npos)
+        if (v.starts_with(parola) &&
+            (v.size() == parola.size() || std::string_view(" \t(*:").find(v[parola.size()]) != std::string_view::npos))
             return true;
     if (c == '@' && v.size() > 1 && (haParolaSegreta(v.substr(1)) || uguali(v.substr(1), ultimaParola(nome)))) return true;
     for (std::string_view ambiente : {"process.env", "import.meta.env", "os.environ", "ENV[", "ENV.fetch", "Deno.env"})
@@ -303,9 +317,27 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     if (chiamata) return true;
     if (segmenti > 1) return minuscoloDopo || !maiuscola(catena.front());
     // One word: a literal or type, the name's own variable, a variable named for a secret,
-    // a type variable or short variable (T, KT, pw), the placeholder of "key=value".
+    // a type variable or short variable (T, KT, pw), the placeholder of "key=value". In a
+    // setting's line a word named for a secret is a variable only when written as code
+    // names are (db_password, DB_PASSWORD, DSA_SIG_st, dbPassword): "SuperSecret1",
+    // "Mail_Pass99" and "Mailpass99" are passwords.
+    const auto nomeDiCodice = [](std::string_view w) {
+        if (w.find('_') != std::string_view::npos) {
+            // Each part in one letter case.
+            for (size_t a = 0; a < w.size();) {
+                size_t b = std::min(w.find('_', a), w.size());
+                const std::string_view p = w.substr(a, b - a);
+                if (std::any_of(p.begin(), p.end(), maiuscola) && std::any_of(p.begin(), p.end(), piccola)) return false;
+                a = b + 1;
+            }
+            return true;
+        }
+        return std::none_of(w.begin(), w.end(), cifra) && piccola(w.front()) &&
+               std::any_of(w.begin(), w.end(), maiuscola);
+    };
     if (letteraleOTipo(catena) || uguali(catena, nome) || uguali(catena, ultimaParola(nome)) ||
-        haParolaSegreta(catena) || catena.size() <= 2 || uguali(catena, "value") || uguali(catena, "values"))
+        (haParolaSegreta(catena) && (contesto != Contesto::riga || nomeDiCodice(catena))) || catena.size() <= 2 ||
+        uguali(catena, "value") || uguali(catena, "values"))
         return true;
     // Where code stands, a word is a variable or a type; a statement's ";" says the same.
     return contesto != Contesto::riga || istruzione;

@@ -88,9 +88,19 @@ std::optional<Nome> nomePrima(const std::string& t, size_t fine) {
     size_t chiusa = e - 1;
     bool sottoscritto = false;
     if (t[chiusa] == ']') {
-        // A quoted subscript: $config['smtp_pass'], ENV["API_KEY"].
+        // A quoted subscript: $config['smtp_pass'], ENV["API_KEY"]; a pool's variable,
+        // env[DB_PASSWORD], a setting.
         size_t q = chiusa;
         while (q > limite && bianco(t[q - 1])) --q;
+        if (q > limite + 4 && t[q - 1] != '"' && t[q - 1] != '\'') {
+            size_t a = q;
+            while (a > limite && (lettera(t[a - 1]) || cifra(t[a - 1]) || t[a - 1] == '_')) --a;
+            if (a < q && a >= limite + 4 && t[a - 1] == '[' && uguali(std::string_view(t).substr(a - 4, 3), "env")) {
+                n.testo = std::string_view(t).substr(a, q - a);
+                n.inizio = a - 4;
+                return n;
+            }
+        }
         if (q == limite || (t[q - 1] != '"' && t[q - 1] != '\'')) return std::nullopt;
         chiusa = q - 1;
         sottoscritto = true;
@@ -212,7 +222,7 @@ bool dichiarato(const std::string& t, size_t riga, size_t nome) {
 
 // The line, up to the name, is a docstring's field: ":param", ":param str", ":type".
 bool descritto(const std::string& t, size_t riga, size_t nome) {
-    const size_t p = dopoBianchi(t, riga);
+    const size_t p = inizioTesto(t, riga);
     if (p >= nome || t[p] != ':') return false;
     for (std::string_view campo : {":param ", ":parameter ", ":arg ", ":argument ", ":key ", ":keyword ", ":type ",
                                    ":var ", ":ivar ", ":cvar "})
@@ -398,6 +408,27 @@ size_t oggetto(Lettura& l, size_t a) {
     return p;
 }
 
+// A tuple or a list of quoted texts only, on one line (auth=('user', '…'),
+// "passwords": ["…", "…"]): each text masked, and the place after it; npos when an item is
+// anything else, code.
+size_t letterali(Lettura& l, size_t a) {
+    const std::string& t = l.t;
+    const char chiusa = t[a] == '(' ? ')' : ']';
+    std::vector<Tratto> testi;
+    size_t p = dopoBianchi(t, a + 1);
+    while (p < t.size() && (t[p] == '"' || t[p] == '\'')) {
+        const size_t f = chiusura(t, p);
+        if (f == npos) return npos;
+        testi.emplace_back(p + 1, f);
+        p = dopoBianchi(t, f + 1);
+        if (p < t.size() && t[p] == ',') p = dopoBianchi(t, p + 1);
+    }
+    if (testi.empty() || p >= t.size() || t[p] != chiusa) return npos;
+    for (const auto& [inizio, fine] : testi)
+        if (daCoprire(std::string_view(t).substr(inizio, fine - inizio))) aggiungi(l.r, inizio, fine);
+    return p + 1;
+}
+
 // A conversion of a quoted text: []byte("…"), Buffer.from('…'), SecretStr("…"), b"…".
 // The place of the text's opening quote, or npos.
 size_t conversione(const std::string& t, size_t v) {
@@ -545,8 +576,10 @@ std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& 
     }
     if (valore.empty() || valore == nascosto || codice(valore, nome, d.contesto)) return {v, false};
     // "API: Move process.binding() to require()": an API is named, never its key, in words.
-    const auto p = parole(nome);
-    if (!p.empty() && uguali(p.back(), "api") && valore.find_first_of(" \t") != std::string_view::npos) return {v, false};
+    if (valore.find_first_of(" \t") != std::string_view::npos) {
+        const auto p = parole(nome);
+        if (!p.empty() && uguali(p.back(), "api")) return {v, false};
+    }
     aggiungi(l.r, v, fine);
     return {fine, true};
 }
@@ -588,14 +621,24 @@ std::vector<Tratto> valoriDeiNomi(const std::string& t) {
                 continue;
             }
         }
-        // A name inside a URN or a path (urn:ietf:wg:oauth:2.0:oob) or a URL's user
-        // (https://oauth2:…@host, rule 9's), or one that a docstring describes
-        // (":param password: the password to use").
+        // A name inside a URN or a path (urn:ietf:wg:oauth:2.0:oob), a URL's user
+        // (https://oauth2:…@host, rule 9's), a module's object (app.auth:AuthFlags), or one
+        // that a docstring describes (":param password: the password to use").
         if (sep->segno == ':' && nome->inizio > 0 && (t[nome->inizio - 1] == ':' || t[nome->inizio - 1] == '/'))
             continue;
+        if (sep->segno == ':' && sep->valore == s + 1 && s + 1 < t.size() && !bianco(t[s + 1]) &&
+            nome->testo.find('.') != std::string_view::npos && !nome->quotato)
+            continue;
         if (sep->segno == ':' && descritto(t, riga, nome->inizio)) continue;
-        // "Pwd" alone only in a connection string (see dove()).
-        if (!nomeDiSegreto(nome->testo, sep->segno == '=' && std::string_view(";\"'").find(segnoPrima) != std::string_view::npos))
+        // "Pwd" alone only in a connection string (see dove()); a URL's signature
+        // (?X-Amz-Signature=…, &Signature=…) is a secret too.
+        const bool parametro = sep->segno == '=' && (segnoPrima == '?' || segnoPrima == '&') && primaDelNome == nome->inizio;
+        const auto firma = [&] {
+            const auto p = parole(nome->testo);
+            return !p.empty() && uguali(p.back(), "signature");
+        };
+        if (!nomeDiSegreto(nome->testo, sep->segno == '=' && std::string_view(";\"'").find(segnoPrima) != std::string_view::npos) &&
+            !(parametro && firma()))
             continue;
         size_t v = dopoBianchi(t, sep->valore);
         Dove d = dove(t, s, *sep, *nome, st, riga, primaDelNome, v);
@@ -620,6 +663,8 @@ std::vector<Tratto> valoriDeiNomi(const std::string& t) {
             dopo = quotato(l, q, std::string_view(t).substr(v, q - v).find_first_of("fF") != std::string_view::npos);
         } else if (c == '{' && nome->quotato && sep->segno == ':') {
             dopo = oggetto(l, v);
+        } else if (const size_t f = (c == '(' || c == '[') ? letterali(l, v) : npos; f != npos) {
+            dopo = f;
         } else if (const size_t q = conversione(t, v); q != npos) {
             dopo = quotato(l, q);
         } else {
@@ -650,7 +695,8 @@ std::vector<Tratto> uniti(std::vector<Tratto> tratti) {
 
 std::vector<Tratto> valoriSegreti(const std::string& t) {
     std::vector<Tratto> tutti = valoriDeiNomi(t);
-    for (auto&& altri : {valoriPredefiniti(t), valoriXml(t), valoriDeiComandi(t)})
+    for (auto&& altri : {valoriPredefiniti(t), valoriXml(t), valoriDeiComandi(t), valoriDelleDirettive(t),
+                          valoriAccanto(t)})
         tutti.insert(tutti.end(), altri.begin(), altri.end());
     return uniti(std::move(tutti));
 }
