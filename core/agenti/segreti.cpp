@@ -356,9 +356,14 @@ void credenziale(const std::string& t, const Corrispondenza& c, std::string& r) 
     for (char& x : dopo) x = static_cast<char>(std::tolower(static_cast<unsigned char>(x)));
     const bool schema = dopo.find("basic") != std::string::npos || dopo.find("bearer") != std::string::npos ||
                         dopo.find("token") != std::string::npos;
+    // A credential holds a letter or a digit: "'Authorization: ' . 'Basic '" joins texts.
+    const std::string valore = c[0].substr(prima.size());
+    if (std::none_of(valore.begin(), valore.end(), [](char x) { return std::isalnum(static_cast<unsigned char>(x)); })) {
+        r.append(c[0]);
+        return;
+    }
     if (!quotata && !schema) {
         // A scheme alone ("Authorization: Bearer" at a line's end) names no credential.
-        const std::string valore = c[0].substr(prima.size());
         for (std::string_view s : {"basic", "bearer", "token"})
             if (interno::uguali(valore, s)) {
                 r.append(c[0]);

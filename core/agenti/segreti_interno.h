@@ -31,6 +31,9 @@ size_t dopoBianchi(const std::string& t, size_t p);
 // "-") and the blanks that follow.
 size_t inizioTesto(const std::string& t, size_t riga);
 size_t senzaBianchiInFondo(const std::string& t, size_t da, size_t a);
+// The name of the function that the "(" at a calls (blanks before it aside): "getenv" in
+// "getenv ('X')", "connect" in "mysqli.connect(".
+std::string_view funzionePrima(const std::string& t, size_t a);
 // The stretch [a, b) added when it is not empty.
 void aggiungi(std::vector<Tratto>& r, size_t a, size_t b);
 
@@ -73,6 +76,10 @@ bool riferimento(std::string_view dentro);
 // Whether a text in a secret's place is to be masked: not empty, not masked already, not
 // a reference.
 bool daCoprire(std::string_view dentro);
+// Whether the inside of a text quoted with `virgoletta` is code: it interpolates
+// (`${base}/x`, "#{key}", "{$row['pw']}", "CAST($alias.key AS BINARY)") or it is the code
+// between two texts, read as one ("' + data.secret + '", "' ) . '").
+bool codiceTraVirgolette(char virgoletta, std::string_view dentro);
 
 // The end of the quoted text whose opening quote is at `apertura`: the index of its
 // closing quote on the same line (a quote after a backslash does not close it), or npos.

@@ -87,7 +87,8 @@ bool operatore(std::string_view resto, bool dopoBianco) {
         if (resto.starts_with(op) && (dopoBianco || resto.size() > op.size())) return true;
     if (!dopoBianco || resto.empty()) return false;
     if (std::string_view("+-*/%|&^<>?:=").find(resto.front()) != std::string_view::npos) return true;
-    for (std::string_view parola : {"if", "else", "or", "and", "not", "in", "is", "as", "for", "instanceof"})
+    for (std::string_view parola :
+         {"if", "else", "or", "and", "not", "in", "is", "as", "for", "instanceof", "unless", "do", "then"})
         if (resto.starts_with(parola) && (resto.size() == parola.size() || !diIdentificatore(resto[parola.size()])))
             return true;
     return false;
@@ -169,6 +170,14 @@ size_t senzaBianchiInFondo(const std::string& t, size_t da, size_t a) {
     return a;
 }
 
+std::string_view funzionePrima(const std::string& t, size_t a) {
+    size_t e = a;
+    while (e > 0 && bianco(t[e - 1])) --e;
+    size_t s = e;
+    while (s > 0 && e - s < 64 && (lettera(t[s - 1]) || cifra(t[s - 1]) || t[s - 1] == '_')) --s;
+    return std::string_view(t).substr(s, e - s);
+}
+
 void aggiungi(std::vector<Tratto>& r, size_t a, size_t b) {
     if (b > a) r.emplace_back(a, b);
 }
@@ -205,11 +214,40 @@ bool riferimento(std::string_view d) {
     const auto tra = [&](std::string_view a, std::string_view b) {
         return d.size() >= a.size() + b.size() && d.starts_with(a) && d.ends_with(b);
     };
+    // A format's placeholder alone: %s, %1$s, %d.
+    if (d.front() == '%' && d.size() <= 4 && lettera(d.back())) return true;
     return tra("{{", "}}") || tra("${{", "}}") || tra("%env(", ")%") || tra("<%", "%>") || tra("<?", "?>") ||
            tra("#{", "}") || tra("%(", ")s");
 }
 
 bool daCoprire(std::string_view dentro) { return !dentro.empty() && dentro != nascosto && !riferimento(dentro); }
+
+bool codiceTraVirgolette(char q, std::string_view d) {
+    const auto ha = [&](std::string_view x) { return d.find(x) != std::string_view::npos; };
+    if (q == '`' && ha("${")) return true;
+    if (q == '"') {
+        if (ha("#{") || ha("{$") || ha("${")) return true;
+        // A member of a variable read inside: $row->pw, $row['pw'], $alias.key. A bare "$x"
+        // may be a password's own characters.
+        for (size_t p = d.find('$'); p != std::string_view::npos; p = d.find('$', p + 1)) {
+            size_t e = p + 1;
+            if (e >= d.size() || !inizioIdentificatore(d[e])) continue;
+            while (e < d.size() && diIdentificatore(d[e]) && d[e] != '$') ++e;
+            const std::string_view dopo = d.substr(e);
+            if (dopo.starts_with("->") || dopo.starts_with('[') || (dopo.size() > 1 && dopo[0] == '.' && lettera(dopo[1])))
+                return true;
+        }
+    }
+    // The code between two texts: the first closes, an operator joins the second.
+    const size_t a = d.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return false;
+    if (d[a] == ')') return true;
+    if (virgoletta(d[a])) {
+        const size_t b = d.find_first_not_of(" \t", a + 1);
+        return b != std::string_view::npos && (d[b] == '.' || d[b] == '+');
+    }
+    return (d[a] == '.' || d[a] == '+') && a + 1 < d.size() && bianco(d[a + 1]);
+}
 
 size_t chiusura(const std::string& t, size_t apertura) {
     const char q = t[apertura];
@@ -260,7 +298,26 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
         return contesto != Contesto::riga || codice(negato, nome, contesto);
     }
     // A spread or an ellipsis; where code stands, a regular expression or a comment.
+    const bool doveCodice = contesto != Contesto::riga || istruzione;
     if (v.starts_with("...") || (c == '/' && contesto != Contesto::riga)) return true;
+    // In a setting's line, a regular expression only when it closes before its ";" (/re/g;).
+    if (c == '/' && istruzione && v.find('/', 1) != std::string_view::npos) return true;
+    // jQuery ($.trim(x), $('#id')), a Ruby symbol (:unprocessable_entity; in a setting's
+    // line only one so written), an instance variable read (@parts[i], @config.token) or,
+    // where code stands, any.
+    if (c == '$' && v.size() > 1 && v[1] == '.') return true;
+    if (v.starts_with("#{")) return true; // Ruby's interpolation
+    if (c == ':' && v.size() > 1 && inizioIdentificatore(v[1]) &&
+        (doveCodice || std::all_of(v.begin() + 1, v.end(), [](char x) { return piccola(x) || x == '_'; })))
+        return true;
+    if (c == '@' && v.size() > 1 && inizioIdentificatore(v[1])) {
+        size_t k = 1;
+        while (k < v.size() && diIdentificatore(v[k])) ++k;
+        if (doveCodice || (k < v.size() && (v[k] == '[' || v[k] == '.' || v[k] == '('))) return true;
+    }
+    // A conditional or a block (if x then …, unless, case, begin).
+    for (std::string_view parola : {"if ", "unless ", "case ", "begin"})
+        if (v.starts_with(parola) && (parola.back() == ' ' || v.size() == parola.size())) return true;
     // A function (function (a) {, async (a) =>, void 0, func(, fn(), lambda.
     for (std::string_view parola : {"function", "async", "void", "func", "fn", "lambda"})
         if (v.starts_with(parola) &&
@@ -307,6 +364,16 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     std::string_view resto = v.substr(i);
     const bool dopoBianco = !resto.empty() && bianco(resto.front());
     while (!resto.empty() && bianco(resto.front())) resto.remove_prefix(1);
+    // Where code stands, a statement followed by another or by a comment ("f(); // …", "0; i
+    // < n; i++", the "\n" of code kept in a string); a call followed by its block or by "?>".
+    if (contesto != Contesto::riga && resto.size() > 1 && resto[0] == ';' && (bianco(resto[1]) || resto[1] == '\\'))
+        return true;
+    if (chiamata && !resto.empty() && (resto.front() == '{' || resto.starts_with("?>"))) return true;
+    // Where code stands, a number or a name compared, chosen by or assigned to (0<t.length,
+    // P(e)?e.name:e, g=e.target). Not "-", "+" and the like: they join a password's words
+    // (Shell-Pw-96).
+    if (doveCodice && !resto.empty() && std::string_view("<>=?").find(resto.front()) != std::string_view::npos)
+        return true;
     // A tuple, the end of an argument, a chain that goes on in the next line, or an
     // operator: code goes on.
     if (!resto.empty())

@@ -31,11 +31,7 @@ std::optional<Quotato> quotatoA(const std::string& t, size_t q) {
 // getenv_docker, os.environ.get, setdefault, config, get_option, ENV.fetch, os.Setenv,
 // putenv, localStorage.setItem, map.put.
 bool leggeImpostazione(const std::string& t, size_t a) {
-    size_t e = a;
-    while (e > 0 && bianco(t[e - 1])) --e;
-    size_t s = e;
-    while (s > 0 && e - s < 64 && diIdentificatore(t[s - 1])) --s;
-    const std::string_view funzione = std::string_view(t).substr(s, e - s);
+    const std::string_view funzione = funzionePrima(t, a);
     for (std::string_view p : parole(funzione))
         for (std::string_view w : {"define", "env", "getenv", "get", "fetch", "setdefault", "default", "config",
                                    "setting", "settings", "option", "property", "param"})
@@ -107,7 +103,11 @@ void ripieghi(const std::string& t, std::vector<Tratto>& r) {
             continue;
         }
         const auto valore = quotatoA(t, dopoBianchi(t, dopo));
-        if (valore && daCoprire(std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)))
+        // The fallback is the whole operand: not compared ('.' === event.key) nor built.
+        const size_t poi = valore ? dopoBianchi(t, valore->dopo) : npos;
+        const bool intero = poi >= t.size() || fineRiga(t[poi]) || std::string_view(";,)}]:").find(t[poi]) != npos;
+        if (valore && intero && daCoprire(std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)) &&
+            !codiceTraVirgolette(t[valore->inizio - 1], std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)))
             aggiungi(r, valore->inizio, valore->fine);
         o = valore ? valore->fine : dopo - 1;
     }

@@ -263,6 +263,28 @@ bool continua(const std::string& t, size_t dopo) {
     return false;
 }
 
+// Whether the quoted text at q is followed, in the same object, by a "value" member
+// (comments aside).
+bool descrittore(const std::string& t, size_t q) {
+    const size_t f = chiusura(t, q);
+    if (f == npos) return false;
+    const size_t limite = std::min(t.size(), f + 16 * guardati);
+    size_t p = f + 1;
+    while (p < limite) {
+        if (bianco(t[p]) || fineRiga(t[p]) || t[p] == ',')
+            ++p;
+        else if (t.compare(p, 2, "/*") == 0)
+            p = std::min(t.find("*/", p + 2), limite - 2) + 2;
+        else if (t.compare(p, 2, "//") == 0)
+            p = fineDellaRiga(t, p);
+        else
+            break;
+    }
+    if (t.compare(p, 5, "value") != 0) return false;
+    p = dopoBianchi(t, p + 5);
+    return p < t.size() && t[p] == ':';
+}
+
 // A Python, bytes or raw prefix before a quote: b'…', r"…", rb'…'.
 size_t dopoPrefisso(const std::string& t, size_t v) {
     size_t p = v;
@@ -322,15 +344,35 @@ size_t letteraliDellaRiga(Lettura& l, size_t v) {
     return p;
 }
 
+// A value quoted with escaped quotes inside a quoted text ("PASSWORD=\"…\" node app"), at
+// v (its backslash): its inside masked, the place after it; npos when it closes on no
+// escaped quote of its line.
+size_t escapato(Lettura& l, size_t v) {
+    const std::string& t = l.t;
+    const char q = t[v + 1];
+    for (size_t f = v + 2; f + 1 < t.size() && !fineRiga(t[f]); ++f) {
+        if (t[f] != '\\') continue;
+        if (t[f + 1] != q) {
+            ++f; // an escaped character of its own
+            continue;
+        }
+        const std::string_view d = std::string_view(t).substr(v + 2, f - v - 2);
+        if (daCoprire(d) && !codiceTraVirgolette(q, d)) aggiungi(l.r, v + 2, f);
+        return f + 2;
+    }
+    return npos;
+}
+
 // The quoted value at q (its opening quote); the place after it. A triple quote runs to
-// its closing one; a quote left open, to the end of its line. A text that interpolates
-// code (f"{prefix}/{key}", `${base}/x`) is code.
-size_t quotato(Lettura& l, size_t q, bool formato = false) {
+// its closing one; a quote left open, to the end of its line or of the quoted text that it
+// stands in (`racchiuso`). A text that interpolates code (f"{prefix}/{key}", `${base}/x`)
+// is code.
+size_t quotato(Lettura& l, size_t q, bool formato = false, char racchiuso = 0) {
     const std::string& t = l.t;
     const char c = t[q];
     const auto interpola = [&](size_t a, size_t b) {
         const std::string_view d = std::string_view(t).substr(a, b - a);
-        return (formato && d.find('{') != std::string_view::npos) || (c == '`' && d.find("${") != std::string_view::npos);
+        return (formato && d.find('{') != std::string_view::npos) || codiceTraVirgolette(c, d);
     };
     if (t.compare(q, 3, std::string(3, c)) == 0) {
         const size_t fine = t.find(std::string(3, c), q + 3);
@@ -340,8 +382,10 @@ size_t quotato(Lettura& l, size_t q, bool formato = false) {
     }
     const size_t fine = chiusura(t, q);
     if (fine == npos) {
-        const size_t e = senzaBianchiInFondo(t, q + 1, fineDellaRiga(t, q));
-        if (daCoprire(std::string_view(t).substr(q + 1, e - q - 1))) aggiungi(l.r, q + 1, e);
+        size_t e = fineDellaRiga(t, q);
+        if (racchiuso) e = std::min(e, t.find(racchiuso, q + 1));
+        e = senzaBianchiInFondo(t, q + 1, e);
+        if (daCoprire(std::string_view(t).substr(q + 1, e - q - 1)) && !interpola(q + 1, e)) aggiungi(l.r, q + 1, e);
         return e;
     }
     if (daCoprire(std::string_view(t).substr(q + 1, fine - q - 1)) && !continua(t, fine + 1) && !interpola(q + 1, fine))
@@ -424,6 +468,11 @@ size_t letterali(Lettura& l, size_t a) {
         if (p < t.size() && t[p] == ',') p = dopoBianchi(t, p + 1);
     }
     if (testi.empty() || p >= t.size() || t[p] != chiusa) return npos;
+    // The whole value, not the start of an expression (['a', 'b'].includes(key) ? …).
+    const size_t poi = dopoBianchi(t, p + 1);
+    if (poi < t.size() && !fineRiga(t[poi]) && std::string_view(";,)}]#").find(t[poi]) == npos &&
+        t.compare(poi, 2, "//") != 0)
+        return npos;
     for (const auto& [inizio, fine] : testi)
         if (daCoprire(std::string_view(t).substr(inizio, fine - inizio))) aggiungi(l.r, inizio, fine);
     return p + 1;
@@ -490,8 +539,9 @@ size_t fineValore(const std::string& t, size_t v, Fine come, char racchiuso, boo
                 p = f;
             }
         }
-        // A comment after a blank.
+        // A comment after a blank; the end of the comment the value stands in (*/, -->).
         if (come != Fine::parametro && bianco(c) && p + 1 < t.size() && t[p + 1] == '#') break;
+        if (t.compare(p, 2, "*/") == 0 || t.compare(p, 3, "-->") == 0) break;
     }
     if (p == limite && p < t.size() && t[p] != '\n') return npos;
     return senzaBianchiInFondo(t, v, p);
@@ -541,7 +591,12 @@ Dove dove(const std::string& t, size_t s, const Separatore& sep, const Nome& n, 
     // unless the value has digits ("  SECRET_KEY = 8f3kq2vL0x").
     const bool rientrato = riga < t.size() && bianco(t[riga]) && st.inizio == riga;
     const bool spaziato = t[s] == '=' && sep.valore == s + 1 && s > 0 && bianco(t[s - 1]) && v > s + 1;
-    if (d.come == Fine::argomento) {
+    // An indented line after one that opened brackets or ended with a ",": a member or an
+    // argument of code that goes on from the line before (key: index, in compiled JSX).
+    size_t prima = riga;
+    while (prima > 0 && (bianco(t[prima - 1]) || fineRiga(t[prima - 1]))) --prima;
+    const bool seguito = rientrato && prima > 0 && prima < riga && std::string_view("{([,").find(t[prima - 1]) != npos;
+    if (d.come == Fine::argomento || (seguito && d.come == Fine::riga)) {
         d.contesto = Contesto::argomenti;
     } else if (n.attributo || dichiarato(t, riga, n.inizio) || t.compare(sep.fineNome, 2, ":=") == 0) {
         d.contesto = Contesto::codice;
@@ -656,11 +711,20 @@ std::vector<Tratto> valoriDeiNomi(const std::string& t) {
 
         size_t dopo = npos;
         const char c = t[v];
-        if (sep->segno == ':' && (c == '|' || c == '>')) {
+        const bool diEscape = c == '\\' && v + 2 < t.size() && virgoletta(t[v + 1]);
+        // An escaped quote that the code's own text closes right after (" $key=\"" . $v): the
+        // value is built in code.
+        if (diEscape && virgoletta(t[v + 2])) continue;
+        if (const size_t f = diEscape ? escapato(l, v) : npos; f != npos) {
+            dopo = f;
+        } else if (sep->segno == ':' && (c == '|' || c == '>')) {
             dopo = blocco(l, nome->inizio - riga, v);
             if (dopo == npos) continue;
         } else if (const size_t q = dopoPrefisso(t, v); virgoletta(t[q])) {
-            dopo = quotato(l, q, std::string_view(t).substr(v, q - v).find_first_of("fF") != std::string_view::npos);
+            // Babel's descriptor of a method, {key: "name", value: function …}: a name.
+            if (uguali(nome->testo, "key") && descrittore(t, q)) continue;
+            dopo = quotato(l, q, std::string_view(t).substr(v, q - v).find_first_of("fF") != std::string_view::npos,
+                           d.racchiuso);
         } else if (c == '{' && nome->quotato && sep->segno == ':') {
             dopo = oggetto(l, v);
         } else if (const size_t f = (c == '(' || c == '[') ? letterali(l, v) : npos; f != npos) {

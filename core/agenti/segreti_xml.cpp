@@ -82,11 +82,7 @@ std::optional<Tratto> testo(const std::string& t, size_t da) {
 void copri(const std::string& t, std::optional<Tratto> x, std::vector<Tratto>& r) {
     if (!x) return;
     const std::string_view d = std::string_view(t).substr(x->first, x->second - x->first);
-    if (!d.empty() && (d.front() == '"' || d.front() == '\'')) {
-        const size_t op = d.find_first_not_of(" \t", 1);
-        if (op != std::string_view::npos && (d[op] == '.' || d[op] == '+')) return;
-    }
-    if (daCoprire(d)) aggiungi(r, x->first, x->second);
+    if (daCoprire(d) && !codiceTraVirgolette(0, d)) aggiungi(r, x->first, x->second);
 }
 
 // Elements that hold a setting's value, as opposed to the page elements of HTML.

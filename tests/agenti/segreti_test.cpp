@@ -267,6 +267,26 @@ const std::string nonSegreti[] = {
     "Example:  Authorization: Bearer",
     "    entry: bottega.auth:login_view",
     "See this API: [`fs.open()`][].",
+    // Code beside the calls that take a secret by position: variables, an expression, a
+    // keyword argument, a definition; texts joined to a header's name; an attribute built
+    // in code; a Ruby symbol, an instance variable.
+    "            token = self._fp.read(1)[0]",
+    "    def login(self, user=None, password=None):",
+    "$link = mysqli_connect($host, $user, $password, $db);",
+    "        smtp.login(user, password)",
+    "    ftp = FTP(host, user=user, passwd=passwd)",
+    "const token = jwt.sign(payload, process.env.JWT_SECRET, { expiresIn: '1h' });",
+    "jwt.verify(token, getKey, { algorithms: ['RS256'] }, cb);",
+    "const firma = crypto.createHmac('sha256', `${salt}:${key}`).update(body).digest('hex');",
+    "        return hmac.sign(msg, ','.join(parts))",
+    "function sign(payload, secret = process.env.SECRET) {",
+    "        self.assertTrue(signer.verify(data, 'expected text'))",
+    "$h = 'Authorization: ' . 'Basic ' . base64_encode($u . ':' . $p);",
+    "$attr = ' password=\"' . esc_attr($pw) . '\"';",
+    "    $out .= \" $key=\\\"\" . $v . \"\\\"\";",
+    "      key: :session_id,",
+    "    token = @config.token",
+    "        storeFile file('release.jks')",
 };
 
 // Each place where a value stands for a secret, with a real-looking value: only the
@@ -386,6 +406,10 @@ const Caso posti[] = {
      "composer config http-basic.repo.example.it bottega " + M},
     {"composer config bearer.repo.example.it Composer-Tok-71", "composer config bearer.repo.example.it " + M},
     {"echo 'Stdin-Pw-72' | docker login -u bottega --password-stdin", "echo '" + M + "' | docker login -u bottega --password-stdin"},
+    // A "$" inside a quoted value, a value that starts with ":", an escaped quoted value.
+    {R"({"password": "Cas$a Mia 95"})", R"({"password": ")" + M + R"("})"},
+    {"DB_PASSWORD=:Colon-Pw-97", "DB_PASSWORD=" + M},
+    {R"("start": "DB_PASSWORD=\"Npm-Script-98\" node app.js")", R"("start": "DB_PASSWORD=\")" + M + R"(\" node app.js")"},
 };
 
 const std::string telegram = "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsaw0";
