@@ -30,6 +30,7 @@ size_t dopoChiave(const std::string& t, size_t p, std::string_view chiave) {
     }
     e = dopoBianchi(t, e);
     if (e >= t.size() || (t[e] != ':' && t[e] != '=')) return npos;
+    if (t[e] == '=' && e + 1 < t.size() && t[e + 1] == '>') ++e; // PHP's "=>"
     return dopoBianchi(t, e + 1);
 }
 

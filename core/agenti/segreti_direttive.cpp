@@ -2,7 +2,8 @@
 // value are written apart by a blank: a web server's or an image's directive naming a
 // variable or a header (SetEnv DB_PASSWORD …, fastcgi_param DB_PASSWORD …, ENV DB_PASSWORD
 // …, proxy_set_header X-Api-Key …, proxy_set_header Authorization "Basic …"), Redis's
-// requirepass …, and SQL's passwords (IDENTIFIED BY '…', WITH PASSWORD '…').
+// requirepass …, a setting called with its value (storePassword '…'), and SQL's passwords
+// (IDENTIFIED BY '…', WITH PASSWORD '…').
 
 #include "agenti/segreti.h"
 #include "agenti/segreti_interno.h"
@@ -102,6 +103,27 @@ void direttiva(const std::string& t, std::vector<Tratto>& r) {
     }
 }
 
+// A line that calls a secret's name with a quoted text, as Gradle's and Ruby's settings do
+// (storePassword '…', keyPassword "…"): the text.
+void chiamataSenzaParentesi(const std::string& t, std::vector<Tratto>& r) {
+    for (size_t riga = 0; riga < t.size(); riga = fineDellaRiga(t, riga) + 1) {
+        const size_t p = inizioTesto(t, riga);
+        size_t e = p;
+        while (e < t.size() && (lettera(t[e]) || cifra(t[e]) || t[e] == '_'))
+            ++e;
+        if (e == p || e >= t.size() || !bianco(t[e])) continue;
+        const size_t q = dopoBianchi(t, e);
+        if (q >= t.size() || (t[q] != '"' && t[q] != '\'')) continue;
+        const size_t f = chiusura(t, q);
+        if (f == npos) continue;
+        size_t dopo = f + 1;
+        while (dopo < t.size() && (bianco(t[dopo]) || t[dopo] == ';' || t[dopo] == ',' || t[dopo] == '\r'))
+            ++dopo;
+        if (dopo < t.size() && !fineRiga(t[dopo])) continue;
+        if (nomeDiSegreto(std::string_view(t).substr(p, e - p))) copriValore(t, Tratto{q + 1, f}, r);
+    }
+}
+
 // Whether the word at p, any letter case, is `w` as a whole word.
 bool parolaA(const std::string& t, size_t p, std::string_view w) {
     return p + w.size() <= t.size() && uguali(std::string_view(t).substr(p, w.size()), w) &&
@@ -145,6 +167,7 @@ void sql(const std::string& t, std::vector<Tratto>& r) {
 std::vector<Tratto> valoriDelleDirettive(const std::string& t) {
     std::vector<Tratto> r;
     direttiva(t, r);
+    chiamataSenzaParentesi(t, r);
     sql(t, r);
     return r;
 }

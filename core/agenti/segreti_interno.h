@@ -100,6 +100,9 @@ std::vector<Tratto> valoriXml(const std::string& t);
 // the passwords of command lines: "curl -u user:…", "mysql -p…", "sshpass -p …",
 // "--password …".
 std::vector<Tratto> valoriDeiComandi(const std::string& t);
+// the quoted texts given by position to calls known to take a secret there
+// (mysqli_connect('host', 'user', '…'), jwt.sign(payload, '…'));
+std::vector<Tratto> valoriPerPosizione(const std::string& t);
 // the values beside a name that names a secret (- name: DB_PASSWORD / value: …,
 // {"name": "DB_PASSWORD", "value": "…"});
 std::vector<Tratto> valoriAccanto(const std::string& t);

@@ -760,7 +760,7 @@ std::vector<Tratto> uniti(std::vector<Tratto> tratti) {
 std::vector<Tratto> valoriSegreti(const std::string& t) {
     std::vector<Tratto> tutti = valoriDeiNomi(t);
     for (auto&& altri : {valoriPredefiniti(t), valoriXml(t), valoriDeiComandi(t), valoriDelleDirettive(t),
-                          valoriAccanto(t)})
+                          valoriAccanto(t), valoriPerPosizione(t)})
         tutti.insert(tutti.end(), altri.begin(), altri.end());
     return uniti(std::move(tutti));
 }

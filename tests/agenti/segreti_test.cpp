@@ -406,10 +406,35 @@ const Caso posti[] = {
      "composer config http-basic.repo.example.it bottega " + M},
     {"composer config bearer.repo.example.it Composer-Tok-71", "composer config bearer.repo.example.it " + M},
     {"echo 'Stdin-Pw-72' | docker login -u bottega --password-stdin", "echo '" + M + "' | docker login -u bottega --password-stdin"},
+    // A setting called with its value; a name and a value written as PHP's array members.
+    {"        storePassword 'Gradle-Store-93'", "        storePassword '" + M + "'"},
+    {"['name' => 'SMTP_PASSWORD', 'value' => 'Php-Accanto-94'],", "['name' => 'SMTP_PASSWORD', 'value' => '" + M + "'],"},
     // A "$" inside a quoted value, a value that starts with ":", an escaped quoted value.
     {R"({"password": "Cas$a Mia 95"})", R"({"password": ")" + M + R"("})"},
     {"DB_PASSWORD=:Colon-Pw-97", "DB_PASSWORD=" + M},
     {R"("start": "DB_PASSWORD=\"Npm-Script-98\" node app.js")", R"("start": "DB_PASSWORD=\")" + M + R"(\" node app.js")"},
+    // Passwords and keys given by position to the calls of common libraries.
+    {"$link = mysqli_connect('localhost', 'bottega', 'Mysqli-Pw-80', 'shop');",
+     "$link = mysqli_connect('localhost', 'bottega', '" + M + "', 'shop');"},
+    {"$db = new wpdb('bottega', 'Wpdb-Pw-81', 'shop', 'localhost');", "$db = new wpdb('bottega', '" + M + "', 'shop', 'localhost');"},
+    {"$pdo = new PDO($dsn, 'bottega', 'Pdo-Pw-82', [PDO::ATTR_ERRMODE => 1]);",
+     "$pdo = new PDO($dsn, 'bottega', '" + M + "', [PDO::ATTR_ERRMODE => 1]);"},
+    {R"(Connection c = DriverManager.getConnection(url, "bottega", "Jdbc-Pw-83");)",
+     R"(Connection c = DriverManager.getConnection(url, "bottega", ")" + M + R"(");)"},
+    {"ftp = ftplib.FTP('ftp.example.it', 'bottega', 'Ftp-Pw-92')", "ftp = ftplib.FTP('ftp.example.it', 'bottega', '" + M + "')"},
+    {"smtp.login('bottega@example.it', 'Smtp-Login-84')", "smtp.login('bottega@example.it', '" + M + "')"},
+    {"r = requests.get(url, auth=HTTPBasicAuth('bottega', 'Basic-Auth-85'))",
+     "r = requests.get(url, auth=HTTPBasicAuth('bottega', '" + M + "'))"},
+    {R"(client.Credentials = new NetworkCredential("bottega", "Net-Cred-86");)",
+     R"(client.Credentials = new NetworkCredential("bottega", ")" + M + R"(");)"},
+    {R"(return new PasswordAuthentication("bottega", "Java-Pw-91".toCharArray());)",
+     R"(return new PasswordAuthentication("bottega", ")" + M + R"(".toCharArray());)"},
+    {"const token = jwt.sign({ id: user.id }, 'Jwt-Sign-87', { expiresIn: '1h' });",
+     "const token = jwt.sign({ id: user.id }, '" + M + "', { expiresIn: '1h' });"},
+    {R"(s, err := token.SignedString([]byte("Go-Signed-88")))", R"(s, err := token.SignedString([]byte(")" + M + R"(")))"},
+    {"app.use(cookieParser('Cookie-Secret-89'));", "app.use(cookieParser('" + M + "'));"},
+    {"const firma = crypto.createHmac('sha256', 'Hmac-Key-90').update(body).digest('hex');",
+     "const firma = crypto.createHmac('sha256', '" + M + "').update(body).digest('hex');"},
 };
 
 const std::string telegram = "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsaw0";
