@@ -20,21 +20,9 @@ bool diParola(char c) { return lettera(c) || cifra(c) || c == '_' || c == '-'; }
 // Where a flag may start: the text's start, a blank or an opening quote before it.
 bool inizioFlag(const std::string& t, size_t p) { return p == 0 || bianco(t[p - 1]) || t[p - 1] == '"' || t[p - 1] == '\''; }
 
-// The word at p: inside its quotes when quoted, else up to a blank.
-std::optional<Tratto> parola(const std::string& t, size_t p) {
-    if (p >= t.size() || fineRiga(t[p])) return std::nullopt;
-    if (t[p] == '"' || t[p] == '\'') {
-        const size_t f = chiusura(t, p);
-        if (f == npos) return std::nullopt;
-        return Tratto{p + 1, f};
-    }
-    size_t f = p;
-    while (f < t.size() && !bianco(t[f]) && !fineRiga(t[f]) && t[f] != '"' && t[f] != '\'' && t[f] != '`' && t[f] != ';' &&
-           t[f] != '|' && t[f] != ')')
-        ++f;
-    if (f == p) return std::nullopt;
-    return Tratto{p, f};
-}
+// The word at p: inside its quotes when quoted, else up to a blank, a quote or the end of
+// a command (";", "|", ")").
+std::optional<Tratto> parola(const std::string& t, size_t p) { return valoreA(t, p, " \t\"'`;|)"); }
 
 // A value written as such: not a variable, a placeholder (<password>, PASSWORD) or a flag.
 bool scritto(const std::string& t, Tratto x) {

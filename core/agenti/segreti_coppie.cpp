@@ -34,21 +34,9 @@ size_t dopoChiave(const std::string& t, size_t p, std::string_view chiave) {
     return dopoBianchi(t, e + 1);
 }
 
-// The value at v: inside its quotes, or a bare one up to the line's end, a "," or a "}".
-std::optional<Tratto> valore(const std::string& t, size_t v) {
-    if (v >= t.size() || fineRiga(t[v])) return std::nullopt;
-    if (t[v] == '"' || t[v] == '\'') {
-        const size_t f = chiusura(t, v);
-        if (f == npos) return std::nullopt;
-        return Tratto{v + 1, f};
-    }
-    size_t f = v;
-    while (f < t.size() && !fineRiga(t[f]) && t[f] != ',' && t[f] != '}' && t[f] != '#')
-        ++f;
-    f = senzaBianchiInFondo(t, v, f);
-    if (f == v) return std::nullopt;
-    return Tratto{v, f};
-}
+// The value at v: inside its quotes, or a bare one up to the line's end, a ",", a "}" or a
+// comment.
+std::optional<Tratto> valore(const std::string& t, size_t v) { return valoreA(t, v, ",}#"); }
 
 } // namespace
 

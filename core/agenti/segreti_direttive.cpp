@@ -22,19 +22,7 @@ bool diParola(char c) {
 }
 
 // The word at p: inside its quotes when quoted, else up to a blank or a ";".
-std::optional<Tratto> parola(const std::string& t, size_t p) {
-    if (p >= t.size() || fineRiga(t[p])) return std::nullopt;
-    if (t[p] == '"' || t[p] == '\'') {
-        const size_t f = chiusura(t, p);
-        if (f == npos) return std::nullopt;
-        return Tratto{p + 1, f};
-    }
-    size_t f = p;
-    while (f < t.size() && !bianco(t[f]) && !fineRiga(t[f]) && t[f] != ';')
-        ++f;
-    if (f == p) return std::nullopt;
-    return Tratto{p, f};
-}
+std::optional<Tratto> parola(const std::string& t, size_t p) { return valoreA(t, p, " \t;"); }
 
 // The directives whose first word names a variable or a header and whose second is its
 // value, as each server writes them.

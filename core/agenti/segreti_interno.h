@@ -7,6 +7,7 @@
 // linear in the text: what it looks at behind or ahead of a place is bounded.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -84,6 +85,9 @@ bool codiceTraVirgolette(char virgoletta, std::string_view dentro);
 // The end of the quoted text whose opening quote is at `apertura`: the index of its
 // closing quote on the same line (a quote after a backslash does not close it), or npos.
 size_t chiusura(const std::string& t, size_t apertura);
+// The value at p: inside its quotes when quoted ("…" or '…', closed on its line), else up
+// to the line's end or the first of `fine`, blanks at its end aside; none when empty.
+std::optional<Tratto> valoreA(const std::string& t, size_t p, std::string_view fine);
 
 // The stretches to mask that each reader finds, in text order:
 // values after a secret's name and a separator ("=", ":", ":=", "=>", "||="): .env, INI,

@@ -267,6 +267,20 @@ size_t chiusura(const std::string& t, size_t apertura) {
     return std::string::npos;
 }
 
+std::optional<Tratto> valoreA(const std::string& t, size_t p, std::string_view fine) {
+    if (p >= t.size() || fineRiga(t[p])) return std::nullopt;
+    if (t[p] == '"' || t[p] == '\'') {
+        const size_t f = chiusura(t, p);
+        if (f == std::string::npos) return std::nullopt;
+        return Tratto{p + 1, f};
+    }
+    size_t f = p;
+    while (f < t.size() && !fineRiga(t[f]) && fine.find(t[f]) == std::string_view::npos) ++f;
+    f = senzaBianchiInFondo(t, p, f);
+    if (f == p) return std::nullopt;
+    return Tratto{p, f};
+}
+
 bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     while (!v.empty() && bianco(v.back())) v.remove_suffix(1);
     // A statement's ";", or the "," of an argument or a member whose call or object began
