@@ -215,7 +215,9 @@ bool riferimento(std::string_view d) {
         return d.size() >= a.size() + b.size() && d.starts_with(a) && d.ends_with(b);
     };
     // A format's placeholder alone: %s, %1$s, %d.
-    if (d.front() == '%' && d.size() <= 4 && lettera(d.back())) return true;
+    if (d.front() == '%' && d.size() <= 4 && std::string_view("sdifuxrb").find(d.back()) != std::string_view::npos &&
+        std::all_of(d.begin() + 1, d.end() - 1, [](char x) { return cifra(x) || x == '$'; }))
+        return true;
     return tra("{{", "}}") || tra("${{", "}}") || tra("%env(", ")%") || tra("<%", "%>") || tra("<?", "?>") ||
            tra("#{", "}") || tra("%(", ")s");
 }

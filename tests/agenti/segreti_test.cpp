@@ -284,6 +284,7 @@ const std::string nonSegreti[] = {
     "$h = 'Authorization: ' . 'Basic ' . base64_encode($u . ':' . $p);",
     "$attr = ' password=\"' . esc_attr($pw) . '\"';",
     "    $out .= \" $key=\\\"\" . $v . \"\\\"\";",
+    "$sql = sprintf(\"UPDATE users SET password = '%s' WHERE id = %d\", $hash, $id);",
     "      key: :session_id,",
     "    token = @config.token",
     "        storeFile file('release.jks')",
@@ -412,6 +413,7 @@ const Caso posti[] = {
     // A "$" inside a quoted value, a value that starts with ":", an escaped quoted value.
     {R"({"password": "Cas$a Mia 95"})", R"({"password": ")" + M + R"("})"},
     {"DB_PASSWORD=:Colon-Pw-97", "DB_PASSWORD=" + M},
+    {"$cfg['password'] = '%Pw9';", "$cfg['password'] = '" + M + "';"}, // no format's placeholder
     {R"("start": "DB_PASSWORD=\"Npm-Script-98\" node app.js")", R"("start": "DB_PASSWORD=\")" + M + R"(\" node app.js")"},
     // Passwords and keys given by position to the calls of common libraries.
     {"$link = mysqli_connect('localhost', 'bottega', 'Mysqli-Pw-80', 'shop');",
