@@ -109,13 +109,23 @@ const Regex& url() {
 }
 
 // Rule 10: tokens of published shapes, each masked whole, letter case significant: a
-// payment service's live secret and restricted keys, a code-hosting service's fine-grained
-// token, another's personal token, a package registry's token, a cloud API key of exactly
-// 39 characters (one pattern, each shape beginning with its own prefix, which the engine
-// looks for first).
+// payment service's live and test secret and restricted keys, a code-hosting service's
+// fine-grained token, another's personal token, a package registry's token, a cloud API key
+// of exactly 39 characters, a cloud host's personal, OAuth and refresh tokens, a shop
+// platform's admin and app tokens, a model hub's token (one pattern, each shape beginning
+// with its own prefix, which the engine looks for first).
 const Regex& gettoni() {
-    static const Regex r(R"([sr]k_live_[A-Za-z0-9]{16}[A-Za-z0-9]*|github_pat_[A-Za-z0-9_]{22}[A-Za-z0-9_]*)"
-                         R"(|glpat-[A-Za-z0-9_-]{20}[A-Za-z0-9_-]*|npm_[A-Za-z0-9]{36}[A-Za-z0-9]*|AIza[0-9A-Za-z_-]{35})");
+    static const Regex r(R"([sr]k_(?:live|test)_[A-Za-z0-9]{16}[A-Za-z0-9]*|github_pat_[A-Za-z0-9_]{22}[A-Za-z0-9_]*)"
+                         R"(|glpat-[A-Za-z0-9_-]{20}[A-Za-z0-9_-]*|npm_[A-Za-z0-9]{36}[A-Za-z0-9]*|AIza[0-9A-Za-z_-]{35})"
+                         R"(|do[opr]_v1_[a-f0-9]{64}[a-f0-9]*|shp(?:at|ss|ca|pa)_[a-fA-F0-9]{32}(?![A-Za-z0-9]))"
+                         R"(|hf_[A-Za-z0-9]{30}[A-Za-z0-9]*)");
+    return r;
+}
+
+// Rule 9 too: the password of a Go database driver's address, "root:<password>@tcp(db:3306)/x"
+// (group 1 kept, the "@" too), which names no scheme.
+const Regex& indirizzoGo() {
+    static const Regex r(R"(((?<![^\s"'`=(,])[^\s:@/"'`]*:)[^\s"'`][^\s"'`]*@(?=(?:tcp|udp|unix)6?\())");
     return r;
 }
 
@@ -132,8 +142,9 @@ bool haCorsaEsadecimale(std::string_view t) {
 
 // Rule 10 too, each shape tried only where the text holds its mark: a chat bot's token (also
 // inside its API's URL, "bot<token>/"), a mail service's API key and its two kinds of keys,
-// two chat services' webhook URLs, the Python package index's token, a container registry's
-// personal token, a payment service's webhook signing secret. Where rule 8 may already have
+// webhook URLs of three chat services and an automation service, the Python package index's
+// token, a container registry's personal token, a payment service's webhook signing secret,
+// a password's hash. Where rule 8 may already have
 // masked a long part of one, the rest is read through the mask.
 struct Forma {
     bool (*presente)(std::string_view); // the text holds the shape's mark
@@ -152,7 +163,7 @@ const std::vector<Forma>& altreForme() {
                      Regex("(?<![0-9])[0-9]{5,16}:(?:A[A-Za-z0-9_-]{34}(?![A-Za-z0-9_-])|" + m + ")")});
         f.push_back({[](std::string_view t) { return ha(t, "SG."); }, Regex(R"(SG\.[A-Za-z0-9_-]{22}\.)" + corsa)});
         f.push_back({[](std::string_view t) { return ha(t, "key-"); },
-                     Regex(R"((?<![A-Za-z0-9_-])key-[0-9a-f]{32}(?![A-Za-z0-9]))")});
+                     Regex(R"((?<![A-Za-z0-9_-])key-[0-9a-z]{32}(?![A-Za-z0-9]))")});
         f.push_back({haCorsaEsadecimale, Regex(R"((?<![0-9a-f])[0-9a-f]{32}-[0-9a-f]{8}-[0-9a-f]{8}(?![0-9a-f]))")});
         f.push_back({[](std::string_view t) { return ha(t, "hooks.slack."); },
                      Regex(R"((?:https?://)?hooks\.slack\.(?:com/(?:services|workflows|triggers)/)" + corsa + "|" + m +
@@ -160,10 +171,26 @@ const std::vector<Forma>& altreForme() {
         f.push_back({[](std::string_view t) { return ha(t, "discord"); },
                      Regex(R"((?:https?://)?(?:(?:canary|ptb)\.)?discord(?:app)?\.(?:com/api/webhooks/[0-9]+/)" + corsa +
                            "|" + m + altro + ")")});
+        // A chat suite's incoming webhook, whose path holds "@"; an automation service's.
+        const std::string via = "(?>(?:[A-Za-z0-9@/_-]|" + m + ")*)";
+        f.push_back({[](std::string_view t) { return ha(t, "webhook.office.com") || ha(t, "outlook.office"); },
+                     Regex(R"((?:https?://)?(?:[A-Za-z0-9-]+\.webhook\.office\.com/webhookb2/)"
+                           R"(|outlook\.office(?:365)?\.com/webhook/))" +
+                           via)});
+        f.push_back({[](std::string_view t) { return ha(t, "hooks.zapier.com"); },
+                     Regex(R"((?:https?://)?hooks\.zapier\.com/hooks/catch/)" + via)});
         f.push_back({[](std::string_view t) { return ha(t, "pypi-"); }, Regex("pypi-(?:AgE|" + m + ")" + altro)});
         f.push_back({[](std::string_view t) { return ha(t, "dckr_pat_"); },
                      Regex("dckr_pat_[A-Za-z0-9_-]{20}[A-Za-z0-9_-]*")});
         f.push_back({[](std::string_view t) { return ha(t, "whsec_"); }, Regex("whsec_[A-Za-z0-9+/]{24}[A-Za-z0-9+/=]*")});
+        // A password's hash in the crypt formats of web servers' password files and of
+        // applications' user tables (MD5, SHA-256/512, bcrypt, phpass, Argon2, yescrypt).
+        f.push_back({[](std::string_view t) { return ha(t, "$"); },
+                     Regex(R"(\$(?:apr1|1|5|6)\$[./A-Za-z0-9]{1,16}\$[./A-Za-z0-9]{22}[./A-Za-z0-9]*)"
+                           R"(|\$2[abxy]\$[0-9]{2}\$[./A-Za-z0-9]{53}|\$[PH]\$[./A-Za-z0-9]{31})"
+                           R"(|\$argon2(?:id|i|d)\$v=[0-9]+\$m=[0-9]+,t=[0-9]+,p=[0-9]+)"
+                           R"(\$[A-Za-z0-9+/]+\$[A-Za-z0-9+/]+)"
+                           R"(|\$y\$[./A-Za-z0-9]+\$[./A-Za-z0-9]+\$[./A-Za-z0-9]{43})")});
         return f;
     }();
     return r;
@@ -189,11 +216,11 @@ const Regex& jwt() {
 
 // Rule 12: the credentials of an Authorization header, after "Basic", "Bearer" or
 // "Token" (group 1 kept): "Authorization: Bearer …", "-H 'Authorization: Basic …'",
-// {"Authorization": "Bearer …"}. Only a credential's own characters are taken, and what
-// comes before it is taken once, so a variable ("Bearer ${token}", f"Bearer {token}") or a
-// mask stays as it is.
+// {"Authorization": "Bearer …"}, headers['Authorization'] = 'Bearer …'. Only a
+// credential's own characters are taken, and what comes before it is taken once, so a
+// variable ("Bearer ${token}", f"Bearer {token}") or a mask stays as it is.
 const Regex& autorizzazione() {
-    static const Regex r(R"((\bauthorization["'`]?(?>[ \t]*)[:=](?>[ \t]*))"
+    static const Regex r(R"((\bauthorization["'`]?\]?(?>[ \t]*)[:=](?>[ \t]*))"
                          R"((?>(?:[a-z]?["'`])?[ \t]*(?:(?:basic|bearer|token)[ \t][ \t]*)?)))"
                          R"([A-Za-z0-9._~+/-][A-Za-z0-9._~+/-]*=*)",
                          Regex::senzaMaiuscole);
@@ -329,7 +356,19 @@ void credenziale(const std::string& t, const Corrispondenza& c, std::string& r) 
     for (char& x : dopo) x = static_cast<char>(std::tolower(static_cast<unsigned char>(x)));
     const bool schema = dopo.find("basic") != std::string::npos || dopo.find("bearer") != std::string::npos ||
                         dopo.find("token") != std::string::npos;
+    // A credential holds a letter or a digit: "'Authorization: ' . 'Basic '" joins texts.
+    const std::string valore = c[0].substr(prima.size());
+    if (std::none_of(valore.begin(), valore.end(), [](char x) { return std::isalnum(static_cast<unsigned char>(x)); })) {
+        r.append(c[0]);
+        return;
+    }
     if (!quotata && !schema) {
+        // A scheme alone ("Authorization: Bearer" at a line's end) names no credential.
+        for (std::string_view s : {"basic", "bearer", "token"})
+            if (interno::uguali(valore, s)) {
+                r.append(c[0]);
+                return;
+            }
         const size_t inizio = c.inizio + prima.size();
         const size_t fine = std::min({t.find('\n', inizio), t.size(), inizio + interno::guardati});
         if (interno::codice(std::string_view(t).substr(inizio, fine - inizio), "authorization", interno::Contesto::riga)) {
@@ -374,10 +413,14 @@ bool passata(std::string& t, int lavoro, interno::Posti& posti, bool oltre) {
     if (haCorsaLunga(t) && !fatta(sostituisci(base64(), t, lavoro, posti, dopoIlPrimo))) return false;
     if (!oltre) return true;
 
-    if (t.find("://") != std::string::npos &&
-        !fatta(sostituisci(url(), t, lavoro, posti, [](const std::string&, const Corrispondenza& c, std::string& r) {
-            r.append(c[1]).append(nascosto).push_back('@');
-        })))
+    const auto utenteEMaschera = [](const std::string&, const Corrispondenza& c, std::string& r) {
+        r.append(c[1]).append(nascosto).push_back('@');
+    };
+    if (t.find("://") != std::string::npos && !fatta(sostituisci(url(), t, lavoro, posti, utenteEMaschera)))
+        return false;
+    if ((t.find("@tcp") != std::string::npos || t.find("@unix(") != std::string::npos ||
+         t.find("@udp") != std::string::npos) &&
+        !fatta(sostituisci(indirizzoGo(), t, lavoro, posti, utenteEMaschera)))
         return false;
     if (!fatta(sostituisci(gettoni(), t, lavoro, posti, tutto))) return false;
     for (const auto& [presente, regola] : altreForme())

@@ -13,15 +13,16 @@ inline constexpr std::string_view nascosto = "[nascosto da Velmora]";
 
 // The text with every secret the rules find replaced by the mask: quoted key/value pairs,
 // quoted values assigned to a key word, known token and key forms, private-key blocks and
-// long Base64 runs, in that order; then, masking only more, the passwords of URLs, tokens
-// of published shapes (each whole), the values that stand where a name says they are
-// secret (after "DB_PASSWORD=", "password:", in JSON, YAML, INI, .env and XML, connection
-// strings, query parameters, command lines, literals assigned to or defaulted after a
-// secret's name), and the credentials of Authorization headers. Only a value's characters
-// go, never code (an identifier, a call, an attribute, an expression, a type, null). A
-// text without matches comes back unchanged. Masking again changes nothing; when a rule
-// cannot finish, the whole text becomes the mask, so an unmasked text never leaves because
-// a pattern gave up. Any thread may call it.
+// long Base64 runs, in that order; then, masking only more, the passwords of URLs and
+// database addresses, tokens and password hashes of published shapes (each whole), the
+// values that stand where a name says they are secret (after "DB_PASSWORD=", "password:",
+// in JSON, YAML, INI, .env and XML, beside a "name" that names one, connection strings,
+// query parameters, command lines, server directives, SQL, literals assigned to or
+// defaulted after a secret's name), and the credentials of Authorization headers. Only a
+// value's characters go, never code (an identifier, a call, an attribute, an expression, a
+// type, null). A text without matches comes back unchanged. Masking again changes nothing;
+// when a rule cannot finish, the whole text becomes the mask, so an unmasked text never
+// leaves because a pattern gave up. Any thread may call it.
 std::string copri(std::string_view testo);
 // The same with the work that each rule may spend fixed (in the regular-expression limit's
 // units) instead of grown with the text's length.

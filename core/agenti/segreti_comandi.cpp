@@ -1,7 +1,8 @@
 // Passwords given on command lines, in scripts, CI files and documents: "curl -u user:…",
 // "mysql -p…" and "mysqldump -p'…'", "sshpass -p …", "docker login -p …", "twine upload
-// -p …", "--password …" and every other flag named for a secret with its value after a
-// blank. Flags written with "=" are read as every name=value is.
+// -p …", "--password …", "-storepass …" and every other flag named for a secret with its
+// value after a blank or in the next item of a list. Flags written with "=" are read as
+// every name=value is.
 
 #include "agenti/segreti_interno.h"
 
@@ -19,21 +20,9 @@ bool diParola(char c) { return lettera(c) || cifra(c) || c == '_' || c == '-'; }
 // Where a flag may start: the text's start, a blank or an opening quote before it.
 bool inizioFlag(const std::string& t, size_t p) { return p == 0 || bianco(t[p - 1]) || t[p - 1] == '"' || t[p - 1] == '\''; }
 
-// The word at p: inside its quotes when quoted, else up to a blank.
-std::optional<Tratto> parola(const std::string& t, size_t p) {
-    if (p >= t.size() || fineRiga(t[p])) return std::nullopt;
-    if (t[p] == '"' || t[p] == '\'') {
-        const size_t f = chiusura(t, p);
-        if (f == npos) return std::nullopt;
-        return Tratto{p + 1, f};
-    }
-    size_t f = p;
-    while (f < t.size() && !bianco(t[f]) && !fineRiga(t[f]) && t[f] != '"' && t[f] != '\'' && t[f] != '`' && t[f] != ';' &&
-           t[f] != '|' && t[f] != ')')
-        ++f;
-    if (f == p) return std::nullopt;
-    return Tratto{p, f};
-}
+// The word at p: inside its quotes when quoted, else up to a blank, a quote or the end of
+// a command (";", "|", ")").
+std::optional<Tratto> parola(const std::string& t, size_t p) { return valoreA(t, p, " \t\"'`;|)"); }
 
 // A value written as such: not a variable, a placeholder (<password>, PASSWORD) or a flag.
 bool scritto(const std::string& t, Tratto x) {
@@ -47,7 +36,8 @@ void copriSeScritto(const std::string& t, std::optional<Tratto> x, std::vector<T
     if (x && scritto(t, *x)) aggiungi(r, x->first, x->second);
 }
 
-// curl -u user:… and --user user:…: what follows the first ":".
+// curl -u user:… and --user user:…: what follows the first ":" (lftp -u user,…: the first
+// ",").
 void utenti(const std::string& t, std::vector<Tratto>& r) {
     for (size_t p = t.find("-u"); p != npos; p = t.find("-u", p + 2)) {
         size_t v;
@@ -62,22 +52,29 @@ void utenti(const std::string& t, std::vector<Tratto>& r) {
             continue;
         const auto w = parola(t, v);
         if (!w) continue;
-        const size_t due = t.find(':', w->first);
+        // lftp writes user and password apart with a ",".
+        const size_t riga = t.rfind('\n', p) == npos ? 0 : t.rfind('\n', p) + 1;
+        const bool virgola = std::string_view(t).substr(riga, p - riga).find("lftp") != std::string::npos;
+        const size_t due = t.find(virgola ? ',' : ':', w->first);
         if (due >= w->second) continue;
         copriSeScritto(t, Tratto{due + 1, w->second}, r);
     }
 }
 
-// The programs whose "-p" takes a password: attached to it only (mysql's "-p" alone asks
-// for one, and the next word is the database), or also after a blank.
+// The programs whose flag (most "-p") takes a password: attached to it only (mysql's "-p"
+// alone asks for one, and the next word is the database), or also after a blank.
 struct Programma {
     std::string_view nome;
     bool staccato;
+    char lettera = 'p';
 };
 constexpr Programma programmi[] = {
-    {"mysql", false},    {"mysqldump", false}, {"mysqladmin", false},   {"mysqlimport", false},
-    {"mysqlshow", false}, {"mysqlcheck", false}, {"mariadb", false},    {"mariadb-dump", false},
-    {"sshpass", true},   {"twine", true},      {"docker login", true},  {"podman login", true},
+    {"mysql", false},         {"mysqldump", false},   {"mysqladmin", false},   {"mysqlimport", false},
+    {"mysqlshow", false},     {"mysqlcheck", false},  {"mariadb", false},      {"mariadb-dump", false},
+    {"sshpass", true},        {"twine", true},        {"docker login", true},  {"podman login", true},
+    {"az login", true},       {"mongo", true},        {"mongosh", true},       {"mongodump", true},
+    {"mongorestore", true},   {"mongoexport", true},  {"mongoimport", true},   {"7z", false},
+    {"redis-cli", true, 'a'}, {"zip", true, 'P'},
 };
 
 void password(const std::string& t, std::vector<Tratto>& r) {
@@ -89,7 +86,7 @@ void password(const std::string& t, std::vector<Tratto>& r) {
             // The rest of its command: up to the line's end, a pipe or the next command.
             const size_t limite = std::min(t.size(), b + 4 * guardati);
             for (size_t p = b; p + 1 < limite && !fineRiga(t[p]) && t[p] != '|' && t[p] != ';'; ++p) {
-                if (t[p] != '-' || t[p + 1] != 'p' || !bianco(t[p - 1])) continue;
+                if (t[p] != '-' || t[p + 1] != g.lettera || !bianco(t[p - 1])) continue;
                 const size_t v = p + 2;
                 if (v < t.size() && !bianco(t[v]) && !fineRiga(t[v])) {
                     copriSeScritto(t, parola(t, v), r);
@@ -101,15 +98,138 @@ void password(const std::string& t, std::vector<Tratto>& r) {
     }
 }
 
-// --password …, --api-key …: a flag named for a secret and its value after a blank.
+// --password …, --api-key …, -storepass …: a flag named for a secret and its value after a
+// blank, or in the next item of a list (["--redis-pass", "…"]).
 void flag(const std::string& t, std::vector<Tratto>& r) {
-    for (size_t p = t.find("--"); p != npos; p = t.find("--", p + 2)) {
+    for (size_t p = t.find('-'); p != npos; p = t.find('-', p + 1)) {
         if (!inizioFlag(t, p)) continue;
-        size_t e = p + 2;
+        const size_t inizio = p, nome = t.compare(p, 2, "--") == 0 ? p + 2 : p + 1;
+        size_t e = nome;
         while (e < t.size() && diParola(t[e])) ++e;
-        if (e == p + 2 || e >= t.size() || !bianco(t[e])) continue;
-        if (!nomeDiSegreto(std::string_view(t).substr(p + 2, e - p - 2))) continue;
-        copriSeScritto(t, parola(t, dopoBianchi(t, e)), r);
+        p = e - 1;
+        const std::string_view n = std::string_view(t).substr(nome, e - nome);
+        // A single dash only before a word of its own (-storepass), never -p or -u.
+        if (n.empty() || !lettera(n.front()) || (nome == inizio + 1 && n.size() < 4) || e >= t.size())
+            continue;
+        if (!nomeDiSegreto(n)) continue;
+        if (bianco(t[e])) {
+            copriSeScritto(t, parola(t, dopoBianchi(t, e)), r);
+            continue;
+        }
+        // In a list the value is the next item when that is quoted too, never a variable.
+        const char q = inizio > 0 ? t[inizio - 1] : '\0';
+        if ((q == '"' || q == '\'') && t[e] == q) {
+            const size_t virgola = dopoBianchi(t, e + 1);
+            const size_t v = virgola < t.size() && t[virgola] == ',' ? dopoBianchi(t, virgola + 1) : npos;
+            if (v < t.size() && (t[v] == '"' || t[v] == '\'')) copriSeScritto(t, parola(t, v), r);
+        }
+    }
+}
+
+// Where the command whose name starts at a is named as a whole word: its end, or npos.
+size_t dopoIlNome(const std::string& t, size_t a, std::string_view nome) {
+    const size_t b = a + nome.size();
+    const bool intera = (a == 0 || !diParola(t[a - 1]) || t[a - 1] == '/') && (b >= t.size() || !diParola(t[b]));
+    return intera ? b : npos;
+}
+
+// The words of a command from b to its end (the line's, a pipe's, a ";"'s): the positional
+// ones, and the letters of its one-dash flags ("-bc" gives "bc"). `conValore`: the one-dash
+// flags whose value is the next word.
+struct Argomenti {
+    std::vector<Tratto> posizionali;
+    std::string lettere;
+};
+Argomenti argomenti(const std::string& t, size_t b, std::string_view conValore = "") {
+    Argomenti a;
+    const size_t limite = std::min(t.size(), b + 4 * guardati);
+    bool salta = false;
+    for (size_t p = dopoBianchi(t, b); p < limite && !fineRiga(t[p]) && t[p] != '|' && t[p] != ';' && t[p] != '&';
+         p = dopoBianchi(t, p)) {
+        const auto w = parola(t, p);
+        if (!w) break;
+        const bool quotata = w->first > p;
+        const std::string_view x = std::string_view(t).substr(w->first, w->second - w->first);
+        if (salta) {
+            salta = false;
+        } else if (!quotata && x.size() > 1 && x[0] == '-') {
+            if (x[1] != '-') {
+                a.lettere.append(x.substr(1));
+                salta = x.size() == 2 && conValore.find(x[1]) != std::string_view::npos;
+            }
+        } else {
+            a.posizionali.push_back(*w);
+        }
+        p = w->second + (quotata ? 1 : 0);
+    }
+    return a;
+}
+
+// Commands that take a password or a token among their words: htpasswd's batch mode
+// (htpasswd -b FILE USER …, htpasswd -nb USER …), rabbitmqctl add_user USER …, the value of
+// a secret's setting ("npm config set //registry.npmjs.org/:_authToken …", "aws configure
+// set aws_secret_access_key …", "dotnet user-secrets set Smtp:Password …", "wp config set
+// DB_PASSWORD …"), and Composer's credentials ("composer config http-basic.HOST USER …",
+// "composer config bearer.HOST …").
+void posizionali(const std::string& t, std::vector<Tratto>& r) {
+    const auto copriN = [&](const Argomenti& a, size_t i) {
+        if (i < a.posizionali.size()) copriSeScritto(t, a.posizionali[i], r);
+    };
+    for (size_t a = t.find("htpasswd"); a != npos; a = t.find("htpasswd", a + 1)) {
+        const size_t b = dopoIlNome(t, a, "htpasswd");
+        if (b == npos) continue;
+        const Argomenti x = argomenti(t, b, "Cr");
+        if (x.lettere.find('b') != std::string::npos) copriN(x, x.lettere.find('n') != std::string::npos ? 1 : 2);
+    }
+    for (std::string_view comando : {"rabbitmqctl add_user", "rabbitmqctl change_password"})
+        for (size_t a = t.find(comando); a != npos; a = t.find(comando, a + 1))
+            if (const size_t b = dopoIlNome(t, a, comando); b != npos) copriN(argomenti(t, b), 1);
+    for (std::string_view comando : {"config set", "configure set", "user-secrets set"})
+        for (size_t a = t.find(comando); a != npos; a = t.find(comando, a + 1)) {
+            const size_t b = dopoIlNome(t, a, comando);
+            if (b == npos) continue;
+            const Argomenti x = argomenti(t, b);
+            if (!x.posizionali.empty() &&
+                nomeDiSegreto(std::string_view(t).substr(x.posizionali[0].first,
+                                                         x.posizionali[0].second - x.posizionali[0].first)))
+                copriN(x, 1);
+        }
+    for (size_t a = t.find("composer config"); a != npos; a = t.find("composer config", a + 1)) {
+        const size_t b = dopoIlNome(t, a, "composer config");
+        if (b == npos) continue;
+        const Argomenti x = argomenti(t, b);
+        if (x.posizionali.empty()) continue;
+        const std::string_view chiave =
+            std::string_view(t).substr(x.posizionali[0].first, x.posizionali[0].second - x.posizionali[0].first);
+        const auto tipo = [&](std::string_view p) { return chiave.starts_with(p) && chiave.size() > p.size(); };
+        if (tipo("http-basic.")) copriN(x, 2);
+        if (tipo("bearer.") || tipo("github-oauth.") || tipo("gitlab-oauth.") || tipo("gitlab-token.") ||
+            tipo("bitbucket-oauth."))
+            copriN(x, 1);
+        if (tipo("bitbucket-oauth.")) copriN(x, 2);
+    }
+}
+
+// echo … | docker login --password-stdin: the text that the pipe hands over.
+void dallaPipe(const std::string& t, std::vector<Tratto>& r) {
+    for (size_t p = t.find("--password-stdin"); p != npos; p = t.find("--password-stdin", p + 1)) {
+        const size_t riga = t.rfind('\n', p) == npos ? 0 : t.rfind('\n', p) + 1;
+        const size_t pipe = t.rfind('|', p);
+        if (pipe == npos || pipe < riga) continue;
+        for (std::string_view comando : {"echo", "printf"}) {
+            const size_t a = t.rfind(comando, pipe);
+            if (a == npos || a < riga) continue;
+            const size_t b = dopoIlNome(t, a, comando);
+            if (b == npos) continue;
+            const Argomenti x = argomenti(t, b);
+            // printf's first word is its format, which holds the text unless it has a "%".
+            size_t i = 0;
+            if (comando == "printf" && !x.posizionali.empty() &&
+                std::string_view(t).substr(x.posizionali[0].first, x.posizionali[0].second - x.posizionali[0].first)
+                        .find('%') != std::string_view::npos)
+                i = 1;
+            if (i < x.posizionali.size() && x.posizionali[i].second <= pipe) copriSeScritto(t, x.posizionali[i], r);
+        }
     }
 }
 
@@ -120,6 +240,8 @@ std::vector<Tratto> valoriDeiComandi(const std::string& t) {
     utenti(t, r);
     password(t, r);
     flag(t, r);
+    posizionali(t, r);
+    dallaPipe(t, r);
     return r;
 }
 

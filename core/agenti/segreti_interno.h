@@ -7,6 +7,7 @@
 // linear in the text: what it looks at behind or ahead of a place is bounded.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +28,13 @@ inline bool virgoletta(char c) { return c == '"' || c == '\'' || c == '`'; }
 size_t fineDellaRiga(const std::string& t, size_t p);
 // The first place at or after p that is no blank; the end of [da, a) without its blanks.
 size_t dopoBianchi(const std::string& t, size_t p);
+// Where the text of the line that starts at `riga` starts: after a difference's mark ("+",
+// "-") and the blanks that follow.
+size_t inizioTesto(const std::string& t, size_t riga);
 size_t senzaBianchiInFondo(const std::string& t, size_t da, size_t a);
+// The name of the function that the "(" at a calls (blanks before it aside): "getenv" in
+// "getenv ('X')", "connect" in "mysqli.connect(".
+std::string_view funzionePrima(const std::string& t, size_t a);
 // The stretch [a, b) added when it is not empty.
 void aggiungi(std::vector<Tratto>& r, size_t a, size_t b);
 
@@ -38,7 +45,8 @@ inline constexpr size_t guardati = 256;
 // last word, in any letter case, is one of password, passwd, pass, pwd, passphrase, secret,
 // token, key, api, credential(s), auth, oauth, bearer, salt or sig, or one of these joined
 // to the word before without a mark (dbpassword, authtoken; for key, only after a word
-// that says which key: apikey, authkey, privatekey). Words are split at "_", "-", ".",
+// that says which key: apikey, authkey, privatekey; for pass and pwd, after one that says
+// whose: dbpass, rootpwd). Words are split at "_", "-", ".",
 // blanks and changes of letter case: "DB_PASSWORD", "smtpPass", "jwtKey", "X-Api-Key",
 // "PRIVATE-TOKEN", never "bypass", "monkey", "max_tokens" or "password_confirmation".
 // "PWD" alone is the shell's working folder; `pwdSolo` counts it too (in a connection
@@ -63,15 +71,23 @@ enum class Contesto {
 // name's own variable, a variable named for a secret.
 bool codice(std::string_view valore, std::string_view nome, Contesto contesto);
 // Whether a quoted text only refers to a value kept elsewhere: "${DB_PASSWORD}", "$PW",
-// "{{ .Values.password }}", "%env(SECRET)%", "<%= ENV['X'] %>".
+// "{{ .Values.password }}", "${{ secrets.TOKEN }}", "%env(SECRET)%", "<%= ENV['X'] %>",
+// "<?php echo esc_attr($pw); ?>".
 bool riferimento(std::string_view dentro);
 // Whether a text in a secret's place is to be masked: not empty, not masked already, not
 // a reference.
 bool daCoprire(std::string_view dentro);
+// Whether the inside of a text quoted with `virgoletta` is code: it interpolates
+// (`${base}/x`, "#{key}", "{$row['pw']}", "CAST($alias.key AS BINARY)") or it is the code
+// between two texts, read as one ("' + data.secret + '", "' ) . '").
+bool codiceTraVirgolette(char virgoletta, std::string_view dentro);
 
 // The end of the quoted text whose opening quote is at `apertura`: the index of its
 // closing quote on the same line (a quote after a backslash does not close it), or npos.
 size_t chiusura(const std::string& t, size_t apertura);
+// The value at p: inside its quotes when quoted ("…" or '…', closed on its line), else up
+// to the line's end or the first of `fine`, blanks at its end aside; none when empty.
+std::optional<Tratto> valoreA(const std::string& t, size_t p, std::string_view fine);
 
 // The stretches to mask that each reader finds, in text order:
 // values after a secret's name and a separator ("=", ":", ":=", "=>", "||="): .env, INI,
@@ -88,6 +104,15 @@ std::vector<Tratto> valoriXml(const std::string& t);
 // the passwords of command lines: "curl -u user:…", "mysql -p…", "sshpass -p …",
 // "--password …".
 std::vector<Tratto> valoriDeiComandi(const std::string& t);
+// the quoted texts given by position to calls known to take a secret there
+// (mysqli_connect('host', 'user', '…'), jwt.sign(payload, '…'));
+std::vector<Tratto> valoriPerPosizione(const std::string& t);
+// the values beside a name that names a secret (- name: DB_PASSWORD / value: …,
+// {"name": "DB_PASSWORD", "value": "…"});
+std::vector<Tratto> valoriAccanto(const std::string& t);
+// the values of directives (SetEnv DB_PASSWORD …, proxy_set_header Authorization "Basic
+// …") and SQL's passwords (IDENTIFIED BY '…', PASSWORD '…');
+std::vector<Tratto> valoriDelleDirettive(const std::string& t);
 // All of them, sorted, overlapping stretches joined.
 std::vector<Tratto> valoriSegreti(const std::string& t);
 // The stretches sorted, those that overlap or touch joined.

@@ -14,7 +14,8 @@ char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A'
 bool maiuscola(char c) { return c >= 'A' && c <= 'Z'; }
 bool piccola(char c) { return c >= 'a' && c <= 'z'; }
 bool inizioIdentificatore(char c) { return lettera(c) || c == '_'; }
-bool diIdentificatore(char c) { return inizioIdentificatore(c) || cifra(c); }
+// "$" goes on a name in JavaScript (module$x$y).
+bool diIdentificatore(char c) { return inizioIdentificatore(c) || cifra(c) || c == '$'; }
 
 bool finisce(std::string_view parola, std::string_view fine) {
     return parola.size() >= fine.size() && uguali(parola.substr(parola.size() - fine.size()), fine);
@@ -52,6 +53,15 @@ bool parolaSegreta(std::string_view p) {
     // Joined without a mark: dbpassword, authtoken, clientsecret, basicauth.
     for (std::string_view w : {"password", "passwd", "passphrase", "secret", "token", "auth"})
         if (finisce(p, w)) return true;
+    // pass and pwd joined to a word that says whose: dbpass, smtppass, rootpwd, storepass,
+    // Redis's requirepass, never bypass, compass or oldpwd.
+    for (std::string_view w : {"pass", "pwd"}) {
+        if (!finisce(p, w)) continue;
+        const std::string_view chi = p.substr(0, p.size() - w.size());
+        for (std::string_view tipo : {"db", "sql", "pg", "smtp", "mail", "ftp", "ssh", "root", "admin", "user", "redis",
+                                      "ldap", "proxy", "store", "key", "require"})
+            if (finisce(chi, tipo)) return true;
+    }
     // A key only after a word that says which: apikey, authkey, never monkey.
     if (!finisce(p, "key")) return false;
     const std::string_view prima = p.substr(0, p.size() - 3);
@@ -77,7 +87,8 @@ bool operatore(std::string_view resto, bool dopoBianco) {
         if (resto.starts_with(op) && (dopoBianco || resto.size() > op.size())) return true;
     if (!dopoBianco || resto.empty()) return false;
     if (std::string_view("+-*/%|&^<>?:=").find(resto.front()) != std::string_view::npos) return true;
-    for (std::string_view parola : {"if", "else", "or", "and", "not", "in", "is", "as", "for", "instanceof"})
+    for (std::string_view parola :
+         {"if", "else", "or", "and", "not", "in", "is", "as", "for", "instanceof", "unless", "do", "then"})
         if (resto.starts_with(parola) && (resto.size() == parola.size() || !diIdentificatore(resto[parola.size()])))
             return true;
     return false;
@@ -149,9 +160,22 @@ size_t dopoBianchi(const std::string& t, size_t p) {
     return p;
 }
 
+size_t inizioTesto(const std::string& t, size_t riga) {
+    if (riga < t.size() && (t[riga] == '+' || t[riga] == '-')) ++riga;
+    return dopoBianchi(t, riga);
+}
+
 size_t senzaBianchiInFondo(const std::string& t, size_t da, size_t a) {
     while (a > da && (bianco(t[a - 1]) || t[a - 1] == '\r')) --a;
     return a;
+}
+
+std::string_view funzionePrima(const std::string& t, size_t a) {
+    size_t e = a;
+    while (e > 0 && bianco(t[e - 1])) --e;
+    size_t s = e;
+    while (s > 0 && e - s < 64 && (lettera(t[s - 1]) || cifra(t[s - 1]) || t[s - 1] == '_')) --s;
+    return std::string_view(t).substr(s, e - s);
 }
 
 void aggiungi(std::vector<Tratto>& r, size_t a, size_t b) {
@@ -183,17 +207,49 @@ bool riferimento(std::string_view d) {
         return !s.empty() && inizioIdentificatore(s.front()) && std::all_of(s.begin(), s.end(), diIdentificatore);
     };
     // $X, ${X}; a default after ":-" is a value, found apart.
-    if (d.front() == '$') {
+    if (d.front() == '$' && !d.starts_with("${{")) {
         if (d.size() > 3 && d[1] == '{' && d.back() == '}') return identificatore(d.substr(2, d.size() - 3));
         return identificatore(d.substr(1));
     }
     const auto tra = [&](std::string_view a, std::string_view b) {
         return d.size() >= a.size() + b.size() && d.starts_with(a) && d.ends_with(b);
     };
-    return tra("{{", "}}") || tra("%env(", ")%") || tra("<%=", "%>") || tra("#{", "}") || tra("%(", ")s");
+    // A format's placeholder alone: %s, %1$s, %d.
+    if (d.front() == '%' && d.size() <= 4 && std::string_view("sdifuxrb").find(d.back()) != std::string_view::npos &&
+        std::all_of(d.begin() + 1, d.end() - 1, [](char x) { return cifra(x) || x == '$'; }))
+        return true;
+    return tra("{{", "}}") || tra("${{", "}}") || tra("%env(", ")%") || tra("<%", "%>") || tra("<?", "?>") ||
+           tra("#{", "}") || tra("%(", ")s");
 }
 
 bool daCoprire(std::string_view dentro) { return !dentro.empty() && dentro != nascosto && !riferimento(dentro); }
+
+bool codiceTraVirgolette(char q, std::string_view d) {
+    const auto ha = [&](std::string_view x) { return d.find(x) != std::string_view::npos; };
+    if (q == '`' && ha("${")) return true;
+    if (q == '"') {
+        if (ha("#{") || ha("{$") || ha("${")) return true;
+        // A member of a variable read inside: $row->pw, $row['pw'], $alias.key. A bare "$x"
+        // may be a password's own characters.
+        for (size_t p = d.find('$'); p != std::string_view::npos; p = d.find('$', p + 1)) {
+            size_t e = p + 1;
+            if (e >= d.size() || !inizioIdentificatore(d[e])) continue;
+            while (e < d.size() && diIdentificatore(d[e]) && d[e] != '$') ++e;
+            const std::string_view dopo = d.substr(e);
+            if (dopo.starts_with("->") || dopo.starts_with('[') || (dopo.size() > 1 && dopo[0] == '.' && lettera(dopo[1])))
+                return true;
+        }
+    }
+    // The code between two texts: the first closes, an operator joins the second.
+    const size_t a = d.find_first_not_of(" \t");
+    if (a == std::string_view::npos) return false;
+    if (d[a] == ')') return true;
+    if (virgoletta(d[a])) {
+        const size_t b = d.find_first_not_of(" \t", a + 1);
+        return b != std::string_view::npos && (d[b] == '.' || d[b] == '+');
+    }
+    return (d[a] == '.' || d[a] == '+') && a + 1 < d.size() && bianco(d[a + 1]);
+}
 
 size_t chiusura(const std::string& t, size_t apertura) {
     const char q = t[apertura];
@@ -213,9 +269,25 @@ size_t chiusura(const std::string& t, size_t apertura) {
     return std::string::npos;
 }
 
+std::optional<Tratto> valoreA(const std::string& t, size_t p, std::string_view fine) {
+    if (p >= t.size() || fineRiga(t[p])) return std::nullopt;
+    if (t[p] == '"' || t[p] == '\'') {
+        const size_t f = chiusura(t, p);
+        if (f == std::string::npos) return std::nullopt;
+        return Tratto{p + 1, f};
+    }
+    size_t f = p;
+    while (f < t.size() && !fineRiga(t[f]) && fine.find(t[f]) == std::string_view::npos) ++f;
+    f = senzaBianchiInFondo(t, p, f);
+    if (f == p) return std::nullopt;
+    return Tratto{p, f};
+}
+
 bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     while (!v.empty() && bianco(v.back())) v.remove_suffix(1);
-    const bool istruzione = !v.empty() && v.back() == ';';
+    // A statement's ";", or the "," of an argument or a member whose call or object began
+    // on an earlier line: code, as inside brackets.
+    const bool istruzione = !v.empty() && (v.back() == ';' || v.back() == ',');
     if (!v.empty() && (v.back() == ';' || v.back() == ',')) v.remove_suffix(1);
     while (!v.empty() && bianco(v.back())) v.remove_suffix(1);
     if (v.empty()) return true;
@@ -230,14 +302,48 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     const char c = v.front();
     // A collection, a tag or placeholder, an alias or anchor, a template, the end of brackets.
     if (std::string_view("{[(<%*&)]}~").find(c) != std::string_view::npos) return true;
-    // A variable ($x, ${X}, $(cmd)) or an instance variable named for the secret (@password).
-    if (c == '$' && v.size() > 1 && (inizioIdentificatore(v[1]) || v[1] == '{' || v[1] == '(')) return true;
+    // A variable ($x, ${X}, $(cmd), a script's $1 or $@) or an instance variable named for
+    // the secret (@password).
+    if (c == '$' && v.size() > 1 &&
+        (inizioIdentificatore(v[1]) || cifra(v[1]) || std::string_view("{(@*#").find(v[1]) != std::string_view::npos))
+        return true;
+    // A negation (!0, !key, !!x.y): code where code stands, else what it negates says.
+    if (c == '!') {
+        const std::string_view negato = v.substr(std::min(v.find_first_not_of('!'), v.size()));
+        if (negato.empty()) return false;
+        return contesto != Contesto::riga || codice(negato, nome, contesto);
+    }
+    // A spread or an ellipsis; where code stands, a regular expression or a comment.
+    const bool doveCodice = contesto != Contesto::riga || istruzione;
+    if (v.starts_with("...") || (c == '/' && contesto != Contesto::riga)) return true;
+    // In a setting's line, a regular expression only when it closes before its ";" (/re/g;).
+    if (c == '/' && istruzione && v.find('/', 1) != std::string_view::npos) return true;
+    // jQuery ($.trim(x), $('#id')), a Ruby symbol (:unprocessable_entity; in a setting's
+    // line only one so written), an instance variable read (@parts[i], @config.token) or,
+    // where code stands, any.
+    if (c == '$' && v.size() > 1 && v[1] == '.') return true;
+    if (v.starts_with("#{")) return true; // Ruby's interpolation
+    if (c == ':' && v.size() > 1 && inizioIdentificatore(v[1]) &&
+        (doveCodice || std::all_of(v.begin() + 1, v.end(), [](char x) { return piccola(x) || x == '_'; })))
+        return true;
+    if (c == '@' && v.size() > 1 && inizioIdentificatore(v[1])) {
+        size_t k = 1;
+        while (k < v.size() && diIdentificatore(v[k])) ++k;
+        if (doveCodice || (k < v.size() && (v[k] == '[' || v[k] == '.' || v[k] == '('))) return true;
+    }
+    // A conditional or a block (if x then …, unless, case, begin).
+    for (std::string_view parola : {"if ", "unless ", "case ", "begin"})
+        if (v.starts_with(parola) && (parola.back() == ' ' || v.size() == parola.size())) return true;
+    // A function (function (a) {, async (a) =>, void 0, func(, fn(), lambda.
+    for (std::string_view parola : {"function", "async", "void", "func", "fn", "lambda"})
+        if (v.starts_with(parola) &&
+            (v.size() == parola.size() || std::string_view(" \t(*:").find(v[parola.size()]) != std::string_view::npos))
+            return true;
     if (c == '@' && v.size() > 1 && (haParolaSegreta(v.substr(1)) || uguali(v.substr(1), ultimaParola(nome)))) return true;
     for (std::string_view ambiente : {"process.env", "import.meta.env", "os.environ", "ENV[", "ENV.fetch", "Deno.env"})
         if (v.starts_with(ambiente)) return true;
-    for (std::string_view parola : {"await ", "new ", "yield ", "typeof ", "not ", "lambda ", "lambda:"}) {
+    for (std::string_view parola : {"await ", "new ", "yield ", "typeof ", "not "}) {
         if (!v.starts_with(parola)) continue;
-        if (parola.starts_with("lambda")) return true;
         v.remove_prefix(parola.size());
         while (!v.empty() && bianco(v.front())) v.remove_prefix(1);
         if (v.empty() || !inizioIdentificatore(v.front())) return true;
@@ -274,19 +380,47 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     std::string_view resto = v.substr(i);
     const bool dopoBianco = !resto.empty() && bianco(resto.front());
     while (!resto.empty() && bianco(resto.front())) resto.remove_prefix(1);
+    // Where code stands, a statement followed by another or by a comment ("f(); // …", "0; i
+    // < n; i++", the "\n" of code kept in a string); a call followed by its block or by "?>".
+    if (contesto != Contesto::riga && resto.size() > 1 && resto[0] == ';' && (bianco(resto[1]) || resto[1] == '\\'))
+        return true;
+    if (chiamata && !resto.empty() && (resto.front() == '{' || resto.starts_with("?>"))) return true;
+    // Where code stands, a number or a name compared, chosen by or assigned to (0<t.length,
+    // P(e)?e.name:e, g=e.target). Not "-", "+" and the like: they join a password's words
+    // (Shell-Pw-96).
+    if (doveCodice && !resto.empty() && std::string_view("<>=?").find(resto.front()) != std::string_view::npos)
+        return true;
     // A tuple, the end of an argument, a chain that goes on in the next line, or an
     // operator: code goes on.
     if (!resto.empty())
         return std::string_view(",)]}.\\").find(resto.front()) != std::string_view::npos || operatore(resto, dopoBianco);
 
     // Where code stands, a number is a constant; in a setting's line it may be a PIN.
-    if (numerico) return contesto != Contesto::riga;
+    if (numerico) return contesto != Contesto::riga || istruzione;
     if (chiamata) return true;
     if (segmenti > 1) return minuscoloDopo || !maiuscola(catena.front());
     // One word: a literal or type, the name's own variable, a variable named for a secret,
-    // a type variable or short variable (T, KT, pw), the placeholder of "key=value".
+    // a type variable or short variable (T, KT, pw), the placeholder of "key=value". In a
+    // setting's line a word named for a secret is a variable only when written as code
+    // names are (db_password, DB_PASSWORD, DSA_SIG_st, dbPassword): "SuperSecret1",
+    // "Mail_Pass99" and "Mailpass99" are passwords.
+    const auto nomeDiCodice = [](std::string_view w) {
+        if (w.find('_') != std::string_view::npos) {
+            // Each part in one letter case.
+            for (size_t a = 0; a < w.size();) {
+                size_t b = std::min(w.find('_', a), w.size());
+                const std::string_view p = w.substr(a, b - a);
+                if (std::any_of(p.begin(), p.end(), maiuscola) && std::any_of(p.begin(), p.end(), piccola)) return false;
+                a = b + 1;
+            }
+            return true;
+        }
+        return std::none_of(w.begin(), w.end(), cifra) && piccola(w.front()) &&
+               std::any_of(w.begin(), w.end(), maiuscola);
+    };
     if (letteraleOTipo(catena) || uguali(catena, nome) || uguali(catena, ultimaParola(nome)) ||
-        haParolaSegreta(catena) || catena.size() <= 2 || uguali(catena, "value") || uguali(catena, "values"))
+        (haParolaSegreta(catena) && (contesto != Contesto::riga || nomeDiCodice(catena))) || catena.size() <= 2 ||
+        uguali(catena, "value") || uguali(catena, "values"))
         return true;
     // Where code stands, a word is a variable or a type; a statement's ";" says the same.
     return contesto != Contesto::riga || istruzione;

@@ -1,7 +1,7 @@
 // Quoted defaults given after the name of a secret: a setting read with a default
 // (env('DB_PASSWORD', '…'), getenv_docker('…_PASSWORD', '…'), define('AUTH_KEY', '…')), a
 // variable with a fallback (process.env.DB_PASSWORD || '…', getenv('X') ?: '…'), a shell
-// default (${DB_PASSWORD:-…}).
+// default (${DB_PASSWORD:-…}, Spring's ${db.password:…}), a Terraform variable's default.
 
 #include "agenti/segreti_interno.h"
 
@@ -27,17 +27,18 @@ std::optional<Quotato> quotatoA(const std::string& t, size_t q) {
     return Quotato{q + 1, f, f + 1};
 }
 
-// The function before the "(" at a defines or reads a setting: define, env, getenv,
-// getenv_docker, os.environ.get, setdefault, config, get_option, ENV.fetch.
+// The function before the "(" at a defines, reads or sets a setting: define, env, getenv,
+// getenv_docker, os.environ.get, setdefault, config, get_option, ENV.fetch, os.Setenv,
+// putenv, localStorage.setItem, map.put.
 bool leggeImpostazione(const std::string& t, size_t a) {
-    size_t e = a;
-    while (e > 0 && bianco(t[e - 1])) --e;
-    size_t s = e;
-    while (s > 0 && e - s < 64 && diIdentificatore(t[s - 1])) --s;
-    for (std::string_view p : parole(std::string_view(t).substr(s, e - s)))
+    const std::string_view funzione = funzionePrima(t, a);
+    for (std::string_view p : parole(funzione))
         for (std::string_view w : {"define", "env", "getenv", "get", "fetch", "setdefault", "default", "config",
                                    "setting", "settings", "option", "property", "param"})
             if (uguali(p, w)) return true;
+    // A setter only by its own name: set, not setUserData.
+    for (std::string_view w : {"set", "setenv", "putenv", "put", "setItem"})
+        if (uguali(funzione, w)) return true;
     return false;
 }
 
@@ -102,21 +103,34 @@ void ripieghi(const std::string& t, std::vector<Tratto>& r) {
             continue;
         }
         const auto valore = quotatoA(t, dopoBianchi(t, dopo));
-        if (valore && daCoprire(std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)))
+        // The fallback is the whole operand: not compared ('.' === event.key) nor built.
+        const size_t poi = valore ? dopoBianchi(t, valore->dopo) : npos;
+        const bool intero = poi >= t.size() || fineRiga(t[poi]) || std::string_view(";,)}]:").find(t[poi]) != npos;
+        if (valore && intero && daCoprire(std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)) &&
+            !codiceTraVirgolette(t[valore->inizio - 1], std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)))
             aggiungi(r, valore->inizio, valore->fine);
         o = valore ? valore->fine : dopo - 1;
     }
 }
 
-// ${DB_PASSWORD:-…} and ${DB_PASSWORD:=…}: the default, inside its quotes when quoted.
+// ${DB_PASSWORD:-…} and ${DB_PASSWORD:=…}, and Spring's ${spring.mail.password:…}: the
+// default, inside its quotes when quoted (never the shell's ${X:2}, a part of X).
 void conchiglia(const std::string& t, std::vector<Tratto>& r) {
     for (size_t a = t.find("${"); a != npos; a = t.find("${", a + 2)) {
         size_t p = a + 2;
-        while (p < t.size() && diIdentificatore(t[p])) ++p;
+        while (p < t.size() && (diIdentificatore(t[p]) || t[p] == '.')) ++p;
         if (p == a + 2 || !nomeDiSegreto(std::string_view(t).substr(a + 2, p - a - 2))) continue;
-        if (p < t.size() && t[p] == ':') ++p;
-        if (p >= t.size() || (t[p] != '-' && t[p] != '=')) continue;
-        size_t inizio = p + 1, fine = inizio;
+        if (p + 1 >= t.size()) continue;
+        size_t inizio;
+        if (t[p] == ':' && (t[p + 1] == '-' || t[p + 1] == '='))
+            inizio = p + 2;
+        else if (t[p] == ':' && !cifra(t[p + 1]) && !bianco(t[p + 1]) && t[p + 1] != '?')
+            inizio = p + 1; // Spring's default
+        else if (t[p] == '-' || t[p] == '=')
+            inizio = p + 1;
+        else
+            continue;
+        size_t fine = inizio;
         while (fine < t.size() && fine - inizio < guardati && t[fine] != '}' && t[fine] != '\n') ++fine;
         if (fine >= t.size() || t[fine] != '}') continue;
         if (fine - inizio >= 2 && (t[inizio] == '"' || t[inizio] == '\'') && t[fine - 1] == t[inizio]) {
@@ -128,6 +142,34 @@ void conchiglia(const std::string& t, std::vector<Tratto>& r) {
     }
 }
 
+// Terraform's variable "db_password" { … default = "…" … }: the default of a variable
+// named for a secret, within its block.
+void variabili(const std::string& t, std::vector<Tratto>& r) {
+    for (size_t a = t.find("variable"); a != npos; a = t.find("variable", a + 8)) {
+        const size_t riga = t.rfind('\n', a) == npos ? 0 : t.rfind('\n', a) + 1;
+        if (inizioTesto(t, riga) != a) continue;
+        const auto nome = quotatoA(t, dopoBianchi(t, a + 8));
+        if (!nome || nome->fine - nome->inizio > 64 ||
+            !nomeDiSegreto(std::string_view(t).substr(nome->inizio, nome->fine - nome->inizio)))
+            continue;
+        const size_t graffa = dopoBianchi(t, nome->dopo);
+        if (graffa >= t.size() || t[graffa] != '{') continue;
+        // The block's lines up to its closing brace, as far as a block is looked at.
+        const size_t limite = std::min(t.size(), graffa + 4 * guardati);
+        for (size_t riga = fineDellaRiga(t, graffa) + 1; riga < limite; riga = fineDellaRiga(t, riga) + 1) {
+            const size_t p = inizioTesto(t, riga);
+            if (p < t.size() && t[p] == '}') break;
+            if (t.compare(p, 7, "default") != 0) continue;
+            const size_t uguale = dopoBianchi(t, p + 7);
+            if (uguale >= t.size() || t[uguale] != '=') continue;
+            const auto valore = quotatoA(t, dopoBianchi(t, uguale + 1));
+            if (valore && daCoprire(std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)))
+                aggiungi(r, valore->inizio, valore->fine);
+        }
+        a = graffa;
+    }
+}
+
 } // namespace
 
 std::vector<Tratto> valoriPredefiniti(const std::string& t) {
@@ -135,6 +177,7 @@ std::vector<Tratto> valoriPredefiniti(const std::string& t) {
     if (t.find('(') != npos) chiamate(t, r);
     ripieghi(t, r);
     conchiglia(t, r);
+    variabili(t, r);
     return r;
 }
 

@@ -88,9 +88,19 @@ std::optional<Nome> nomePrima(const std::string& t, size_t fine) {
     size_t chiusa = e - 1;
     bool sottoscritto = false;
     if (t[chiusa] == ']') {
-        // A quoted subscript: $config['smtp_pass'], ENV["API_KEY"].
+        // A quoted subscript: $config['smtp_pass'], ENV["API_KEY"]; a pool's variable,
+        // env[DB_PASSWORD], a setting.
         size_t q = chiusa;
         while (q > limite && bianco(t[q - 1])) --q;
+        if (q > limite + 4 && t[q - 1] != '"' && t[q - 1] != '\'') {
+            size_t a = q;
+            while (a > limite && (lettera(t[a - 1]) || cifra(t[a - 1]) || t[a - 1] == '_')) --a;
+            if (a < q && a >= limite + 4 && t[a - 1] == '[' && uguali(std::string_view(t).substr(a - 4, 3), "env")) {
+                n.testo = std::string_view(t).substr(a, q - a);
+                n.inizio = a - 4;
+                return n;
+            }
+        }
         if (q == limite || (t[q - 1] != '"' && t[q - 1] != '\'')) return std::nullopt;
         chiusa = q - 1;
         sottoscritto = true;
@@ -210,6 +220,16 @@ bool dichiarato(const std::string& t, size_t riga, size_t nome) {
     return false;
 }
 
+// The line, up to the name, is a docstring's field: ":param", ":param str", ":type".
+bool descritto(const std::string& t, size_t riga, size_t nome) {
+    const size_t p = inizioTesto(t, riga);
+    if (p >= nome || t[p] != ':') return false;
+    for (std::string_view campo : {":param ", ":parameter ", ":arg ", ":argument ", ":key ", ":keyword ", ":type ",
+                                   ":var ", ":ivar ", ":cvar "})
+        if (t.compare(p, campo.size(), campo) == 0) return true;
+    return false;
+}
+
 struct Lettura {
     const std::string& t;
     std::vector<Tratto>& r;
@@ -241,6 +261,28 @@ bool continua(const std::string& t, size_t dopo) {
     for (std::string_view parola : {"if ", "or ", "and ", "==", "!=", "? "})
         if (resto.starts_with(parola)) return true;
     return false;
+}
+
+// Whether the quoted text at q is followed, in the same object, by a "value" member
+// (comments aside).
+bool descrittore(const std::string& t, size_t q) {
+    const size_t f = chiusura(t, q);
+    if (f == npos) return false;
+    const size_t limite = std::min(t.size(), f + 16 * guardati);
+    size_t p = f + 1;
+    while (p < limite) {
+        if (bianco(t[p]) || fineRiga(t[p]) || t[p] == ',')
+            ++p;
+        else if (t.compare(p, 2, "/*") == 0)
+            p = std::min(t.find("*/", p + 2), limite - 2) + 2;
+        else if (t.compare(p, 2, "//") == 0)
+            p = fineDellaRiga(t, p);
+        else
+            break;
+    }
+    if (t.compare(p, 5, "value") != 0) return false;
+    p = dopoBianchi(t, p + 5);
+    return p < t.size() && t[p] == ':';
 }
 
 // A Python, bytes or raw prefix before a quote: b'…', r"…", rb'…'.
@@ -302,15 +344,35 @@ size_t letteraliDellaRiga(Lettura& l, size_t v) {
     return p;
 }
 
+// A value quoted with escaped quotes inside a quoted text ("PASSWORD=\"…\" node app"), at
+// v (its backslash): its inside masked, the place after it; npos when it closes on no
+// escaped quote of its line.
+size_t escapato(Lettura& l, size_t v) {
+    const std::string& t = l.t;
+    const char q = t[v + 1];
+    for (size_t f = v + 2; f + 1 < t.size() && !fineRiga(t[f]); ++f) {
+        if (t[f] != '\\') continue;
+        if (t[f + 1] != q) {
+            ++f; // an escaped character of its own
+            continue;
+        }
+        const std::string_view d = std::string_view(t).substr(v + 2, f - v - 2);
+        if (daCoprire(d) && !codiceTraVirgolette(q, d)) aggiungi(l.r, v + 2, f);
+        return f + 2;
+    }
+    return npos;
+}
+
 // The quoted value at q (its opening quote); the place after it. A triple quote runs to
-// its closing one; a quote left open, to the end of its line. A text that interpolates
-// code (f"{prefix}/{key}", `${base}/x`) is code.
-size_t quotato(Lettura& l, size_t q, bool formato = false) {
+// its closing one; a quote left open, to the end of its line or of the quoted text that it
+// stands in (`racchiuso`). A text that interpolates code (f"{prefix}/{key}", `${base}/x`)
+// is code.
+size_t quotato(Lettura& l, size_t q, bool formato = false, char racchiuso = 0) {
     const std::string& t = l.t;
     const char c = t[q];
     const auto interpola = [&](size_t a, size_t b) {
         const std::string_view d = std::string_view(t).substr(a, b - a);
-        return (formato && d.find('{') != std::string_view::npos) || (c == '`' && d.find("${") != std::string_view::npos);
+        return (formato && d.find('{') != std::string_view::npos) || codiceTraVirgolette(c, d);
     };
     if (t.compare(q, 3, std::string(3, c)) == 0) {
         const size_t fine = t.find(std::string(3, c), q + 3);
@@ -320,8 +382,10 @@ size_t quotato(Lettura& l, size_t q, bool formato = false) {
     }
     const size_t fine = chiusura(t, q);
     if (fine == npos) {
-        const size_t e = senzaBianchiInFondo(t, q + 1, fineDellaRiga(t, q));
-        if (daCoprire(std::string_view(t).substr(q + 1, e - q - 1))) aggiungi(l.r, q + 1, e);
+        size_t e = fineDellaRiga(t, q);
+        if (racchiuso) e = std::min(e, t.find(racchiuso, q + 1));
+        e = senzaBianchiInFondo(t, q + 1, e);
+        if (daCoprire(std::string_view(t).substr(q + 1, e - q - 1)) && !interpola(q + 1, e)) aggiungi(l.r, q + 1, e);
         return e;
     }
     if (daCoprire(std::string_view(t).substr(q + 1, fine - q - 1)) && !continua(t, fine + 1) && !interpola(q + 1, fine))
@@ -356,29 +420,62 @@ size_t blocco(Lettura& l, size_t colonnaNome, size_t v) {
     return dopo;
 }
 
-// The string values inside the object that opens at `a` ("bearer": {"host": "…"}); keys
-// stay. The place after the object, or after what was looked at of it.
+// The string values inside the object that opens at `a` whose keys name a host, a URL or a
+// path ("bearer": {"repo.example.org": "…"}); keys stay, and so do the members of a
+// description ("Token": {"type": "string"}), whose keys are words. The place after the
+// object, or after what was looked at of it.
 size_t oggetto(Lettura& l, size_t a) {
     const std::string& t = l.t;
     const size_t limite = std::min(t.size(), a + 16 * guardati);
     int profondita = 0;
+    bool diHost = false; // the key of the value that comes next names a host
     size_t p = a;
     while (p < limite) {
         const char c = t[p];
         if (c == '{' || c == '[') ++profondita;
         else if ((c == '}' || c == ']') && --profondita == 0) return p + 1;
+        else if (c == ',') diHost = false;
         else if (c == '"' || c == '\'') {
             const size_t f = chiusura(t, p);
             if (f == npos) return p + 1;
             const size_t dopo = dopoBianchi(t, f + 1);
-            const bool chiave = dopo < t.size() && (t[dopo] == ':' || t[dopo] == '=');
-            if (!chiave && daCoprire(std::string_view(t).substr(p + 1, f - p - 1))) aggiungi(l.r, p + 1, f);
+            const std::string_view dentro = std::string_view(t).substr(p + 1, f - p - 1);
+            if (dopo < t.size() && (t[dopo] == ':' || t[dopo] == '='))
+                diHost = dentro.find_first_of("./:@") != std::string_view::npos;
+            else if (diHost && daCoprire(dentro))
+                aggiungi(l.r, p + 1, f);
             p = f + 1;
             continue;
         }
         ++p;
     }
     return p;
+}
+
+// A tuple or a list of quoted texts only, on one line (auth=('user', '…'),
+// "passwords": ["…", "…"]): each text masked, and the place after it; npos when an item is
+// anything else, code.
+size_t letterali(Lettura& l, size_t a) {
+    const std::string& t = l.t;
+    const char chiusa = t[a] == '(' ? ')' : ']';
+    std::vector<Tratto> testi;
+    size_t p = dopoBianchi(t, a + 1);
+    while (p < t.size() && (t[p] == '"' || t[p] == '\'')) {
+        const size_t f = chiusura(t, p);
+        if (f == npos) return npos;
+        testi.emplace_back(p + 1, f);
+        p = dopoBianchi(t, f + 1);
+        if (p < t.size() && t[p] == ',') p = dopoBianchi(t, p + 1);
+    }
+    if (testi.empty() || p >= t.size() || t[p] != chiusa) return npos;
+    // The whole value, not the start of an expression (['a', 'b'].includes(key) ? …).
+    const size_t poi = dopoBianchi(t, p + 1);
+    if (poi < t.size() && !fineRiga(t[poi]) && std::string_view(";,)}]#").find(t[poi]) == npos &&
+        t.compare(poi, 2, "//") != 0)
+        return npos;
+    for (const auto& [inizio, fine] : testi)
+        if (daCoprire(std::string_view(t).substr(inizio, fine - inizio))) aggiungi(l.r, inizio, fine);
+    return p + 1;
 }
 
 // A conversion of a quoted text: []byte("…"), Buffer.from('…'), SecretStr("…"), b"…".
@@ -442,8 +539,9 @@ size_t fineValore(const std::string& t, size_t v, Fine come, char racchiuso, boo
                 p = f;
             }
         }
-        // A comment after a blank.
+        // A comment after a blank; the end of the comment the value stands in (*/, -->).
         if (come != Fine::parametro && bianco(c) && p + 1 < t.size() && t[p + 1] == '#') break;
+        if (t.compare(p, 2, "*/") == 0 || t.compare(p, 3, "-->") == 0) break;
     }
     if (p == limite && p < t.size() && t[p] != '\n') return npos;
     return senzaBianchiInFondo(t, v, p);
@@ -473,16 +571,19 @@ Dove dove(const std::string& t, size_t s, const Separatore& sep, const Nome& n, 
     d.connessione = sep.segno == '=' && (segnoPrima == ';' || segnoPrima == '"' || segnoPrima == '\'');
     const bool inTesta = nomeInTesta(t, riga, n.inizio);
     // NAME=value with no blank around the "=", inside a line or before a command with
-    // flags: a shell word (docker run -e DB_PASSWORD=… img, PGPASSWORD=… psql -h db).
-    const bool attaccato = t[s] == '=' && sep.valore == s + 1 && v == s + 1 && s > 0 && !bianco(t[s - 1]);
-    const bool parolaShell = attaccato && ((!inTesta && primaDelNome < n.inizio) || (inTesta && comandoDopo(t, v)));
+    // flags: a shell word (docker run -e DB_PASSWORD=… img, PGPASSWORD=… psql -h db); and
+    // name:value inside a line, a command's argument (openssl … -passin pass:… -out x).
+    const bool attaccato = sep.valore == s + 1 && v == s + 1 && s > 0 && !bianco(t[s - 1]);
+    const bool dentroRiga = !inTesta && primaDelNome < n.inizio;
+    const bool parolaShell = attaccato && ((t[s] == '=' && (dentroRiga || (inTesta && comandoDopo(t, v)))) ||
+                                           (t[s] == ':' && dentroRiga));
     if (sep.segno == '=' && (segnoPrima == '?' || segnoPrima == '&') && primaDelNome == n.inizio)
         d.come = Fine::parametro;
     else if (d.racchiuso)
         d.come = Fine::racchiuso;
     else if (st.profondita > 0)
         d.come = Fine::argomento;
-    else if (sep.segno == '=' && (n.flag || parolaShell))
+    else if ((sep.segno == '=' && n.flag) || parolaShell)
         d.come = Fine::parola;
 
     // Code: an attribute, a declaration, Go's ":=", or an indented "name = value" with
@@ -490,7 +591,12 @@ Dove dove(const std::string& t, size_t s, const Separatore& sep, const Nome& n, 
     // unless the value has digits ("  SECRET_KEY = 8f3kq2vL0x").
     const bool rientrato = riga < t.size() && bianco(t[riga]) && st.inizio == riga;
     const bool spaziato = t[s] == '=' && sep.valore == s + 1 && s > 0 && bianco(t[s - 1]) && v > s + 1;
-    if (d.come == Fine::argomento) {
+    // An indented line after one that opened brackets or ended with a ",": a member or an
+    // argument of code that goes on from the line before (key: index, in compiled JSX).
+    size_t prima = riga;
+    while (prima > 0 && (bianco(t[prima - 1]) || fineRiga(t[prima - 1]))) --prima;
+    const bool seguito = rientrato && prima > 0 && prima < riga && std::string_view("{([,").find(t[prima - 1]) != npos;
+    if (d.come == Fine::argomento || (seguito && d.come == Fine::riga)) {
         d.contesto = Contesto::argomenti;
     } else if (n.attributo || dichiarato(t, riga, n.inizio) || t.compare(sep.fineNome, 2, ":=") == 0) {
         d.contesto = Contesto::codice;
@@ -524,6 +630,11 @@ std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& 
         if (dopoParola < t.size() && !fineRiga(t[dopoParola]) && t[dopoParola] != d.racchiuso) return {v, false};
     }
     if (valore.empty() || valore == nascosto || codice(valore, nome, d.contesto)) return {v, false};
+    // "API: Move process.binding() to require()": an API is named, never its key, in words.
+    if (valore.find_first_of(" \t") != std::string_view::npos) {
+        const auto p = parole(nome);
+        if (!p.empty() && uguali(p.back(), "api")) return {v, false};
+    }
     aggiungi(l.r, v, fine);
     return {fine, true};
 }
@@ -553,14 +664,36 @@ std::vector<Tratto> valoriDeiNomi(const std::string& t) {
         const char segnoPrima = primaDelNome > riga ? t[primaDelNome - 1] : '\n';
         // Several names assigned together (user, password = "…", "…"): which value is
         // whose is not told, so every quoted one goes when one name is a secret's.
+        // When none of the values is a quoted text, the name is read alone: a list in prose
+        // ("born from the template, DB_PASSWORD=…") or one secret name assigned code.
         if (t[s] == '=' && sep->valore == s + 1 && !st.virgolette && st.profondita == 0 && segnoPrima == ',') {
             if (!nomeDiSegreto(nome->testo) && !segretoNellaTupla(t, riga, primaDelNome - 1)) continue;
-            i = letteraliDellaRiga(l, dopoBianchi(t, sep->valore));
-            stato.salta(i);
-            continue;
+            const size_t prima = r.size();
+            const size_t dopo = letteraliDellaRiga(l, dopoBianchi(t, sep->valore));
+            if (r.size() > prima || !nomeDiSegreto(nome->testo)) {
+                i = dopo;
+                stato.salta(i);
+                continue;
+            }
         }
-        // "Pwd" alone only in a connection string (see dove()).
-        if (!nomeDiSegreto(nome->testo, sep->segno == '=' && std::string_view(";\"'").find(segnoPrima) != std::string_view::npos))
+        // A name inside a URN or a path (urn:ietf:wg:oauth:2.0:oob), a URL's user
+        // (https://oauth2:…@host, rule 9's), a module's object (app.auth:AuthFlags), or one
+        // that a docstring describes (":param password: the password to use").
+        if (sep->segno == ':' && nome->inizio > 0 && (t[nome->inizio - 1] == ':' || t[nome->inizio - 1] == '/'))
+            continue;
+        if (sep->segno == ':' && sep->valore == s + 1 && s + 1 < t.size() && !bianco(t[s + 1]) &&
+            nome->testo.find('.') != std::string_view::npos && !nome->quotato)
+            continue;
+        if (sep->segno == ':' && descritto(t, riga, nome->inizio)) continue;
+        // "Pwd" alone only in a connection string (see dove()); a URL's signature
+        // (?X-Amz-Signature=…, &Signature=…) is a secret too.
+        const bool parametro = sep->segno == '=' && (segnoPrima == '?' || segnoPrima == '&') && primaDelNome == nome->inizio;
+        const auto firma = [&] {
+            const auto p = parole(nome->testo);
+            return !p.empty() && uguali(p.back(), "signature");
+        };
+        if (!nomeDiSegreto(nome->testo, sep->segno == '=' && std::string_view(";\"'").find(segnoPrima) != std::string_view::npos) &&
+            !(parametro && firma()))
             continue;
         size_t v = dopoBianchi(t, sep->valore);
         Dove d = dove(t, s, *sep, *nome, st, riga, primaDelNome, v);
@@ -578,13 +711,24 @@ std::vector<Tratto> valoriDeiNomi(const std::string& t) {
 
         size_t dopo = npos;
         const char c = t[v];
-        if (sep->segno == ':' && (c == '|' || c == '>')) {
+        const bool diEscape = c == '\\' && v + 2 < t.size() && virgoletta(t[v + 1]);
+        // An escaped quote that the code's own text closes right after (" $key=\"" . $v): the
+        // value is built in code.
+        if (diEscape && virgoletta(t[v + 2])) continue;
+        if (const size_t f = diEscape ? escapato(l, v) : npos; f != npos) {
+            dopo = f;
+        } else if (sep->segno == ':' && (c == '|' || c == '>')) {
             dopo = blocco(l, nome->inizio - riga, v);
             if (dopo == npos) continue;
         } else if (const size_t q = dopoPrefisso(t, v); virgoletta(t[q])) {
-            dopo = quotato(l, q, std::string_view(t).substr(v, q - v).find_first_of("fF") != std::string_view::npos);
+            // Babel's descriptor of a method, {key: "name", value: function …}: a name.
+            if (uguali(nome->testo, "key") && descrittore(t, q)) continue;
+            dopo = quotato(l, q, std::string_view(t).substr(v, q - v).find_first_of("fF") != std::string_view::npos,
+                           d.racchiuso);
         } else if (c == '{' && nome->quotato && sep->segno == ':') {
             dopo = oggetto(l, v);
+        } else if (const size_t f = (c == '(' || c == '[') ? letterali(l, v) : npos; f != npos) {
+            dopo = f;
         } else if (const size_t q = conversione(t, v); q != npos) {
             dopo = quotato(l, q);
         } else {
@@ -615,7 +759,8 @@ std::vector<Tratto> uniti(std::vector<Tratto> tratti) {
 
 std::vector<Tratto> valoriSegreti(const std::string& t) {
     std::vector<Tratto> tutti = valoriDeiNomi(t);
-    for (auto&& altri : {valoriPredefiniti(t), valoriXml(t), valoriDeiComandi(t)})
+    for (auto&& altri : {valoriPredefiniti(t), valoriXml(t), valoriDeiComandi(t), valoriDelleDirettive(t),
+                          valoriAccanto(t), valoriPerPosizione(t)})
         tutti.insert(tutti.end(), altri.begin(), altri.end());
     return uniti(std::move(tutti));
 }

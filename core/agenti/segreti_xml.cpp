@@ -77,8 +77,12 @@ std::optional<Tratto> testo(const std::string& t, size_t da) {
     return Tratto{a, b};
 }
 
+// The element's text, unless it is code that builds the element in a string
+// ('<Key>' . $content . '</Key>', "<password>" + pw + "</password>").
 void copri(const std::string& t, std::optional<Tratto> x, std::vector<Tratto>& r) {
-    if (x && daCoprire(std::string_view(t).substr(x->first, x->second - x->first))) aggiungi(r, x->first, x->second);
+    if (!x) return;
+    const std::string_view d = std::string_view(t).substr(x->first, x->second - x->first);
+    if (daCoprire(d) && !codiceTraVirgolette(0, d)) aggiungi(r, x->first, x->second);
 }
 
 // Elements that hold a setting's value, as opposed to the page elements of HTML.
@@ -96,13 +100,18 @@ std::vector<Tratto> valoriXml(const std::string& t) {
     for (size_t a = t.find('<'); a != npos; a = t.find('<', a + 1)) {
         const auto g = tag(t, a);
         if (!g) continue;
-        const bool nominaSegreto = std::any_of(g->attributi.begin(), g->attributi.end(), [&](const Attributo& x) {
+        const auto nomina = std::find_if(g->attributi.begin(), g->attributi.end(), [&](const Attributo& x) {
             return (uguali(x.nome, "key") || uguali(x.nome, "name")) &&
                    nomeDiSegreto(std::string_view(t).substr(x.inizio, x.fine - x.inizio));
         });
+        const bool nominaSegreto = nomina != g->attributi.end();
+        // A value that is code stays: an expression, a property's reference ($(ApiKey)).
         if (nominaSegreto)
             for (const auto& x : g->attributi)
-                if (uguali(x.nome, "value") || uguali(x.nome, "content")) copri(t, Tratto{x.inizio, x.fine}, r);
+                if ((uguali(x.nome, "value") || uguali(x.nome, "content")) &&
+                    !codice(std::string_view(t).substr(x.inizio, x.fine - x.inizio),
+                            std::string_view(t).substr(nomina->inizio, nomina->fine - nomina->inizio), Contesto::riga))
+                    copri(t, Tratto{x.inizio, x.fine}, r);
         if (!g->chiuso) {
             if (g->locale == "key") {
                 // A property list: the key's text names the value of the element after it.

@@ -40,13 +40,13 @@ const std::vector<std::string>& segreti() {
         ".env", ".env.*", "sftp-config.json", "*.key", "*.pem", "*.p12", "config-secrets.php",
         // Credentials that projects and home folders hold: logins of network tools,
         // databases, package registries and web servers, a container registry's and a
-        // cluster's, private keys and their copies, key stores, cloud and Rails credentials,
-        // infrastructure variables.
+        // cluster's, private keys and their copies (PuTTY's too), key stores, cloud and Rails
+        // credentials, infrastructure variables.
         ".netrc", ".pgpass", ".my.cnf", ".git-credentials", ".npmrc", ".pypirc", ".htpasswd",
         ".docker/config.json", "*/.docker/config.json", "kubeconfig", "kubeconfig.*", "*.kubeconfig", ".kube/config",
         "*/.kube/config", "id_rsa*", "id_dsa*", "id_ecdsa*", "id_ed25519*", "*.pfx", "*.jks", "*.keystore",
         "credentials.json", "credentials.yml.enc", "credentials/*.yml.enc", "*/credentials/*.yml.enc",
-        "terraform.tfvars"};
+        "terraform.tfvars", "*.tfvars", "*.tfvars.json", ".aws/credentials", "*/.aws/credentials", "*.ppk"};
     return s;
 }
 

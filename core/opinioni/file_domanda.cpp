@@ -16,7 +16,7 @@ namespace velmora::Domande {
 namespace {
 
 // Whether the file's beginning is that of a secret file whatever its name: a private key
-// (a copy of id_rsa named notes.txt), a cloud service account's key file.
+// (a copy of id_rsa named notes.txt, a PuTTY key), a cloud service account's key file.
 bool iniziaDaSegreto(int fd) {
     char buf[8192];
     const ssize_t n = ::pread(fd, buf, sizeof buf, 0);
@@ -24,6 +24,7 @@ bool iniziaDaSegreto(int fd) {
     std::string_view t(buf, static_cast<size_t>(n));
     if (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
     while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\r' || t.front() == '\n')) t.remove_prefix(1);
+    if (t.starts_with("PuTTY-User-Key-File-")) return true;
     if (t.starts_with("-----BEGIN ")) {
         const std::string_view marcatore = t.substr(0, t.find('\n'));
         return marcatore.find("PRIVATE KEY") != std::string_view::npos;

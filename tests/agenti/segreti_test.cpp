@@ -215,6 +215,79 @@ const std::string nonSegreti[] = {
     "mysql -u root -p shop",
     "PWD=/home/mario/negozio",
     "docker login -u mario --password-stdin registry.example.com",
+    // Code of JavaScript, PHP, shell and type stubs: an argument or a member whose call or
+    // object began on the line before, a constant ending a statement, a function, a
+    // negation, void, a name with "$", a regular expression, a script's argument, an
+    // ellipsis.
+    "        key=sort_order,",
+    "    credentials: kSameOrigin,",
+    "var TOKEN_KIND = T.TOKEN_KIND = 0x2f;",
+    "handler.onToken = function (token, offset) {",
+    "const hasToken = !!session.authToken;",
+    "exports.apiKey = void 0;",
+    "const refreshToken = async (client, scope) => {",
+    "ns.lookupKey = module$ns$lookupKey;",
+    "const TOKEN_RE = /^[A-Za-z0-9]+$/;",
+    "set_secret() { local name=$1 secret=$2; }",
+    "    api_key: str = ...",
+    // A description of a secret's field (a JSON schema), a URN, a docstring's field, an
+    // API named in a change log, a CI expression, an XML constant that is an expression,
+    // an XML element built in code.
+    R"({"ApiToken": {"type": "string", "description": "Token for the API."}})",
+    R"("redirect_uris": ["urn:ietf:wg:oauth:2.0:oob"],)",
+    "    :param auth_token: the token the server gave at login",
+    "* API: Rename server.close() to server.stop()",
+    "          token: \"${{ secrets.BOT_TOKEN }}\"",
+    R"x(<define name="EVT_AUTH" value="(EVT_BASE | 0x40)"/>)x",
+    "$xml .= '<Password>' . $row['pw'] . '</Password>';",
+    // Variables and settings beside the readers above: a server's variable, a secret from
+    // the cluster, a password from a variable through a pipe, an interactive htpasswd, a
+    // setting that is no secret's, words ending in pass, a part of a variable, a variable
+    // named for a secret, a form field filled by a template, a signature of a function.
+    "    proxy_set_header Host $host;",
+    "fastcgi_param HTTP_AUTHORIZATION $http_authorization;",
+    "  - name: DB_PASSWORD\n    valueFrom:\n      secretKeyRef: {name: db, key: password}",
+    "echo \"$REGISTRY_TOKEN\" | docker login ghcr.io -u bottega --password-stdin",
+    "htpasswd -c /etc/nginx/.htpasswd editor",
+    "npm config set registry https://registry.example.it/",
+    "bypass = True",
+    "SSH_ASKPASS=/usr/bin/ksshaskpass",
+    "echo ${API_TOKEN:4}",
+    "password = db_password",
+    "  password: dbPassword",
+    "<input type=\"password\" name=\"user_pass\" value=\"<?php echo esc_attr($pw); ?>\">",
+    "signature = inspect.signature(func)",
+    // Code beside those readers: a lambda after a kwarg whose call began on the line
+    // before, a C type's name, a setter that is no setting's, a flag's value in a list that
+    // is a variable, a scheme named in prose, a module's object, code quoted in a list.
+    "    items, key=lambda kv: kv[1])",
+    "EC_KEY = EC_KEY_st",
+    "node.setUserData(\"key\", \"payload\", handler)",
+    "args += [\"--password\", password]",
+    "Example:  Authorization: Bearer",
+    "    entry: bottega.auth:login_view",
+    "See this API: [`fs.open()`][].",
+    // Code beside the calls that take a secret by position: variables, an expression, a
+    // keyword argument, a definition; texts joined to a header's name; an attribute built
+    // in code; a Ruby symbol, an instance variable.
+    "            token = self._fp.read(1)[0]",
+    "    def login(self, user=None, password=None):",
+    "$link = mysqli_connect($host, $user, $password, $db);",
+    "        smtp.login(user, password)",
+    "    ftp = FTP(host, user=user, passwd=passwd)",
+    "const token = jwt.sign(payload, process.env.JWT_SECRET, { expiresIn: '1h' });",
+    "jwt.verify(token, getKey, { algorithms: ['RS256'] }, cb);",
+    "const firma = crypto.createHmac('sha256', `${salt}:${key}`).update(body).digest('hex');",
+    "        return hmac.sign(msg, ','.join(parts))",
+    "function sign(payload, secret = process.env.SECRET) {",
+    "        self.assertTrue(signer.verify(data, 'expected text'))",
+    "$h = 'Authorization: ' . 'Basic ' . base64_encode($u . ':' . $p);",
+    "$attr = ' password=\"' . esc_attr($pw) . '\"';",
+    "    $out .= \" $key=\\\"\" . $v . \"\\\"\";",
+    "$sql = sprintf(\"UPDATE users SET password = '%s' WHERE id = %d\", $hash, $id);",
+    "      key: :session_id,",
+    "    token = @config.token",
+    "        storeFile file('release.jks')",
 };
 
 // Each place where a value stands for a secret, with a real-looking value: only the
@@ -272,9 +345,98 @@ const Caso posti[] = {
     {"def connect(host, password='Py Default 30'):", "def connect(host, password='" + M + "'):"},
     {"user, password = \"mario\", \"Tupla Pw 32\"", "user, password = \"" + M + "\", \"" + M + "\""},
     {"password, user = 'Tupla Pw 33', 'mario'", "password, user = '" + M + "', '" + M + "'"},
+    {"Nasce dal modello, SMTP_PASSWORD=Posta-Nascita-71", "Nasce dal modello, SMTP_PASSWORD=" + M}, // a list in prose
+    {"PASSWORD=!Esclama-88", "PASSWORD=" + M},
+    // A name:value inside a command line is one word; a URL's user keeps the host after it.
+    {"openssl pkcs12 -export -passout pass:Pkcs-Out-61 -out bottega.p12",
+     "openssl pkcs12 -export -passout pass:" + M + " -out bottega.p12"},
+    {"git clone https://oauth2:Clone-Tok-62@git.example.it/bottega.git",
+     "git clone https://oauth2:" + M + "@git.example.it/bottega.git"},
     {"api_key: SecretStr = SecretStr(\"Pydantic Key 31\")", "api_key: SecretStr = SecretStr(\"" + M + "\")"},
     // What rule 8 masked of a value, and the rest of it after a "-".
     {"printf 'password: " + quaranta + "-Tail4242'", "printf 'password: " + M + "'"},
+    // A password that holds a secret's word is no variable; pass and pwd joined to whose.
+    {"MAIL_PASSWORD=CasaPassword77", "MAIL_PASSWORD=" + M},
+    {"  password: SegretoSecret", "  password: " + M},
+    {"SMTP_PASS=Posta_Segreta9", "SMTP_PASS=" + M},
+    {"requests.post(url, auth=('bottega', 'Tupla-Auth-74'))", "requests.post(url, auth=('" + M + "', '" + M + "'))"},
+    {"$dbpass = 'Bottega-Db-41';", "$dbpass = '" + M + "';"},
+    {"wp config create --dbname=bottega --dbpass=WpCli-Db-42", "wp config create --dbname=bottega --dbpass=" + M},
+    // Server directives, an image's variable, SQL.
+    {"SetEnv DB_PASSWORD Apache-Env-43", "SetEnv DB_PASSWORD " + M},
+    {"    fastcgi_param SMTP_PASS Fcgi-Smtp-44;", "    fastcgi_param SMTP_PASS " + M + ";"},
+    {"    proxy_set_header X-Api-Key Proxy-Key-45;", "    proxy_set_header X-Api-Key " + M + ";"},
+    {"    proxy_set_header Authorization \"Basic cHJveHk6YmFzaWM0Ng==\";",
+     "    proxy_set_header Authorization \"Basic " + M + "\";"},
+    {"ENV STRIPE_SECRET Docker-Env-47", "ENV STRIPE_SECRET " + M},
+    {"@@ -3 +3,2 @@\n+    proxy_set_header X-Auth-Token Diff-Tok-75;", "@@ -3 +3,2 @@\n+    proxy_set_header X-Auth-Token " + M + ";"},
+    {"env[DB_PASSWORD] = Fpm-Pool-48", "env[DB_PASSWORD] = " + M},
+    {"CREATE USER 'bottega'@'%' IDENTIFIED BY 'Sql-Ident-49';", "CREATE USER 'bottega'@'%' IDENTIFIED BY '" + M + "';"},
+    {"ALTER ROLE app WITH LOGIN PASSWORD 'Pg-Role-50';", "ALTER ROLE app WITH LOGIN PASSWORD '" + M + "';"},
+    // The value beside a name that names a secret.
+    {"  - name: SMTP_PASSWORD\n    value: K8s-Valore-51\n  - name: SMTP_HOST\n    value: smtp",
+     "  - name: SMTP_PASSWORD\n    value: " + M + "\n  - name: SMTP_HOST\n    value: smtp"},
+    {R"([{"name": "JWT_SECRET", "value": "Ecs-Valore-52"}, {"name": "PORT", "value": "80"}])",
+     R"([{"name": "JWT_SECRET", "value": ")" + M + R"("}, {"name": "PORT", "value": "80"}])"},
+    // Defaults: Terraform's, Spring's; setters.
+    {"variable \"db_password\" {\n  type    = string\n  default = \"Tf-Default-53\"\n}",
+     "variable \"db_password\" {\n  type    = string\n  default = \"" + M + "\"\n}"},
+    {"+variable \"api_token\" {\n+  default = \"Tf-Diff-76\"\n+}", "+variable \"api_token\" {\n+  default = \"" + M + "\"\n+}"},
+    {"spring.mail.password=${MAIL_PASSWORD:Spring-Default-54}", "spring.mail.password=${MAIL_PASSWORD:" + M + "}"},
+    {"os.Setenv(\"API_TOKEN\", \"Go-Setenv-55\")", "os.Setenv(\"API_TOKEN\", \"" + M + "\")"},
+    {"localStorage.setItem('authToken', 'Ls-Token-56');", "localStorage.setItem('authToken', '" + M + "');"},
+    // A URL's signature, a Go driver's address, a header set by subscript.
+    {"https://media.example.it/v.mp4?Expires=1767225600&Signature=Cf~Firma-57_x&Key-Pair-Id=K3X",
+     "https://media.example.it/v.mp4?Expires=1767225600&Signature=" + M + "&Key-Pair-Id=K3X"},
+    {R"(sql.Open("mysql", "bottega:Go-Dsn-58@tcp(db:3306)/shop"))", R"(sql.Open("mysql", "bottega:)" + M + R"(@tcp(db:3306)/shop"))"},
+    {"api.defaults.headers['Authorization'] = 'Bearer Axios-Tok-59';",
+     "api.defaults.headers['Authorization'] = 'Bearer " + M + "';"},
+    // Command lines.
+    {"redis-cli -h cache -a Redis-Cli-60 INFO", "redis-cli -h cache -a " + M + " INFO"},
+    {"lftp -u backup,Lftp-Pw-61 sftp://nas.example.it", "lftp -u backup," + M + " sftp://nas.example.it"},
+    {"zip -P Zip-Pw-62 -r backup.zip uploads", "zip -P " + M + " -r backup.zip uploads"},
+    {"keytool -list -keystore app.jks -storepass Store-Pw-63", "keytool -list -keystore app.jks -storepass " + M},
+    {R"(command: ["redis-server", "--requirepass", "Redis-Req-64"])", R"(command: ["redis-server", "--requirepass", ")" + M + R"("])"},
+    {"htpasswd -bc /etc/nginx/.htpasswd editor Htp-Batch-65", "htpasswd -bc /etc/nginx/.htpasswd editor " + M},
+    {"htpasswd -nbB editor Htp-Stdout-66", "htpasswd -nbB editor " + M},
+    {"requirepass Redis-Conf-73", "requirepass " + M},
+    {"rabbitmqctl add_user bottega Rabbit-Pw-67", "rabbitmqctl add_user bottega " + M},
+    {"npm config set //npm.pkg.github.com/:_authToken Npm-Cfg-68", "npm config set //npm.pkg.github.com/:_authToken " + M},
+    {"aws configure set aws_secret_access_key Aws-Cfg-69", "aws configure set aws_secret_access_key " + M},
+    {"composer config http-basic.repo.example.it bottega Composer-Pw-70",
+     "composer config http-basic.repo.example.it bottega " + M},
+    {"composer config bearer.repo.example.it Composer-Tok-71", "composer config bearer.repo.example.it " + M},
+    {"echo 'Stdin-Pw-72' | docker login -u bottega --password-stdin", "echo '" + M + "' | docker login -u bottega --password-stdin"},
+    // A setting called with its value; a name and a value written as PHP's array members.
+    {"        storePassword 'Gradle-Store-93'", "        storePassword '" + M + "'"},
+    {"['name' => 'SMTP_PASSWORD', 'value' => 'Php-Accanto-94'],", "['name' => 'SMTP_PASSWORD', 'value' => '" + M + "'],"},
+    // A "$" inside a quoted value, a value that starts with ":", an escaped quoted value.
+    {R"({"password": "Cas$a Mia 95"})", R"({"password": ")" + M + R"("})"},
+    {"DB_PASSWORD=:Colon-Pw-97", "DB_PASSWORD=" + M},
+    {"$cfg['password'] = '%Pw9';", "$cfg['password'] = '" + M + "';"}, // no format's placeholder
+    {R"("start": "DB_PASSWORD=\"Npm-Script-98\" node app.js")", R"("start": "DB_PASSWORD=\")" + M + R"(\" node app.js")"},
+    // Passwords and keys given by position to the calls of common libraries.
+    {"$link = mysqli_connect('localhost', 'bottega', 'Mysqli-Pw-80', 'shop');",
+     "$link = mysqli_connect('localhost', 'bottega', '" + M + "', 'shop');"},
+    {"$db = new wpdb('bottega', 'Wpdb-Pw-81', 'shop', 'localhost');", "$db = new wpdb('bottega', '" + M + "', 'shop', 'localhost');"},
+    {"$pdo = new PDO($dsn, 'bottega', 'Pdo-Pw-82', [PDO::ATTR_ERRMODE => 1]);",
+     "$pdo = new PDO($dsn, 'bottega', '" + M + "', [PDO::ATTR_ERRMODE => 1]);"},
+    {R"(Connection c = DriverManager.getConnection(url, "bottega", "Jdbc-Pw-83");)",
+     R"(Connection c = DriverManager.getConnection(url, "bottega", ")" + M + R"(");)"},
+    {"ftp = ftplib.FTP('ftp.example.it', 'bottega', 'Ftp-Pw-92')", "ftp = ftplib.FTP('ftp.example.it', 'bottega', '" + M + "')"},
+    {"smtp.login('bottega@example.it', 'Smtp-Login-84')", "smtp.login('bottega@example.it', '" + M + "')"},
+    {"r = requests.get(url, auth=HTTPBasicAuth('bottega', 'Basic-Auth-85'))",
+     "r = requests.get(url, auth=HTTPBasicAuth('bottega', '" + M + "'))"},
+    {R"(client.Credentials = new NetworkCredential("bottega", "Net-Cred-86");)",
+     R"(client.Credentials = new NetworkCredential("bottega", ")" + M + R"(");)"},
+    {R"(return new PasswordAuthentication("bottega", "Java-Pw-91".toCharArray());)",
+     R"(return new PasswordAuthentication("bottega", ")" + M + R"(".toCharArray());)"},
+    {"const token = jwt.sign({ id: user.id }, 'Jwt-Sign-87', { expiresIn: '1h' });",
+     "const token = jwt.sign({ id: user.id }, '" + M + "', { expiresIn: '1h' });"},
+    {R"(s, err := token.SignedString([]byte("Go-Signed-88")))", R"(s, err := token.SignedString([]byte(")" + M + R"(")))"},
+    {"app.use(cookieParser('Cookie-Secret-89'));", "app.use(cookieParser('" + M + "'));"},
+    {"const firma = crypto.createHmac('sha256', 'Hmac-Key-90').update(body).digest('hex');",
+     "const firma = crypto.createHmac('sha256', '" + M + "').update(body).digest('hex');"},
 };
 
 const std::string telegram = "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsaw0";
@@ -301,6 +463,22 @@ const Caso forme[] = {
     {"whsec_abcdefghijklmnopqrstuvwxyz012345", M},
     {"whsec_...", "whsec_..."},
     {"jwt " + jwt + "-Tail4242 fine", "jwt " + M + " fine"}, // the tail after a "-" too
+    {"MAILGUN_KEY=key-7hq2mz9xk4wr8tb1ns6vc3pd5jl0fg2a", "MAILGUN_KEY=" + M}, // any small letter
+    {"STRIPE_KEY=sk_test_51Negozio4Lq9Zx2Wv7Kp3Rt", "STRIPE_KEY=" + M},
+    {"sk_test_short", "sk_test_short"},
+    {"DO " + std::string("dop_v1_") + ripeti("a1b2c3d4", 8), "DO " + M},
+    {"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", M},
+    {"hf_NegozioQwErTyUiOpAsDfGhJkLzXcVb", M},
+    {"hf_model_name_for_the_loader", "hf_model_name_for_the_loader"},
+    {"https://negozio.webhook.office.com/webhookb2/1a2b3c4d-aaaa-bbbb-cccc-0123456789ab@9f8e7d6c-1111-2222-3333-"
+     "abcdefabcdef/IncomingWebhook/00aa11bb22cc33dd44ee55ff66aa77bb/4d5e6f70-8888-9999-aaaa-bbbbccccdddd fine",
+     M + " fine"},
+    {"https://hooks.zapier.com/hooks/catch/7654321/abc9xyz/ fine", M + " fine"},
+    // A password's hash: a web server's password file, an application's user table.
+    {"editor:$apr1$Nq4T8xW2$Zr7Yk1Lm3Pq5Sv9Bx0Cd2/", "editor:" + M},
+    {"'$2y$10$Negozio.bcrypt.hash/of.fifty3chars.abcdefghijklmnopqr'", "'" + M + "'"},
+    {"(1,'admin','$P$BNegozioPhpassHashOf31Chars/xyz')", "(1,'admin','" + M + "')"},
+    {"x = \"$1$2\"", "x = \"$1$2\""},
 };
 
 } // namespace

@@ -55,10 +55,13 @@ TEST(Schemi, CorrispondeESegreti) {
                           "kubeconfig.yaml", "ops/prod.kubeconfig", "u/.kube/config", "keys/id_rsa", "id_rsa.bak",
                           "id_ecdsa", "id_ed25519 (copia)", "cert.pfx", "android/release.jks", "my.keystore",
                           "credentials.json", "config/master.key", "config/credentials.yml.enc",
-                          "config/credentials/production.yml.enc", "infra/terraform.tfvars"})
+                          "config/credentials/production.yml.enc", "infra/terraform.tfvars",
+                          "infra/prod.auto.tfvars", "ops/staging.tfvars.json", ".aws/credentials",
+                          "home/.aws/credentials", "keys/deploy.ppk"})
         EXPECT_TRUE(Base::corrisponde(s, Base::segreti())) << s;
     for (const char* s : {"env.txt", "docs/.environment", "pem", "config.json", "docker/config.json", "kube/config",
-                          "credentials.md", "terraform.tfvars.example", "src/keys.js", "docs/pypirc.md"})
+                          "credentials.md", "terraform.tfvars.example", "src/keys.js", "docs/pypirc.md",
+                          "aws/credentials", "docs/aws-credentials.md"})
         EXPECT_FALSE(Base::corrisponde(s, Base::segreti())) << s;
     EXPECT_TRUE(Base::corrisponde("docs/x/y", {"docs/*"}));
     EXPECT_FALSE(Base::corrisponde("a/docs/x.md", {"docs/*.md"}));

@@ -47,6 +47,16 @@ const char* const segreti[] = {
     "SG.abcdefghijklmnopqrstuv.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq",
     "https://hooks.slack.com/services/T00000000/B00000000/XXXXXXXXXXXXXXXXXXXXXXXX",
     "dckr_pat_abcdefghijklmnopqrstuvwxyz0",
+    "SetEnv DB_PASSWORD valore-segreto-19",
+    "CREATE USER 'shop'@'%' IDENTIFIED BY 'valore segreto 20';",
+    "- name: SMTP_PASSWORD\n  value: valore-segreto-21",
+    "variable \"db_password\" {\n  default = \"valore-segreto-22\"\n}",
+    "redis-cli -h cache -a valore-segreto-23 ping",
+    "htpasswd -nb editor valore-segreto-24",
+    "npm config set //registry.npmjs.org/:_authToken valore-segreto-25",
+    "root:valore-segreto-26@tcp(db:3306)/shop",
+    "https://cdn.example.com/v.mp4?Expires=1&Signature=valore-segreto-27&Key-Pair-Id=K",
+    "editor:$apr1$Nq4T8xW2$Zr7Yk1Lm3Pq5Sv9Bx0Cd2/",
 };
 // What must not survive of each: the value itself.
 const char* const valori[] = {
@@ -59,7 +69,9 @@ const char* const valori[] = {
     "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiI0MiJ9.c2lnbmF0dXJlLXZhbG9yZQ", "valore-segreto-13", "valore-segreto-14",
     "valore-segreto-15", "valore segreto 16", "valore-segreto-17", "valore segreto 18",
     "AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsaw0", "SG.abcdefghijklmnopqrstuv.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq",
-    "XXXXXXXXXXXXXXXXXXXXXXXX", "dckr_pat_abcdefghijklmnopqrstuvwxyz0",
+    "XXXXXXXXXXXXXXXXXXXXXXXX", "dckr_pat_abcdefghijklmnopqrstuvwxyz0", "valore-segreto-19", "valore segreto 20",
+    "valore-segreto-21", "valore-segreto-22", "valore-segreto-23", "valore-segreto-24", "valore-segreto-25",
+    "valore-segreto-26", "valore-segreto-27", "Zr7Yk1Lm3Pq5Sv9Bx0Cd2/",
 };
 static_assert(sizeof segreti / sizeof *segreti == sizeof valori / sizeof *valori);
 

@@ -86,6 +86,22 @@ const std::map<std::string, std::string> piantati = {
     {"webhook di chat", "https://hooks.slack.com/services/T0NEGOZIO/B0NEGOZIO/CodaDelWebhook43"},
     {"token del registro di container", "dckr_pat_NegozioRegistroToken0044"},
     {"coda dopo il Base64", "-CodaPiantata4545"},
+    // Server directives, SQL, a container's variables, defaults, command lines, a URL's
+    // signature, a password's hash, a driver's address, a list in a commit subject.
+    {"direttiva del server", "Nginx-Piantato-81"},
+    {"intestazione Basic del server", "bmdpbng6cGlhbnRhdG8tODI="},
+    {"predefinito di Terraform", "Tf-Piantato-83"},
+    {"variabile di un container", "K8s-Piantato-84"},
+    {"SQL", "Sql-Piantato-85"},
+    {"htpasswd -b", "Htp-Piantato-86"},
+    {"npm config set", "Npm-Piantato-87"},
+    {"firma di un URL", "Cf~Piantata-88_x"},
+    {"hash di una password", "$apr1$Pn8q2Wx4$Hh7Kk1Mm3Nn5Pp9Qq0Rr2/"},
+    {"indirizzo Go", "Go-Dsn-Piantato-89"},
+    {"tupla di autenticazione", "Tupla-Piantata-90"},
+    {"redis-cli -a", "Redis-Piantato-91"},
+    {"soggetto in prosa", "Backup-Piantato-92"},
+    {"password con una parola segreta", "NegozioPassword93"},
 };
 
 std::string v(const std::string& tipo) { return piantati.at(tipo); }
@@ -105,6 +121,9 @@ struct Progetto {
             {"wp-config.php", "<?php\ndefine('DB_NAME', 'shop');\n"},
             {"config/app.ini", "[mail]\nhost = smtp.example.com\n"},
             {"appsettings.json", "{}\n"},
+            {"nginx/default.conf", "server {\n  listen 80;\n}\n"},
+            {"infra/variables.tf", "variable \"region\" {\n  default = \"eu-south-1\"\n}\n"},
+            {"k8s/deploy.yaml", "env:\n  - name: DB_HOST\n    value: db\n"},
         };
         for (const auto& [f, t] : comuni) rif.scrivi(f, t), sito.scrivi(f, t);
         rif.scrivi("docs/guida.md", "# Guida\nclient-secret: " + v("client-secret") + "\n");
@@ -128,7 +147,17 @@ struct Progetto {
                                      "define('DB_PASSWORD', '" + v("define di una password") + "');\n"
                                      "define( 'AUTH_KEY', '" + v("define di una chiave") + "' );\n"
                                      "define('NONCE_SALT', '" + v("define di un sale") + "');\n");
-        sito.scrivi("config/app.ini", "[mail]\nhost = smtp.example.com\nsmtp_pass = " + v("INI") + "\n");
+        sito.scrivi("config/app.ini", "[mail]\nhost = smtp.example.com\nsmtp_pass = " + v("INI") + "\n"
+                                      "[admin]\npassword = " + v("password con una parola segreta") + "\n");
+        sito.scrivi("nginx/default.conf", "server {\n  listen 80;\n  location /api/ {\n"
+                                          "    proxy_set_header X-Api-Key " + v("direttiva del server") + ";\n"
+                                          "    proxy_set_header Authorization \"Basic " +
+                                              v("intestazione Basic del server") + "\";\n  }\n}\n");
+        sito.scrivi("infra/variables.tf", "variable \"region\" {\n  default = \"eu-south-1\"\n}\n"
+                                          "variable \"db_password\" {\n  type    = string\n  default = \"" +
+                                              v("predefinito di Terraform") + "\"\n}\n");
+        sito.scrivi("k8s/deploy.yaml", "env:\n  - name: DB_HOST\n    value: db\n  - name: DB_PASSWORD\n    value: " +
+                                           v("variabile di un container") + "\n");
         sito.scrivi("appsettings.json", "{\n  \"apiKey\": \"" + v("chiave json") + "\",\n"
                                         "  \"Default\": \"Server=db;Database=shop;User Id=sa;Password=" +
                                             v("stringa di connessione") + ";\",\n"
@@ -143,16 +172,23 @@ struct Progetto {
                                  "    mysql -uroot -p'" + v("mysql -p") + "' shop < dump.sql\n"
                                  "    curl -u admin:" + v("curl -u") + " https://negozio.example.com/wp-json\n"
                                  "    curl https://api.telegram.org/bot" + v("token di un bot") + "/getMe\n"
-                                 "    printf 'password: " + v("Base64 lungo") + v("coda dopo il Base64") + "'\n");
+                                 "    printf 'password: " + v("Base64 lungo") + v("coda dopo il Base64") + "'\n"
+                                 "    mysql -e \"CREATE USER 'shop'@'%' IDENTIFIED BY '" + v("SQL") + "'\"\n"
+                                 "    htpasswd -bc /etc/nginx/.htpasswd editor " + v("htpasswd -b") + "\n"
+                                 "    npm config set //npm.pkg.github.com/:_authToken " + v("npm config set") + "\n\n"
+                                 "Video: https://cdn.example.com/v.mp4?Expires=1767225600&Signature=" +
+                                     v("firma di un URL") + "&Key-Pair-Id=K2X\n");
         sito.scrivi("docs/deploy.md", "# Pubblicazione\n\n" + pem + "\n\n"
                                       "//registry.npmjs.org/:_authToken=" + v("token del registro") + "\n"
                                       "Chiave di Slack: " + v("token di chat") + "\n\n"
                                       "    docker login -u negozio -p " + v("docker login -p") + " registry.example.com\n"
                                       "    <add key=\"SmtpPassword\" value=\"" + v("XML") + "\"/>\n"
-                                      "Avvisi: " + v("webhook di chat") + "\n");
+                                      "Avvisi: " + v("webhook di chat") + "\n"
+                                      "Utenti del pannello:\n\n    editor:" + v("hash di una password") + "\n");
         // Own code.
         sito.scrivi("deploy.sh", "#!/bin/sh\nexport DB_PASSWORD=" + v("export") + "\n"
-                                 "git push https://oauth2:" + v("token personale") + "@gitlab.example.com/x.git\n");
+                                 "git push https://oauth2:" + v("token personale") + "@gitlab.example.com/x.git\n"
+                                 "redis-cli -h cache -a " + v("redis-cli -a") + " FLUSHALL\n");
         sito.scrivi("settings.py", "# password: " + v("commento Python") + "\n"
                                    "from pydantic import BaseSettings\n\n"
                                    "class Impostazioni(BaseSettings):\n"
@@ -171,20 +207,26 @@ struct Progetto {
                                   "const db = process.env.DB_PASSWORD || '" + v("predefinito in JavaScript") + "';\n"
                                   "const posta = '" + v("chiave di posta") + "';\n"
                                   "const registro = '" + v("token del registro di container") + "';\n");
-        sito.scrivi("main.go", "package main\n\nvar jwtKey = []byte(\"" + v("chiave Go") + "\")\n");
+        sito.scrivi("main.go", "package main\n\nvar jwtKey = []byte(\"" + v("chiave Go") + "\")\n\n"
+                               "func apri() (*sql.DB, error) {\n\treturn sql.Open(\"mysql\", \"shop:" + v("indirizzo Go") +
+                                   "@tcp(db:3306)/shop\")\n}\n");
         sito.scrivi("application/config/email.php", "<?php\n$config['smtp_pass'] = '" + v("chiave in un array PHP") +
                                                         "';\n");
         sito.scrivi("config/database.php", "<?php\nreturn ['password' => env('DB_PASSWORD', '" +
                                                v("valore predefinito di env()") + "')];\n");
         sito.scrivi("app.py", "app.config['SECRET_KEY'] = os.environ.get('SECRET_KEY', '" +
-                                  v("chiave segreta in un array") + "')\n");
+                                  v("chiave segreta in un array") + "')\n"
+                                  "r = requests.get(API, auth=('negozio', '" + v("tupla di autenticazione") + "'))\n");
         sito.scrivi("ci.rb", "# CI\nTOKEN = ENV.fetch('GH', '" + v("token a grana fine") + "')\n");
+        sito.commit("Backup notturno, PGPASSWORD=" + v("soggetto in prosa"), "2024-03-09T10:00:00+01:00");
+        sito.scrivi("docs/backup.md", "# Backup\n");
         sito.commit("Configura il deploy con " + v("soggetto di un commit"), "2024-03-10T10:00:00+01:00");
 
         mappa.nome = "Negozio";
         mappa.file = std::map<std::string, std::string>{};
         for (const char* f : {"README.md", "config/database.yml", "docker-compose.yml", "wp-config.php",
-                              "config/app.ini", "appsettings.json", "docs/guida.md"})
+                              "config/app.ini", "appsettings.json", "docs/guida.md", "nginx/default.conf",
+                              "infra/variables.tf", "k8s/deploy.yaml"})
             (*mappa.file)[f] = "fissa";
     }
 };
@@ -238,7 +280,9 @@ TEST(SegretiPiantati, NessunoArrivaAlleDomande) {
                           "dopo la tua scelta, il 2024-03-01 (\u00abAggiorna host " + M + "\u00bb",
                           "docker login -u negozio -p " + M + " registry.example.com",
                           "var jwtKey = []byte(\"" + M + "\")", "replica_password: >-\n+      " + M,
-                          "const db = process.env.DB_PASSWORD || '" + M + "';", "printf 'password: " + M + "'"})
+                          "const db = process.env.DB_PASSWORD || '" + M + "';", "printf 'password: " + M + "'",
+                          "+    proxy_set_header X-Api-Key " + M + ";", "+  default = \"" + M + "\"",
+                          "| Backup notturno, PGPASSWORD=" + M + " |"})
         cita("presa", f);
     for (const std::string& f : std::vector<std::string>{"--- FILE: docker-compose.yml ---", "--- FILE: config/app.ini ---",
                           "\u00abAggiorna host " + M + "\u00bb"})
@@ -261,14 +305,18 @@ std::vector<std::pair<std::string, std::string>> fileSegreti(const std::string& 
         "public/.htpasswd", ".docker/config.json", "kubeconfig", ".kube/config", "keys/id_rsa", "keys/id_ecdsa",
         "keys/id_ed25519", "keys/id_rsa.bak", "certs/store.pfx", "android/release.jks", "android/release.keystore",
         "credentials.json", "config/master.key", "config/credentials.yml.enc", "infra/terraform.tfvars",
-        // Known by what they begin with: a copy of a key, a cloud service account's key.
-        "keys/deploy.txt", "gcp/negozio-4f2a.json"};
+        "infra/prod.auto.tfvars", ".aws/credentials", "keys/deploy.ppk",
+        // Known by what they begin with: a copy of a key, a cloud service account's key, a
+        // PuTTY key.
+        "keys/deploy.txt", "gcp/negozio-4f2a.json", "keys/putty-copia.txt"};
     std::vector<std::pair<std::string, std::string>> r;
     for (size_t i = 0; i < percorsi.size(); ++i) {
         const std::string valore = "SEGRETO-" + lato + "-" + std::to_string(i);
         std::string testo = "nota " + valore + "\n";
         if (percorsi[i] == "keys/deploy.txt")
             testo = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXk\n-----END OPENSSH PRIVATE KEY-----\n" + testo;
+        if (percorsi[i] == "keys/putty-copia.txt")
+            testo = "PuTTY-User-Key-File-3: ssh-ed25519\nEncryption: none\nComment: " + valore + "\n";
         if (percorsi[i] == "gcp/negozio-4f2a.json")
             testo = "{\n  \"type\": \"service_account\",\n  \"project_id\": \"negozio\",\n  \"private_key\": \"-----BEGIN "
                     "PRIVATE KEY-----\\nMIIE\\n-----END PRIVATE KEY-----\\n\",\n  \"client_email\": \"" +
