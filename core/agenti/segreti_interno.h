@@ -24,14 +24,21 @@ inline bool bianco(char c) { return c == ' ' || c == '\t'; }
 inline bool fineRiga(char c) { return c == '\n' || c == '\r'; }
 inline bool virgoletta(char c) { return c == '"' || c == '\'' || c == '`'; }
 
+// The text of a stretch.
+inline std::string_view pezzo(const std::string& t, Tratto x) {
+    return std::string_view(t).substr(x.first, x.second - x.first);
+}
+
+// Where the line of place p starts: after the last line feed at or before p, or at 0.
+size_t inizioDellaRiga(const std::string& t, size_t p);
 // Where the line of place p ends: its line feed, or the text's end.
 size_t fineDellaRiga(const std::string& t, size_t p);
 // The first place at or after p that is no blank; the end of [da, a) without its blanks.
 size_t dopoBianchi(const std::string& t, size_t p);
+size_t senzaBianchiInFondo(const std::string& t, size_t da, size_t a);
 // Where the text of the line that starts at `riga` starts: after a difference's mark ("+",
 // "-") and the blanks that follow.
 size_t inizioTesto(const std::string& t, size_t riga);
-size_t senzaBianchiInFondo(const std::string& t, size_t da, size_t a);
 // The name of the function that the "(" at a calls (blanks before it aside): "getenv" in
 // "getenv ('X')", "connect" in "mysqli.connect(".
 std::string_view funzionePrima(const std::string& t, size_t a);

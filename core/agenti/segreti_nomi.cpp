@@ -150,6 +150,11 @@ std::vector<std::string_view> parole(std::string_view nome) {
     return r;
 }
 
+size_t inizioDellaRiga(const std::string& t, size_t p) {
+    const size_t a = t.rfind('\n', p);
+    return a == std::string::npos ? 0 : a + 1;
+}
+
 size_t fineDellaRiga(const std::string& t, size_t p) {
     const size_t a = t.find('\n', p);
     return a == std::string::npos ? t.size() : a;
