@@ -59,8 +59,6 @@ inline constexpr size_t guardati = 256;
 // "PWD" alone is the shell's working folder; `pwdSolo` counts it too (in a connection
 // string).
 bool nomeDiSegreto(std::string_view nome, bool pwdSolo = false);
-// Whether some word of the name is one of those above: a variable that holds a secret.
-bool haParolaSegreta(std::string_view nome);
 // The words of a name, as nomeDiSegreto splits it.
 std::vector<std::string_view> parole(std::string_view nome);
 // Whether two words are the same, letter case aside.

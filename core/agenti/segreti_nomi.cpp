@@ -71,6 +71,13 @@ bool parolaSegreta(std::string_view p) {
     return false;
 }
 
+// Whether some word of the name is a secret's: a variable that holds a secret.
+bool haParolaSegreta(std::string_view nome) {
+    bool trovata = false;
+    perParole(nome, [&](std::string_view p) { trovata = trovata || parolaSegreta(p); });
+    return trovata;
+}
+
 // Words that stand for a literal or a type, never for a secret.
 bool letteraleOTipo(std::string_view p) {
     static constexpr std::array<std::string_view, 22> parole = {
@@ -196,12 +203,6 @@ bool nomeDiSegreto(std::string_view nome, bool pwdSolo) {
     });
     if (parole == 1 && uguali(ultima, "pwd")) return pwdSolo;
     return !ultima.empty() && parolaSegreta(ultima);
-}
-
-bool haParolaSegreta(std::string_view nome) {
-    bool trovata = false;
-    perParole(nome, [&](std::string_view p) { trovata = trovata || parolaSegreta(p); });
-    return trovata;
 }
 
 bool riferimento(std::string_view d) {

@@ -473,8 +473,8 @@ size_t letterali(Lettura& l, size_t a) {
     if (poi < t.size() && !fineRiga(t[poi]) && std::string_view(";,)}]#").find(t[poi]) == npos &&
         t.compare(poi, 2, "//") != 0)
         return npos;
-    for (const auto& [inizio, fine] : testi)
-        if (daCoprire(std::string_view(t).substr(inizio, fine - inizio))) aggiungi(l.r, inizio, fine);
+    for (const auto& x : testi)
+        if (daCoprire(pezzo(t, x))) aggiungi(l.r, x.first, x.second);
     return p + 1;
 }
 
