@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-bool diParola(char c) { return lettera(c) || cifra(c) || c == '_' || c == '-'; }
+bool diParola(char c) { return alfanumerico(c) || c == '-'; }
 
 // Where a flag may start: the text's start, a blank or an opening quote before it.
 bool inizioFlag(const std::string& t, size_t p) { return p == 0 || bianco(t[p - 1]) || t[p - 1] == '"' || t[p - 1] == '\''; }

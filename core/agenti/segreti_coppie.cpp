@@ -13,7 +13,7 @@ namespace {
 constexpr size_t npos = std::string::npos;
 
 bool diNome(char c) {
-    return lettera(c) || cifra(c) || c == '_' || c == '-' || c == '.';
+    return alfanumerico(c) || c == '-' || c == '.';
 }
 
 // The key `chiave` at p, bare or quoted, and its separator (":" or "="): the place of its

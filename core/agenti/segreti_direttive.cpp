@@ -18,7 +18,7 @@ namespace {
 constexpr size_t npos = std::string::npos;
 
 bool diParola(char c) {
-    return lettera(c) || cifra(c) || c == '_' || c == '-' || c == '.';
+    return alfanumerico(c) || c == '-' || c == '.';
 }
 
 // The word at p: inside its quotes when quoted, else up to a blank or a ";".
@@ -97,8 +97,7 @@ void chiamataSenzaParentesi(const std::string& t, std::vector<Tratto>& r) {
     for (size_t riga = 0; riga < t.size(); riga = fineDellaRiga(t, riga) + 1) {
         const size_t p = inizioTesto(t, riga);
         size_t e = p;
-        while (e < t.size() && (lettera(t[e]) || cifra(t[e]) || t[e] == '_'))
-            ++e;
+        while (e < t.size() && alfanumerico(t[e])) ++e;
         if (e == p || e >= t.size() || !bianco(t[e])) continue;
         const size_t q = dopoBianchi(t, e);
         if (q >= t.size() || (t[q] != '"' && t[q] != '\'')) continue;

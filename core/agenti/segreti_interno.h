@@ -20,6 +20,8 @@ using Tratto = std::pair<size_t, size_t>;
 
 inline bool lettera(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool cifra(char c) { return c >= '0' && c <= '9'; }
+// A character of a word in code: a letter, a digit or "_".
+inline bool alfanumerico(char c) { return lettera(c) || cifra(c) || c == '_'; }
 inline bool bianco(char c) { return c == ' ' || c == '\t'; }
 inline bool fineRiga(char c) { return c == '\n' || c == '\r'; }
 inline bool virgoletta(char c) { return c == '"' || c == '\'' || c == '`'; }

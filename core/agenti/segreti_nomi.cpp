@@ -186,7 +186,7 @@ std::string_view funzionePrima(const std::string& t, size_t a) {
     size_t e = a;
     while (e > 0 && bianco(t[e - 1])) --e;
     size_t s = e;
-    while (s > 0 && e - s < 64 && (lettera(t[s - 1]) || cifra(t[s - 1]) || t[s - 1] == '_')) --s;
+    while (s > 0 && e - s < 64 && alfanumerico(t[s - 1])) --s;
     return std::string_view(t).substr(s, e - s);
 }
 

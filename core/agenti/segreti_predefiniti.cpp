@@ -14,8 +14,6 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-bool diIdentificatore(char c) { return lettera(c) || cifra(c) || c == '_'; }
-
 // The inside of the quoted text at q, when it is one, and the place after it.
 struct Quotato {
     size_t inizio, fine, dopo;
@@ -79,7 +77,7 @@ bool segretoPrima(const std::string& t, size_t e) {
                nomeDiSegreto(std::string_view(t).substr(p, q - 1 - p));
     }
     size_t s = e;
-    while (s > limite && (diIdentificatore(t[s - 1]) || t[s - 1] == '.' || t[s - 1] == '$')) --s;
+    while (s > limite && (alfanumerico(t[s - 1]) || t[s - 1] == '.' || t[s - 1] == '$')) --s;
     if (s == e || !nomeDiSegreto(std::string_view(t).substr(s, e - s))) return false;
     // The whole operand, not the end of a longer expression ("'{' in token or …").
     while (s > limite && bianco(t[s - 1])) --s;
@@ -117,7 +115,7 @@ void ripieghi(const std::string& t, std::vector<Tratto>& r) {
 void conchiglia(const std::string& t, std::vector<Tratto>& r) {
     for (size_t a = t.find("${"); a != npos; a = t.find("${", a + 2)) {
         size_t p = a + 2;
-        while (p < t.size() && (diIdentificatore(t[p]) || t[p] == '.')) ++p;
+        while (p < t.size() && (alfanumerico(t[p]) || t[p] == '.')) ++p;
         if (p == a + 2 || !nomeDiSegreto(std::string_view(t).substr(a + 2, p - a - 2))) continue;
         if (p + 1 >= t.size()) continue;
         size_t inizio;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-bool diNome(char c) { return lettera(c) || cifra(c) || c == '_' || c == '-' || c == '.' || c == ':'; }
+bool diNome(char c) { return alfanumerico(c) || c == '-' || c == '.' || c == ':'; }
 
 struct Attributo {
     std::string_view nome;
