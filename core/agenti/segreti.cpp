@@ -381,9 +381,8 @@ void credenziale(const std::string& t, const Corrispondenza& c, std::string& r) 
 
 // Whether the text holds the word, letter case ignored (ASCII), in one walk.
 bool contiene(std::string_view t, std::string_view parola) {
-    const auto minuscola = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::search(t.begin(), t.end(), parola.begin(), parola.end(),
-                       [&](char a, char b) { return minuscola(a) == b; }) != t.end();
+                       [](char a, char b) { return interno::minuscola(a) == b; }) != t.end();
 }
 
 // The rules once, in order, on the text in place, carrying the places of `posti` through

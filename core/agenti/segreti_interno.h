@@ -25,6 +25,7 @@ inline bool alfanumerico(char c) { return lettera(c) || cifra(c) || c == '_'; }
 inline bool bianco(char c) { return c == ' ' || c == '\t'; }
 inline bool fineRiga(char c) { return c == '\n' || c == '\r'; }
 inline bool virgoletta(char c) { return c == '"' || c == '\'' || c == '`'; }
+inline char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The text of a stretch.
 inline std::string_view pezzo(const std::string& t, Tratto x) {

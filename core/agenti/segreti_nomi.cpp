@@ -10,7 +10,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool maiuscola(char c) { return c >= 'A' && c <= 'Z'; }
 bool piccola(char c) { return c >= 'a' && c <= 'z'; }
 bool inizioIdentificatore(char c) { return lettera(c) || c == '_'; }
