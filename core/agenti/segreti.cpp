@@ -353,7 +353,7 @@ void credenziale(const std::string& t, const Corrispondenza& c, std::string& r) 
     const size_t segno = prima.find_last_of(":=");
     const bool quotata = prima.find_first_of("\"'`", segno) != std::string::npos;
     std::string dopo = prima.substr(segno + 1);
-    for (char& x : dopo) x = static_cast<char>(std::tolower(static_cast<unsigned char>(x)));
+    for (char& x : dopo) x = interno::minuscola(x);
     const bool schema = dopo.find("basic") != std::string::npos || dopo.find("bearer") != std::string::npos ||
                         dopo.find("token") != std::string::npos;
     // A credential holds a letter or a digit: "'Authorization: ' . 'Basic '" joins texts.
