@@ -353,7 +353,7 @@ void credenziale(const std::string& t, const Corrispondenza& c, std::string& r) 
     const size_t segno = prima.find_last_of(":=");
     const bool quotata = prima.find_first_of("\"'`", segno) != std::string::npos;
     std::string dopo = prima.substr(segno + 1);
-    for (char& x : dopo) x = static_cast<char>(std::tolower(static_cast<unsigned char>(x)));
+    for (char& x : dopo) x = interno::minuscola(x);
     const bool schema = dopo.find("basic") != std::string::npos || dopo.find("bearer") != std::string::npos ||
                         dopo.find("token") != std::string::npos;
     // A credential holds a letter or a digit: "'Authorization: ' . 'Basic '" joins texts.
@@ -381,9 +381,8 @@ void credenziale(const std::string& t, const Corrispondenza& c, std::string& r) 
 
 // Whether the text holds the word, letter case ignored (ASCII), in one walk.
 bool contiene(std::string_view t, std::string_view parola) {
-    const auto minuscola = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::search(t.begin(), t.end(), parola.begin(), parola.end(),
-                       [&](char a, char b) { return minuscola(a) == b; }) != t.end();
+                       [](char a, char b) { return interno::minuscola(a) == b; }) != t.end();
 }
 
 // The rules once, in order, on the text in place, carrying the places of `posti` through

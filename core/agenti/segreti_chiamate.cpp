@@ -102,7 +102,7 @@ std::vector<Tratto> valoriPerPosizione(const std::string& t) {
             } else if ((x == ',' && profondita == 0) || x == ')') {
                 if (indice == c->posizione) {
                     const auto v = testoDellArgomento(t, inizio, p);
-                    const std::string_view d = v ? std::string_view(t).substr(v->first, v->second - v->first) : "";
+                    const std::string_view d = v ? pezzo(t, *v) : "";
                     if (v && daCoprire(d) && !codiceTraVirgolette(t[v->first - 1], d))
                         aggiungi(r, v->first, v->second);
                     break;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-bool diParola(char c) { return lettera(c) || cifra(c) || c == '_' || c == '-'; }
+bool diParola(char c) { return alfanumerico(c) || c == '-'; }
 
 // Where a flag may start: the text's start, a blank or an opening quote before it.
 bool inizioFlag(const std::string& t, size_t p) { return p == 0 || bianco(t[p - 1]) || t[p - 1] == '"' || t[p - 1] == '\''; }
@@ -26,7 +26,7 @@ std::optional<Tratto> parola(const std::string& t, size_t p) { return valoreA(t,
 
 // A value written as such: not a variable, a placeholder (<password>, PASSWORD) or a flag.
 bool scritto(const std::string& t, Tratto x) {
-    const std::string_view v = std::string_view(t).substr(x.first, x.second - x.first);
+    const std::string_view v = pezzo(t, x);
     if (!daCoprire(v)) return false;
     if (std::string_view("$<[{-%").find(v.front()) != std::string_view::npos) return false;
     return !std::all_of(v.begin(), v.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
@@ -34,6 +34,13 @@ bool scritto(const std::string& t, Tratto x) {
 
 void copriSeScritto(const std::string& t, std::optional<Tratto> x, std::vector<Tratto>& r) {
     if (x && scritto(t, *x)) aggiungi(r, x->first, x->second);
+}
+
+// Where the command whose name starts at a is named as a whole word: its end, or npos.
+size_t dopoIlNome(const std::string& t, size_t a, std::string_view nome) {
+    const size_t b = a + nome.size();
+    const bool intera = (a == 0 || !diParola(t[a - 1]) || t[a - 1] == '/') && (b >= t.size() || !diParola(t[b]));
+    return intera ? b : npos;
 }
 
 // curl -u user:… and --user user:…: what follows the first ":" (lftp -u user,…: the first
@@ -53,7 +60,7 @@ void utenti(const std::string& t, std::vector<Tratto>& r) {
         const auto w = parola(t, v);
         if (!w) continue;
         // lftp writes user and password apart with a ",".
-        const size_t riga = t.rfind('\n', p) == npos ? 0 : t.rfind('\n', p) + 1;
+        const size_t riga = inizioDellaRiga(t, p);
         const bool virgola = std::string_view(t).substr(riga, p - riga).find("lftp") != std::string::npos;
         const size_t due = t.find(virgola ? ',' : ':', w->first);
         if (due >= w->second) continue;
@@ -80,9 +87,8 @@ constexpr Programma programmi[] = {
 void password(const std::string& t, std::vector<Tratto>& r) {
     for (const auto& g : programmi) {
         for (size_t a = t.find(g.nome); a != npos; a = t.find(g.nome, a + 1)) {
-            const size_t b = a + g.nome.size();
-            const bool parolaIntera = (a == 0 || !diParola(t[a - 1]) || t[a - 1] == '/') && (b >= t.size() || !diParola(t[b]));
-            if (!parolaIntera) continue;
+            const size_t b = dopoIlNome(t, a, g.nome);
+            if (b == npos) continue;
             // The rest of its command: up to the line's end, a pipe or the next command.
             const size_t limite = std::min(t.size(), b + 4 * guardati);
             for (size_t p = b; p + 1 < limite && !fineRiga(t[p]) && t[p] != '|' && t[p] != ';'; ++p) {
@@ -126,13 +132,6 @@ void flag(const std::string& t, std::vector<Tratto>& r) {
     }
 }
 
-// Where the command whose name starts at a is named as a whole word: its end, or npos.
-size_t dopoIlNome(const std::string& t, size_t a, std::string_view nome) {
-    const size_t b = a + nome.size();
-    const bool intera = (a == 0 || !diParola(t[a - 1]) || t[a - 1] == '/') && (b >= t.size() || !diParola(t[b]));
-    return intera ? b : npos;
-}
-
 // The words of a command from b to its end (the line's, a pipe's, a ";"'s): the positional
 // ones, and the letters of its one-dash flags ("-bc" gives "bc"). `conValore`: the one-dash
 // flags whose value is the next word.
@@ -149,7 +148,7 @@ Argomenti argomenti(const std::string& t, size_t b, std::string_view conValore =
         const auto w = parola(t, p);
         if (!w) break;
         const bool quotata = w->first > p;
-        const std::string_view x = std::string_view(t).substr(w->first, w->second - w->first);
+        const std::string_view x = pezzo(t, *w);
         if (salta) {
             salta = false;
         } else if (!quotata && x.size() > 1 && x[0] == '-') {
@@ -189,18 +188,14 @@ void posizionali(const std::string& t, std::vector<Tratto>& r) {
             const size_t b = dopoIlNome(t, a, comando);
             if (b == npos) continue;
             const Argomenti x = argomenti(t, b);
-            if (!x.posizionali.empty() &&
-                nomeDiSegreto(std::string_view(t).substr(x.posizionali[0].first,
-                                                         x.posizionali[0].second - x.posizionali[0].first)))
-                copriN(x, 1);
+            if (!x.posizionali.empty() && nomeDiSegreto(pezzo(t, x.posizionali[0]))) copriN(x, 1);
         }
     for (size_t a = t.find("composer config"); a != npos; a = t.find("composer config", a + 1)) {
         const size_t b = dopoIlNome(t, a, "composer config");
         if (b == npos) continue;
         const Argomenti x = argomenti(t, b);
         if (x.posizionali.empty()) continue;
-        const std::string_view chiave =
-            std::string_view(t).substr(x.posizionali[0].first, x.posizionali[0].second - x.posizionali[0].first);
+        const std::string_view chiave = pezzo(t, x.posizionali[0]);
         const auto tipo = [&](std::string_view p) { return chiave.starts_with(p) && chiave.size() > p.size(); };
         if (tipo("http-basic.")) copriN(x, 2);
         if (tipo("bearer.") || tipo("github-oauth.") || tipo("gitlab-oauth.") || tipo("gitlab-token.") ||
@@ -213,7 +208,7 @@ void posizionali(const std::string& t, std::vector<Tratto>& r) {
 // echo … | docker login --password-stdin: the text that the pipe hands over.
 void dallaPipe(const std::string& t, std::vector<Tratto>& r) {
     for (size_t p = t.find("--password-stdin"); p != npos; p = t.find("--password-stdin", p + 1)) {
-        const size_t riga = t.rfind('\n', p) == npos ? 0 : t.rfind('\n', p) + 1;
+        const size_t riga = inizioDellaRiga(t, p);
         const size_t pipe = t.rfind('|', p);
         if (pipe == npos || pipe < riga) continue;
         for (std::string_view comando : {"echo", "printf"}) {
@@ -225,8 +220,7 @@ void dallaPipe(const std::string& t, std::vector<Tratto>& r) {
             // printf's first word is its format, which holds the text unless it has a "%".
             size_t i = 0;
             if (comando == "printf" && !x.posizionali.empty() &&
-                std::string_view(t).substr(x.posizionali[0].first, x.posizionali[0].second - x.posizionali[0].first)
-                        .find('%') != std::string_view::npos)
+                pezzo(t, x.posizionali[0]).find('%') != std::string_view::npos)
                 i = 1;
             if (i < x.posizionali.size() && x.posizionali[i].second <= pipe) copriSeScritto(t, x.posizionali[i], r);
         }

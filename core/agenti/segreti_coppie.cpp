@@ -13,7 +13,7 @@ namespace {
 constexpr size_t npos = std::string::npos;
 
 bool diNome(char c) {
-    return lettera(c) || cifra(c) || c == '_' || c == '-' || c == '.';
+    return alfanumerico(c) || c == '-' || c == '.';
 }
 
 // The key `chiave` at p, bare or quoted, and its separator (":" or "="): the place of its
@@ -48,10 +48,10 @@ std::vector<Tratto> valoriAccanto(const std::string& t) {
         const auto nome = valore(t, v);
         if (!nome) continue;
         // Inside an XML tag, the XML reader's.
-        const size_t riga = t.rfind('\n', a) == npos ? 0 : t.rfind('\n', a) + 1;
+        const size_t riga = inizioDellaRiga(t, a);
         const size_t apre = t.rfind('<', a);
         if (apre != npos && apre >= riga && (t.rfind('>', a) == npos || t.rfind('>', a) < apre)) continue;
-        const std::string_view n = std::string_view(t).substr(nome->first, nome->second - nome->first);
+        const std::string_view n = pezzo(t, *nome);
         if (n.size() > 64 || !nomeDiSegreto(n)) continue;
         // The rest of the entry: up to its closing brace, the next list item or entry.
         const size_t limite = std::min(t.size(), nome->second + guardati);
@@ -69,7 +69,7 @@ std::vector<Tratto> valoriAccanto(const std::string& t) {
             if (w == npos) continue;
             const auto x = valore(t, w);
             if (!x) break;
-            const std::string_view d = std::string_view(t).substr(x->first, x->second - x->first);
+            const std::string_view d = pezzo(t, *x);
             const bool quotato = x->first > w;
             if (daCoprire(d) && (quotato || !codice(d, n, Contesto::riga))) aggiungi(r, x->first, x->second);
             break;

@@ -18,7 +18,7 @@ namespace {
 constexpr size_t npos = std::string::npos;
 
 bool diParola(char c) {
-    return lettera(c) || cifra(c) || c == '_' || c == '-' || c == '.';
+    return alfanumerico(c) || c == '-' || c == '.';
 }
 
 // The word at p: inside its quotes when quoted, else up to a blank or a ";".
@@ -53,7 +53,7 @@ Tratto credenziale(const std::string& t, Tratto v) {
 
 // The value unless it is a variable ($host) or begins a mask that holds blanks.
 void copriValore(const std::string& t, Tratto v, std::vector<Tratto>& r) {
-    const std::string_view x = std::string_view(t).substr(v.first, v.second - v.first);
+    const std::string_view x = pezzo(t, v);
     if (daCoprire(x) && x.front() != '$' && t.compare(v.first, nascosto.size(), nascosto) != 0)
         aggiungi(r, v.first, v.second);
 }
@@ -77,7 +77,7 @@ void direttiva(const std::string& t, std::vector<Tratto>& r) {
             if (a == npos) continue;
             const auto nome = parola(t, a);
             if (!nome) break;
-            const std::string_view n = std::string_view(t).substr(nome->first, nome->second - nome->first);
+            const std::string_view n = pezzo(t, *nome);
             const size_t dopoNome = nome->second + (nome->first > a ? 1 : 0);
             if (dopoNome >= t.size() || !bianco(t[dopoNome])) break;
             const auto valore = parola(t, dopoBianchi(t, dopoNome));
@@ -97,8 +97,7 @@ void chiamataSenzaParentesi(const std::string& t, std::vector<Tratto>& r) {
     for (size_t riga = 0; riga < t.size(); riga = fineDellaRiga(t, riga) + 1) {
         const size_t p = inizioTesto(t, riga);
         size_t e = p;
-        while (e < t.size() && (lettera(t[e]) || cifra(t[e]) || t[e] == '_'))
-            ++e;
+        while (e < t.size() && alfanumerico(t[e])) ++e;
         if (e == p || e >= t.size() || !bianco(t[e])) continue;
         const size_t q = dopoBianchi(t, e);
         if (q >= t.size() || (t[q] != '"' && t[q] != '\'')) continue;

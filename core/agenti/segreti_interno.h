@@ -20,18 +20,28 @@ using Tratto = std::pair<size_t, size_t>;
 
 inline bool lettera(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool cifra(char c) { return c >= '0' && c <= '9'; }
+// A character of a word in code: a letter, a digit or "_".
+inline bool alfanumerico(char c) { return lettera(c) || cifra(c) || c == '_'; }
 inline bool bianco(char c) { return c == ' ' || c == '\t'; }
 inline bool fineRiga(char c) { return c == '\n' || c == '\r'; }
 inline bool virgoletta(char c) { return c == '"' || c == '\'' || c == '`'; }
+inline char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// The text of a stretch.
+inline std::string_view pezzo(const std::string& t, Tratto x) {
+    return std::string_view(t).substr(x.first, x.second - x.first);
+}
+
+// Where the line of place p starts: after the last line feed at or before p, or at 0.
+size_t inizioDellaRiga(const std::string& t, size_t p);
 // Where the line of place p ends: its line feed, or the text's end.
 size_t fineDellaRiga(const std::string& t, size_t p);
 // The first place at or after p that is no blank; the end of [da, a) without its blanks.
 size_t dopoBianchi(const std::string& t, size_t p);
+size_t senzaBianchiInFondo(const std::string& t, size_t da, size_t a);
 // Where the text of the line that starts at `riga` starts: after a difference's mark ("+",
 // "-") and the blanks that follow.
 size_t inizioTesto(const std::string& t, size_t riga);
-size_t senzaBianchiInFondo(const std::string& t, size_t da, size_t a);
 // The name of the function that the "(" at a calls (blanks before it aside): "getenv" in
 // "getenv ('X')", "connect" in "mysqli.connect(".
 std::string_view funzionePrima(const std::string& t, size_t a);
@@ -52,8 +62,6 @@ inline constexpr size_t guardati = 256;
 // "PWD" alone is the shell's working folder; `pwdSolo` counts it too (in a connection
 // string).
 bool nomeDiSegreto(std::string_view nome, bool pwdSolo = false);
-// Whether some word of the name is one of those above: a variable that holds a secret.
-bool haParolaSegreta(std::string_view nome);
 // The words of a name, as nomeDiSegreto splits it.
 std::vector<std::string_view> parole(std::string_view nome);
 // Whether two words are the same, letter case aside.

@@ -10,7 +10,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool maiuscola(char c) { return c >= 'A' && c <= 'Z'; }
 bool piccola(char c) { return c >= 'a' && c <= 'z'; }
 bool inizioIdentificatore(char c) { return lettera(c) || c == '_'; }
@@ -69,6 +68,13 @@ bool parolaSegreta(std::string_view p) {
          {"api", "private", "secret", "access", "auth", "client", "encryption", "signing", "master", "app", "jwt"})
         if (finisce(prima, tipo)) return true;
     return false;
+}
+
+// Whether some word of the name is a secret's: a variable that holds a secret.
+bool haParolaSegreta(std::string_view nome) {
+    bool trovata = false;
+    perParole(nome, [&](std::string_view p) { trovata = trovata || parolaSegreta(p); });
+    return trovata;
 }
 
 // Words that stand for a literal or a type, never for a secret.
@@ -150,6 +156,11 @@ std::vector<std::string_view> parole(std::string_view nome) {
     return r;
 }
 
+size_t inizioDellaRiga(const std::string& t, size_t p) {
+    const size_t a = t.rfind('\n', p);
+    return a == std::string::npos ? 0 : a + 1;
+}
+
 size_t fineDellaRiga(const std::string& t, size_t p) {
     const size_t a = t.find('\n', p);
     return a == std::string::npos ? t.size() : a;
@@ -174,7 +185,7 @@ std::string_view funzionePrima(const std::string& t, size_t a) {
     size_t e = a;
     while (e > 0 && bianco(t[e - 1])) --e;
     size_t s = e;
-    while (s > 0 && e - s < 64 && (lettera(t[s - 1]) || cifra(t[s - 1]) || t[s - 1] == '_')) --s;
+    while (s > 0 && e - s < 64 && alfanumerico(t[s - 1])) --s;
     return std::string_view(t).substr(s, e - s);
 }
 
@@ -191,12 +202,6 @@ bool nomeDiSegreto(std::string_view nome, bool pwdSolo) {
     });
     if (parole == 1 && uguali(ultima, "pwd")) return pwdSolo;
     return !ultima.empty() && parolaSegreta(ultima);
-}
-
-bool haParolaSegreta(std::string_view nome) {
-    bool trovata = false;
-    perParole(nome, [&](std::string_view p) { trovata = trovata || parolaSegreta(p); });
-    return trovata;
 }
 
 bool riferimento(std::string_view d) {

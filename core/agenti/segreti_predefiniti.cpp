@@ -14,17 +14,16 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-bool diIdentificatore(char c) { return lettera(c) || cifra(c) || c == '_'; }
-
 // The inside of the quoted text at q, when it is one, and the place after it.
 struct Quotato {
     size_t inizio, fine, dopo;
+    std::string_view testo; // the inside
 };
 std::optional<Quotato> quotatoA(const std::string& t, size_t q) {
     if (q >= t.size() || (t[q] != '"' && t[q] != '\'' && t[q] != '`')) return std::nullopt;
     const size_t f = chiusura(t, q);
     if (f == npos) return std::nullopt;
-    return Quotato{q + 1, f, f + 1};
+    return Quotato{q + 1, f, f + 1, std::string_view(t).substr(q + 1, f - q - 1)};
 }
 
 // The function before the "(" at a defines, reads or sets a setting: define, env, getenv,
@@ -46,14 +45,12 @@ bool leggeImpostazione(const std::string& t, size_t a) {
 void chiamate(const std::string& t, std::vector<Tratto>& r) {
     for (size_t a = t.find('('); a != npos; a = t.find('(', a + 1)) {
         const auto nome = quotatoA(t, dopoBianchi(t, a + 1));
-        if (!nome || nome->fine - nome->inizio > 64) continue;
+        if (!nome || nome->testo.size() > 64) continue;
         const size_t virgola = dopoBianchi(t, nome->dopo);
         if (virgola >= t.size() || t[virgola] != ',') continue;
         const auto valore = quotatoA(t, dopoBianchi(t, virgola + 1));
         if (!valore) continue;
-        const std::string_view n = std::string_view(t).substr(nome->inizio, nome->fine - nome->inizio);
-        if (nomeDiSegreto(n) && leggeImpostazione(t, a) &&
-            daCoprire(std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)))
+        if (nomeDiSegreto(nome->testo) && leggeImpostazione(t, a) && daCoprire(valore->testo))
             aggiungi(r, valore->inizio, valore->fine);
         a = valore->fine;
     }
@@ -80,7 +77,7 @@ bool segretoPrima(const std::string& t, size_t e) {
                nomeDiSegreto(std::string_view(t).substr(p, q - 1 - p));
     }
     size_t s = e;
-    while (s > limite && (diIdentificatore(t[s - 1]) || t[s - 1] == '.' || t[s - 1] == '$')) --s;
+    while (s > limite && (alfanumerico(t[s - 1]) || t[s - 1] == '.' || t[s - 1] == '$')) --s;
     if (s == e || !nomeDiSegreto(std::string_view(t).substr(s, e - s))) return false;
     // The whole operand, not the end of a longer expression ("'{' in token or …").
     while (s > limite && bianco(t[s - 1])) --s;
@@ -106,8 +103,8 @@ void ripieghi(const std::string& t, std::vector<Tratto>& r) {
         // The fallback is the whole operand: not compared ('.' === event.key) nor built.
         const size_t poi = valore ? dopoBianchi(t, valore->dopo) : npos;
         const bool intero = poi >= t.size() || fineRiga(t[poi]) || std::string_view(";,)}]:").find(t[poi]) != npos;
-        if (valore && intero && daCoprire(std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)) &&
-            !codiceTraVirgolette(t[valore->inizio - 1], std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)))
+        if (valore && intero && daCoprire(valore->testo) &&
+            !codiceTraVirgolette(t[valore->inizio - 1], valore->testo))
             aggiungi(r, valore->inizio, valore->fine);
         o = valore ? valore->fine : dopo - 1;
     }
@@ -118,7 +115,7 @@ void ripieghi(const std::string& t, std::vector<Tratto>& r) {
 void conchiglia(const std::string& t, std::vector<Tratto>& r) {
     for (size_t a = t.find("${"); a != npos; a = t.find("${", a + 2)) {
         size_t p = a + 2;
-        while (p < t.size() && (diIdentificatore(t[p]) || t[p] == '.')) ++p;
+        while (p < t.size() && (alfanumerico(t[p]) || t[p] == '.')) ++p;
         if (p == a + 2 || !nomeDiSegreto(std::string_view(t).substr(a + 2, p - a - 2))) continue;
         if (p + 1 >= t.size()) continue;
         size_t inizio;
@@ -146,12 +143,10 @@ void conchiglia(const std::string& t, std::vector<Tratto>& r) {
 // named for a secret, within its block.
 void variabili(const std::string& t, std::vector<Tratto>& r) {
     for (size_t a = t.find("variable"); a != npos; a = t.find("variable", a + 8)) {
-        const size_t riga = t.rfind('\n', a) == npos ? 0 : t.rfind('\n', a) + 1;
+        const size_t riga = inizioDellaRiga(t, a);
         if (inizioTesto(t, riga) != a) continue;
         const auto nome = quotatoA(t, dopoBianchi(t, a + 8));
-        if (!nome || nome->fine - nome->inizio > 64 ||
-            !nomeDiSegreto(std::string_view(t).substr(nome->inizio, nome->fine - nome->inizio)))
-            continue;
+        if (!nome || nome->testo.size() > 64 || !nomeDiSegreto(nome->testo)) continue;
         const size_t graffa = dopoBianchi(t, nome->dopo);
         if (graffa >= t.size() || t[graffa] != '{') continue;
         // The block's lines up to its closing brace, as far as a block is looked at.
@@ -163,8 +158,7 @@ void variabili(const std::string& t, std::vector<Tratto>& r) {
             const size_t uguale = dopoBianchi(t, p + 7);
             if (uguale >= t.size() || t[uguale] != '=') continue;
             const auto valore = quotatoA(t, dopoBianchi(t, uguale + 1));
-            if (valore && daCoprire(std::string_view(t).substr(valore->inizio, valore->fine - valore->inizio)))
-                aggiungi(r, valore->inizio, valore->fine);
+            if (valore && daCoprire(valore->testo)) aggiungi(r, valore->inizio, valore->fine);
         }
         a = graffa;
     }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-bool diNome(char c) { return lettera(c) || cifra(c) || c == '_' || c == '.' || c == '-' || c == '$' || c == '@'; }
+bool diNome(char c) { return alfanumerico(c) || c == '.' || c == '-' || c == '$' || c == '@'; }
 
 // What is open at a place of its line: a quote, brackets. Read forward, once: a place
 // asked for before the last one gets the state of the last one.
@@ -94,7 +94,7 @@ std::optional<Nome> nomePrima(const std::string& t, size_t fine) {
         while (q > limite && bianco(t[q - 1])) --q;
         if (q > limite + 4 && t[q - 1] != '"' && t[q - 1] != '\'') {
             size_t a = q;
-            while (a > limite && (lettera(t[a - 1]) || cifra(t[a - 1]) || t[a - 1] == '_')) --a;
+            while (a > limite && alfanumerico(t[a - 1])) --a;
             if (a < q && a >= limite + 4 && t[a - 1] == '[' && uguali(std::string_view(t).substr(a - 4, 3), "env")) {
                 n.testo = std::string_view(t).substr(a, q - a);
                 n.inizio = a - 4;
@@ -299,7 +299,7 @@ bool segretoNellaTupla(const std::string& t, size_t riga, size_t virgola) {
     while (e > riga && t[e] == ',') {
         while (e > riga && bianco(t[e - 1])) --e;
         size_t s = e;
-        while (s > riga && (lettera(t[s - 1]) || cifra(t[s - 1]) || t[s - 1] == '_' || t[s - 1] == '.')) --s;
+        while (s > riga && (alfanumerico(t[s - 1]) || t[s - 1] == '.')) --s;
         if (s == e) return false;
         if (nomeDiSegreto(std::string_view(t).substr(s, e - s))) return true;
         e = s;
@@ -473,8 +473,8 @@ size_t letterali(Lettura& l, size_t a) {
     if (poi < t.size() && !fineRiga(t[poi]) && std::string_view(";,)}]#").find(t[poi]) == npos &&
         t.compare(poi, 2, "//") != 0)
         return npos;
-    for (const auto& [inizio, fine] : testi)
-        if (daCoprire(std::string_view(t).substr(inizio, fine - inizio))) aggiungi(l.r, inizio, fine);
+    for (const auto& x : testi)
+        if (daCoprire(pezzo(t, x))) aggiungi(l.r, x.first, x.second);
     return p + 1;
 }
 
@@ -496,7 +496,7 @@ size_t dopoIlTipo(const std::string& t, size_t v, size_t fine) {
     size_t p = v;
     for (;;) {
         const size_t inizio = p;
-        while (p < fine && (lettera(t[p]) || cifra(t[p]) || t[p] == '_' || t[p] == '.')) ++p;
+        while (p < fine && (alfanumerico(t[p]) || t[p] == '.')) ++p;
         if (p == inizio || cifra(t[inizio])) return npos;
         if (p < fine && t[p] == '[') {
             while (p < fine && t[p] != ']' && t[p] != '\n') ++p;

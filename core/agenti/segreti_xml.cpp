@@ -15,11 +15,12 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-bool diNome(char c) { return lettera(c) || cifra(c) || c == '_' || c == '-' || c == '.' || c == ':'; }
+bool diNome(char c) { return alfanumerico(c) || c == '-' || c == '.' || c == ':'; }
 
 struct Attributo {
     std::string_view nome;
     size_t inizio, fine; // the value's inside
+    std::string_view valore;
 };
 
 struct Tag {
@@ -59,7 +60,8 @@ std::optional<Tag> tag(const std::string& t, size_t a) {
         if (p >= t.size() || (t[p] != '"' && t[p] != '\'')) return std::nullopt;
         const size_t f = chiusura(t, p);
         if (f == npos) return std::nullopt;
-        g.attributi.push_back({std::string_view(t).substr(n, p - 1 - n), p + 1, f});
+        g.attributi.push_back({std::string_view(t).substr(n, p - 1 - n), p + 1, f,
+                               std::string_view(t).substr(p + 1, f - p - 1)});
         p = f + 1;
     }
 }
@@ -81,7 +83,7 @@ std::optional<Tratto> testo(const std::string& t, size_t da) {
 // ('<Key>' . $content . '</Key>', "<password>" + pw + "</password>").
 void copri(const std::string& t, std::optional<Tratto> x, std::vector<Tratto>& r) {
     if (!x) return;
-    const std::string_view d = std::string_view(t).substr(x->first, x->second - x->first);
+    const std::string_view d = pezzo(t, *x);
     if (daCoprire(d) && !codiceTraVirgolette(0, d)) aggiungi(r, x->first, x->second);
 }
 
@@ -101,22 +103,20 @@ std::vector<Tratto> valoriXml(const std::string& t) {
         const auto g = tag(t, a);
         if (!g) continue;
         const auto nomina = std::find_if(g->attributi.begin(), g->attributi.end(), [&](const Attributo& x) {
-            return (uguali(x.nome, "key") || uguali(x.nome, "name")) &&
-                   nomeDiSegreto(std::string_view(t).substr(x.inizio, x.fine - x.inizio));
+            return (uguali(x.nome, "key") || uguali(x.nome, "name")) && nomeDiSegreto(x.valore);
         });
         const bool nominaSegreto = nomina != g->attributi.end();
         // A value that is code stays: an expression, a property's reference ($(ApiKey)).
         if (nominaSegreto)
             for (const auto& x : g->attributi)
                 if ((uguali(x.nome, "value") || uguali(x.nome, "content")) &&
-                    !codice(std::string_view(t).substr(x.inizio, x.fine - x.inizio),
-                            std::string_view(t).substr(nomina->inizio, nomina->fine - nomina->inizio), Contesto::riga))
+                    !codice(x.valore, nomina->valore, Contesto::riga))
                     copri(t, Tratto{x.inizio, x.fine}, r);
         if (!g->chiuso) {
             if (g->locale == "key") {
                 // A property list: the key's text names the value of the element after it.
                 const auto k = testo(t, g->fine);
-                if (k && nomeDiSegreto(std::string_view(t).substr(k->first, k->second - k->first))) {
+                if (k && nomeDiSegreto(pezzo(t, *k))) {
                     size_t b = t.find('>', k->second);
                     size_t p = b == npos ? npos : b + 1;
                     while (p < t.size() && p - b < guardati && (bianco(t[p]) || fineRiga(t[p]))) ++p;
