@@ -255,14 +255,15 @@ struct Ignorati {
 std::mutex mutexIgnorati;
 std::optional<Ignorati> ignoratiChiesti;
 
-Ignorati ignoratiConIdentita() {
+// `letti`: the user's configuration files as the caller has just read them (configUtente).
+Ignorati ignoratiConIdentita(std::optional<LettureGit> letti = std::nullopt) {
     std::lock_guard l(mutexIgnorati);
     if (!ignoratiChiesti) {
         Ignorati i;
         const auto vietate = cartelleVietate();
-        const auto letti = configUtente(vietate);
-        i.rifiuto = letti.rifiuto;
-        i.identita = letti.config ? identitaFile(*letti.config) : std::nullopt;
+        if (!letti) letti = configUtente(vietate);
+        i.rifiuto = letti->rifiuto;
+        i.identita = letti->config ? identitaFile(*letti->config) : std::nullopt;
         if (!i.rifiuto || i.rifiuto->tipo == RifiutoGit::Tipo::illeggibile) {
             auto u = eseguiGit({}, {"config", "--global", "--path", "--get", "core.excludesFile"},
                                {.cartella = "/", .attesa = 30, .ambiente = senzaGit(),
@@ -603,9 +604,10 @@ std::optional<RadiceEHead> radiceEHead(const std::string& cartella, const std::s
     // Taken before anything is asked, so that a file changed meanwhile makes the answers
     // kept below count for nothing.
     const auto identita = registro.empty() ? std::nullopt : identitaRepository(*r, letture);
+    std::optional<LettureGit> letti;
     if (identita) {
-        const auto letti = configUtente(vietate);
-        const auto utente = letti.config ? identitaFile(*letti.config) : std::nullopt;
+        letti = configUtente(vietate);
+        const auto utente = letti->config ? identitaFile(*letti->config) : std::nullopt;
         if (utente)
             if (auto tenute = leggiRisposte(registro, chiaveRisposte(cartella, *identita, *utente))) {
                 ignoratiNoti(std::move(tenute->ignorati), *utente);
@@ -614,7 +616,7 @@ std::optional<RadiceEHead> radiceEHead(const std::string& cartella, const std::s
                 return RadiceEHead{std::move(tenute->radice), std::nullopt};
             }
     }
-    ignorati = aParte([] { (void)ignoratiUtente(); });
+    ignorati = aParte([letti = std::move(letti)] { (void)ignoratiConIdentita(letti); });
     filtri = aParte([r = *r, cartella, letture, vietate] {
         std::string errore;
         auto nomi = nomiFiltri(r, cartella, letture, vietate, &errore);
