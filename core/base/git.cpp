@@ -255,14 +255,15 @@ struct Ignorati {
 std::mutex mutexIgnorati;
 std::optional<Ignorati> ignoratiChiesti;
 
-Ignorati ignoratiConIdentita() {
+// `letti`: the user's configuration files as the caller has just read them (configUtente).
+Ignorati ignoratiConIdentita(std::optional<LettureGit> letti = std::nullopt) {
     std::lock_guard l(mutexIgnorati);
     if (!ignoratiChiesti) {
         Ignorati i;
         const auto vietate = cartelleVietate();
-        const auto letti = configUtente(vietate);
-        i.rifiuto = letti.rifiuto;
-        i.identita = letti.config ? identitaFile(*letti.config) : std::nullopt;
+        if (!letti) letti = configUtente(vietate);
+        i.rifiuto = letti->rifiuto;
+        i.identita = letti->config ? identitaFile(*letti->config) : std::nullopt;
         if (!i.rifiuto || i.rifiuto->tipo == RifiutoGit::Tipo::illeggibile) {
             auto u = eseguiGit({}, {"config", "--global", "--path", "--get", "core.excludesFile"},
                                {.cartella = "/", .attesa = 30, .ambiente = senzaGit(),
@@ -469,6 +470,28 @@ std::optional<Voci> filtriDaSpegnere(const Repository& r, const std::string& car
     return v;
 }
 
+// git() on a repository already found, with what Git would read there already looked at for
+// a run of this kind (`letture`, lettureGit with `lavoro` unless soloStoria).
+std::optional<std::string> gitSu(const Repository& r, const std::vector<std::string>& vietate,
+                                 const LettureGit& letture, const std::string& cartella,
+                                 const std::vector<std::string>& argomenti, int basta, std::string* errore) {
+    const bool storia = soloStoria(argomenti);
+    auto config = configSicura(letture, vietate, storia);
+    if (!config) return std::nullopt;
+    if (!storia) {
+        const auto filtri = filtriDaSpegnere(r, cartella, letture, vietate, errore);
+        if (!filtri) return std::nullopt;
+        config->insert(config->end(), filtri->begin(), filtri->end());
+    }
+    auto u = corri(r, cartella, argomenti, *config, vietate, basta, errore);
+    if (!u) return std::nullopt;
+    if (u->codice != 0) {
+        if (errore) *errore = perche(*u);
+        return std::nullopt;
+    }
+    return std::move(u->testo);
+}
+
 } // namespace
 
 bool gitDisponibile() {
@@ -492,23 +515,9 @@ std::optional<std::string> git(const std::string& cartella, const std::vector<st
     const auto r = repository(cartella, vietate);
     if (!r) return std::nullopt;
     // What Git would read besides the repository, looked at before anything starts.
-    const bool storia = soloStoria(argomenti);
-    const LettureGit letture = lettureGit(*r, vietate, opzioniLetture(*r, vietate, !storia));
+    const LettureGit letture = lettureGit(*r, vietate, opzioniLetture(*r, vietate, !soloStoria(argomenti)));
     if (letture.rifiuto) return std::nullopt;
-    auto config = configSicura(letture, vietate, storia);
-    if (!config) return std::nullopt;
-    if (!storia) {
-        const auto filtri = filtriDaSpegnere(*r, cartella, letture, vietate, errore);
-        if (!filtri) return std::nullopt;
-        config->insert(config->end(), filtri->begin(), filtri->end());
-    }
-    auto u = corri(*r, cartella, argomenti, *config, vietate, basta, errore);
-    if (!u) return std::nullopt;
-    if (u->codice != 0) {
-        if (errore) *errore = perche(*u);
-        return std::nullopt;
-    }
-    return std::move(u->testo);
+    return gitSu(*r, vietate, letture, cartella, argomenti, basta, errore);
 }
 
 std::shared_ptr<const Piattaforma::RecintoPronto> recintoGit(const std::string& cartella) {
@@ -544,11 +553,16 @@ std::optional<std::string> radiceGit(const std::string& cartella) {
 namespace {
 
 // radiceEHead's two answers from Git: from one run, or from two before the first commit.
-std::optional<RadiceEHead> chiediRadiceEHead(const std::string& cartella, std::string* errore) {
+// `letture` as radiceEHead looked at them: these runs read only the history.
+std::optional<RadiceEHead> chiediRadiceEHead(const Repository& r, const std::vector<std::string>& vietate,
+                                             const LettureGit& letture, const std::string& cartella,
+                                             std::string* errore) {
+    const auto chiedi = [&](const std::string& dove, const std::vector<std::string>& argomenti,
+                            std::string* e) { return gitSu(r, vietate, letture, dove, argomenti, -1, e); };
     // Both answers in their order, one line each; a top folder whose name holds a line end
     // is still whole, since a commit's name is the last line. Before the first commit the
     // run fails, and the two are asked one by one.
-    if (auto u = git(cartella, {"rev-parse", "--show-toplevel", "HEAD"}, -1, errore)) {
+    if (auto u = chiedi(cartella, {"rev-parse", "--show-toplevel", "HEAD"}, errore)) {
         std::string_view t = *u;
         if (t.ends_with('\n')) t.remove_suffix(1);
         const size_t acapo = t.rfind('\n');
@@ -559,10 +573,10 @@ std::optional<RadiceEHead> chiediRadiceEHead(const std::string& cartella, std::s
                 return RadiceEHead{Testo::senzaBianchi(t.substr(0, acapo + 1)), std::string(head)};
         }
     }
-    auto radice = git(cartella, {"rev-parse", "--show-toplevel"}, -1, errore);
+    auto radice = chiedi(cartella, {"rev-parse", "--show-toplevel"}, errore);
     if (!radice) return std::nullopt;
     *radice = Testo::senzaBianchi(*radice);
-    std::string head = Testo::senzaBianchi(git(*radice, {"rev-parse", "HEAD"}).value_or(""));
+    std::string head = Testo::senzaBianchi(chiedi(*radice, {"rev-parse", "HEAD"}, nullptr).value_or(""));
     return RadiceEHead{std::move(*radice), std::move(head)};
 }
 
@@ -585,14 +599,15 @@ std::optional<RadiceEHead> radiceEHead(const std::string& cartella, const std::s
     const auto r = repository(cartella, vietate);
     if (!r) return std::nullopt;
     // Nothing is asked of a repository where Git may not run.
-    LettureGit letture = lettureGit(*r, vietate, opzioniLetture(*r, vietate, false));
+    const LettureGit letture = lettureGit(*r, vietate, opzioniLetture(*r, vietate, false));
     if (letture.rifiuto) return std::nullopt;
     // Taken before anything is asked, so that a file changed meanwhile makes the answers
     // kept below count for nothing.
     const auto identita = registro.empty() ? std::nullopt : identitaRepository(*r, letture);
+    std::optional<LettureGit> letti;
     if (identita) {
-        const auto letti = configUtente(vietate);
-        const auto utente = letti.config ? identitaFile(*letti.config) : std::nullopt;
+        letti = configUtente(vietate);
+        const auto utente = letti->config ? identitaFile(*letti->config) : std::nullopt;
         if (utente)
             if (auto tenute = leggiRisposte(registro, chiaveRisposte(cartella, *identita, *utente))) {
                 ignoratiNoti(std::move(tenute->ignorati), *utente);
@@ -601,14 +616,14 @@ std::optional<RadiceEHead> radiceEHead(const std::string& cartella, const std::s
                 return RadiceEHead{std::move(tenute->radice), std::nullopt};
             }
     }
-    ignorati = aParte([] { (void)ignoratiUtente(); });
-    filtri = aParte([r = *r, cartella, letture = std::move(letture), vietate] {
+    ignorati = aParte([letti = std::move(letti)] { (void)ignoratiConIdentita(letti); });
+    filtri = aParte([r = *r, cartella, letture, vietate] {
         std::string errore;
         auto nomi = nomiFiltri(r, cartella, letture, vietate, &errore);
         anticipa({chiaveFiltri(r), nomi, std::move(errore), std::chrono::steady_clock::now(), {}});
         return nomi;
     });
-    auto risposta = chiediRadiceEHead(cartella, errore);
+    auto risposta = chiediRadiceEHead(*r, vietate, letture, cartella, errore);
     // Kept only where no file they depend on changed so lately that a change now could go
     // unseen.
     if (risposta && identita && !identita->recente)

@@ -97,6 +97,19 @@ DIR* apriCartella(const std::string& cartella) {
     return d;
 }
 
+// The kind of a listed entry at `p`, as the listing gives it or else as the entry itself
+// tells (a link not followed; anything else but a folder or a file as a pipe); DT_UNKNOWN
+// when it is gone.
+unsigned char tipoVoce(const dirent* e, const std::string& p) {
+    if (e->d_type != DT_UNKNOWN) return e->d_type;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return DT_UNKNOWN;
+    return S_ISLNK(st.st_mode)   ? DT_LNK
+           : S_ISDIR(st.st_mode) ? DT_DIR
+           : S_ISREG(st.st_mode) ? DT_REG
+                                 : DT_FIFO;
+}
+
 class Esame {
 public:
     Esame(const LuoghiGit& l, const std::vector<std::string>& vietate, OpzioniLetture o = {})
@@ -262,12 +275,8 @@ private:
             const std::string nome = e->d_name;
             if (nome == "." || nome == ".." || ++visti > vociMassime) continue;
             const std::string p = Percorso::unisci(cartella, nome);
-            unsigned char tipo = e->d_type;
-            if (tipo == DT_UNKNOWN) {
-                struct stat st {};
-                if (::lstat(p.c_str(), &st) != 0) continue;
-                tipo = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
-            }
+            const unsigned char tipo = tipoVoce(e, p);
+            if (tipo == DT_UNKNOWN) continue;
             if (tipo == DT_DIR) {
                 if (sotto && (!soloSfusi || (nome.size() == 2 && std::isxdigit(static_cast<unsigned char>(nome[0])) &&
                                              std::isxdigit(static_cast<unsigned char>(nome[1])))))
@@ -359,14 +368,10 @@ private:
                     if (cartella != luoghi_.cima) puntoGit(p);
                     continue;
                 }
-                unsigned char tipo = e->d_type;
-                if (tipo == DT_UNKNOWN) {
-                    struct stat st {};
-                    if (::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) tipo = DT_DIR;
-                }
                 // The path holds no link: as written, it is where it leads.
-                if (tipo == DT_DIR && std::none_of(vietate_.begin(), vietate_.end(),
-                                                   [&](const std::string& v) { return Percorso::dentro(p, v); }))
+                if (tipoVoce(e, p) == DT_DIR &&
+                    std::none_of(vietate_.begin(), vietate_.end(),
+                                 [&](const std::string& v) { return Percorso::dentro(p, v); }))
                     daVedere.push_back(p);
             }
             ::closedir(d);

@@ -20,16 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What Git ran during `passo`, as the runs' trace tells it.
-template <class F> std::string tracciaDi(prove::AmbienteProva& amb, F&& passo) {
-    const std::string f = amb.radice() + "/traccia-git.txt";
-    prove::scrivi(f, "");
-    amb.imposta("VELMORA_TRACCIA_GIT", f);
-    passo();
-    amb.imposta("VELMORA_TRACCIA_GIT", std::nullopt);
-    return prove::leggi(f);
-}
-
 constexpr const char* domandaFiltri = "git config -z --name-only --get-regexp";
 
 } // namespace
@@ -91,14 +81,15 @@ TEST(RisposteGit, TenuteFinchéLaConfigurazioneNonCambia) {
     prove::invecchia();
 
     std::optional<Base::RadiceEHead> g;
-    EXPECT_THAT(tracciaDi(amb, [&] { g = Base::radiceEHead(repo.percorso(), registro); }), HasSubstr(domandaFiltri));
+    EXPECT_THAT(prove::corseGit(amb, [&] { g = Base::radiceEHead(repo.percorso(), registro); }),
+                HasSubstr(domandaFiltri));
     ASSERT_TRUE(g);
     EXPECT_TRUE(g->head);
     ASSERT_TRUE(fs::exists(registro));
 
     // From the record: no Git run before the status, HEAD left to the caller, and the status
     // needs no question either.
-    const std::string traccia = tracciaDi(amb, [&] {
+    const std::string traccia = prove::corseGit(amb, [&] {
         g = Base::radiceEHead(repo.percorso(), registro);
         ASSERT_TRUE(g);
         EXPECT_EQ(g->radice, repo.percorso());
@@ -110,7 +101,7 @@ TEST(RisposteGit, TenuteFinchéLaConfigurazioneNonCambia) {
 
     // The included file defines a filter: asked again.
     prove::scrivi(incluso, "[filter \"x\"]\n\tclean = cat\n");
-    EXPECT_THAT(tracciaDi(amb, [&] { EXPECT_TRUE(Base::radiceEHead(repo.percorso(), registro)); }),
+    EXPECT_THAT(prove::corseGit(amb, [&] { EXPECT_TRUE(Base::radiceEHead(repo.percorso(), registro)); }),
                 HasSubstr(domandaFiltri));
 
     // Whether Git reads an include on a branch follows HEAD, which no file's identity tells.

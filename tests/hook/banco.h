@@ -17,6 +17,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <spawn.h>
@@ -116,6 +117,14 @@ struct Banco {
     }
 
     std::string log() const { return amb.dati() + "/fine-lavoro.log"; }
+
+    // A first end of a session in the Git project, its log then cleared: the project's
+    // records as that check left them, in `prima`.
+    void primaFine(std::vector<std::string>& prima) const {
+        ASSERT_EQ(avvia({"claude"}, fineDi(conGit)).codice, 0);
+        prima = record(conGit);
+        fs::remove(log());
+    }
 
     // The project's records of its last check and its last work, as they stand.
     std::vector<std::string> record(const std::string& progetto) const {

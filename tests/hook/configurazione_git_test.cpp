@@ -33,12 +33,7 @@ TEST(ConfigurazioneGit, ProgettoInvariatoSenzaDomande) {
                       corseSpia = b.amb.radice() + "/spia.txt";
     // Each end of session, with what Git ran during it as the runs' trace tells it.
     auto fine = [&] {
-        const std::string traccia = b.amb.radice() + "/traccia-git.txt";
-        prove::scrivi(traccia, "");
-        b.amb.imposta("VELMORA_TRACCIA_GIT", traccia);
-        EXPECT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
-        b.amb.imposta("VELMORA_TRACCIA_GIT", std::nullopt);
-        return prove::leggi(traccia);
+        return prove::corseGit(b.amb, [&] { EXPECT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0); });
     };
     const std::string invariato = "claude " + b.conGit + ": niente di cambiato";
     prove::invecchia();

@@ -406,19 +406,14 @@ TEST(Impronta, TestoSenzaGit) {
 // asked), after it, at the top, after a same-second rewrite, and outside Git (no run).
 TEST(Impronta, RadiceEHeadComeDueCorse) {
     prove::AmbienteProva amb;
-    const std::string traccia = amb.radice() + "/traccia.txt";
     prove::RepoProva repo(amb.radice() + "/re po");
     const std::string p = repo / "sito";
     repo.scrivi("sito/a.txt", "a\n");
     repo.scrivi("fuori.txt", "f\n");
 
     // How many `rev-parse` runs a call makes, as the runs' trace counts them.
-    auto corse = [&](const auto& chiama) {
-        File::scriviAtomico(traccia, "");
-        amb.imposta("VELMORA_TRACCIA_GIT", traccia);
-        chiama();
-        amb.imposta("VELMORA_TRACCIA_GIT", std::nullopt);
-        const std::string t = prove::leggi(traccia);
+    auto corse = [&](const std::function<void()>& chiama) {
+        const std::string t = prove::corseGit(amb, chiama);
         size_t n = 0;
         const std::string corsa = "git rev-parse";
         for (size_t i = t.find(corsa); i != std::string::npos; i = t.find(corsa, i + 1)) ++n;

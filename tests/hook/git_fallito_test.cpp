@@ -83,9 +83,8 @@ TEST(GitFallito, ProgettoNonControllato) {
         SCOPED_TRACE(c.nome);
         Banco b;
         const prove::RepoProva repo(b.conGit);
-        ASSERT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
-        const auto prima = b.record(b.conGit);
-        fs::remove(b.log());
+        Righe prima;
+        ASSERT_NO_FATAL_FAILURE(b.primaFine(prima));
 
         const auto [perche, ripara] = c.guasta(b, repo);
         repo.scrivi("a.txt", "cambiato\n");

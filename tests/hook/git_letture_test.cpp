@@ -260,12 +260,9 @@ TEST(LettureGit, FiltroNuovoNellaConfigDelWorktree) {
     aggiungiConfig(repo, "[extensions]\n\tworktreeConfig = 0x1\n");
     repo.scrivi(".gitattributes", "*.txt filter=spia\n");
     repo.commit("attributi", "2024-03-02T10:00:00+01:00");
-    const std::string traccia = b.amb.radice() + "/traccia-git.txt", spia = b.amb.radice() + "/spia.txt";
-    b.amb.imposta("VELMORA_TRACCIA_GIT", traccia);
+    const std::string spia = b.amb.radice() + "/spia.txt";
     auto fine = [&] {
-        prove::scrivi(traccia, "");
-        EXPECT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
-        return prove::leggi(traccia);
+        return prove::corseGit(b.amb, [&] { EXPECT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0); });
     };
     prove::invecchia();
     fine();

@@ -109,9 +109,8 @@ TEST(PipeDiGit, ProgettoNonControllato) {
         SCOPED_TRACE(c.nome);
         Banco b;
         const prove::RepoProva repo(b.conGit);
-        ASSERT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
-        const auto prima = b.record(b.conGit);
-        fs::remove(b.log());
+        Righe prima;
+        ASSERT_NO_FATAL_FAILURE(b.primaFine(prima));
 
         const std::string t = c.prepara(b, repo);
         repo.scrivi("a.txt", "cambiato\n");
@@ -207,9 +206,8 @@ TEST(PipeDiGit, NellaCartellaGit) {
         b.amb.imposta("VELMORA_ATTESA_GIT", "3");
         const prove::RepoProva repo(b.conGit);
         if (c.prepara) c.prepara(repo);
-        ASSERT_EQ(b.avvia({"claude"}, fineDi(b.conGit)).codice, 0);
-        const auto prima = b.record(b.conGit);
-        fs::remove(b.log());
+        Righe prima;
+        ASSERT_NO_FATAL_FAILURE(b.primaFine(prima));
 
         const std::string t = repo / (c.dove ? c.dove(repo) : c.relativo);
         fs::remove(t);

@@ -36,6 +36,15 @@ void RepoProva::sottomodulo(const std::string& origine, const std::string& relat
     commit(relativo, "2024-03-02T10:00:00+01:00");
 }
 
+std::string corseGit(AmbienteProva& amb, const std::function<void()>& passo) {
+    const std::string f = amb.radice() + "/traccia-git.txt";
+    scrivi(f, "");
+    amb.imposta("VELMORA_TRACCIA_GIT", f);
+    passo();
+    amb.imposta("VELMORA_TRACCIA_GIT", std::nullopt);
+    return leggi(f);
+}
+
 std::string RepoProva::git(const std::vector<std::string>& argomenti, const std::string& data) const {
     return gitIn(percorso_, argomenti, data);
 }

@@ -3,10 +3,13 @@
 // committer date the test gives, so hashes, dates and history come out the same on every
 // run. Git runs with no system or user configuration.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace velmora::prove {
+
+class AmbienteProva;
 
 class RepoProva {
 public:
@@ -41,5 +44,9 @@ private:
 // Runs Git in any folder as RepoProva::git does, without making a repository there first.
 std::string gitIn(const std::string& cartella, const std::vector<std::string>& argomenti,
                   const std::string& data = "2000-01-01T00:00:00+00:00");
+
+// The Git runs the system made during `passo` (in this process or the programs it starts),
+// as their trace in `amb`'s folder tells them: one line each, "git <arguments>".
+std::string corseGit(AmbienteProva& amb, const std::function<void()>& passo);
 
 } // namespace velmora::prove
