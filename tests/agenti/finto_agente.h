@@ -6,7 +6,6 @@
 #include "base/percorsi.h"
 #include "support/prove.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <csignal>
@@ -82,7 +81,7 @@ inline void inUnProcessoASe(const std::function<std::string()>& prova) {
 // Runs `prova` in a copy of this process (fork: it has this test's folders) that exits as
 // soon as it returns, as a process that quits does, and is not waited for beyond that:
 // what it started and left behind is then there to look at. The text it gives, empty when
-// all went well.
+// all went well. Two minutes at most, against a hang.
 inline std::string comeUnProcessoCheEsce(const std::function<std::string()>& prova, const std::string& cartella) {
     const std::string esito = cartella + "/esito";
     const pid_t figlio = ::fork();
@@ -95,7 +94,10 @@ inline std::string comeUnProcessoCheEsce(const std::function<std::string()>& pro
         std::_Exit(0);
     }
     int stato = 0;
-    while (::waitpid(figlio, &stato, 0) < 0 && errno == EINTR) {
+    if (!entro(120, [&] { return ::waitpid(figlio, &stato, WNOHANG) == figlio; })) {
+        ::kill(figlio, SIGKILL);
+        ::waitpid(figlio, nullptr, 0);
+        return "il processo non è uscito in tempo";
     }
     if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0) return "il processo non è uscito da sé";
     return leggi(esito);
