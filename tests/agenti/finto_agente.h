@@ -57,12 +57,7 @@ inline bool finitoOUcciso(int pid) {
 
 // Waits for `condizione` up to `secondi` (a safety bound, not a measure of speed).
 inline bool entro(int secondi, const std::function<bool()>& condizione) {
-    const auto fine = std::chrono::steady_clock::now() + std::chrono::seconds(secondi);
-    while (!condizione()) {
-        if (std::chrono::steady_clock::now() > fine) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return entro(std::chrono::seconds(secondi), condizione);
 }
 
 // Runs `prova` in a process of its own, for what a process does once (stopping its
