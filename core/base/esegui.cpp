@@ -137,13 +137,9 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
         const auto ora = orologio::now();
         if (ora >= scadenza)
             return interrotta("nessuna risposta in " + std::to_string(static_cast<long long>(attesa)) + " secondi");
-        if (codice && ora >= finePiuGrazia) {
-            // The program has ended and what it left still holds the output: what came is
-            // its answer.
-            FineGruppi::concludi(pid);
-            if (opzioni.codaErrori) tieniLaCoda(err, *opzioni.codaErrori);
-            return Uscita{*codice, utf8Riparato(std::move(out)), utf8Riparato(std::move(err))};
-        }
+        // The program has ended and what it left still holds the output: what came is its
+        // answer.
+        if (codice && ora >= finePiuGrazia) break;
         const auto finoA = codice ? std::min(scadenza, finePiuGrazia) : scadenza;
         auto resta = std::chrono::ceil<std::chrono::milliseconds>(finoA - ora).count();
         if (!codice && fine.fd < 0) resta = std::min<long long>(resta, sguardo);
@@ -192,7 +188,11 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
             inW.chiudi();
         }
     }
-    FineGruppi::raccogli(pid);
+    // What still holds the output is ended behind the caller's back.
+    if (outR.fd >= 0 || errR.fd >= 0)
+        FineGruppi::concludi(pid);
+    else
+        FineGruppi::raccogli(pid);
     if (opzioni.codaErrori) tieniLaCoda(err, *opzioni.codaErrori);
     return Uscita{*codice, utf8Riparato(std::move(out)), utf8Riparato(std::move(err))};
 }

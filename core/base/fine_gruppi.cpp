@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <sys/wait.h>
@@ -25,6 +26,12 @@ std::mutex& mutexRaccolta() {
     return *m;
 }
 
+// Told, under that mutex, each time a leader leaves the table: chiudiFigli waits on it.
+std::condition_variable& raccolto() {
+    static auto* c = new std::condition_variable;
+    return *c;
+}
+
 // Takes the leader, which has ended, off the table and reaps it.
 void togliERaccogli(pid_t pid) {
     std::lock_guard blocco(mutexRaccolta());
@@ -34,6 +41,7 @@ void togliERaccogli(pid_t pid) {
     }
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
+    raccolto().notify_all();
 }
 
 void aspettaLaFine(pid_t pid) {
@@ -101,16 +109,11 @@ void concludi(pid_t pid) {
 void fermaFigli() noexcept { segnala(SIGKILL); }
 
 void chiudiFigli() noexcept {
-    {
-        std::lock_guard blocco(mutexRaccolta());
-        if (tabellaVuota()) return;
-        segnala(SIGTERM);
-    }
+    std::unique_lock blocco(mutexRaccolta());
+    if (tabellaVuota()) return;
+    segnala(SIGTERM);
     // Groups leave the table as their runs end; the grace is over early when all have.
-    const auto fine = std::chrono::steady_clock::now() + FineGruppi::grazia;
-    while (!tabellaVuota() && std::chrono::steady_clock::now() < fine)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::lock_guard blocco(mutexRaccolta());
+    raccolto().wait_for(blocco, FineGruppi::grazia, tabellaVuota);
     segnala(SIGKILL);
 }
 

@@ -6,7 +6,6 @@
 #include "base/percorsi.h"
 #include "support/prove.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <csignal>
@@ -58,12 +57,7 @@ inline bool finitoOUcciso(int pid) {
 
 // Waits for `condizione` up to `secondi` (a safety bound, not a measure of speed).
 inline bool entro(int secondi, const std::function<bool()>& condizione) {
-    const auto fine = std::chrono::steady_clock::now() + std::chrono::seconds(secondi);
-    while (!condizione()) {
-        if (std::chrono::steady_clock::now() > fine) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return entro(std::chrono::seconds(secondi), condizione);
 }
 
 // Runs `prova` in a process of its own, for what a process does once (stopping its
@@ -82,7 +76,7 @@ inline void inUnProcessoASe(const std::function<std::string()>& prova) {
 // Runs `prova` in a copy of this process (fork: it has this test's folders) that exits as
 // soon as it returns, as a process that quits does, and is not waited for beyond that:
 // what it started and left behind is then there to look at. The text it gives, empty when
-// all went well.
+// all went well. Two minutes at most, against a hang.
 inline std::string comeUnProcessoCheEsce(const std::function<std::string()>& prova, const std::string& cartella) {
     const std::string esito = cartella + "/esito";
     const pid_t figlio = ::fork();
@@ -95,7 +89,10 @@ inline std::string comeUnProcessoCheEsce(const std::function<std::string()>& pro
         std::_Exit(0);
     }
     int stato = 0;
-    while (::waitpid(figlio, &stato, 0) < 0 && errno == EINTR) {
+    if (!entro(120, [&] { return ::waitpid(figlio, &stato, WNOHANG) == figlio; })) {
+        ::kill(figlio, SIGKILL);
+        ::waitpid(figlio, nullptr, 0);
+        return "il processo non è uscito in tempo";
     }
     if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0) return "il processo non è uscito da sé";
     return leggi(esito);
