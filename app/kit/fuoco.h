@@ -3,11 +3,15 @@
 // Stile::fuoco() just inside the control's edge, at least 3:1 against the fills and the
 // window around it in either theme.
 
+class QColor;
 class QPainter;
+class QRectF;
 class QWidget;
 
 namespace velmora {
 
 void anelloFuoco(QPainter& p, const QWidget* controllo, double raggio);
+// The same ring just inside `r`, in `colore`.
+void anelloFuoco(QPainter& p, const QRectF& r, const QColor& colore, double raggio);
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "kit/stile_controlli.h"
 
+#include "kit/fuoco.h"
 #include "kit/stile.h"
 
 #include <QPainter>
@@ -27,12 +28,7 @@ class StileControlli : public QProxyStyle {
     void drawPrimitive(PrimitiveElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
         if (e == PE_FrameFocusRect) {
             // Around a check box's text and the like: Fusion's faint highlight would not show.
-            p->save();
-            p->setRenderHint(QPainter::Antialiasing, true);
-            p->setBrush(Qt::NoBrush);
-            p->setPen(QPen(fuoco().per(o->palette), 2));
-            p->drawRoundedRect(QRectF(o->rect).adjusted(1, 1, -1, -1), 2, 2);
-            p->restore();
+            anelloFuoco(*p, QRectF(o->rect), fuoco().per(o->palette), 2);
             return;
         }
         QProxyStyle::drawPrimitive(e, o, p, w);

@@ -22,9 +22,8 @@ namespace {
 constexpr const char* governata = "velmoraTastiera";
 constexpr const char* segnoPrincipale = "velmoraPrincipale";
 
-bool raggiungibile(const QWidget* w, const QWidget* radice) {
-    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled() &&
-           w->isVisibleTo(radice);
+bool raggiungibile(const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isEnabled();
 }
 
 void raccogli(const QWidget* w, const QWidget* radice, std::vector<QWidget*>& r, std::set<const QWidget*>& visti);
@@ -42,7 +41,7 @@ void raccogliLayout(const QLayout* l, const QWidget* radice, std::vector<QWidget
 
 void raccogli(const QWidget* w, const QWidget* radice, std::vector<QWidget*>& r, std::set<const QWidget*>& visti) {
     if (!visti.insert(w).second || (w != radice && (w->isWindow() || !w->isVisibleTo(radice)))) return;
-    if (w != radice && raggiungibile(w, radice)) {
+    if (w != radice && raggiungibile(w)) {
         r.push_back(const_cast<QWidget*>(w));
         return;
     }

@@ -1,12 +1,15 @@
 #pragma once
 // Helpers of the application's tests: waiting for the main thread's events, reading a
-// picture's pixels, and the files a request left in a folder.
+// picture's pixels, a window used with the keyboard, and the files a request left in a
+// folder.
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTest>
 
 #include "kit/avviso.h"
+#include "kit/tastiera.h"
 #include "support/prove.h"
 
 #include <filesystem>
@@ -27,6 +30,21 @@ inline bool aspetta(const std::function<bool()>& condizione, int secondi = 60) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// `finestra` with the keyboard of the application's windows, shown and made the active
+// window as the desktop would; false when it does not become active.
+inline bool attivaConTastiera(QWidget* finestra, bool chiudibile = true) {
+    Tastiera::governa(finestra, chiudibile);
+    finestra->show();
+    finestra->activateWindow();
+    return QTest::qWaitForWindowActive(finestra);
+}
+
+// A key pressed where the keyboard's focus is; on `finestra` while no control has it.
+inline void premi(QWidget* finestra, Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier) {
+    QWidget* f = QApplication::focusWidget();
+    QTest::keyClick(f ? f : finestra, tasto, modificatori);
 }
 
 // The files directly in a folder: name -> content; empty when the folder is missing.

@@ -2,6 +2,7 @@
 // Contrast measured on a view's picture, from the pixel values as WCAG computes it: a
 // frame's line against what lies around it, a text's strokes against what it stands on.
 
+#include "app/aiuto.h"
 #include "kit/etichetta.h"
 #include "kit/scritta.h"
 #include "kit/stile.h"
@@ -194,8 +195,7 @@ inline int controllaFuoco(QWidget* finestra, const std::string& nome) {
     sbriga();
     int misurati = 0;
     for (QWidget* atteso : Tastiera::ordine(finestra)) {
-        QWidget* dove = QApplication::focusWidget();
-        QTest::keyClick(dove ? dove : finestra, Qt::Key_Tab);
+        premi(finestra, Qt::Key_Tab);
         sbriga();
         QWidget* c = QApplication::focusWidget();
         EXPECT_EQ(c, atteso) << nome;
@@ -220,11 +220,8 @@ inline int controllaFuoco(QWidget* finestra, const std::string& nome) {
 // `vista` (without a parent) shown as an active window `lato` large, with the keyboard of
 // the application's windows, measured by controllaFuoco; hidden again afterwards.
 inline int fuocoDaSola(QWidget* vista, QSize lato, const std::string& nome) {
-    Tastiera::governa(vista);
     vista->resize(lato);
-    vista->show();
-    vista->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(vista)) << nome;
+    EXPECT_TRUE(attivaConTastiera(vista)) << nome;
     const int n = controllaFuoco(vista, nome);
     vista->hide();
     return n;

@@ -263,7 +263,7 @@ TEST(Delegato, TastiChiudonoLeFinestre) {
     const auto progetti = Archivio::progetti();
     auto chiudi = [](QWidget* w, Qt::Key tasto, Qt::KeyboardModifiers modificatori) {
         ASSERT_TRUE(prove::aspetta([&] { return QApplication::activeWindow() == w; }, 10));
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, tasto, modificatori);
+        prove::premi(w, tasto, modificatori);
         EXPECT_FALSE(w->isVisible()) << w->windowTitle().toStdString() << " " << tasto;
     };
     for (const auto& [tasto, modificatori] :
@@ -288,7 +288,7 @@ TEST(Delegato, SceltaDocumenti) {
         ASSERT_NE(d, nullptr);
         titolo = d->windowTitle().toStdString();
         if (auto* l = d->findChild<QLabel*>(QStringLiteral("istruzione"))) istruzione = l->text().toStdString();
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
+        prove::premi(d, Qt::Key_Escape);
     });
     EXPECT_THAT(sceltaDocumenti(casa.blog, TestiDelegato::sceltaDocumenti()), IsEmpty());
     EXPECT_EQ(titolo, "Documenti di riferimento");

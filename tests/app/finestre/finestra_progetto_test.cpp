@@ -20,7 +20,6 @@
 #include "kit/scritta.h"
 #include "kit/sezione_finestra.h"
 #include "kit/stile.h"
-#include "kit/tastiera.h"
 #include "stato/app_delegate.h"
 #include "stato/stato_app.h"
 #include "support/prove.h"
@@ -646,11 +645,8 @@ TEST(FinestraProgetto, Tastiera) {
     b.imposta(schedaPiena(8));
     b.aggiorna();
     FinestraProgetto f(b.stato(), b.progetto().id());
-    Tastiera::governa(&f);
     f.resize(720, 640);
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(prove::attivaConTastiera(&f));
     prove::DelegatoGiudizi d;
     AppDelegate::impostaShared(&d);
 
@@ -685,7 +681,7 @@ TEST(FinestraProgetto, Tastiera) {
     EXPECT_EQ(giri, 1);
     b.fine();
 
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Escape);
+    prove::premi(&f, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
 }
 

@@ -20,7 +20,6 @@
 #include "kit/istantanea.h"
 #include "kit/pulsante_principale.h"
 #include "kit/scritta.h"
-#include "kit/tastiera.h"
 #include "piattaforma/accesso.h"
 #include "riferimento/coerenza.h"
 #include "stato/avvio.h"
@@ -166,10 +165,7 @@ TEST(Benvenuto, Tastiera) {
     // A window the desktop shows and activates, with its keyboard.
     b.finestra.hide();
     b.finestra.setAttribute(Qt::WA_DontShowOnScreen, false);
-    Tastiera::governa(&b.finestra);
-    b.finestra.show();
-    b.finestra.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&b.finestra));
+    ASSERT_TRUE(prove::attivaConTastiera(&b.finestra));
     EXPECT_EQ(QApplication::focusWidget(), b.vista->pulsanteAvanti());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     b.sbriga();

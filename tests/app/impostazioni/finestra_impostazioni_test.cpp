@@ -22,7 +22,6 @@
 #include "kit/istantanea.h"
 #include "kit/schermo.h"
 #include "kit/sezione_finestra.h"
-#include "kit/tastiera.h"
 #include "piattaforma/accesso.h"
 #include "stato/app_delegate.h"
 #include "stato/avvio.h"
@@ -390,11 +389,8 @@ TEST(FinestraImpostazioni, Tastiera) {
     b.cartella(".claude");
     b.apri({"claude", "codex"});
     QWidget& f = *b.finestra;
-    Tastiera::governa(&f);
     f.resize(660, 3000);
-    f.show();
-    f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(prove::attivaConTastiera(&f));
     ASSERT_TRUE(prove::aspetta([&] { return !b.procedura->caricamento(); }));
     b.sbriga();
 
@@ -420,10 +416,10 @@ TEST(FinestraImpostazioni, Tastiera) {
     ASSERT_TRUE(prove::aspetta([&] { return !b.procedura->caricamento(); }));
     b.sbriga();
     ASSERT_FALSE(prove::pulsante(&f, TestiImpostazioni::applica())->isEnabled());
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Return);
+    prove::premi(&f, Qt::Key_Return);
     EXPECT_EQ(b.giriProcedura, 1);
 
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &f, Qt::Key_Escape);
+    prove::premi(&f, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
 }
 

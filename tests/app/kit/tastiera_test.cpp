@@ -47,10 +47,7 @@ struct Modulo {
             l->addWidget(w);
         scelta->addItems({QStringLiteral("uno"), QStringLiteral("due")});
         Tastiera::principale(principale);
-        Tastiera::governa(&finestra, chiudibile);
-        finestra.show();
-        finestra.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&finestra));
+        EXPECT_TRUE(prove::attivaConTastiera(&finestra, chiudibile));
     }
 };
 
@@ -133,11 +130,8 @@ TEST(Tastiera, TabSegueLaPagina) {
     auto* mezzo = new QCheckBox(QStringLiteral("mezzo"));
     l->insertWidget(0, mezzo);
     l->insertWidget(0, primo);
-    Tastiera::governa(&finestra);
     finestra.resize(300, 300);
-    finestra.show();
-    finestra.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
+    ASSERT_TRUE(prove::attivaConTastiera(&finestra));
 
     EXPECT_THAT(Tastiera::ordine(&finestra), ElementsAre(primo, mezzo, alto, basso, ultimo));
     // Shown, the window starts at the top of its page.
@@ -162,8 +156,7 @@ TEST(Avviso, InvioNonFaLaScelta) {
     for (auto tasto : {Qt::Key_Return, Qt::Key_Escape}) {
         QTimer::singleShot(0, [tasto] {
             ASSERT_TRUE(prove::aspetta([] { return QApplication::activeModalWidget() != nullptr; }, 10));
-            QWidget* alert = QApplication::activeModalWidget();
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : alert, tasto);
+            prove::premi(QApplication::activeModalWidget(), tasto);
         });
         EXPECT_EQ(mostraAvviso({"Scollegare?", "", {"Scollega e disinstalla", "Annulla"}}), 1) << tasto;
     }

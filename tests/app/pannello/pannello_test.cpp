@@ -18,7 +18,6 @@
 #include "kit/simbolo.h"
 #include "kit/simbolo_velmora.h"
 #include "kit/stile.h"
-#include "kit/tastiera.h"
 #include "kit/tempo_fa.h"
 #include "pannello/icona_barra.h"
 #include "pannello/menu_view.h"
@@ -366,10 +365,7 @@ TEST(Pannello, Tastiera) {
     // The window the desktop shows and activates, with its keyboard.
     p.finestra.hide();
     p.finestra.setAttribute(Qt::WA_DontShowOnScreen, false);
-    Tastiera::governa(&p.finestra, false);
-    p.finestra.show();
-    p.finestra.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.finestra));
+    ASSERT_TRUE(prove::attivaConTastiera(&p.finestra, false));
 
     const auto righe = p.vista->sezioneProgetti()->righe();
     const auto comandi = p.vista->comandi();
