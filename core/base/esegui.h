@@ -58,8 +58,10 @@ struct OpzioniEsegui {
 // writes, and then the run ends with the program's status and what came. At the time-out
 // the run ends in every case, also when the program lingers after closing its output, and
 // a stop (`basta`, the registry, the output's reader) ends it at once: status -1.
-// Whenever the run ends with the program or its group still there, the group is asked to
-// terminate (SIGTERM) and killed (SIGKILL) two seconds later, behind the caller's back.
+// When the run ends with the program still there or its output still held, the group is
+// asked to terminate (SIGTERM) and killed (SIGKILL) two seconds later, behind the caller's
+// back. After a program that ended and closed its output, what is left of its group is
+// only asked to terminate before the program is reaped.
 std::optional<Uscita> esegui(const std::string& programma, const std::vector<std::string>& argomenti,
                              const OpzioniEsegui& opzioni = {});
 
