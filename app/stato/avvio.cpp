@@ -54,8 +54,6 @@ void imposta(bool acceso, const std::string& eseguibile) {
     Preferenze::imposta(chiave, true);
 }
 
-void controllaAllAvvio() { controllaAllAvvio(Piattaforma::eseguibile()); }
-
 void controllaAllAvvio(const std::string& eseguibile) {
     if (!Piattaforma::eInstallata(eseguibile)) return;
     // First launch of the installed application: on by default. Later launches renew an

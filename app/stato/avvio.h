@@ -31,9 +31,7 @@ void imposta(bool acceso, const std::string& eseguibile = Piattaforma::eseguibil
 // At launch: only for the installed application (Piattaforma::eInstallata) it registers
 // the login item the first time, renews one that is on, leaves off one the user turned
 // off, and records the flag. A program run from anywhere else does nothing at all. Errors
-// are ignored.
-void controllaAllAvvio();
-// The same for the program at `eseguibile`.
+// are ignored. `eseguibile`: the program being launched.
 void controllaAllAvvio(const std::string& eseguibile);
 // Removes the login item; errors are ignored.
 void togli();
