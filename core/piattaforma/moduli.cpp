@@ -70,17 +70,12 @@ const void* tabellaModulo(const char* file, const char* entrata) {
     // Not blocking on anything but a file, which the check then refuses.
     const int fd = ::open(modulo.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
-#if defined(__APPLE__)
-    const std::string daAprire = modulo;
-#else
-    // The file loaded is the one checked, through its descriptor, even should another copy
-    // take its name meanwhile.
-    const std::string daAprire = "/proc/self/fd/" + std::to_string(fd);
-#endif
+    const bool intero = moduloIntero(fd);
+    ::close(fd);
+    if (!intero) return nullptr;
     // Its libraries stay out of the program's own scope, so that none of them stands in for
     // a library the program carries inside.
-    void* aperto = moduloIntero(fd) ? ::dlopen(daAprire.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
-    ::close(fd);
+    void* aperto = ::dlopen(modulo.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!aperto) return nullptr;
     const auto tabella = reinterpret_cast<const void* (*)()>(::dlsym(aperto, entrata));
     return tabella ? tabella() : nullptr;
