@@ -6,7 +6,9 @@
 //
 // The hook message comes whole on standard input. The agent reads standard output as
 // instructions, so it carries the reply for the agent id and nothing else, and the exit
-// status is 0 whatever happens. Started by hand from a terminal, it only says what it is.
+// status is 0 whatever the check finds or fails at; only a crash of the program itself exits
+// with a failure, so that the agents' logs show it. Started by hand from a terminal, it only
+// says what it is.
 
 #include "agenti/fine_lavoro_hook.h"
 #include "base/esegui.h"
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::set_terminate([] {
         Base::fermaFigli();
-        std::_Exit(0);
+        std::_Exit(EXIT_FAILURE);
     });
     fermaFigliAllaFine();
     // Agents always pipe their message in; a terminal means a person typed the command, who
