@@ -1,8 +1,8 @@
 // Masking passwords, keys and tokens before a text goes to an agent.
 #include "agenti/segreti.h"
 #include "agenti/segreti_interno.h"
+#include "support/prove.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
 #include <span>
 #include <string>
@@ -602,10 +602,10 @@ TEST(Segreti, RigheLunghe) {
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.riga.substr(0, 30));
-        const auto inizio = std::chrono::steady_clock::now();
+        const double inizio = prove::secondiCpu();
         const std::string r = Segreti::copri(c.riga);
-        // A safety bound far above the expected time, not a benchmark.
-        EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(5));
+        // A safety bound far above the expected work, not a benchmark.
+        EXPECT_LT(prove::secondiCpu() - inizio, 5);
         EXPECT_TRUE(r == c.atteso);
     }
 }

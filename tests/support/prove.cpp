@@ -43,6 +43,9 @@ AmbienteProva::AmbienteProva(const std::string& lingua) {
     // The machine's own installed applications never count in a test.
     imposta("XDG_DATA_DIRS", radice_ / "sistema");
     imposta("VELMORA_LINGUA", lingua);
+    // The production deadline of a session (25 s) is no measure of a loaded test machine:
+    // only the tests of that deadline set a short one.
+    imposta("VELMORA_ATTESA_GIT", "600");
 }
 
 AmbienteProva::~AmbienteProva() {
@@ -116,6 +119,12 @@ bool entro(std::chrono::milliseconds limite, const std::function<bool()>& condiz
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return condizione();
+}
+
+double secondiCpu() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 void invecchia() {

@@ -28,8 +28,9 @@ private:
     std::string percorso_;
 };
 
-// Points HOME, VELMORA_DATI, XDG_DATA_HOME and XDG_CONFIG_HOME at fresh folders and sets
-// VELMORA_LINGUA; puts every variable back as it was when it ends.
+// Points HOME, VELMORA_DATI, XDG_DATA_HOME and XDG_CONFIG_HOME at fresh folders, sets
+// VELMORA_LINGUA and a generous VELMORA_ATTESA_GIT; puts every variable back as it was when
+// it ends.
 class AmbienteProva {
 public:
     explicit AmbienteProva(const std::string& lingua = "it");
@@ -60,6 +61,10 @@ std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo);
 // Asks `condizione` every few milliseconds until it holds; false when it still does not
 // after `limite` (a bound for a loaded machine, not a measure of speed).
 bool entro(std::chrono::milliseconds limite, const std::function<bool()>& condizione);
+
+// This process's CPU time so far, in seconds, all its threads together: what a step costs
+// in work, which a loaded machine does not stretch as it stretches the time on the clock.
+double secondiCpu();
 
 // Waits until the files written so far are too old for a change made now to leave their
 // times as they are (two seconds, counted in whole seconds): only then does the program
