@@ -135,17 +135,6 @@ std::vector<std::string> nuove(const Segnalazioni& tutte, const std::optional<Ri
     return r;
 }
 
-// Why Git was not run, for the log.
-std::string testoRifiuto(const Base::RifiutoGit& r) {
-    switch (r.tipo) {
-    case Base::RifiutoGit::Tipo::vietata: return "Git aprirebbe un file in una cartella mai aperta: " + r.percorso;
-    case Base::RifiutoGit::Tipo::illeggibile: return "la configurazione di Git non si legge: " + r.percorso;
-    case Base::RifiutoGit::Tipo::eccessiva: return "la configurazione di Git include troppi file: " + r.percorso;
-    case Base::RifiutoGit::Tipo::attesa: break;
-    }
-    return "Git resterebbe in attesa su una pipe o un dispositivo: " + r.percorso;
-}
-
 void avvisa(const Sessione& s, const std::string& progetto, const std::vector<std::string>& nuove,
             const std::vector<std::string>& righe) {
     if (nuove.empty() && righe.empty()) return;
@@ -177,7 +166,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     const auto nonControllato = [&](const std::string& attesa) {
         const auto rifiuto = attesa.empty() ? Base::rifiutoGit(p) : Base::RifiutoGit{Base::RifiutoGit::Tipo::attesa, attesa};
         registra(evento + "non controllato, " +
-                 (rifiuto ? testoRifiuto(*rifiuto) : erroreGit.empty() ? "Git non ha risposto" : erroreGit));
+                 (rifiuto ? Base::testoRifiuto(*rifiuto) : erroreGit.empty() ? "Git non ha risposto" : erroreGit));
     };
     if (!git && Base::inRepository(p)) return nonControllato({});
     // What the steps of the check share, declared before any of them starts on a thread of

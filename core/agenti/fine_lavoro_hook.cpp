@@ -16,6 +16,7 @@
 #include "riferimento/limiti.h"
 #include "base/json.h"
 #include "base/tempo.h"
+#include "piattaforma/recinto.h"
 
 #include <cerrno>
 #include <chrono>
@@ -62,6 +63,15 @@ std::chrono::steady_clock::duration tempoPerGit() {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(secondi));
 }
 
+// Once per run, how the kernel's fence around Git's runs came out, where any was made.
+void registraRecinti(const std::string& ai) {
+    const auto r = Base::recintiGit();
+    const std::string evento = ai + " recinto di Git: ";
+    if (r.pronto) registra(evento + "attivo (Landlock " + std::to_string(Piattaforma::versioneRecinto()) + ")");
+    if (r.nessuno) registra(evento + "assente, il kernel non offre Landlock");
+    if (!r.fallito.empty()) registra(evento + "non costruito, Git non avviato: " + r.fallito);
+}
+
 std::string cartellaCorrente() {
     std::vector<char> buf(4096);
     while (::getcwd(buf.data(), buf.size()) == nullptr) {
@@ -90,6 +100,7 @@ std::string hook(const std::string& ai, const std::string& ingresso, bool inizio
             inizioLavoro(ai, messaggio);
         else
             esegui(ai, messaggio);
+        registraRecinti(ai);
     } catch (...) {
         // The agent reads the reply as instructions: no failure may change it.
     }

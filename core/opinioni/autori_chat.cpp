@@ -78,12 +78,11 @@ void leggiCompresso(const std::string& zstd, const std::string& percorso, const 
         return true;
     };
     // The path is absolute, so it can never read as an option. The decompressor only reads,
-    // and never a never-open folder where the kernel can fence it.
-    const auto u = Base::esegui(
-        zstd, {"-dcq", percorso},
-        {.attesa = 120,
-         .uscita = leggi,
-         .recinto = Piattaforma::prepara({.vietate = vietate, .eseguibili = {zstd}, .scrivibili = {"/dev/null"}})});
+    // and never a never-open folder where the kernel can fence it; where its fence cannot be
+    // made, it does not run.
+    const auto recinto = Piattaforma::prepara({.vietate = vietate, .eseguibili = {zstd}, .scrivibili = {"/dev/null"}});
+    if (recinto.fallito()) return;
+    const auto u = Base::esegui(zstd, {"-dcq", percorso}, {.attesa = 120, .uscita = leggi, .recinto = recinto.recinto});
     if (!u) return;
     // After a time-out the output counts as empty, whatever came before it.
     if (u->codice == -1 && !tagliato) return;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <linux/capability.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <stdexcept>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -93,6 +94,9 @@ std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo) {
             __user_cap_data_struct dati[2]{};
             if (::syscall(SYS_capget, &testa, dati) != 0) ::_exit(nonPosso);
             const uint32_t tolti = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+            // Out of the bounding set too, so that the programs it starts do not get it back.
+            for (int c : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                if (::prctl(PR_CAPBSET_DROP, c, 0, 0, 0) != 0) ::_exit(nonPosso);
             dati[0].effective &= ~tolti;
             dati[0].permitted &= ~tolti;
             if (::syscall(SYS_capset, &testa, dati) != 0) ::_exit(nonPosso);

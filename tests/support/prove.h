@@ -53,7 +53,8 @@ private:
 
 // Runs `passo` in a child process in which permission bits hold as they do for any user,
 // also when the tests run as root: there the child first gives up root's power to read and
-// enter any folder, so a folder made unreadable with chmod is unreadable to it. The child's
+// enter any folder, for itself and the programs it starts, so a folder made unreadable with
+// chmod is unreadable to them. The child's
 // exit status (0 when `passo` returned, 1 when it threw, else what it passed to _exit);
 // absent when that power could not be given up (the caller skips).
 std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo);
