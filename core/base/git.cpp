@@ -49,7 +49,7 @@ using Repository = LuoghiGit;
 // above, not past the edge of a file system), but with every place checked against the
 // never-open folders before anything in it is read. Git is then told exactly this
 // repository, so that it never looks anywhere else.
-std::optional<Repository> repository(const std::string& cartella, const std::vector<std::string>& vietate) {
+std::optional<Repository> repository(const std::string& cartella, const Vietate& vietate) {
     // A path may lead into a never-open folder as written or through a link: both are
     // checked, and the first without touching anything inside.
     const auto permessa = [&](const std::string& p) { return fuoriDaVietate(p, vietate); };
@@ -161,8 +161,8 @@ RecintiGit recintiVisti;
 // The fence of every run: reading all but the never-open folders, and listing the
 // repository's own (a never-open folder inside the work tree is kept out by the runs' own
 // pathspecs), writing nothing but "/dev/null", starting Git's own programs only.
-Piattaforma::Preparato recintoGit(const Repository* r, const std::vector<std::string>& vietate) {
-    Piattaforma::Recinto c{.vietate = vietate, .eseguibili = programmiDiGit(), .scrivibili = {"/dev/null"}};
+Piattaforma::Preparato recintoGit(const Repository* r, const Vietate& vietate) {
+    Piattaforma::Recinto c{.vietate = vietate.percorsi(), .eseguibili = programmiDiGit(), .scrivibili = {"/dev/null"}};
     if (r) c.elencabili = {r->cima, r->cartellaGit, r->comune};
     auto p = Piattaforma::prepara(c);
     std::lock_guard l(mutexRecinti);
@@ -181,7 +181,7 @@ Piattaforma::Preparato recintoGit(const Repository* r, const std::vector<std::st
 // leaves to the look ahead.
 struct Preparata {
     Repository r;
-    std::vector<std::string> vietate;
+    Vietate vietate;
     std::shared_ptr<const Piattaforma::RecintoPronto> recinto;
     LettureGit letture;
 };
@@ -332,7 +332,7 @@ void ignoratiNoti(std::string file, const IdentitaFile& identita) {
 // Why no run that looks at the work tree may start for the user's ignore file: reading the
 // user's configuration would open a never-open folder or wait, or the file itself would
 // hold Git.
-std::optional<RifiutoGit> rifiutoIgnorati(const std::vector<std::string>& vietate) {
+std::optional<RifiutoGit> rifiutoIgnorati(const Vietate& vietate) {
     const auto i = ignoratiConIdentita();
     if (i.rifiuto) return i.rifiuto;
     if (!i.file.empty() && !inCartellaVietata(i.file, vietate) && attesaPerGit(i.file))
@@ -342,7 +342,7 @@ std::optional<RifiutoGit> rifiutoIgnorati(const std::vector<std::string>& vietat
 
 // The user's ignore file as a run that looks at the work tree is given it: "/dev/null" in
 // place of one that lies in a never-open folder; absent when no such run may start.
-std::optional<std::string> ignoratiPerLaCorsa(const std::vector<std::string>& vietate) {
+std::optional<std::string> ignoratiPerLaCorsa(const Vietate& vietate) {
     if (rifiutoIgnorati(vietate)) return std::nullopt;
     const std::string f = ignoratiUtente();
     if (!f.empty() && inCartellaVietata(f, vietate)) return "/dev/null";
@@ -355,7 +355,7 @@ std::optional<std::string> ignoratiPerLaCorsa(const std::vector<std::string>& vi
 // ignore file is one that Git would wait on. A file's times are looked at whole, whatever
 // the repository says: with only its size and seconds looked at, an edit that keeps the size
 // and puts the time back would go unseen.
-std::optional<Voci> configSicura(const LettureGit& letture, const std::vector<std::string>& vietate,
+std::optional<Voci> configSicura(const LettureGit& letture, const Vietate& vietate,
                                  bool storia = false) {
     Voci c{{"core.quotepath", "off"},
            {"core.fsmonitor", "false"},

@@ -113,7 +113,7 @@ unsigned char tipoVoce(const dirent* e, const std::string& p) {
 
 class Esame {
 public:
-    Esame(const LuoghiGit& l, const std::vector<std::string>& vietate, OpzioniLetture o = {})
+    Esame(const LuoghiGit& l, const Vietate& vietate, OpzioniLetture o = {})
         : luoghi_(l), vietate_(vietate), opzioni_(o) {}
 
     LettureGit esegui() {
@@ -394,7 +394,7 @@ private:
     }
 
     const LuoghiGit& luoghi_;
-    const std::vector<std::string>& vietate_;
+    const Vietate& vietate_;
     OpzioniLetture opzioni_;
     std::map<std::string, std::vector<std::optional<std::string>>> valori_;
     std::vector<VoceConfig> perAlbero_; // extensions.worktreeConfig in the repository's own file
@@ -405,11 +405,11 @@ private:
 
 } // namespace
 
-LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate, OpzioniLetture o) {
+LettureGit lettureGit(const LuoghiGit& luoghi, const Vietate& vietate, OpzioniLetture o) {
     return Esame(luoghi, vietate, o).esegui();
 }
 
-LettureGit configUtente(const std::vector<std::string>& vietate) {
+LettureGit configUtente(const Vietate& vietate) {
     const char* casa = std::getenv("HOME");
     if (!casa || *casa != '/' || cartellaUtenteGit().empty()) {
         LettureGit r;

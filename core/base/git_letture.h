@@ -5,6 +5,8 @@
 // folder must never be opened, and a named pipe or a device would hold Git for ever (or
 // feed it without end).
 
+#include "base/vietate.h"
+
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -96,14 +98,14 @@ struct OpzioniLetture {
 // makes do without), Git is refused. A conditional include counts whatever its condition, and
 // ".git/config.worktree" is read unless the repository's own configuration plainly turns
 // it off. Nothing inside a never-open folder is touched.
-LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate, OpzioniLetture o = {});
+LettureGit lettureGit(const LuoghiGit& luoghi, const Vietate& vietate, OpzioniLetture o = {});
 
 // The user's own configuration files that `git config --global` reads without any GIT_
 // variable ($XDG_CONFIG_HOME/git/config, else ~/.config/git/config, and ~/.gitconfig), and
 // every file they include, whatever its condition; those not there among them (`config`).
 // Refused (`rifiuto`) for a file Git would refuse, an include too deep, a named pipe, or an
 // include into a never-open folder; `config` is then absent.
-LettureGit configUtente(const std::vector<std::string>& vietate);
+LettureGit configUtente(const Vietate& vietate);
 
 // An item (links followed) that Git would wait on for ever, or read without end, were it to
 // read it as a file: a named pipe or a device, "/dev/null" apart.

@@ -12,7 +12,7 @@
 #include "riferimento/confronto_file.h"
 #include "riferimento/letture_confronto.h"
 #include "riferimento/testi_git.h"
-#include "riferimento/vietate.h"
+#include "base/vietate.h"
 
 #include <algorithm>
 #include <future>
@@ -140,7 +140,7 @@ struct Contesto {
     const std::vector<std::string>& E;
     const std::vector<std::string>& EV; // E followed by the never-open folders
     const std::vector<std::string>& V;
-    const Vietate& vietate;
+    const Base::Vietate& vietate;
 };
 
 Giudizio giudica(const EsitoConfronto& e, const Regole& regole, const std::vector<Scelta>& scelte, const Contesto& c) {
@@ -241,7 +241,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     // The never-open check comes before anything of either folder is read.
     std::vector<std::string> V = Base::maiAprire(P);
     aggiungi(V, Base::maiAprire(R));
-    const Vietate vietate;
+    const auto vietate = Base::cartelleVietate();
     // Git's word on the project's first commit does not depend on what is compared: it is
     // asked while the files are read.
     auto nascitaP = std::async(std::launch::async | std::launch::deferred, [&P] { return nascita(P); });

@@ -5,7 +5,7 @@
 #include "base/percorsi.h"
 #include "base/testo.h"
 #include "riferimento/testi_git.h"
-#include "riferimento/vietate.h"
+#include "base/vietate.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -153,7 +153,7 @@ std::optional<double> quotaRicevuta(const std::string& radice, const std::string
 
 std::optional<double> quotaRicevuta(const Aggiunte& aggiunte, const std::vector<std::string>& file,
                                     const std::string& progetto) {
-    Vietate vietate;
+    const auto vietate = Base::cartelleVietate();
     int64_t totale = 0, trovate = 0;
     for (const auto& f : file) {
         auto it = aggiunte.find(f);
