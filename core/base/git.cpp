@@ -220,11 +220,14 @@ std::string citato(const std::string& a) {
 
 // Tests follow the runs in a file of their own (Git's trace is never passed on): each run's
 // command appended as one line, "git <arguments>" quoted as a shell takes them, only to a
-// regular file that is there and lies in no never-open folder.
+// regular file that is there and lies in no never-open folder, checked as every other path
+// is and opened where the check resolved it.
 void traccia(const std::vector<std::string>& argomenti) {
     const char* f = std::getenv("VELMORA_TRACCIA_GIT");
-    if (!f || *f != '/' || inCartellaVietata(f, cartelleVietate())) return;
-    const int fd = ::open(f, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (!f || *f != '/') return;
+    const auto risolto = fuoriDaVietate(f, cartelleVietate());
+    if (!risolto) return;
+    const int fd = ::open(risolto->c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     struct stat st {};
     std::string riga = "git";

@@ -1,7 +1,9 @@
 // A never-open folder is known by its identity and by every path that reaches it: whatever
 // path leads into it, the check says so, and a path it cannot resolve is refused.
 #include "base/elenco.h"
+#include "base/git.h"
 #include "base/vietate.h"
+#include "support/git_prova.h"
 #include "support/montaggio.h"
 #include "support/prove.h"
 
@@ -94,4 +96,22 @@ TEST(Vietate, MontataAncheAltrove) {
     });
     if (!esito) GTEST_SKIP() << "this system lets no folder be mounted";
     EXPECT_EQ(*esito, 0);
+}
+
+// The trace of Git's runs that tests ask for is a path like any other: never written in a
+// never-open folder, by whatever name it is given.
+TEST(Vietate, TracciaDiGitFuoriDallaCartella) {
+    Banco b;
+    const prove::RepoProva repo(b.progetto + "/sito");
+    repo.scrivi("a.txt", "a\n");
+    repo.commit("primo", "2024-03-01T10:00:00+01:00");
+    const std::string traccia = b.vera + "/traccia.txt";
+    prove::scrivi(traccia, "");
+    b.amb.imposta("VELMORA_TRACCIA_GIT", traccia);
+    ASSERT_TRUE(Base::git(repo.percorso(), {"rev-parse", "HEAD"}));
+    EXPECT_EQ(prove::leggi(traccia), "");
+    // Once the folder may be opened, the same file gets the run.
+    prove::scrivi(Base::fileMaiAprire(), "{}");
+    ASSERT_TRUE(Base::git(repo.percorso(), {"rev-parse", "HEAD"}));
+    EXPECT_EQ(prove::leggi(traccia), "git rev-parse HEAD\n");
 }
