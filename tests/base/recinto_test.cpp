@@ -197,3 +197,36 @@ TEST(Recinto, CheNonSiCostruisceNonLasciaCorrereGit) {
     EXPECT_EQ(*esito, 0);
     EXPECT_EQ(Base::recintoGit(b.repo.percorso()).stato, Piattaforma::Preparato::Stato::pronto);
 }
+
+// A partial clone lacks its history's objects: a run that needs one fails with Git's reason,
+// fenced or not, and nothing is fetched from its remote (a local one, which plain Git
+// reaches without any network).
+TEST(Recinto, ClonazioneParzialeNonScarica) {
+    prove::AmbienteProva amb;
+    prove::RepoProva origine(amb.radice() + "/origine");
+    origine.scrivi("a.txt", "uno\n");
+    const std::string primo = origine.commit("uno", "2024-03-01T10:00:00+01:00");
+    origine.scrivi("a.txt", "due\n");
+    origine.commit("due", "2024-03-02T10:00:00+01:00");
+    origine.git({"config", "uploadpack.allowFilter", "true"});
+    const auto clona = [&](const std::string& nome) {
+        const std::string c = amb.radice() + "/" + nome;
+        prove::gitIn(amb.radice(), {"clone", "-q", "--filter=blob:none", "file://" + origine.percorso(), c});
+        return c;
+    };
+    const auto pacchi = [](const std::string& clone) {
+        return std::distance(fs::directory_iterator(clone + "/.git/objects/pack"), fs::directory_iterator());
+    };
+    // Plain Git fetches what it lacks.
+    const std::string libero = clona("libero");
+    const auto primaLibero = pacchi(libero);
+    EXPECT_EQ(prove::gitIn(libero, {"show", primo + ":a.txt"}), "uno\n");
+    ASSERT_GT(pacchi(libero), primaLibero);
+
+    const std::string clone = clona("clone");
+    const auto prima = pacchi(clone);
+    std::string errore;
+    EXPECT_FALSE(Base::git(clone, {"show", primo + ":a.txt"}, -1, &errore));
+    EXPECT_THAT(errore, ::testing::StartsWith("Git si è fermato con un errore: "));
+    EXPECT_EQ(pacchi(clone), prima);
+}
