@@ -102,10 +102,10 @@ Verifica verifica(const std::string& progetto, const RiferimentoGit& git, const 
         if (righe.empty() || Base::escluso(f, mai)) continue;
         const int64_t n = static_cast<int64_t>(righe.size());
         std::string p = Percorso::unisci(progetto, f);
-        std::optional<std::string> testo;
-        if (Base::eFile(p) && !vietate.contiene(p)) testo = Base::leggiTesto(p);
-        if (testo) {
-            trovati += Confronto::righeTrovate(*testo, righe);
+        std::optional<int64_t> trovate;
+        if (Base::eFile(p) && !vietate.contiene(p)) trovate = Confronto::righeNelFile(p, righe);
+        if (trovate) {
+            trovati += *trovate;
             contati += n;
         } else if (k != "opzionale") {
             contati += n; // missing or unreadable: all its lines count as missing

@@ -9,6 +9,7 @@
 #include "base/percorsi.h"
 #include "base/schemi.h"
 #include "base/testo.h"
+#include "base/trovati.h"
 #include "riferimento/confronto_file.h"
 #include "riferimento/letture_confronto.h"
 #include "riferimento/testi_git.h"
@@ -177,8 +178,8 @@ Giudizio giudica(const EsitoConfronto& e, const Regole& regole, const std::vecto
         const std::string& F = fi->second;
         if (fuoriDalProgetto(F) || Base::escluso(F, c.V)) continue;
         std::string percorso = Percorso::unisci(c.P, F);
-        auto testo = c.vietate.contiene(percorso) ? std::nullopt : Base::leggiTesto(percorso);
-        if (testo && Testo::contiene(*testo, ti->second)) continue;
+        const auto trovato = c.vietate.contiene(percorso) ? std::nullopt : Base::trovatiNelFile(percorso, {ti->second});
+        if (trovato && trovato->front()) continue;
         if (scelti.count(F))
             taciute.insert(chiaveTesto(F));
         else
