@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
             FineLavoro::controlloGrande(ingresso))
             Piattaforma::riavviaConPagineGrandi(argv, ingresso, uscita);
 
-        risposta = FineLavoro::hook(ai, ingresso, secondo == "inizio");
+        // Past the deadline the run ends within the check: the agent still gets its reply.
+        risposta = FineLavoro::hook(ai, ingresso, secondo == "inizio", [&] { scrivi(uscita, risposta); });
     } catch (...) {
     }
     scrivi(uscita, risposta);

@@ -4,6 +4,7 @@
 #include "agenti/fine_lavoro_hook.h"
 #include "agenti/fine_lavoro_impronta.h"
 #include "agenti/fine_lavoro_log.h"
+#include "agenti/fine_lavoro_scadenza.h"
 #include "agenti/notifica.h"
 #include "agenti/ricordo.h"
 #include "agenti/trevalco.h"
@@ -52,7 +53,11 @@ struct Sessione {
     Tempo::Istante adesso;
     std::string adessoIso;
     std::optional<std::string> id;
+    Sorveglianza* sorveglianza = nullptr;
 };
+
+// The line of a project that the deadline took before its end was recorded.
+constexpr const char* nonFinito = "non controllato, il controllo non è finito in tempo";
 
 struct InOrdine {
     bool operator()(const std::string& a, const std::string& b) const { return Base::ordinePython(a, b); }
@@ -165,8 +170,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     // folder that cannot be read.
     const auto nonControllato = [&](const std::string& attesa) {
         const auto rifiuto = attesa.empty() ? Base::rifiutoGit(p) : Base::RifiutoGit{Base::RifiutoGit::Tipo::attesa, attesa};
-        registra(evento + "non controllato, " +
-                 (rifiuto ? Base::testoRifiuto(*rifiuto) : erroreGit.empty() ? "Git non ha risposto" : erroreGit));
+        const std::string perche =
+            rifiuto ? Base::testoRifiuto(*rifiuto) : erroreGit.empty() ? "Git non ha risposto" : erroreGit;
+        concludi(s.sorveglianza, evento, [&] { registra(evento + "non controllato, " + perche); });
     };
     if (!git && Base::inRepository(p)) return nonControllato({});
     // What the steps of the check share, declared before any of them starts on a thread of
@@ -356,7 +362,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         // A folder that cannot be read is not an empty project: every file would seem
         // gone. It is not checked now; its records and copies stay as they are.
         if (!letto.elenco && !Base::elencabile(p)) {
-            registra(evento + "non controllato, la cartella non si legge");
+            concludi(s.sorveglianza, evento, [&] { registra(evento + "non controllato, la cartella non si legge"); });
             return;
         }
         g.elenco = std::move(letto.elenco);
@@ -385,10 +391,13 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     if (prima && prima->impronta == impronta) {
         elencoInutile = true;
         if (coerenzaAnticipata.valid()) cambiato.set_value(false);
-        registra(evento + "niente di cambiato");
-        Ricordo r = *prima;
-        r.visto = s.adessoIso;
-        scriviRicordo(p, r);
+        const bool concluso = concludi(s.sorveglianza, evento, [&] {
+            registra(evento + "niente di cambiato");
+            Ricordo r = *prima;
+            r.visto = s.adessoIso;
+            scriviRicordo(p, r);
+        });
+        if (!concluso) return;
         // Both copies' lists were read for the copy state: reading the "controllo" one
         // again would cost as much as the rest of this unchanged check.
         if (!radice && !(copia && copia->quando == "controllo") && !controlloLeggibile) copiaDiControllo(s, p, g);
@@ -436,18 +445,21 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     const Segnalazioni tutte = segnalazioni(esito, limiti.get(), marchio.get());
     if (Base::corseScadute() != scadutePrima) {
         if (nuovaCopia.valid()) nuovaCopia.get();
-        registra(evento + "non controllato, Git non ha risposto in tempo");
+        concludi(s.sorveglianza, evento, [&] { registra(evento + "non controllato, Git non ha risposto in tempo"); });
         return;
     }
     const std::vector<std::string> nuoveOra = nuove(tutte, prima);
     const std::vector<std::string> ordinate(tutte.begin(), tutte.end());
 
-    scriviRicordo(p, Ricordo{p, impronta, ordinate, Tempo::localeCompleto(Tempo::adesso()), s.ai, s.adessoIso});
-    registra(evento + std::to_string(ordinate.size()) + " segnalazioni, " + std::to_string(nuoveOra.size()) +
-             " nuove");
-    if (s.solvenna && Collegamenti::scriviEsito(p, Collegamenti::testoEsito(s.ai, ordinate), s.ai, Tempo::adesso()))
-        registra(evento + "esito per Solvenna");
+    const bool concluso = concludi(s.sorveglianza, evento, [&] {
+        scriviRicordo(p, Ricordo{p, impronta, ordinate, Tempo::localeCompleto(Tempo::adesso()), s.ai, s.adessoIso});
+        registra(evento + std::to_string(ordinate.size()) + " segnalazioni, " + std::to_string(nuoveOra.size()) +
+                 " nuove");
+        if (s.solvenna && Collegamenti::scriviEsito(p, Collegamenti::testoEsito(s.ai, ordinate), s.ai, Tempo::adesso()))
+            registra(evento + "esito per Solvenna");
+    });
     if (nuovaCopia.valid()) nuovaCopia.get();
+    if (!concluso) return;
     avvisa(s, p, nuoveOra, righe);
 }
 
@@ -462,8 +474,9 @@ bool grandeAllUltimoConfronto(const std::string& progetto) {
     return ::stat(fileLetture(progetto).c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > fileInsieme * perCoppia;
 }
 
-void esegui(const std::string& ai, const nlohmann::json& messaggio) {
+void esegui(const std::string& ai, const nlohmann::json& messaggio, Sorveglianza* sorveglianza) {
     Sessione s;
+    s.sorveglianza = sorveglianza;
     s.ai = ai;
     s.trevalco = Collegamenti::acceso("trevalco");
     s.solvenna = Collegamenti::acceso("solvenna");
@@ -471,16 +484,25 @@ void esegui(const std::string& ai, const nlohmann::json& messaggio) {
     s.adessoIso = Tempo::isoUtc(s.adesso, false);
     s.id = sessione(messaggio);
 
-    for (const auto& t : progettiToccati(cartellaDellAI(messaggio))) {
+    const auto progetti = progettiToccati(cartellaDellAI(messaggio));
+    if (sorveglianza) {
+        std::vector<std::pair<std::string, std::string>> aperti;
+        for (const auto& t : progetti) aperti.emplace_back(s.ai + " " + t.percorso + ": ", nonFinito);
+        sorveglianza->apri(aperti);
+    }
+    for (const auto& t : progetti) {
+        const std::string evento = s.ai + " " + t.percorso + ": ";
         // One project's failure must not cost the others their check. Its previous record
         // stays as it was, so its findings neither vanish now nor come back later as new.
+        std::string errore;
         try {
             controllaProgetto(s, t);
+            continue;
         } catch (const std::exception& e) {
-            registra(s.ai + " " + t.percorso + ": controllo non riuscito: " + e.what());
+            errore = std::string(": ") + e.what();
         } catch (...) {
-            registra(s.ai + " " + t.percorso + ": controllo non riuscito");
         }
+        concludi(sorveglianza, evento, [&] { registra(evento + "controllo non riuscito" + errore); });
     }
 }
 

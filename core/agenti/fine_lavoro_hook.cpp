@@ -3,9 +3,11 @@
 #include "agenti/ai.h"
 #include "agenti/fine_lavoro_esegui.h"
 #include "agenti/fine_lavoro_log.h"
+#include "agenti/fine_lavoro_scadenza.h"
 #include "agenti/collegamenti.h"
 #include "base/copia.h"
 #include "base/dati.h"
+#include "base/esegui.h"
 #include "base/file.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/git.h"
@@ -51,8 +53,9 @@ void togliAvanzi() {
 }
 
 // How long the Git runs of one start or end of session may go on, all together: the agents
-// wait about 30 seconds for the hook, and the rest of the check needs a few of them.
-// VELMORA_ATTESA_GIT sets another number of seconds (tests use a short one).
+// wait about 30 seconds for the hook, and the rest of the check needs a few of them; the
+// whole run ends a short grace later (Sorveglianza). VELMORA_ATTESA_GIT sets another number
+// of seconds (the deadline's tests use a short one, the others a long one).
 std::chrono::steady_clock::duration tempoPerGit() {
     double secondi = 25;
     if (const char* v = std::getenv("VELMORA_ATTESA_GIT")) {
@@ -87,20 +90,30 @@ std::string risposta(const std::string& ai) {
     return ai == "cursor" || ai == "antigravity" ? std::string("{}\n") : std::string();
 }
 
-std::string hook(const std::string& ai, const std::string& ingresso, bool inizio) {
+std::string hook(const std::string& ai, const std::string& ingresso, bool inizio,
+                 const std::function<void()>& scaduta) {
     const std::string r = risposta(ai);
     try {
         const nlohmann::json messaggio = messaggioDa(ingresso);
         // A session the application started to ask one of its questions is not the
         // user's work: nothing to copy or check.
         if (AI::domandaDiVelmora(cartellaDellAI(messaggio))) return r;
-        Base::scadenzaGit(std::chrono::steady_clock::now() + tempoPerGit());
+        const auto fine = std::chrono::steady_clock::now() + tempoPerGit();
+        Base::scadenzaGit(fine);
+        // Past the deadline the run ends where it stands: nothing it started stays, and the
+        // agent gets its reply.
+        Sorveglianza sorveglianza(fine, [&] {
+            registraRecinti(ai);
+            Base::fermaFigli();
+            if (scaduta) scaduta();
+            std::_Exit(0);
+        });
         togliAvanzi();
         if (inizio)
-            inizioLavoro(ai, messaggio);
+            inizioLavoro(ai, messaggio, &sorveglianza);
         else
-            esegui(ai, messaggio);
-        registraRecinti(ai);
+            esegui(ai, messaggio, &sorveglianza);
+        sorveglianza.termina([&] { registraRecinti(ai); });
     } catch (...) {
         // The agent reads the reply as instructions: no failure may change it.
     }
@@ -130,11 +143,21 @@ std::optional<std::string> sessione(const nlohmann::json& messaggio) {
     return std::nullopt;
 }
 
-void inizioLavoro(const std::string& ai, const nlohmann::json& messaggio) {
-    for (const auto& p : progettiToccati(cartellaDellAI(messaggio))) {
+void inizioLavoro(const std::string& ai, const nlohmann::json& messaggio, Sorveglianza* sorveglianza) {
+    const auto progetti = progettiToccati(cartellaDellAI(messaggio));
+    if (sorveglianza) {
+        std::vector<std::pair<std::string, std::string>> aperti;
+        for (const auto& p : progetti)
+            aperti.emplace_back(ai + " " + p.percorso + ": ", "copia dei file prima del lavoro non finita in tempo");
+        sorveglianza->apri(aperti);
+    }
+    for (const auto& p : progetti) {
         // Copia::fai itself makes no copy of a project in Git, which keeps the history.
-        if (Copia::fai(p.percorso, "inizio", {.ai = ai, .adesso = Tempo::adesso()}))
-            registra(ai + " " + p.percorso + ": copia dei file prima del lavoro");
+        const bool fatta = Copia::fai(p.percorso, "inizio", {.ai = ai, .adesso = Tempo::adesso()}).has_value();
+        const std::string evento = ai + " " + p.percorso + ": ";
+        concludi(sorveglianza, evento, [&] {
+            if (fatta) registra(evento + "copia dei file prima del lavoro");
+        });
     }
 }
 
