@@ -197,6 +197,21 @@ bool scambia(const std::string& a, const std::string& b) {
 #endif
 }
 
+bool rinominaSeLibero(const std::string& a, const std::string& b) {
+#if defined(__APPLE__)
+    if (::renamex_np(a.c_str(), b.c_str(), RENAME_EXCL) == 0) return true;
+#else
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
+#endif
+    if (errno != EINVAL && errno != ENOTSUP && errno != ENOSYS) return false;
+    struct stat st {};
+    if (::lstat(b.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(a.c_str(), b.c_str()) == 0;
+}
+
 std::string percorsoAperto(int fd) {
 #if defined(__APPLE__)
     char buf[PATH_MAX];

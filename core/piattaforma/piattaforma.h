@@ -68,6 +68,11 @@ std::string eseguibile();
 // file system cannot swap.
 bool scambia(const std::string& a, const std::string& b);
 
+// Renames `a` to `b` only while nothing stands at `b`, in one step; false (errno EEXIST when
+// something does) otherwise. Where the file system cannot do it in one step, `b` is looked
+// at first.
+bool rinominaSeLibero(const std::string& a, const std::string& b);
+
 // Where the item open on the descriptor lies now, every link resolved; empty when the
 // system cannot tell.
 std::string percorsoAperto(int fd);
