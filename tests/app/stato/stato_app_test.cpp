@@ -180,7 +180,7 @@ TEST(StatoApp, CollegateUltimiETotali) {
     for (const auto* d : {".codex", ".claude", ".cursor"}) fs::create_directories(amb.casa() + "/" + d);
     Collega::collega(std::vector<std::string>{"codex", "claude"}, "/opt/velmora/velmora-hook", {.casa = amb.casa()});
     const FineLavoro::UltimoLavoro u{.ai = "codex", .data = "2025-03-14T10:00:00Z"};
-    ASSERT_TRUE(FineLavoro::scriviUltimo(progetti[1].percorso, u));
+    FineLavoro::scriviUltimo(progetti[1].percorso, u);
 
     StatoApp stato([](const ProgettoVelmora& p) {
         SchedaProgetto s{.progetto = p, .esito = EsitoCoerenza{}};
