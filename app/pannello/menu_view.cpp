@@ -2,6 +2,7 @@
 
 #include "aggiornamenti/aggiornamenti.h"
 #include "aggiornamenti/riga_aggiornamento.h"
+#include "base/errore.h"
 #include "base/lingua.h"
 #include "kit/colonna.h"
 #include "kit/contatore.h"
@@ -79,6 +80,29 @@ std::string nessunProgetto() {
     return L("Non c'è ancora nessun progetto da controllare. Li aggiungerai dalla procedura guidata.",
              "There's no project to check yet. You'll add them from the setup guide.");
 }
+std::string problemaDati(const Base::ProblemaDati& problema) {
+    using Tipo = Base::ProblemaDati::Tipo;
+    // The path on a line of its own: it is what the user looks for.
+    const std::string p = "\n" + problema.percorso;
+    const std::string perche = problema.errore ? " (" + Base::motivo(problema.errore) + ")" : std::string();
+    switch (problema.tipo) {
+    case Tipo::registroDanneggiato:
+        return L("L'elenco dei progetti è danneggiato, quindi per ora nessun progetto viene controllato. Velmora "
+                 "lo lascia com'è; se aggiungi di nuovo i progetti dalle Impostazioni, lo mette da parte." + p,
+                 "The project list is damaged, so no project is checked for now. Velmora leaves it as it is; if "
+                 "you add your projects again in Settings, it keeps it aside." + p);
+    case Tipo::illeggibile:
+        return L("Velmora non riesce a leggere la sua cartella dei dati" + perche +
+                     ", quindi non vede i progetti e non può controllarli." + p,
+                 "Velmora can't read its data folder" + perche + ", so it can't see or check your projects." + p);
+    case Tipo::nonScrivibile:
+        break;
+    }
+    return L("Velmora non riesce a scrivere nella sua cartella dei dati" + perche +
+                 ": i controlli a fine lavoro non vengono salvati." + p,
+             "Velmora can't write to its data folder" + perche + ": end-of-work checks aren't saved." + p);
+}
+
 std::string chiudiErrore() { return L("Chiudi", "Dismiss"); }
 
 std::string sottotitolo(const SchedaProgetto& scheda, Tempo::Istante adesso) {
@@ -166,6 +190,16 @@ SezioneProgetti::SezioneProgetti(StatoApp& stato, QWidget* parent) : QWidget(par
     auto* titolo = new Scritta(T::intestazioneProgetti(), Stile::Testo::titolo3, QFont::DemiBold, Stile::colore());
     titolo->setToolTip(QString::fromStdString(T::aiutoProgetti()));
     l->addWidget(titolo);
+    // The data folder's problem on the error banner's ground, and with its mark.
+    problema_ = new Riquadro(Stile::arancio().conOpacita(0.12), 8);
+    auto* p = fila(problema_, 8);
+    p->setContentsMargins(8, 8, 8, 8);
+    const int lato = QFontMetrics(Stile::carattere(Stile::Testo::richiamo)).height();
+    p->addWidget(new Icona("exclamationmark.triangle", Stile::arancio(), lato), 0, Qt::AlignTop);
+    testoProblema_ = new Scritta({}, Stile::Testo::richiamo);
+    testoProblema_->aCapo();
+    p->addWidget(testoProblema_, 1);
+    l->addWidget(problema_);
     vuota_ = new Scritta(T::nessunProgetto(), Stile::Testo::richiamo, QFont::Normal, Stile::secondario());
     vuota_->aCapo();
     l->addWidget(vuota_);
@@ -173,6 +207,7 @@ SezioneProgetti::SezioneProgetti(StatoApp& stato, QWidget* parent) : QWidget(par
     colonna(elenco_, 8);
     l->addWidget(elenco_);
     connect(&stato_, &StatoApp::schedeCambiato, this, &SezioneProgetti::mostra);
+    connect(&stato_, &StatoApp::problemaDatiCambiato, this, &SezioneProgetti::mostra);
     mostra();
 }
 
@@ -189,7 +224,11 @@ void SezioneProgetti::aggiornaTempi() {
 
 void SezioneProgetti::mostra() {
     const auto& schede = stato_.schede();
-    vuota_->setVisible(schede.empty());
+    const auto& problema = stato_.problemaDati();
+    testoProblema_->impostaTesto(problema ? T::problemaDati(*problema) : std::string());
+    problema_->setVisible(problema.has_value());
+    // A data folder that cannot be used does not mean there is no project.
+    vuota_->setVisible(schede.empty() && !problema);
     QLayout* l = elenco_->layout();
     // Rows go later: this may run while one of them handles its own click.
     while (QLayoutItem* v = l->takeAt(0)) {

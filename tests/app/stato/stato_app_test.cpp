@@ -192,8 +192,10 @@ TEST(StatoApp, CollegateUltimiETotali) {
                                      {"antigravity", false}, {"claude", true}, {"codex", true}, {"cursor", false}}));
     // Fixed agent order, display names.
     EXPECT_THAT(stato.nomiCollegate(), ElementsAre("Claude Code", "Codex"));
-    EXPECT_EQ(stato.ultimi(), (std::map<std::string, FineLavoro::UltimoLavoro>{{progetti[1].id(), u}}));
+    // Read off the main thread, and published with the cards.
+    EXPECT_THAT(stato.ultimi(), IsEmpty());
     ASSERT_TRUE(prove::aspetta([&] { return finito(stato); }));
+    EXPECT_EQ(stato.ultimi(), (std::map<std::string, FineLavoro::UltimoLavoro>{{progetti[1].id(), u}}));
     EXPECT_EQ(stato.totaleDaControllare(), 4);
     EXPECT_EQ(stato.totaleAllarmi(), 2);
 }
