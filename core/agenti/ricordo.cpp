@@ -1,5 +1,7 @@
 #include "agenti/ricordo.h"
 
+#include "agenti/fine_lavoro_log.h"
+
 #include "base/fine_lavoro_base.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/file.h"
@@ -25,9 +27,18 @@ using Json::testoFacoltativo;
 using Json::testoRichiesto;
 using Json::tipoSbagliato;
 
+// A folder where a record goes would refuse every new record: it is kept aside first.
+void tolgoCartella(const std::string& percorso) {
+    struct stat st {};
+    if (::lstat(percorso.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    if (auto daParte = Record::mettiDaParte(percorso, {st.st_dev, st.st_ino, false}))
+        registra(percorso + ": non era un file, messo da parte come " + *daParte);
+}
+
 // Compact, with bytes that are not UTF-8 replaced rather than failing the write.
 template <typename T>
 void scrivi(const std::string& percorso, const T& valore) {
+    tolgoCartella(percorso);
     File::scriviAtomico(percorso, Json::compatto(json(valore)));
 }
 
@@ -93,6 +104,7 @@ std::optional<std::string> leggiSpariti(const std::string& progetto) {
 }
 
 void scriviSpariti(const std::string& progetto, const std::vector<std::string>& spariti) {
+    tolgoCartella(fileSpariti(progetto));
     File::scriviAtomico(fileSpariti(progetto), unisciSpariti(spariti));
 }
 

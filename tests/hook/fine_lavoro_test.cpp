@@ -187,6 +187,21 @@ TEST(FineDelLavoro, RecordDanneggiatoMessoDaParte) {
     }
 }
 
+// A folder where the last-work record goes is kept aside, and the record written.
+TEST(FineDelLavoro, UltimoCheECartella) {
+    Mondo m;
+    const std::string ultimo = FineLavoro::fileUltimo(m.sito);
+    fs::create_directories(ultimo + "/dentro");
+    m.fine();
+    const auto righe = m.righe();
+    ASSERT_EQ(righe.size(), 2u);
+    EXPECT_TRUE(Testo::iniziaCon(righe[0], ultimo + ": non era un file, messo da parte come " + ultimo +
+                                               ".illeggibile-"))
+        << righe[0];
+    EXPECT_EQ(righe[1], m.evento("0 segnalazioni, 0 nuove"));
+    EXPECT_TRUE(FineLavoro::ultimoLavoro(m.sito));
+}
+
 // In Git, when the previous check compared, the walk, the map, the brand scan's cache and
 // the comparison start before Git's answer, and are dropped when nothing changed: the
 // outcomes are those of the checks one after the other, brand and limits included.
