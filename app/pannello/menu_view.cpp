@@ -132,6 +132,17 @@ namespace {
 
 constexpr int margine = 18, spaziatura = 14, larghezza = 460;
 
+// The rounded, lightly orange ground of the error banner and of the data folder's problem,
+// with its warning mark; `riga` receives the row that the caller fills.
+Riquadro* avviso(QHBoxLayout*& riga, Qt::Alignment simbolo) {
+    auto* r = new Riquadro(Stile::arancio().conOpacita(0.12), 8);
+    riga = fila(r, 8);
+    riga->setContentsMargins(8, 8, 8, 8);
+    const int lato = QFontMetrics(Stile::carattere(Stile::Testo::richiamo)).height();
+    riga->addWidget(new Icona("exclamationmark.triangle", Stile::arancio(), lato), 0, simbolo);
+    return r;
+}
+
 // A state mark as tall as a text of the third title style.
 int latoSimbolo() { return QFontMetrics(Stile::carattere(Stile::Testo::titolo3)).height() - 2; }
 
@@ -190,12 +201,8 @@ SezioneProgetti::SezioneProgetti(StatoApp& stato, QWidget* parent) : QWidget(par
     auto* titolo = new Scritta(T::intestazioneProgetti(), Stile::Testo::titolo3, QFont::DemiBold, Stile::colore());
     titolo->setToolTip(QString::fromStdString(T::aiutoProgetti()));
     l->addWidget(titolo);
-    // The data folder's problem on the error banner's ground, and with its mark.
-    problema_ = new Riquadro(Stile::arancio().conOpacita(0.12), 8);
-    auto* p = fila(problema_, 8);
-    p->setContentsMargins(8, 8, 8, 8);
-    const int lato = QFontMetrics(Stile::carattere(Stile::Testo::richiamo)).height();
-    p->addWidget(new Icona("exclamationmark.triangle", Stile::arancio(), lato), 0, Qt::AlignTop);
+    QHBoxLayout* p = nullptr;
+    problema_ = avviso(p, Qt::AlignTop);
     testoProblema_ = new Scritta({}, Stile::Testo::richiamo);
     testoProblema_->aCapo();
     p->addWidget(testoProblema_, 1);
@@ -319,12 +326,8 @@ QWidget* MenuView::faiContatori() {
 }
 
 QWidget* MenuView::faiErrore() {
-    // The error banner's rounded, lightly orange ground.
-    banner_ = new Riquadro(Stile::arancio().conOpacita(0.12), 8);
-    auto* l = fila(banner_, 8);
-    l->setContentsMargins(8, 8, 8, 8);
-    const int lato = QFontMetrics(Stile::carattere(Stile::Testo::richiamo)).height();
-    l->addWidget(new Icona("exclamationmark.triangle", Stile::arancio(), lato), 0, Qt::AlignVCenter);
+    QHBoxLayout* l = nullptr;
+    banner_ = avviso(l, Qt::AlignVCenter);
     testoErrore_ = new Scritta({}, Stile::Testo::richiamo);
     testoErrore_->taglia();
     l->addWidget(testoErrore_, 1, Qt::AlignVCenter);

@@ -83,6 +83,8 @@ struct OpzioniAMano {
     std::function<void()> nelFiglio;
     // The message is written but standard input is never closed, as by a writer that hangs.
     bool ingressoAperto = false;
+    // A descriptor of the caller's (a terminal, say) as standard input, in place of the message.
+    int ingresso = -1;
 };
 
 // The program started by hand (fork and exec), for what Base::esegui does not do. Its
@@ -102,7 +104,7 @@ inline Esito avviaAMano(const std::vector<std::string>& argomenti, const std::st
     if (pid == 0) {
         if (::chdir(o.cartella.c_str()) != 0) ::_exit(127);
         if (o.nelFiglio) o.nelFiglio();
-        ::dup2(in[0], 0);
+        ::dup2(o.ingresso >= 0 ? o.ingresso : in[0], 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
         ::execv(argv[0], argv.data());

@@ -76,53 +76,13 @@ std::string rigaDalTubo(const std::string& tubo, double secondi) {
 }
 
 // The program started as a person types it: a terminal on standard input, in `cartella`.
-// A program that waits for input is stopped after a generous bound and reported.
 Esito daTerminale(const std::vector<std::string>& argomenti, const std::string& cartella) {
-    Esito e;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return e;
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return {};
     const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    int out[2], err[2];
-    if (slave < 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return e;
-    std::vector<std::string> a{prova_hook::programma};
-    a.insert(a.end(), argomenti.begin(), argomenti.end());
-    std::vector<char*> argv;
-    for (auto& x : a) argv.push_back(x.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(cartella.c_str()) != 0) ::_exit(127);
-        ::dup2(slave, 0);
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    const Esito e = prova_hook::avviaAMano(argomenti, "", {.cartella = cartella, .ingresso = slave});
     ::close(slave);
-    ::close(out[1]);
-    ::close(err[1]);
-    int stato = 0;
-    bool finito = false;
-    for (int i = 0; i < 2000 && !finito; ++i) {
-        finito = ::waitpid(pid, &stato, WNOHANG) == pid;
-        if (!finito) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!finito) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &stato, 0);
-    }
-    auto leggiTutto = [](int fd) {
-        std::string r;
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0) r.append(buf, static_cast<size_t>(n));
-        ::close(fd);
-        return r;
-    };
-    e.uscita = leggiTutto(out[0]);
-    e.errori = leggiTutto(err[0]);
     ::close(master);
-    e.codice = finito && WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
     return e;
 }
 
