@@ -186,6 +186,33 @@ TEST_F(ProvaProcedura, CollegamentoEScollegamentoFalliscono) {
     ASSERT_TRUE(prove::aspetta([&] { return !p->caricamento(); }));
 }
 
+// Claude Code and Codex installed but never started: no settings folder for either yet.
+// Connecting makes what each reads at its first start; where a folder cannot be made, the
+// message says which agent was not connected and why, and the other is connected anyway.
+TEST_F(ProvaProcedura, AgentiMaiPartiti) {
+    prove::scrivi(amb.casa() + "/.claude", "");
+    agenti = {prove::infoAI("claude", true), prove::infoAI("codex", true)};
+    rileggi();
+    p->collegaScelte();
+    EXPECT_EQ(p->messaggio(), "Non tutto è collegato: non riesco a creare la cartella " + amb.casa() +
+                                  "/.claude per le impostazioni di Claude Code (una parte del percorso non è una "
+                                  "cartella), quindi non l'ho collegata. Per andare avanti lo stesso, premi di "
+                                  "nuovo «Collega le AI scelte».");
+    EXPECT_EQ(Collega::stato(amb.casa()),
+              (std::map<std::string, bool>{
+                  {"claude", false}, {"codex", true}, {"cursor", false}, {"antigravity", false}}));
+    ASSERT_TRUE(prove::aspetta([&] { return !p->caricamento(); }));
+
+    fs::remove(amb.casa() + "/.claude");
+    agenti = {prove::infoAI("claude", true), prove::infoAI("codex", true, std::nullopt, true)};
+    rileggi();
+    p->collegaScelte();
+    EXPECT_EQ(p->messaggio(), std::nullopt);
+    EXPECT_TRUE(Collega::stato(amb.casa()).at("claude"));
+    EXPECT_TRUE(fs::is_regular_file(impostazioni("claude")));
+    ASSERT_TRUE(prove::aspetta([&] { return !p->caricamento(); }));
+}
+
 class ProvaProceduraInglese : public ProvaProcedura {
   protected:
     ProvaProceduraInglese() : ProvaProcedura("en") {}
