@@ -99,22 +99,7 @@ bool scriviTutto(int fd, const std::string& testo) {
 
 } // namespace
 
-std::string percorsoNelCestino(std::string_view percorso) {
-    static constexpr char cifre[] = "0123456789ABCDEF";
-    std::string r;
-    for (const unsigned char c : percorso) {
-        const bool libero = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-        if (libero) {
-            r += static_cast<char>(c);
-        } else {
-            r += '%';
-            r += cifre[c >> 4];
-            r += cifre[c & 0xF];
-        }
-    }
-    return r;
-}
+std::string percorsoNelCestino(std::string_view percorso) { return percentuale(percorso, "-._~/"); }
 
 bool nelCestino(const std::string& percorso) {
     if (percorso.empty() || percorso.front() != '/' || percorso == "/") return false;
