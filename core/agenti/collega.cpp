@@ -352,8 +352,10 @@ Fatto scollega(const std::optional<std::vector<std::string>>& ai, const Dove& do
             const auto creato = creati.find(f);
             if (creato != creati.end()) {
                 // Written by us where nothing was: it goes when only ours was in it, and
-                // from now on it is the user's when something else is.
-                if (senza == daZero(id)) {
+                // from now on it is the user's when something else is (a link the user put
+                // in its place among that).
+                struct stat st {};
+                if (senza == daZero(id) && ::lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
                     if (::unlink(f.c_str()) != 0 && errno != ENOENT)
                         throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::togli, f, errno);
                     togliCartelle(creato->second);
