@@ -1,7 +1,7 @@
 // Uninstalling: every agent disconnected (their settings backed up first), the login
 // entry and our files in the shared links folder removed, then the files the install put
-// there moved to the Trash, where this copy is installed and the user may move them; what
-// stays, and why, is said before and after. The user's projects, the data folder, the
+// there moved to the Trash, where this copy is installed and the user may move them, and
+// the folders it made removed once empty; what stays, and why, is said before and after. The user's projects, the data folder, the
 // settings backups and the preferences stay.
 
 #include "agenti/collega.h"
@@ -13,6 +13,7 @@
 #include "stato/disinstallazione.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora {
 
@@ -84,12 +85,17 @@ void DelegatoApp::disinstalla() {
     if (rimozione.caso == Piattaforma::Rimozione::Caso::nelCestino) {
         // The first item that does not go stops the rest: the install's list, last, then
         // stays with what it names, for the command that removes them.
+        bool tutti = true;
         for (const auto& e : rimozione.elementi) {
             if (!esiste(e) || s_.cestino(e)) continue;
             esito.informativo += "\n\n" + TestiDisinstallazione::nonNelCestino(rimozione);
             s_.rivela(e);
+            tutti = false;
             break;
         }
+        // Empty, they hold nothing to keep in the Trash; one that is not empty stays.
+        if (tutti)
+            for (const auto& c : rimozione.cartelle) ::rmdir(c.c_str());
     } else {
         esito.informativo += "\n\n" + TestiDisinstallazione::destino(rimozione);
     }

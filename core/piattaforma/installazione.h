@@ -30,7 +30,8 @@ std::string aiutante(const std::string& eseguibile, const std::string& nome);
 std::string risorse(const std::string& eseguibile);
 
 // The list of what the install put under the prefix, one path relative to it a line,
-// written by the install beside the files (its own path is in it too).
+// written by the install beside the files (its own path is in it too); then the folders the
+// install made there, each followed by "/".
 inline constexpr const char* elencoInstallati = "share/velmora/installati.txt";
 
 // True when the program at `eseguibile` is the installed application, not a copy run from
@@ -68,6 +69,10 @@ struct Rimozione {
     // Linux: the command that removes the files, for the user to run; empty where there is
     // none.
     std::string comando;
+    // nelCestino: the folders to remove once the items are gone, each only when empty, in
+    // this order (what is inside a folder before it): those in our own folders, and those
+    // the install made.
+    std::vector<std::string> cartelle;
 };
 Rimozione rimozione(const std::string& eseguibile);
 

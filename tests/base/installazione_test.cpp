@@ -90,14 +90,15 @@ TEST(Installazione, Rimozione) {
     namespace fs = std::filesystem;
     const std::string p = t / "le mie app";
     const std::string programma = prove::installazioneFinta(p);
-    // Beside it: another program's files, a note of the user's in our folder, and lines of
-    // the list that lead outside the prefix or name what is gone.
+    // Beside it: another program's files, a note of the user's in our folder, lines of the
+    // list that lead outside the prefix or name what is gone, and the folders the install made.
     for (const char* f : {"bin/altro", "share/applications/altro.desktop", "share/velmora/mie-note.txt"})
         prove::scrivi(p + "/" + f, "");
     prove::scrivi(t / "fuori", "");
     const std::string elenco = p + "/" + Piattaforma::elencoInstallati;
-    prove::scrivi(elenco,
-                  prove::leggi(elenco) + "../fuori\n/etc/passwd\nshare/velmora/../../fuori\n\nbin/andato\n");
+    prove::scrivi(elenco, prove::leggi(elenco) +
+                              "../fuori\n/etc/passwd\nshare/velmora/../../fuori\n\nbin/andato\n"
+                              "share/icons/\nshare/icons/hicolor/16x16/apps/\n../\n/etc/\nshare/../../\n");
 
     auto r = Piattaforma::rimozione(programma);
     EXPECT_EQ(r.caso, Caso::nelCestino);
@@ -106,6 +107,10 @@ TEST(Installazione, Rimozione) {
     EXPECT_THAT(r.elementi, ElementsAre(p + "/bin/Velmora", p + "/share/applications/velmora.desktop",
                                         p + "/share/icons/hicolor/16x16/apps/velmora.png",
                                         p + "/libexec/velmora", p + "/share/velmora/guida", elenco));
+    // Once those are gone: the folders that may be left empty, what is inside a folder first.
+    EXPECT_THAT(r.cartelle, ElementsAre(p + "/share/velmora/guida", p + "/share/velmora",
+                                        p + "/share/icons/hicolor/16x16/apps", p + "/share/icons",
+                                        p + "/libexec/velmora"));
 
     fs::remove(p + "/share/velmora/mie-note.txt");
     EXPECT_THAT(Piattaforma::rimozione(programma).elementi,

@@ -141,7 +141,8 @@ TEST(ModiRigaDiComando, Interruttori) {
 // The whole set, in the order of writing and at its sizes: first as it comes, then dark, on a
 // test screen 1400 high, with a chosen project and two more of "VELMORA_FOTO_ALTRI".
 TEST_F(Modi, Istantanea) {
-    const std::vector<std::string> procedura = {"procedura-1-benvenuto.png", "procedura-2-ai.png", "procedura-3-progetti.png",
+    const std::vector<std::string> procedura = {"procedura-1-benvenuto.png", "procedura-2-ai.png",
+                                                "procedura-2-ai-non-collegata.png", "procedura-3-progetti.png",
                                                 "procedura-5-fatto.png"};
     const std::vector<std::string> giudizi = {"giudizio-presa.png", "giudizio-mappa.png", "giudizio-confronto.png",
                                               "giudizio-canone.png"};
@@ -217,8 +218,8 @@ TEST_F(Modi, IstantaneaSenzaProgetti) {
     ASSERT_TRUE(u);
     EXPECT_EQ(u->codice, 0) << u->errori;
     std::vector<std::string> attesi = {"pannello.png", "procedura-1-benvenuto.png", "procedura-2-ai.png",
-                                       "procedura-3-progetti.png", "procedura-5-fatto.png", "impostazioni.png",
-                                       "altri-tool.png"};
+                                       "procedura-2-ai-non-collegata.png", "procedura-3-progetti.png",
+                                       "procedura-5-fatto.png", "impostazioni.png", "altri-tool.png"};
     EXPECT_THAT(perScrittura(d), ElementsAreArray(attesi));
 }
 
