@@ -1,12 +1,15 @@
 #include "base/dati.h"
+#include "base/elenco.h"
 #include "base/esegui.h"
 #include "base/git.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -228,6 +231,31 @@ TEST(Esegui, IlProgrammaNonSopravviveAlThreadCheLoHaAvviato) {
     EXPECT_TRUE(entro(20s, [&] { return !vivo(ostinato); })) << "the program outlived its thread";
 }
 #endif
+
+// A program gets this process's standard three descriptors only: not one another thread
+// has just made for a listing, nor one this process made without close-on-exec or got from
+// whoever started it.
+TEST(Esegui, IlFiglioNonEreditaDescrittori) {
+    prove::CartellaTemporanea t;
+    for (int i = 0; i < 50; ++i) prove::scrivi(t / ("cartella/" + std::to_string(i) + "/f"), "x");
+    const int ereditato = ::open("/dev/null", O_RDONLY);
+    ASSERT_GT(ereditato, 2);
+    std::atomic<bool> basta{false};
+    std::thread elenchi([&] {
+        while (!basta) Base::elencaConAttributi(t / "cartella");
+    });
+    const std::string programma =
+        std::filesystem::path(VELMORA_BIN).parent_path().string() + "/tests/programmi/descrittori";
+    for (int i = 0; i < 40; ++i) {
+        const std::string esito = t / ("esito" + std::to_string(i));
+        auto u = Base::esegui(programma, {esito});
+        ASSERT_TRUE(u && u->codice == 0);
+        EXPECT_EQ(prove::leggi(esito), "sessione=0 nulli=0 aperti=0,1,2\n");
+    }
+    basta = true;
+    elenchi.join();
+    ::close(ereditato);
+}
 
 TEST(Esegui, AmbienteSostituisceQuelloEreditato) {
     auto u = Base::esegui("/usr/bin/env", {}, {.ambiente = std::map<std::string, std::string>{{"SOLO", "questa"}}});
