@@ -193,29 +193,73 @@ TEST_F(Chiedi, AlTempoScadutoFinisceTutto) {
     }
 }
 
-// A line that the agent's runtime prints on standard output before the answer object (some
-// set-ups of Node do) leaves the answer as it is; where no answer object can be read at
-// all, the question fails with the output's last line, never an empty success.
-TEST_F(Chiedi, UnAvvisoPrimaDellaRisposta) {
+// What else the agent's program prints around its answer object (a runtime's warning line
+// before it, a telemetry object after it) leaves the answer as it is.
+TEST_F(Chiedi, AltroIntornoAllaRisposta) {
     const std::string avviso = "(node:4242) Warning: The `punycode` module is deprecated.";
-    amb.imposta("FINTO_AGENTE_PRIMA", avviso);
+    const std::string telemetria = R"({"type":"system","subtype":"telemetry","result":"no","response":"no"})";
+    const std::pair<std::optional<std::string>, std::optional<std::string>> intorno[] = {
+        {avviso, std::nullopt}, {std::nullopt, telemetria}, {avviso, telemetria}};
     amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"esito": "ok"})");
-    for (const auto& [ai, consumo] : std::map<std::string, int64_t>{{"claude", 110}, {"gemini", 321}, {"cursor", 18}}) {
-        SCOPED_TRACE(ai);
-        auto r = AI::chiedi(ai, "domanda");
-        EXPECT_EQ(r.errore, std::nullopt);
-        EXPECT_EQ(r.testo, R"({"esito": "ok"})");
-        EXPECT_EQ(r.consumo, consumo);
+    for (const auto& [prima, dopo] : intorno) {
+        amb.imposta("FINTO_AGENTE_PRIMA", prima);
+        amb.imposta("FINTO_AGENTE_DOPO", dopo);
+        for (const auto& [ai, consumo] :
+             std::map<std::string, int64_t>{{"claude", 110}, {"gemini", 321}, {"cursor", 18}}) {
+            SCOPED_TRACE(ai + " " + prima.value_or("") + " " + dopo.value_or(""));
+            auto r = AI::chiedi(ai, "domanda");
+            EXPECT_EQ(r.errore, std::nullopt);
+            EXPECT_EQ(r.testo, R"({"esito": "ok"})");
+            EXPECT_EQ(r.consumo, consumo);
+        }
     }
+}
 
+// A program that ends well with plain text where its answer object was due has answered
+// that text, whole and trimmed, without a count; only an empty one fails.
+TEST_F(Chiedi, UnaRispostaInTestoSemplice) {
     amb.imposta("FINTO_AGENTE_MODO", "testo");
-    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"type":"result","result":"{\"esito)");
     for (const std::string ai : {"claude", "gemini", "cursor"}) {
         SCOPED_TRACE(ai);
+        amb.imposta("FINTO_AGENTE_RISPOSTA", "\n  Ecco la mia opinione:\n" R"({"type":"result","result":"{\"esito)" " \n");
         auto r = AI::chiedi(ai, "domanda");
-        EXPECT_EQ(r.errore, R"({"type":"result","result":"{\"esito)");
+        EXPECT_EQ(r.errore, std::nullopt);
+        EXPECT_EQ(r.testo, "Ecco la mia opinione:\n" R"({"type":"result","result":"{\"esito)");
         EXPECT_EQ(r.consumo, std::nullopt);
+        amb.imposta("FINTO_AGENTE_RISPOSTA", " \n ");
+        EXPECT_EQ(AI::chiedi(ai, "domanda").errore, "risposta vuota");
     }
+}
+
+// An answer object that says the question failed shows the agent's own error text, with
+// either exit status; the usual messages where its text names the usage limit or the
+// sign-in, the usual detail where it gives no text.
+TEST_F(Chiedi, LErroreDellAgente) {
+    amb.imposta("FINTO_AGENTE_MODO", "testo");
+    struct Caso {
+        std::string risposta;
+        std::function<std::string(const std::string&)> errore;
+    };
+    const Caso casi[] = {
+        {R"({"type":"result","subtype":"success","is_error":true,)"
+         R"("result":"API Error: 500 {\"type\":\"error\",\"error\":{\"message\":\"Internal server error\"}}"})",
+         [](const std::string&) {
+             return std::string(R"(API Error: 500 {"type":"error","error":{"message":"Internal server error"}})");
+         }},
+        {R"({"type":"result","is_error":true,"result":"API Error: 401 · Please run /login"})",
+         [](const std::string& n) { return n + " non ha fatto l'accesso per l'uso da programma"; }},
+        {R"({"type":"result","is_error":true,"result":"API Error: 429 rate limit reached"})", usoFinito},
+        {R"({"type":"result","is_error":true,"result":""})",
+         [](const std::string&) { return std::string("risposta vuota"); }},
+    };
+    for (const auto& c : casi)
+        for (const std::string codice : {"0", "1"})
+            for (const std::string ai : {"claude", "cursor"}) {
+                SCOPED_TRACE(ai + " " + codice + " " + c.risposta);
+                amb.imposta("FINTO_AGENTE_RISPOSTA", c.risposta);
+                amb.imposta("FINTO_AGENTE_CODICE", codice);
+                EXPECT_EQ(AI::chiedi(ai, "domanda").errore, c.errore(AI::nome(ai)));
+            }
 }
 
 TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {
@@ -243,8 +287,9 @@ TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {
 }
 
 TEST_F(Chiedi, RispostaVuotaConUscitaZero) {
-    // Claude's "result" is empty: the last line of the standard error decides, else of
-    // the standard output; blanks alone on the standard error still count as given.
+    // Claude's "result" is empty: the last line of the standard error decides; blanks
+    // alone on the standard error still count as given; the answer object itself is no
+    // message.
     amb.imposta("FINTO_AGENTE_RISPOSTA", "");
     struct Caso {
         std::optional<std::string> errori;
@@ -253,8 +298,7 @@ TEST_F(Chiedi, RispostaVuotaConUscitaZero) {
     const Caso casi[] = {
         {"prima riga\nultima riga\n\n", "ultima riga"},
         {"   ", "risposta vuota"},
-        {std::nullopt,
-         R"({"is_error":false,"result":"","type":"result","usage":{"cache_creation_input_tokens":22,"cache_read_input_tokens":33,"input_tokens":11,"output_tokens":44}})"},
+        {std::nullopt, "risposta vuota"},
     };
     for (const auto& c : casi) {
         amb.imposta("FINTO_AGENTE_ERRORI", c.errori);

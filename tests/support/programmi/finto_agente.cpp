@@ -13,8 +13,11 @@
 //                          stays 100 s)
 //   FINTO_AGENTE_PRIMA     a line printed on standard output before anything else, as some
 //                          runtimes print a warning
+//   FINTO_AGENTE_DOPO      a line printed on standard output after the answer, as a
+//                          telemetry line
 //   FINTO_AGENTE_RISPOSTA  the answer text (default "Risposta finta di <name>"); in mode
-//                          testo it is printed as it stands, as a status command would
+//                          testo it is printed as it stands, as a status command would, and
+//                          the program ends with FINTO_AGENTE_CODICE (default 0)
 //   FINTO_AGENTE_FILE      a file whose content is the answer text instead, for answers
 //                          larger than a variable may hold
 //   FINTO_AGENTE_ERRORI    extra text on standard error, in any mode
@@ -154,6 +157,7 @@ int main(int argc, char** argv) {
             testo.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
         }
         risposta(programma, testo);
+        if (const char* dopo = std::getenv("FINTO_AGENTE_DOPO")) std::cout << dopo << "\n";
         if (modo == "lascia") figlio(std::getenv("FINTO_AGENTE_STACCATO") != nullptr);
         if (modo == "chiude") {
             std::cout << std::flush;
@@ -166,7 +170,7 @@ int main(int argc, char** argv) {
     }
     if (modo == "testo") {
         std::cout << variabile("FINTO_AGENTE_RISPOSTA");
-        return 0;
+        return std::stoi(variabile("FINTO_AGENTE_CODICE", "0"));
     }
     if (modo == "vuota") return 0;
     if (modo == "limite") {
