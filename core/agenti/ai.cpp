@@ -156,12 +156,15 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
                                     return !troppa;
                                 },
                                 .codaErrori = Massimo::erroriAI,
-                                .gruppi = &domandeInCorso()});
+                                .gruppi = &domandeInCorso(),
+                                .discendenti = true});
     if (!uscita) return fallita(n + " non è partito");
     const double trascorsi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
     const double secondi = std::round(trascorsi * 10) / 10;
     if (troppa) return {"", std::nullopt, secondi, "risposta troppo lunga"};
-    // A run the time-out ended keeps no output, as the runner gives it.
+    // A run the time-out ended keeps no output, as the runner gives it; a program that went
+    // silent has said all it had to, and ended well as far as its answer goes.
+    if (uscita->taciuto) uscita->codice = 0;
     if (uscita->codice != -1) uscita->testo = Testo::utf8Riparato(std::move(risposta));
 
     Lettura letto = leggi(ai, uscita->testo);

@@ -69,9 +69,11 @@ struct Lettura {
 // cannot be read comes back as the trimmed text without a count.
 Lettura leggi(const std::string& ai, const std::string& testo);
 
-// Runs one question and judges the outcome; blocks until the program ends or `attesa`
-// seconds pass. Never throws: a failure carries its message in `errore`. A program that
-// ends well with plain text where an answer object was due has answered that text.
+// Runs one question and judges the outcome; blocks until the program ends, or has closed its
+// outputs (its answer is then what it wrote), or `attesa` seconds pass. Never throws: a
+// failure carries its message in `errore`. A program that ends well with plain text where
+// an answer object was due has answered that text. The program's processes are all ended
+// with the run, those gone to another session included (Base::OpzioniEsegui::discendenti).
 RispostaAI chiedi(const std::string& ai, const std::string& domanda, double attesa = 900);
 
 // Ends every question still running as its time-out would (the program's whole process

@@ -105,14 +105,17 @@ TEST_F(Chiedi, ErroriSenzaFine) {
     }
 }
 
-// Quitting ends the questions at work with their whole process group, as the time-out does,
-// before the process exits: also an agent and a child of its that ignore the request to
-// terminate (the process that quits is gone at once, so the one that ends them is its quit,
+// Quitting ends the questions at work with all they started, as the time-out does, before
+// the process exits: also an agent and a child of its that ignore the request to terminate,
+// the child in a session of its own too (the process that quits is gone at once, so the one that ends them is its quit,
 // not the grace of the run). None starts after that.
 TEST_F(Chiedi, UscendoNonRestaNessuno) {
-    for (const char* modo : {"famiglia", "ostinato"}) {
-        SCOPED_TRACE(modo);
+    // The child also in a session of its own, out of the group's reach.
+    const std::pair<const char*, bool> casi[] = {{"famiglia", false}, {"ostinato", false}, {"ostinato", true}};
+    for (const auto& [modo, staccato] : casi) {
+        SCOPED_TRACE(std::string(modo) + (staccato ? " staccato" : ""));
         amb.imposta("FINTO_AGENTE_MODO", modo);
+        amb.imposta("FINTO_AGENTE_STACCATO", staccato ? std::optional<std::string>("1") : std::nullopt);
         std::filesystem::remove(registro);
         std::filesystem::remove(figlio);
         const std::string errore = prove::comeUnProcessoCheEsce(
@@ -144,37 +147,49 @@ TEST_F(Chiedi, UscendoNonRestaNessuno) {
     }
 }
 
-// An agent that answers and ends, leaving a child that holds its output (in its group, or
-// in a session of its own that no group signal reaches): the answer comes a moment after
-// the agent's end, not with the child's, 100 seconds later.
-TEST_F(Chiedi, UnFiglioCheTieneLUscitaNonTieneLaDomanda) {
-    amb.imposta("FINTO_AGENTE_MODO", "lascia");
-    for (const bool staccato : {false, true}) {
-        SCOPED_TRACE(staccato);
-        amb.imposta("FINTO_AGENTE_STACCATO", staccato ? std::optional<std::string>("1") : std::nullopt);
+// However the agent's program leaves its question, the answer comes a moment later, whole,
+// and every process of the run is ended with it: a child that holds the output (in the
+// program's group, or in a session of its own that no group signal reaches, also one that
+// ignores the request to terminate), or the outputs closed with the program still there
+// (also ignoring it). The minute of the time-out only guards the test: a question that
+// waited for it, or for the program's 100 seconds, would have failed.
+TEST_F(Chiedi, LaRispostaArrivaENonRestaNessuno) {
+    struct Caso {
+        const char* modo;
+        bool staccato, sordo;
+    };
+    const Caso casi[] = {
+        {"lascia", false, false}, {"lascia", true, false}, {"lascia", true, true},
+        {"chiude", false, false}, {"chiude", false, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.modo) + (c.staccato ? " staccato" : "") + (c.sordo ? " sordo" : ""));
+        amb.imposta("FINTO_AGENTE_MODO", c.modo);
+        amb.imposta("FINTO_AGENTE_STACCATO", c.staccato ? std::optional<std::string>("1") : std::nullopt);
+        amb.imposta("FINTO_AGENTE_SORDO", c.sordo ? std::optional<std::string>("1") : std::nullopt);
         std::filesystem::remove(figlio);
-        auto r = AI::chiedi("claude", "domanda");
+        auto r = AI::chiedi("claude", "domanda", 60);
         EXPECT_EQ(r.errore, std::nullopt);
         EXPECT_EQ(r.testo, "Risposta finta di claude");
         EXPECT_EQ(r.consumo, 110);
-        EXPECT_LT(r.secondi, 30) << "the question waited for the child";
+        const int agente = avvio()["pid"].get<int>();
+        EXPECT_TRUE(prove::entro(30, [&] { return !prove::inVita(agente); })) << "the agent outlived its question";
+        if (std::string(c.modo) != "lascia") continue;
         ASSERT_TRUE(prove::entro(30, [&] { return nipote() != 0; }));
         const int figlioDellAgente = nipote();
-        if (staccato)
-            EXPECT_TRUE(prove::inVita(figlioDellAgente));
-        else
-            EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(figlioDellAgente); }))
-                << "the child outlived the question";
+        EXPECT_TRUE(prove::entro(30, [&] { return !prove::inVita(figlioDellAgente); }))
+            << "the child outlived the question";
         ::kill(figlioDellAgente, SIGKILL);
     }
 }
 
-// The ways a run ends at its time-out: an agent that closed its output and stays, and an
-// agent and its child that ignore the request to terminate; all of them are gone soon after.
+// At its time-out a question ends with everything it started: an agent and its child that
+// ignore the request to terminate, the child also in a session of its own.
 TEST_F(Chiedi, AlTempoScadutoFinisceTutto) {
-    for (const char* modo : {"chiude", "ostinato"}) {
-        SCOPED_TRACE(modo);
-        amb.imposta("FINTO_AGENTE_MODO", modo);
+    amb.imposta("FINTO_AGENTE_MODO", "ostinato");
+    for (const bool staccato : {false, true}) {
+        SCOPED_TRACE(staccato);
+        amb.imposta("FINTO_AGENTE_STACCATO", staccato ? std::optional<std::string>("1") : std::nullopt);
         std::filesystem::remove(figlio);
         auto r = AI::chiedi("gemini", "domanda", 3);
         EXPECT_EQ(r.errore, "nessuna risposta in 3 secondi");
@@ -183,13 +198,11 @@ TEST_F(Chiedi, AlTempoScadutoFinisceTutto) {
         EXPECT_LT(r.secondi, 30) << "the question waited for the agent";
         const int agente = avvio()["pid"].get<int>();
         EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(agente); })) << "the agent outlived its time-out";
-        if (std::string(modo) == "ostinato") {
-            ASSERT_TRUE(prove::entro(20, [&] { return nipote() != 0; }));
-            const int figlioDellAgente = nipote();
-            EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(figlioDellAgente); }))
-                << "the child outlived the time-out";
-            ::kill(figlioDellAgente, SIGKILL);
-        }
+        ASSERT_TRUE(prove::entro(20, [&] { return nipote() != 0; }));
+        const int figlioDellAgente = nipote();
+        EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(figlioDellAgente); }))
+            << "the child outlived the time-out";
+        ::kill(figlioDellAgente, SIGKILL);
     }
 }
 
