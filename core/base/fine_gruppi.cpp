@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -23,12 +24,20 @@ namespace {
 // (fermaFigli). A program that finds no room left still ends with this process on Linux.
 std::atomic<pid_t> gruppi[256];
 
-// Held while a program starts and is noted, while a leader leaves the table and is reaped,
-// while adopted children are reaped, and while chiudiFigli signals the table's groups: so
-// that nobody signals a number already given back, nor reaps a child its run waits for.
-// Never destroyed: a thread that ends a group may still be at work when the process exits.
+// Held while a leader is noted, while it leaves the table and is reaped, while adopted
+// children are reaped, and while chiudiFigli signals the table's groups: so that nobody
+// signals a number already given back, nor reaps a child its run waits for. Never
+// destroyed: a thread that ends a group may still be at work when the process exits.
 std::mutex& mutexRaccolta() {
     static auto* m = new std::mutex;
+    return *m;
+}
+
+// Shared by the programs starting, each until it is noted; the reaping of adopted children
+// takes it alone, so that it never sees a child of ours not yet in the table. Taken before
+// the mutex above.
+std::shared_mutex& nascite() {
+    static auto* m = new std::shared_mutex;
     return *m;
 }
 
@@ -104,9 +113,10 @@ void segnala(int segnale) {
 namespace FineGruppi {
 
 pid_t avvia(const std::function<pid_t()>& avvia, std::string segno) {
-    std::lock_guard blocco(mutexRaccolta());
+    std::shared_lock nascita(nascite());
     const pid_t pid = avvia();
     if (pid <= 0) return pid;
+    std::lock_guard blocco(mutexRaccolta());
     for (auto& g : gruppi) {
         pid_t libero = 0;
         if (g.compare_exchange_strong(libero, pid)) break;
@@ -147,6 +157,7 @@ void concludi(pid_t pid) {
 }
 
 void raccogliOrfani() {
+    std::unique_lock nessunaNascita(nascite());
     std::lock_guard blocco(mutexRaccolta());
     // A child that ends while its siblings are listed may be missed: listed again until a
     // round reaps none.
