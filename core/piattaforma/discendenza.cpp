@@ -1,5 +1,6 @@
 #include "piattaforma/discendenza.h"
 
+#include "piattaforma/figlio.h"
 #include "piattaforma/processi.h"
 
 #include <algorithm>
@@ -17,16 +18,6 @@ namespace velmora::Piattaforma {
 
 namespace {
 
-// A descriptor of the process itself (close-on-exec); -1 where the system gives none.
-int descrittoreDi(pid_t pid) {
-#if defined(SYS_pidfd_open)
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    (void)pid;
-    return -1;
-#endif
-}
-
 // Where the system looks for those that ended without a descriptor to wait on.
 constexpr int sguardo = 20;
 
@@ -37,7 +28,7 @@ Discendenza::Discendenza(pid_t capo, std::string segno) : capo_(capo), segno_(st
         nascita_ = p->nascita;
         capoNoto_ = true;
         // Waited for with the others, never signalled here.
-        presi_.emplace(capo, Preso{nascita_, descrittoreDi(capo)});
+        presi_.emplace(capo, Preso{nascita_, avvisoDiFine(capo)});
     }
 }
 
@@ -93,7 +84,7 @@ size_t Discendenza::segnala(int segnale) {
         }
         if (preso == presi_.end()) {
             // Taken first, then asked again who it is: the descriptor holds the one found.
-            const int fd = descrittoreDi(pid);
+            const int fd = avvisoDiFine(pid);
             const auto ora = processo(pid);
             if (!ora || ora->nascita != p.nascita) {
                 if (fd >= 0) ::close(fd);

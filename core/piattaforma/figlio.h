@@ -32,8 +32,9 @@ struct Figlio {
 // working folder that is not there, and the like).
 pid_t avviaFiglio(const Figlio& f);
 
-// A descriptor (close-on-exec) that becomes readable once the child has ended, so that a
-// wait on it also has a deadline; -1 where the system gives none (the caller then looks
+// A descriptor (close-on-exec) that becomes readable once the child (or any process) has
+// ended, so that a wait on it also has a deadline, and through which the process can be
+// signalled for as long as it is held; -1 where the system gives none (the caller then looks
 // again every few milliseconds).
 int avvisoDiFine(pid_t figlio);
 

@@ -20,7 +20,21 @@ using prove::ConFintoAgente;
 
 namespace {
 
-class Chiedi : public ConFintoAgente {};
+class Chiedi : public ConFintoAgente {
+  protected:
+    // The agent of the last question, and its child when it has one, are gone soon (the
+    // bound only guards against a hang).
+    void nessunoResta(bool conFiglio) {
+        const int agente = avvio()["pid"].get<int>();
+        EXPECT_TRUE(prove::entro(30, [&] { return !prove::inVita(agente); })) << "the agent outlived its question";
+        if (!conFiglio) return;
+        ASSERT_TRUE(prove::entro(30, [&] { return nipote() != 0; }));
+        const int figlioDellAgente = nipote();
+        EXPECT_TRUE(prove::entro(30, [&] { return !prove::inVita(figlioDellAgente); }))
+            << "the child outlived the question";
+        ::kill(figlioDellAgente, SIGKILL);
+    }
+};
 
 // What follows an agent's name when it has no program (the platform's words).
 const std::string nonInstallato(Piattaforma::parola(Piattaforma::Parola::nonInstallato).it);
@@ -172,14 +186,7 @@ TEST_F(Chiedi, LaRispostaArrivaENonRestaNessuno) {
         EXPECT_EQ(r.errore, std::nullopt);
         EXPECT_EQ(r.testo, "Risposta finta di claude");
         EXPECT_EQ(r.consumo, 110);
-        const int agente = avvio()["pid"].get<int>();
-        EXPECT_TRUE(prove::entro(30, [&] { return !prove::inVita(agente); })) << "the agent outlived its question";
-        if (std::string(c.modo) != "lascia") continue;
-        ASSERT_TRUE(prove::entro(30, [&] { return nipote() != 0; }));
-        const int figlioDellAgente = nipote();
-        EXPECT_TRUE(prove::entro(30, [&] { return !prove::inVita(figlioDellAgente); }))
-            << "the child outlived the question";
-        ::kill(figlioDellAgente, SIGKILL);
+        nessunoResta(std::string(c.modo) == "lascia");
     }
 }
 
@@ -196,13 +203,7 @@ TEST_F(Chiedi, AlTempoScadutoFinisceTutto) {
         EXPECT_EQ(r.testo, "");
         EXPECT_GE(r.secondi, 2.9);
         EXPECT_LT(r.secondi, 30) << "the question waited for the agent";
-        const int agente = avvio()["pid"].get<int>();
-        EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(agente); })) << "the agent outlived its time-out";
-        ASSERT_TRUE(prove::entro(20, [&] { return nipote() != 0; }));
-        const int figlioDellAgente = nipote();
-        EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(figlioDellAgente); }))
-            << "the child outlived the time-out";
-        ::kill(figlioDellAgente, SIGKILL);
+        nessunoResta(true);
     }
 }
 
