@@ -42,7 +42,7 @@ size_t Discendenza::segnala(int segnale) {
     // Once its runner has reaped it, the program's number may stand for another process,
     // and nothing descends from it any more.
     const auto capo = processo(capo_);
-    const bool capoVivo = capo && capo->nascita == nascita_;
+    const bool capoPresente = capo && capo->nascita == nascita_;
     std::map<pid_t, Processo> giovani;
     for (const auto& p : processi())
         if (p.pid != capo_ && p.nascita >= nascita_) giovani.emplace(p.pid, p);
@@ -60,7 +60,7 @@ size_t Discendenza::segnala(int segnale) {
             }
             auto g = giovani.find(c);
             if (g == giovani.end() || linea.size() > giovani.size()) {
-                dentro = c == capo_ && capoVivo;
+                dentro = c == capo_ && capoPresente;
                 break;
             }
             linea.push_back(c);
@@ -93,7 +93,7 @@ size_t Discendenza::segnala(int segnale) {
             preso = presi_.emplace(pid, Preso{p.nascita, fd}).first;
         }
         // Waited for, never signalled here.
-        if (capoVivo && p.gruppo == capo_) continue;
+        if (capoPresente && p.gruppo == capo_) continue;
         bool mandato = false;
 #if defined(SYS_pidfd_send_signal)
         if (preso->second.fd >= 0)
