@@ -2,10 +2,12 @@
 
 #include "aggiornamenti/aggiornamenti.h"
 #include "applicazione/delegato_app.h"
+#include "applicazione/fine_su_segnale.h"
 #include "applicazione/guardia_schermo.h"
 #include "applicazione/istanza_unica.h"
 #include "applicazione/traduzioni_qt.h"
 #include "base/lingua.h"
+#include "base/orfani.h"
 #include "kit/simbolo.h"
 #include "kit/stile.h"
 #include "kit/tastiera.h"
@@ -275,7 +277,10 @@ int programma(int argc, char** argv) {
             case IstanzaUnica::Esito::muta: std::fprintf(stderr, "%s\n", testoNonRisponde().c_str()); return 1;
             }
         }
+        // What the agents' runs leave behind comes back here, so that it ends with them.
+        Base::adottaOrfani();
         DelegatoApp delegato;
+        FineSuSegnale fineSuSegnale([&delegato] { delegato.applicationWillTerminate(); });
         VelmoraApp velmora(delegato, StatoApp::shared(), Aggiornamenti::shared());
         if (istanza)
             QObject::connect(istanza.get(), &IstanzaUnica::argomentiRicevuti, &velmora, &VelmoraApp::altraPartenza);
