@@ -21,8 +21,8 @@ namespace TestiDelegato {
 
 Avviso conferma() {
     return {L("Scollegare e disinstallare Velmora?", "Disconnect and uninstall Velmora?"),
-            L("Velmora toglie la sua voce da ogni AI, che torna com'era, e si sposta nel Cestino. Prima salva una copia "
-              "delle impostazioni delle AI. I tuoi progetti non vengono toccati.",
+            L("Velmora toglie la sua voce da ogni AI, che torna com'era, e si sposta nel Cestino. Prima salva una "
+              "copia delle impostazioni delle AI. I tuoi progetti non vengono toccati.",
               "Velmora removes its entry from every AI, which goes back to how it was, and moves itself to the Trash. "
               "It saves a copy of the AIs' settings first. Your projects aren't touched."),
             {L("Scollega e disinstalla", "Disconnect and uninstall"), L("Annulla", "Cancel")}};

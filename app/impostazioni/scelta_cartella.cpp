@@ -71,7 +71,8 @@ std::optional<std::string> sceltaCartella(const std::string& messaggio) {
     // of a build).
     std::error_code e;
     const std::string& ultima = ultimaCartella();
-    const std::string inizio = !ultima.empty() && std::filesystem::is_directory(ultima, e) ? ultima : Piattaforma::casa();
+    const std::string inizio =
+        !ultima.empty() && std::filesystem::is_directory(ultima, e) ? ultima : Piattaforma::casa();
     auto d = dialogoScelta(titoloCartella(), messaggio, inizio);
     d->setFileMode(QFileDialog::Directory);
     d->setOption(QFileDialog::ShowDirsOnly);

@@ -119,11 +119,12 @@ class Filtro : public QObject {
         auto* k = static_cast<QKeyEvent*>(evento);
         const auto mod = k->modifiers() & ~Qt::KeypadModifier;
         bool fatto = false;
-        const bool tab =
-            (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(mod & (Qt::ControlModifier | Qt::AltModifier));
+        const bool tab = (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+                         !(mod & (Qt::ControlModifier | Qt::AltModifier));
         // No control types with the close keys, but a picker takes their character for a
         // search: they are the window's wherever the focus is.
-        const bool chiude = modo == 2 && (k->matches(QKeySequence::Close) || (k->key() == Qt::Key_W && mod == Qt::ControlModifier));
+        const bool chiude = modo == 2 && (k->matches(QKeySequence::Close) ||
+                                          (k->key() == Qt::Key_W && mod == Qt::ControlModifier));
         if (tab || chiude) {
             // Where it arrives first: the control with the focus, or the window without one.
             if (w != finestra && w != QApplication::focusWidget()) return false;

@@ -136,7 +136,8 @@ inline int controllaContrasti(const QWidget* vista, const QImage& img, const std
         } else if (auto* e = qobject_cast<const Etichetta*>(w)) {
             // A tag's text: a count, a state.
             const bool fisso = e->colore() == Stile::arancio() || e->colore() == Stile::verde();
-            EXPECT_GE(contrastoTesto(img, r.adjusted(2, 2, -2, -2)), fisso ? 3 : 4.5) << cosa << e->testo().toStdString();
+            EXPECT_GE(contrastoTesto(img, r.adjusted(2, 2, -2, -2)), fisso ? 3 : 4.5)
+                << cosa << e->testo().toStdString();
             ++misurati;
         }
     }

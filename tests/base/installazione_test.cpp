@@ -157,7 +157,8 @@ TEST(Installazione, RimozioneSenzaPermesso) {
         const auto stato = prove::senzaScavalcarePermessi([&] {
             const auto r = Piattaforma::rimozione(programma);
             // Installed from the sources (its list is there): the command that removes it.
-            ::_exit(r.caso == Caso::altrui && r.elementi.empty() && r.comando.rfind("make uninstall ", 0) == 0 ? 10 : 11);
+            const bool comando = r.comando.rfind("make uninstall ", 0) == 0;
+            ::_exit(r.caso == Caso::altrui && r.elementi.empty() && comando ? 10 : 11);
         });
         if (!stato) GTEST_SKIP() << "root's power over permissions cannot be given up here";
         EXPECT_EQ(*stato, 10);

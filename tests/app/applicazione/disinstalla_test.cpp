@@ -73,6 +73,10 @@ struct Installazione {
     }
 };
 
+// What the confirmation promises, wherever the files may go.
+const std::string conferma = "Velmora toglie la sua voce da ogni AI, che torna com'era, e si sposta nel Cestino. Prima "
+                             "salva una copia delle impostazioni delle AI. I tuoi progetti non vengono toccati.";
+
 // The settings files backed up so far.
 size_t backup(const Installazione& i) {
     const std::string copie = i.amb.dati() + "/copie-configurazioni";
@@ -111,9 +115,7 @@ TEST(Disinstalla, InstallazioneNellaCasa) {
     p.d->disinstalla();
 
     scollegataESalva(i, p, prima);
-    EXPECT_EQ(p.avvisi[0].informativo, "Velmora toglie la sua voce da ogni AI, che torna com'era, e si sposta nel "
-                                       "Cestino. Prima salva una copia delle impostazioni delle AI. I tuoi progetti "
-                                       "non vengono toccati.");
+    EXPECT_EQ(p.avvisi[0].informativo, conferma);
     EXPECT_EQ(p.avvisi[1].informativo, "");
     EXPECT_THAT(p.rivelati, IsEmpty());
     EXPECT_THAT(i.rimasti(), IsEmpty());
@@ -131,7 +133,8 @@ TEST(Disinstalla, InstallazioneNellaCasa) {
 // finds them, tested with the platform), and the build tree these tests run from.
 TEST(Disinstalla, CopieCheRestano) {
     const std::string build = fs::canonical(VELMORA_BIN).parent_path();
-    const std::string fallito = "Non sono riuscito a spostare nel Cestino tutti i file di Velmora: ti apro la cartella. ";
+    const std::string fallito =
+        "Non sono riuscito a spostare nel Cestino tutti i file di Velmora: ti apro la cartella. ";
     const struct {
         const char* nome;
         std::optional<Piattaforma::Rimozione> rimozione; // the build tree's own when absent
@@ -161,9 +164,7 @@ TEST(Disinstalla, CopieCheRestano) {
         p.d->disinstalla();
 
         scollegataESalva(i, p, prima);
-        EXPECT_EQ(p.avvisi[0].informativo, "Velmora toglie la sua voce da ogni AI, che torna com'era, e si sposta nel "
-                                           "Cestino. Prima salva una copia delle impostazioni delle AI. I tuoi progetti "
-                                           "non vengono toccati.");
+        EXPECT_EQ(p.avvisi[0].informativo, conferma);
         EXPECT_EQ(p.avvisi[1].informativo, "\n\n" + fallito + c.dopo);
         EXPECT_THAT(p.rivelati, ElementsAre(programma));
         EXPECT_EQ(p.avvisi[1].informativo.find("make uninstall") != std::string::npos,

@@ -376,6 +376,11 @@ TEST_F(Finestra, RisultatoMappaEApprovazione) {
 // neither is the window's default. Return on the agent picker asks nothing and Return in the
 // map's name field approves nothing; Return on the focused button does it.
 TEST_F(Finestra, InvioSoloDalPulsante) {
+    auto invio = [](QWidget* dove) {
+        dove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dove, Qt::Key_Return);
+        sbriga();
+    };
     auto g = richiesta(TipoGiudizio::presa);
     g->impostaAi("codex");
     FinestraGiudizio f(stato, g);
@@ -384,14 +389,10 @@ TEST_F(Finestra, InvioSoloDalPulsante) {
     auto* scelta = f.findChild<QComboBox*>("sceltaAI");
     auto* chiedi = f.findChild<QAbstractButton*>("chiedi");
     ASSERT_TRUE(scelta && chiedi);
-    scelta->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(scelta, Qt::Key_Return);
-    sbriga();
+    invio(scelta);
     EXPECT_EQ(g->fase(), Fase::pronto);
     amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"riassunto": "Va bene."})");
-    chiedi->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(chiedi, Qt::Key_Return);
-    EXPECT_NE(g->fase(), Fase::pronto);
+    invio(chiedi);
     ASSERT_TRUE(prove::aspetta([&] { return g->fase() == Fase::fatto; }));
 
     const std::string R = amb.radice() + "/Core siti";
@@ -404,12 +405,9 @@ TEST_F(Finestra, InvioSoloDalPulsante) {
     auto* nome = m.findChild<QLineEdit*>("nomeMappa");
     auto* approva = m.findChild<QAbstractButton*>("approva");
     ASSERT_TRUE(nome && approva);
-    nome->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(nome, Qt::Key_Return);
-    sbriga();
+    invio(nome);
     EXPECT_FALSE(fs::exists(Mappa::fileMappa(R)));
-    approva->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(approva, Qt::Key_Return);
+    invio(approva);
     EXPECT_TRUE(fs::exists(Mappa::fileMappa(R)));
     ASSERT_TRUE(prove::aspetta([&] { return !stato.inControllo(); }));
 }
