@@ -103,10 +103,12 @@ struct Banco {
     prove::AmbienteProva amb;
     Aggiornamenti aggiornamenti{FeedAggiornamenti::Fonte{.indirizzo = "https://127.0.0.1:1/feed"},
                                 [](const std::string&) {}};
+    // Read by the setup model's background reads: it outlives the model, which waits for
+    // them when it goes.
+    std::vector<InfoAI> infoAgenti;
     std::unique_ptr<StatoApp> stato;
     std::unique_ptr<Procedura> procedura;
     std::unique_ptr<FinestraImpostazioni> finestra;
-    std::vector<InfoAI> infoAgenti;
     std::deque<std::optional<std::string>> risposte;
     std::vector<std::string> richieste, aperti;
     int giri = 0, giriProcedura = 0;
@@ -428,8 +430,6 @@ TEST(FinestraImpostazioni, Tastiera) {
     EXPECT_EQ(b.giriProcedura, 1);
     EXPECT_TRUE(Collega::stato(b.amb.casa()).at("claude"));
     EXPECT_FALSE(Collega::stato(b.amb.casa()).at("codex"));
-    // The agents read again before the test's own list goes.
-    ASSERT_TRUE(prove::aspetta([&] { return !b.procedura->caricamento(); }));
 
     prove::premi(&f, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
