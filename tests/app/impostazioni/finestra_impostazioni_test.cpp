@@ -622,7 +622,11 @@ void foto(const std::string& lingua) {
         };
         auto* finestra = new FinestraImpostazioni(*b.stato, b.aggiornamenti, b.procedura.get());
         scatta(finestra, 660, "impostazioni", 2300);
-        // Every control shows the keyboard's focus.
+        // Every control shows the keyboard's focus. Shown, the window reads the agents again
+        // and makes their rows anew: the walk starts once they are there.
+        finestra->show();
+        ASSERT_TRUE(prove::aspetta([&] { return !b.procedura->caricamento(); }));
+        b.sbriga();
         EXPECT_GT(prove::fuocoDaSola(finestra, {660, 2300}, "impostazioni" + suffisso), 10);
         {
             b.amb.imposta("VELMORA_PROVA_SCHERMO", "800");
