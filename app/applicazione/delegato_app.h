@@ -42,8 +42,7 @@ std::string sceltaCanone();
 std::string sceltaDocumenti();
 // The end-of-work log's line for a repaired Codex entry.
 std::string rigaCodex();
-// The confirmation, which says what becomes of this copy's files.
-Avviso conferma(const Piattaforma::Rimozione& r);
+Avviso conferma();
 Avviso nonScollegate(const std::string& errore);
 // The result of the disconnection; `rimaste`: the ids still connected.
 Avviso esito(const std::vector<std::string>& rimaste);

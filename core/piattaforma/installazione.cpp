@@ -256,20 +256,17 @@ Rimozione rimozione(const std::string& eseguibile) {
     const std::string programma = risolto(eseguibile);
     const std::string p = prefisso(programma);
     if (!eInstallata(programma)) {
-        // A build tree keeps CMake's cache beside its bin/; its own clean removes what it built.
-        if (tipo(sotto(p, "CMakeCache.txt")) == S_IFREG) {
-            r.cartella = p;
-            r.comando = "cmake --build " + citato(p) + " --target clean";
-        } else {
-            r.cartella = cartellaDi(programma);
-        }
+        // A build tree keeps CMake's cache beside its bin/.
+        r.cartella = tipo(sotto(p, "CMakeCache.txt")) == S_IFREG ? p : cartellaDi(programma);
         return r;
     }
     r.caso = Rimozione::Caso::altrui;
     r.cartella = p;
-    r.comando = "make uninstall PREFIX=" + citato(p);
+    // Only CMake's install from the sources leaves its list, which make uninstall reads; a
+    // package's files are its package manager's to remove.
     const auto elenco = leggiElenco(p);
     if (!elenco) return r;
+    r.comando = "make uninstall PREFIX=" + citato(p);
     const Installati installati{p, elenco->file};
     auto elementi = installati.elementi();
     if (elementi.empty() || !std::all_of(elementi.begin(), elementi.end(), spostabile)) return r;
