@@ -155,9 +155,7 @@ RigaProgetto::RigaProgetto(const SchedaProgetto& scheda, QWidget* parent) : QAbs
     // The name keeps its width before the subtitle gives up any; a very long one is cut too.
     nome->taglia(220);
     sottotitolo_ = new Scritta(T::sottotitolo(scheda_), Stile::Testo::richiamo, QFont::Normal, Stile::secondario());
-    // Cut to a lone "…" or "tu…" it would say nothing: then it leaves the room empty, and
-    // the row's hover help has it whole.
-    sottotitolo_->taglia(0, Qt::ElideRight, 8);
+    sottotitolo_->taglia();
     auto* l = fila(this, 10);
     l->setContentsMargins(8, 6, 8, 6);
     l->addWidget(new Icona(simbolo_, n < 1 ? Stile::verde() : Stile::arancio(), latoSimbolo()));

@@ -130,7 +130,7 @@ public:
         if (!radice_.aperto()) return false;
         if (!relativoPulito(rel) || Base::escluso(rel, vietate_)) return true;
         const auto pezzi = Testo::dividi(rel, '/', false);
-        File::Descrittore su(::dup(radice_.fd()));
+        File::Descrittore su(::fcntl(radice_.fd(), F_DUPFD_CLOEXEC, 3));
         for (size_t i = 0; i < pezzi.size() && su.aperto(); ++i) {
             struct stat st {};
             if (::fstatat(su.fd(), pezzi[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;

@@ -340,7 +340,7 @@ bool scriviNuovo(const std::string& percorso, std::string_view contenuto, unsign
     return scritto;
 }
 
-bool creaCartelle(const std::string& percorso, unsigned permessi) {
+bool creaCartelle(const std::string& percorso, unsigned permessi, std::vector<std::string>* fatte) {
     if (percorso.empty()) return false;
     struct stat st {};
     if (::stat(percorso.c_str(), &st) == 0) {
@@ -350,9 +350,10 @@ bool creaCartelle(const std::string& percorso, unsigned permessi) {
         return false;
     }
     std::string padre = Percorso::cartella(percorso);
-    if (!padre.empty() && padre != percorso && !creaCartelle(padre, permessi)) return false;
+    if (!padre.empty() && padre != percorso && !creaCartelle(padre, permessi, fatte)) return false;
     if (::mkdir(percorso.c_str(), static_cast<mode_t>(permessi)) == 0) {
         ::chmod(percorso.c_str(), static_cast<mode_t>(permessi)); // not narrowed by the umask
+        if (fatte) fatte->push_back(percorso);
         return true;
     }
     if (errno != EEXIST) return false;

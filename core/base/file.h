@@ -162,8 +162,9 @@ bool scriviNuovo(const std::string& percorso, std::string_view contenuto, unsign
 // type where the file system gives it, so a large tree costs no look at each entry.
 void rimuoviTutto(const std::string& percorso);
 // Creates a folder and its parents; new folders get `permessi`. False on failure, with
-// errno the reason (ENOTDIR where something else than a folder stands in the way).
-bool creaCartelle(const std::string& percorso, unsigned permessi = 0700);
+// errno the reason (ENOTDIR where something else than a folder stands in the way). The
+// folders it made, the outermost first, are added to `fatte` when given.
+bool creaCartelle(const std::string& percorso, unsigned permessi = 0700, std::vector<std::string>* fatte = nullptr);
 
 // Appends one line with a single write on an O_APPEND descriptor, so lines of concurrent
 // writers never mix. Line feeds and carriage returns inside the text become blanks; the

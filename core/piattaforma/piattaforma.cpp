@@ -88,6 +88,22 @@ std::map<std::string, std::string> ambiente() {
     return r;
 }
 
+std::string percentuale(std::string_view s, std::string_view liberi, const char* cifre) {
+    std::string r;
+    for (const unsigned char c : s) {
+        const bool libero = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                            liberi.find(static_cast<char>(c)) != std::string_view::npos;
+        if (libero) {
+            r += static_cast<char>(c);
+        } else {
+            r += '%';
+            r += cifre[c >> 4];
+            r += cifre[c & 15];
+        }
+    }
+    return r;
+}
+
 std::string supporto() {
 #if defined(__APPLE__)
     return casa() + "/Library/Application Support";

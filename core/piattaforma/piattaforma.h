@@ -60,6 +60,10 @@ std::optional<std::string> cartellaRuntime();
 // system cannot tell.
 std::optional<uid_t> utenteDelPari(int fd);
 
+// The bytes of `s` with each one but a letter, a digit or one of `liberi` written as "%XX",
+// in the digits `cifre` (the case a format wants).
+std::string percentuale(std::string_view s, std::string_view liberi, const char* cifre = "0123456789ABCDEF");
+
 // The program's own executable path, empty when it cannot be had.
 std::string eseguibile();
 
