@@ -307,10 +307,13 @@ TEST(File, ScritturaSuUnCollegamento) {
         EXPECT_EQ(scritto, c.scritto) << nome;
         EXPECT_EQ(fs::is_symlink(t / "dati/r.json"), c.restaLink) << nome;
         EXPECT_EQ(prove::leggi(documento), c.bersaglioNuovo ? "{}" : "cara Anna") << nome;
-        if (c.scritto) EXPECT_EQ(prove::leggi(t / "dati/r.json"), "{}") << nome;
+        if (c.scritto) {
+            EXPECT_EQ(prove::leggi(t / "dati/r.json"), "{}") << nome;
+        }
         // The document keeps its permissions when it is replaced, and the record has its own.
-        if (c.scritto && !c.restaLink)
+        if (c.scritto && !c.restaLink) {
             EXPECT_EQ(fs::status(t / "dati/r.json").permissions() & fs::perms::all, fs::perms(0600)) << nome;
+        }
         EXPECT_EQ(fs::status(documento).permissions() & fs::perms::all, fs::perms(0644)) << nome;
         EXPECT_TRUE(fs::is_directory(t / "cartella")) << nome;
     }

@@ -141,7 +141,9 @@ TEST(Record, PrimaDiSostituire) {
         Record::primaDiSostituire(d / "f.json");
         const auto copie = messiDaParte(d.percorso(), "f.json");
         ASSERT_EQ(copie.size(), c.messo ? 1u : 0u) << c.contenuto;
-        if (c.messo) EXPECT_EQ(prove::leggi(copie[0]), c.contenuto);
+        if (c.messo) {
+            EXPECT_EQ(prove::leggi(copie[0]), c.contenuto);
+        }
     }
     // Of the writer's own shape.
     prove::CartellaTemporanea d;
