@@ -5,6 +5,7 @@
 #include "base/dati.h"
 #include "base/file.h"
 #include "base/json.h"
+#include "base/record.h"
 
 #include <unistd.h>
 
@@ -40,7 +41,7 @@ void annotaCreato(const std::string& file, const std::optional<std::vector<std::
         ::unlink(percorso.c_str());
         return;
     }
-    Base::copiaSeIlleggibile(percorso);
+    Record::primaDiSostituire(percorso);
     File::scriviAtomicoSilenzioso(percorso, Json::bello(json(nota)) + "\n");
 }
 

@@ -301,6 +301,22 @@ TEST_F(Opinione, UnAvvisoPrimaDellaRisposta) {
     EXPECT_EQ(g->messaggio(), "La risposta dell'AI non è nel formato atteso. Riprova, oppure scegli un'altra AI.");
 }
 
+// An answer that cannot be saved (here a file stands where its folder goes) is not shown
+// as done: the request fails with the reason.
+TEST_F(Opinione, RispostaNonSalvataNonEFatta) {
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"riassunto": "Tutto in ordine."})");
+    prove::scrivi(amb.dati() + "/giudizi", "un file");
+    auto g = semplice(TipoGiudizio::presa);
+    aspetta(*g);
+    g->chiedi();
+    aspetta(*g);
+    EXPECT_EQ(g->fase(), Fase::errore);
+    EXPECT_THAT(g->messaggio(), ::testing::StartsWith("La risposta dell'AI è arrivata, ma Velmora non riesce a "
+                                                      "salvarla: la cartella " +
+                                                      amb.dati() + "/giudizi non si può creare"));
+    EXPECT_THAT(g->messaggio(), ::testing::EndsWith(" Controlla lo spazio libero sul disco, poi riprova."));
+}
+
 TEST_F(Opinione, UnErroreDopoUnaRispostaLaLascia) {
     amb.imposta("FINTO_AGENTE_RISPOSTA", rispostaMappa);
     auto g = GiudizioAI::mappa(R, "Base", {});

@@ -24,6 +24,7 @@
 #include "stato/app_delegate.h"
 #include "stato/stato_app.h"
 #include "support/chiave_prova.h"
+#include "support/dischi.h"
 #include "support/prove.h"
 #include "support/server_https.h"
 
@@ -314,6 +315,60 @@ TEST(Pannello, NessunProgetto) {
     ASSERT_NE(scorre->area(), nullptr);
     EXPECT_EQ(scorre->area()->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(scorre->height(), scorre->altezza());
+}
+
+// A data folder that cannot be used is said as such, never as an empty list: a damaged
+// registry (left as it is), a folder that cannot be read, one that cannot be written (the
+// projects still shown below). When it can be used again, the usual state comes back.
+TEST(Pannello, ProblemaDellaCartellaDeiDati) {
+    Banco b({});
+    Pannello p(*b.stato, *b.aggiornamenti);
+    auto* sezione = p.vista->sezioneProgetti();
+    auto aggiorna = [&] {
+        b.stato->aggiorna();
+        ASSERT_TRUE(prove::aspetta([&] { return !b.stato->inControllo(); }));
+        QCoreApplication::processEvents();
+    };
+    EXPECT_TRUE(sezione->problema()->isHidden());
+
+    const std::string registro = b.amb.dati() + "/riferimenti.json";
+    prove::scrivi(registro, "{\"/modello\": {\"derivati\": [\"/la");
+    aggiorna();
+    EXPECT_FALSE(sezione->problema()->isHidden());
+    EXPECT_TRUE(sezione->vuota()->isHidden());
+    EXPECT_EQ(sezione->testoProblema()->text().toStdString(),
+              "L'elenco dei progetti è danneggiato, quindi per ora nessun progetto viene controllato. Velmora lo "
+              "lascia com'è; se aggiungi di nuovo i progetti dalle Impostazioni, lo mette da parte.\n" + registro);
+    EXPECT_EQ(prove::leggi(registro), "{\"/modello\": {\"derivati\": [\"/la");
+
+    // A data folder that lies under a file cannot be read at all.
+    prove::scrivi(b.amb.radice() + "/un-file", "x");
+    b.amb.imposta("VELMORA_DATI", b.amb.radice() + "/un-file/dati");
+    aggiorna();
+    EXPECT_EQ(sezione->testoProblema()->text().toStdString(),
+              "Velmora non riesce a leggere la sua cartella dei dati (una parte del percorso non è una cartella), "
+              "quindi non vede i progetti e non può controllarli.\n" + b.amb.radice() + "/un-file/dati");
+    EXPECT_TRUE(sezione->vuota()->isHidden());
+
+    b.amb.imposta("VELMORA_DATI", b.amb.dati());
+    fs::remove(registro);
+    aggiorna();
+    EXPECT_TRUE(sezione->problema()->isHidden());
+    EXPECT_FALSE(sezione->vuota()->isHidden());
+
+    // Read-only: the projects are there, the problem above them.
+    fs::create_directories(b.amb.casa() + "/lavori/atelier");
+    Impostazioni::salvaRiferimenti({{b.amb.casa(), InfoRiferimento{.derivati = std::vector<std::string>{
+                                                                        b.amb.casa() + "/lavori/atelier"}}}});
+    prove::SolaLettura solaLettura(b.amb.dati());
+    if (!solaLettura.disponibile()) GTEST_SKIP() << "no way to make a folder read-only for root here";
+    aggiorna();
+    EXPECT_EQ(p.righe().size(), 1u);
+    EXPECT_FALSE(sezione->problema()->isHidden());
+    EXPECT_THAT(sezione->testoProblema()->text().toStdString(),
+                ::testing::StartsWith("Velmora non riesce a scrivere nella sua cartella dei dati ("));
+    EXPECT_THAT(sezione->testoProblema()->text().toStdString(),
+                ::testing::EndsWith("): i controlli a fine lavoro non vengono salvati.\n" + b.amb.dati()));
 }
 
 // The commands: their texts, what each reaches (the panel's signal first), the first one's
