@@ -7,8 +7,8 @@
 // 10,000 lines, and up to N changed lines (default 40) with their file and line number:
 // the line as written, as the eight leave it, and as the masking leaves it.
 
-#include "agenti/segreti.h"
-#include "agenti/segreti_interno.h"
+#include "segreti/segreti.h"
+#include "segreti/interno.h"
 #include "base/file.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "opinioni/file_domanda.h"
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "base/file.h"
 #include "base/massimi.h"
 #include "base/percorsi.h"

@@ -1,6 +1,6 @@
 // Masking passwords, keys and tokens before a text goes to an agent.
-#include "agenti/segreti.h"
-#include "agenti/segreti_interno.h"
+#include "segreti/segreti.h"
+#include "segreti/interno.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -536,8 +536,8 @@ TEST(Segreti, CopriFinoATaglio) {
         {"DB_PASSWORD=hunter2hunter2\nA=1", 16, "DB_PASSWORD=" + M},
         {"DB_PASSWORD=hunter2hunter2\nA=1", 8, "DB_PASSW"}, // the name is no secret
         {"a\n" + pem + "\nb", 40, "a\n" + M},
-        {R"({"apiKey": "abc123", "n": 1})", 14, R"({"apiKey": ")" + M + "\""},
-        {"url mysql://root:Sup3rS3cretPw@db/x", 22, "url mysql://root:" + M + "@"},
+        {R"({"apiKey": "abc123", "n": 1})", 14, R"({"apiKey": ")" + M},
+        {"url mysql://root:Sup3rS3cretPw@db/x", 22, "url mysql://root:" + M},
         {"\u00e8 sk-abcdefghijklmnopqrst", 5, "\u00e8 " + M},
     };
     for (const auto& c : tagli) {

@@ -1,7 +1,8 @@
 // The names of secrets, and what may stand after one: a written value, or code.
 
-#include "agenti/segreti.h"
-#include "agenti/segreti_interno.h"
+#include "segreti/segreti.h"
+#include "segreti/interno.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-bool maiuscola(char c) { return c >= 'A' && c <= 'Z'; }
-bool piccola(char c) { return c >= 'a' && c <= 'z'; }
 bool inizioIdentificatore(char c) { return lettera(c) || c == '_'; }
 // "$" goes on a name in JavaScript (module$x$y).
 bool diIdentificatore(char c) { return inizioIdentificatore(c) || cifra(c) || c == '$'; }
@@ -43,31 +42,22 @@ std::string_view ultimaParola(std::string_view n) {
     return ultima;
 }
 
+template <size_t N> bool una(const std::string_view (&lista)[N], auto vale) {
+    return std::any_of(std::begin(lista), std::end(lista), vale);
+}
+
 bool parolaSegreta(std::string_view p) {
-    static constexpr std::array<std::string_view, 18> intere = {
-        "password", "passwd", "pass", "pwd",        "passphrase", "secret", "token", "key",  "api",
-        "apikey",   "credential", "credentials", "auth", "oauth", "bearer", "salt", "sig", "privatekey"};
-    for (std::string_view w : intere)
-        if (uguali(p, w)) return true;
+    if (una(paroleSegrete, [&](std::string_view w) { return uguali(p, w); })) return true;
     // Joined without a mark: dbpassword, authtoken, clientsecret, basicauth.
-    for (std::string_view w : {"password", "passwd", "passphrase", "secret", "token", "auth"})
-        if (finisce(p, w)) return true;
-    // pass and pwd joined to a word that says whose: dbpass, smtppass, rootpwd, storepass,
-    // Redis's requirepass, never bypass, compass or oldpwd.
-    for (std::string_view w : {"pass", "pwd"}) {
-        if (!finisce(p, w)) continue;
-        const std::string_view chi = p.substr(0, p.size() - w.size());
-        for (std::string_view tipo : {"db", "sql", "pg", "smtp", "mail", "ftp", "ssh", "root", "admin", "user", "redis",
-                                      "ldap", "proxy", "store", "key", "require"})
-            if (finisce(chi, tipo)) return true;
-    }
+    if (una(paroleGiunte, [&](std::string_view w) { return finisce(p, w); })) return true;
+    // pass and pwd joined to a word that says whose: dbpass, rootpwd, never bypass, compass
+    // or oldpwd.
+    for (std::string_view w : {"pass", "pwd"})
+        if (finisce(p, w) && una(diChiPass, [&](std::string_view chi) { return finisce(p.substr(0, p.size() - w.size()), chi); }))
+            return true;
     // A key only after a word that says which: apikey, authkey, never monkey.
-    if (!finisce(p, "key")) return false;
-    const std::string_view prima = p.substr(0, p.size() - 3);
-    for (std::string_view tipo :
-         {"api", "private", "secret", "access", "auth", "client", "encryption", "signing", "master", "app", "jwt"})
-        if (finisce(prima, tipo)) return true;
-    return false;
+    return finisce(p, "key") &&
+           una(qualeChiave, [&](std::string_view quale) { return finisce(p.substr(0, p.size() - 3), quale); });
 }
 
 // Whether some word of the name is a secret's: a variable that holds a secret.
@@ -156,32 +146,22 @@ std::vector<std::string_view> parole(std::string_view nome) {
     return r;
 }
 
-size_t inizioDellaRiga(const std::string& t, size_t p) {
-    const size_t a = t.rfind('\n', p);
-    return a == std::string::npos ? 0 : a + 1;
-}
-
-size_t fineDellaRiga(const std::string& t, size_t p) {
-    const size_t a = t.find('\n', p);
-    return a == std::string::npos ? t.size() : a;
-}
-
-size_t dopoBianchi(const std::string& t, size_t p) {
+size_t dopoBianchi(std::string_view t, size_t p) {
     while (p < t.size() && bianco(t[p])) ++p;
     return p;
 }
 
-size_t inizioTesto(const std::string& t, size_t riga) {
+size_t inizioTesto(std::string_view t, size_t riga) {
     if (riga < t.size() && (t[riga] == '+' || t[riga] == '-')) ++riga;
     return dopoBianchi(t, riga);
 }
 
-size_t senzaBianchiInFondo(const std::string& t, size_t da, size_t a) {
+size_t senzaBianchiInFondo(std::string_view t, size_t da, size_t a) {
     while (a > da && (bianco(t[a - 1]) || t[a - 1] == '\r')) --a;
     return a;
 }
 
-std::string_view funzionePrima(const std::string& t, size_t a) {
+std::string_view funzionePrima(std::string_view t, size_t a) {
     size_t e = a;
     while (e > 0 && bianco(t[e - 1])) --e;
     size_t s = e;
@@ -256,25 +236,7 @@ bool codiceTraVirgolette(char q, std::string_view d) {
     return (d[a] == '.' || d[a] == '+') && a + 1 < d.size() && bianco(d[a + 1]);
 }
 
-size_t chiusura(const std::string& t, size_t apertura) {
-    const char q = t[apertura];
-    for (size_t p = apertura + 1; p < t.size() && t[p] != '\n'; ++p) {
-        if (t[p] == '\\' && q != '\'') {
-            ++p;
-            continue;
-        }
-        // A doubled quote goes on: YAML's and SQL's 'it''s', the shell's and Python's
-        // texts written side by side.
-        if (t[p] == q && p + 1 < t.size() && t[p + 1] == q && p > apertura + 1) {
-            ++p;
-            continue;
-        }
-        if (t[p] == q) return p;
-    }
-    return std::string::npos;
-}
-
-std::optional<Tratto> valoreA(const std::string& t, size_t p, std::string_view fine) {
+std::optional<Tratto> valoreA(const Letto& t, size_t p, std::string_view fine) {
     if (p >= t.size() || fineRiga(t[p])) return std::nullopt;
     if (t[p] == '"' || t[p] == '\'') {
         const size_t f = chiusura(t, p);
