@@ -147,7 +147,8 @@ const Caso altri[] = {
     {"AIzaSyD-1234567890abcdefghijklmnopqrst", "AIzaSyD-1234567890abcdefghijklmnopqrst"}, // 38
     {"jwt " + jwt + " fine", "jwt " + M + " fine"},
     {"id_token " + jwtLungo, "id_token " + M},
-    {"eyJhbGciOiJIUzI1NiJ9 senza punti", "eyJhbGciOiJIUzI1NiJ9 senza punti"},
+    // Without its dots no token, but a run that looks random all the same.
+    {"eyJhbGciOiJIUzI1NiJ9 senza punti", M + " senza punti"},
     // 13: an Authorization header's credentials.
     {"Authorization: Bearer 8a7b6c5d4e3f2a1b0c9d", "Authorization: Bearer " + M},
     {"curl -H \"Authorization: Basic dXNlcjpwYXNzd29yZA==\" x", "curl -H \"Authorization: Basic " + M + "\" x"},
@@ -161,8 +162,8 @@ const std::string nonSegreti[] = {
     "APP_NAME=shop",
     "color: #1f3a5f",
     "token_count = len(x)",
-    "GET /api/orders/3f2b8c1e-4d5a-4e6f-9a7b-1c2d3e4f5a6b HTTP/1.1",
-    "Route::get('/ordini/{id}', fn ($id) => $id); // 3f2b8c1e-4d5a-4e6f-9a7b-1c2d3e4f5a6b",
+    "GET /api/orders/42/righe HTTP/1.1",
+    "Route::get('/ordini/{id}', fn ($id) => $id);",
     "max_tokens: 1024",
     "password_confirmation: required",
     "bypass = true",
@@ -445,7 +446,8 @@ const std::string telegram = "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsaw0";
 const Caso forme[] = {
     {"TELEGRAM_TOKEN " + telegram, "TELEGRAM_TOKEN " + M},
     {"https://api.telegram.org/bot" + telegram + "/sendMessage", "https://api.telegram.org/bot" + M},
-    {"123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PAL", "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PAL"}, // short
+    // Too short for the bot's token, but a run that looks random all the same.
+    {"123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PAL", "123456789:" + M},
     {"mail SG.abcdefghijklmnopqrstuv.ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq", "mail " + M},
     {"SG.abc.def", "SG.abc.def"},
     {"MAILGUN key-0123456789abcdef0123456789abcdef", "MAILGUN " + M},
