@@ -128,8 +128,8 @@ bool casuale(std::string_view s) {
     // The runs of six letters and digits or more (the words of a name are shorter): how
     // often their characters change class (a capital starting a word aside), how many of
     // them are digits, and what their letters cost as words.
-    size_t n = 0, cambi = 0, cifre = 0, lettere = 0, pezzi = 0;
-    unsigned bit10 = 0;
+    size_t n = 0, cambi = 0, cifre = 0, lettere = 0, lettereParole = 0, pezzi = 0;
+    unsigned bit10 = 0, bit10Parole = 0;
     for (size_t i = 0; i < s.size();) {
         if (!alnum(s[i])) {
             ++i;
@@ -150,18 +150,25 @@ bool casuale(std::string_view s) {
         }
         perPezzi(corsa, [&](std::string_view w) {
             if (!lettera(w[0])) return;
-            bit10 += costo(w);
+            const unsigned c = costo(w);
+            bit10 += c;
             lettere += w.size() + 1;
+            if (w.size() < 2) return;
+            bit10Parole += c;
+            lettereParole += w.size() + 1;
         });
     }
     if (n < minimoCasuale || cifre * 10 > n * 6) return false;
     const double c = static_cast<double>(cambi) / static_cast<double>(n);
     const double bit = lettere ? static_cast<double>(bit10) / 10.0 / static_cast<double>(lettere) : 0.0;
-    if (n >= lungoCasuale) return c >= cambiLungo || (c >= cambiConBit && bit >= bitCasuali);
-    return c >= cambiCorto && static_cast<double>(pezzi) / static_cast<double>(lettereECifre) >= pezziCorto;
+    // Words of two letters or more that cost little are words, whatever joins them.
+    const bool parole = lettereParole && static_cast<double>(bit10Parole) / 10.0 / static_cast<double>(lettereParole) < bitParole;
+    if (n >= lungoCasuale) return (c >= cambiLungo && !parole) || (c >= cambiConBit && bit >= bitCasuali);
+    return c >= cambiCorto && !parole &&
+           static_cast<double>(pezzi) / static_cast<double>(lettereECifre) >= pezziCorto;
 }
 
-std::vector<Tratto> corseCasuali(std::string_view t) {
+std::vector<Tratto> corseCasuali(const Letto& t) {
     std::vector<Tratto> r;
     size_t i = 0;
     while (i < t.size()) {

@@ -8,11 +8,13 @@
 // - otherwise, over its runs of six letters and digits or more (the words of a name are
 //   shorter), with at most six digits in ten: how often the characters change class
 //   (capital, small letter, digit; a capital that starts a word is no change), and what the
-//   letters cost as words (coppie.h, bits per letter). A long segment (`lungoCasuale`
-//   letters and digits or more) is random from `cambiLungo` changes per character, or from
-//   `cambiConBit` with letters that cost `bitCasuali`; a shorter one needs `cambiCorto`
-//   and a word (as names are split) every two characters, `pezziCorto`, since names of
-//   twelve to twenty characters made of abbreviations come near (OpAMD64CVTSQ2SS).
+//   letters cost as words (coppie.h, bits per letter). Words of two letters or more
+//   that cost less than `bitParole` are words, whatever joins them (OpWasmI64TruncSatF64S). A long
+//   segment (`lungoCasuale` letters and digits or more) is random from `cambiLungo` changes
+//   per character, or from `cambiConBit` with letters that cost `bitCasuali`; a shorter one
+//   needs `cambiCorto` and a word (as names are split) every two characters, `pezziCorto`,
+//   since names of twelve to twenty characters made of abbreviations come near
+//   (OpAMD64CVTSQ2SS).
 
 #include <cstddef>
 #include <string_view>
@@ -24,6 +26,7 @@ inline constexpr size_t lungoCasuale = 20;
 inline constexpr double cambiLungo = 0.30;
 inline constexpr double cambiConBit = 0.20;
 inline constexpr double bitCasuali = 5.5;
+inline constexpr double bitParole = 4.2;
 inline constexpr double cambiCorto = 0.45;
 inline constexpr double pezziCorto = 0.50;
 

@@ -48,7 +48,10 @@ size_t dopoIlNome(const Letto& t, size_t a, std::string_view nome) {
 // ","; smbclient -U user%…: the first "%").
 void utenti(const Letto& t, std::vector<Tratto>& r) {
     for (size_t p = t.find('-'); p != npos; p = t.find('-', p + 1)) {
-        if (p + 1 >= t.size() || (t[p + 1] != 'u' && t[p + 1] != 'U')) continue;
+        if (p + 2 >= t.size() || (t[p + 1] != 'u' && t[p + 1] != 'U')) continue;
+        // "-u=…" is no user; a quote right after "-u" closes the text "-u" stands in.
+        if (t[p + 2] == '=' || (p > 0 && virgoletta(t[p - 1]) && t[p + 2] == t[p - 1])) continue;
+        const bool samba = t[p + 1] == 'U';
         size_t v;
         if (p > 0 && t.compare(p - 1, 6, "--user") == 0 && inizioFlag(t, p - 1) && p + 5 < t.size() &&
             (bianco(t[p + 5]) || t[p + 5] == '='))
@@ -65,9 +68,9 @@ void utenti(const Letto& t, std::vector<Tratto>& r) {
         const size_t riga = std::max(t.inizioRiga(p), p > guardati ? p - guardati : 0);
         const bool virgola = t.substr(riga, p - riga).find("lftp") != std::string::npos;
         const std::string_view utente = pezzo(t, *w);
-        size_t due = utente.find(virgola ? ',' : ':');
-        if (due == std::string_view::npos && !virgola) due = utente.find('%');
-        if (due == std::string_view::npos) continue;
+        size_t due = samba ? utente.find('%') : utente.find(virgola ? ',' : ':');
+        // A module's name (Some::Module) has no password.
+        if (due == std::string_view::npos || utente.substr(due).starts_with("::")) continue;
         due += w->first;
         copriSeScritto(t, Tratto{due + 1, w->second}, r);
     }
@@ -114,7 +117,12 @@ void flag(const Letto& t, std::vector<Tratto>& r) {
             continue;
         if (!nomeDiSegreto(n)) continue;
         if (bianco(t[e])) {
-            copriSeScritto(t, parola(t, dopoBianchi(t, e)), r);
+            // A small word after the flag is prose ("--private-key not specified").
+            const auto w = parola(t, dopoBianchi(t, e));
+            if (w && w->first == dopoBianchi(t, e) && w->second - w->first <= 7 &&
+                std::all_of(t.begin() + static_cast<std::ptrdiff_t>(w->first), t.begin() + static_cast<std::ptrdiff_t>(w->second), piccola))
+                continue;
+            copriSeScritto(t, w, r);
             continue;
         }
         // In a list the value is the next item when that is quoted too, never a variable.

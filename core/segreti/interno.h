@@ -81,6 +81,10 @@ void aggiungi(std::vector<Tratto>& r, size_t a, size_t b);
 bool nomeDiSegreto(std::string_view nome, bool pwdSolo = false);
 // The words of a name, as nomeDiSegreto splits it.
 std::vector<std::string_view> parole(std::string_view nome);
+// Whether a word is written as names in code are: words joined by "_", each in one letter
+// case (db_password, DB_PASSWORD, DSA_SIG_st), or a small word with capitals inside and no
+// digit (dbPassword).
+bool nomeDiCodice(std::string_view parola);
 // Whether two words are the same, letter case aside.
 bool uguali(std::string_view a, std::string_view b);
 
@@ -140,7 +144,19 @@ std::vector<Tratto> credenziali(const Letto& t);
 // each whole;
 std::vector<Tratto> formePubblicate(const Letto& t);
 // value-like runs that look random (casuale.h).
-std::vector<Tratto> corseCasuali(std::string_view t);
+std::vector<Tratto> corseCasuali(const Letto& t);
+
+// Every detector beyond the eight rules, by name.
+struct Rilevatore {
+    std::string_view nome;
+    std::vector<Tratto> (*trova)(const Letto&);
+};
+inline constexpr Rilevatore rilevatori[] = {
+    {"forme", formePubblicate},       {"casuali", corseCasuali},         {"nomi", valoriDeiNomi},
+    {"predefiniti", valoriPredefiniti}, {"xml", valoriXml},             {"comandi", valoriDeiComandi},
+    {"direttive", valoriDelleDirettive}, {"accanto", valoriAccanto},    {"posizione", valoriPerPosizione},
+    {"autorizzazione", credenziali},
+};
 
 // The eight first rules' stretches; absent when a rule could not finish within `lavoro`.
 std::optional<std::vector<Tratto>> leOtto(const Letto& t, int lavoro);

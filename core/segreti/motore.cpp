@@ -23,11 +23,10 @@ std::optional<std::vector<Tratto>> trovati(std::string_view testo, int lavoro, b
     auto r = interno::leOtto(t, lavoro);
     if (!r) return std::nullopt;
     if (oltre)
-        for (auto&& altri : {interno::formePubblicate(t), interno::corseCasuali(t), interno::valoriDeiNomi(t),
-                             interno::valoriPredefiniti(t), interno::valoriXml(t), interno::valoriDeiComandi(t),
-                             interno::valoriDelleDirettive(t), interno::valoriAccanto(t),
-                             interno::valoriPerPosizione(t), interno::credenziali(t)})
+        for (const auto& d : interno::rilevatori) {
+            const auto altri = d.trova(t);
             r->insert(r->end(), altri.begin(), altri.end());
+        }
     return interno::uniti(std::move(*r));
 }
 

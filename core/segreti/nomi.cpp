@@ -135,6 +135,22 @@ size_t numero(std::string_view v) {
 
 } // namespace
 
+bool nomeDiCodice(std::string_view w) {
+    if (w.empty() || !std::all_of(w.begin(), w.end(), alfanumerico) || std::none_of(w.begin(), w.end(), lettera))
+        return false;
+    if (w.find('_') != std::string_view::npos) {
+        // Each part in one letter case.
+        for (size_t a = 0; a < w.size();) {
+            const size_t b = std::min(w.find('_', a), w.size());
+            const std::string_view p = w.substr(a, b - a);
+            if (std::any_of(p.begin(), p.end(), maiuscola) && std::any_of(p.begin(), p.end(), piccola)) return false;
+            a = b + 1;
+        }
+        return true;
+    }
+    return std::none_of(w.begin(), w.end(), cifra) && piccola(w.front()) && std::any_of(w.begin(), w.end(), maiuscola);
+}
+
 bool uguali(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return minuscola(x) == minuscola(y); });
@@ -207,7 +223,29 @@ bool riferimento(std::string_view d) {
            tra("#{", "}") || tra("%(", ")s");
 }
 
-bool daCoprire(std::string_view dentro) { return !dentro.empty() && dentro != nascosto && !riferimento(dentro); }
+bool daCoprire(std::string_view dentro) {
+    if (dentro.empty() || dentro == nascosto || riferimento(dentro)) return false;
+    if (std::none_of(dentro.begin(), dentro.end(), [](char c) { return lettera(c) || cifra(c); })) return false;
+    // A placeholder: a name in capitals (VALUE, YOUR_TOKEN_HERE), a word in brackets
+    // (<password>, [REDACTED]), a literal, the word "value"; a version (1.302103); a path
+    // (/tmp, ~/.ssh/id_rsa.pub, ./key.pem).
+    std::string_view nudo = dentro;
+    while (!nudo.empty() && std::string_view(":.,;").find(nudo.back()) != std::string_view::npos) nudo.remove_suffix(1);
+    if (std::all_of(nudo.begin(), nudo.end(), [](char c) { return maiuscola(c) || c == '_'; })) return false;
+    if (std::all_of(dentro.begin(), dentro.end(), [](char c) { return cifra(c) || c == '.'; }) &&
+        dentro.find('.') != std::string_view::npos)
+        return false;
+    if ((dentro.starts_with('/') || dentro.starts_with("~/") || dentro.starts_with("./") || dentro.starts_with("../")) &&
+        std::all_of(dentro.begin(), dentro.end(), [](char c) { return alfanumerico(c) || std::string_view("/.~-").find(c) != std::string_view::npos; }))
+        return false;
+    if (dentro.size() > 2 && ((dentro.front() == '<' && dentro.back() == '>') || (dentro.front() == '[' && dentro.back() == ']')))
+        return false;
+    if (letteraleOTipo(dentro) || uguali(dentro, "value") || uguali(dentro, "values")) return false;
+    // An address without a password in it.
+    const size_t schema = dentro.find("://");
+    return schema == std::string_view::npos || schema == 0 || dentro.find('@', schema) != std::string_view::npos ||
+           std::any_of(dentro.begin(), dentro.begin() + static_cast<std::ptrdiff_t>(schema), [](char c) { return !lettera(c); });
+}
 
 bool codiceTraVirgolette(char q, std::string_view d) {
     const auto ha = [&](std::string_view x) { return d.find(x) != std::string_view::npos; };
@@ -290,6 +328,12 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     // where code stands, any.
     if (c == '$' && v.size() > 1 && v[1] == '.') return true;
     if (v.starts_with("#{")) return true; // Ruby's interpolation
+    // A quoted symbol (:"pool-#{id}"), a name in a namespace (\Closure::bind), Perl's
+    // quoting and matching (qr/…/, qw(…), qq{…}).
+    if (v.starts_with(":\"") || (c == '\\' && v.size() > 1 && inizioIdentificatore(v[1]))) return true;
+    for (std::string_view q : {"qr", "qw", "qq"})
+        if (v.size() > q.size() + 1 && v.starts_with(q) && std::string_view("/{(|!#[<").find(v[q.size()]) != std::string_view::npos)
+            return true;
     if (c == ':' && v.size() > 1 && inizioIdentificatore(v[1]) &&
         (doveCodice || std::all_of(v.begin() + 1, v.end(), [](char x) { return piccola(x) || x == '_'; })))
         return true;
@@ -299,7 +343,7 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
         if (doveCodice || (k < v.size() && (v[k] == '[' || v[k] == '.' || v[k] == '('))) return true;
     }
     // A conditional or a block (if x then …, unless, case, begin).
-    for (std::string_view parola : {"if ", "unless ", "case ", "begin"})
+    for (std::string_view parola : {"if ", "unless ", "case ", "begin", "while ", "for ", "foreach ", "until "})
         if (v.starts_with(parola) && (parola.back() == ' ' || v.size() == parola.size())) return true;
     // A function (function (a) {, async (a) =>, void 0, func(, fn(), lambda.
     for (std::string_view parola : {"function", "async", "void", "func", "fn", "lambda"})
@@ -334,7 +378,8 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
             chiamata = true;
             i = fine;
         }
-        if (v.substr(i).starts_with("->") || v.substr(i).starts_with("::") || v.substr(i).starts_with("?.")) {
+        if (v.substr(i).starts_with("->") || v.substr(i).starts_with("::") || v.substr(i).starts_with("?.") ||
+            v.substr(i).starts_with("&.")) {
             minuscoloDopo = true;
             i += 2;
         } else if (i < v.size() && v[i] == '.' && i + 1 < v.size() && inizioIdentificatore(v[i + 1])) {
@@ -352,6 +397,9 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     if (contesto != Contesto::riga && resto.size() > 1 && resto[0] == ';' && (bianco(resto[1]) || resto[1] == '\\'))
         return true;
     if (chiamata && !resto.empty() && (resto.front() == '{' || resto.starts_with("?>"))) return true;
+    // A composite literal or a block right after a name (selKey{v, 0}, qq{…}), a setter's
+    // name (alias key= private_key=).
+    if (!dopoBianco && !resto.empty() && (resto.front() == '{' || resto == "=")) return true;
     // Where code stands, a number or a name compared, chosen by or assigned to (0<t.length,
     // P(e)?e.name:e, g=e.target). Not "-", "+" and the like: they join a password's words
     // (Shell-Pw-96).
@@ -363,28 +411,14 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
         return std::string_view(",)]}.\\").find(resto.front()) != std::string_view::npos || operatore(resto, dopoBianco);
 
     // Where code stands, a number is a constant; in a setting's line it may be a PIN.
-    if (numerico) return contesto != Contesto::riga || istruzione;
+    // A PIN has four digits or more; a shorter number, or one in hexadecimal, is a constant.
+    if (numerico) return contesto != Contesto::riga || istruzione || i < 4 || !std::all_of(v.begin(), v.begin() + i, cifra);
     if (chiamata) return true;
     if (segmenti > 1) return minuscoloDopo || !maiuscola(catena.front());
     // One word: a literal or type, the name's own variable, a variable named for a secret,
     // a type variable or short variable (T, KT, pw), the placeholder of "key=value". In a
     // setting's line a word named for a secret is a variable only when written as code
-    // names are (db_password, DB_PASSWORD, DSA_SIG_st, dbPassword): "SuperSecret1",
-    // "Mail_Pass99" and "Mailpass99" are passwords.
-    const auto nomeDiCodice = [](std::string_view w) {
-        if (w.find('_') != std::string_view::npos) {
-            // Each part in one letter case.
-            for (size_t a = 0; a < w.size();) {
-                size_t b = std::min(w.find('_', a), w.size());
-                const std::string_view p = w.substr(a, b - a);
-                if (std::any_of(p.begin(), p.end(), maiuscola) && std::any_of(p.begin(), p.end(), piccola)) return false;
-                a = b + 1;
-            }
-            return true;
-        }
-        return std::none_of(w.begin(), w.end(), cifra) && piccola(w.front()) &&
-               std::any_of(w.begin(), w.end(), maiuscola);
-    };
+    // names are: "SuperSecret1", "Mail_Pass99" and "Mailpass99" are passwords.
     if (letteraleOTipo(catena) || uguali(catena, nome) || uguali(catena, ultimaParola(nome)) ||
         (haParolaSegreta(catena) && (contesto != Contesto::riga || nomeDiCodice(catena))) || catena.size() <= 2 ||
         uguali(catena, "value") || uguali(catena, "values"))

@@ -233,6 +233,7 @@ bool descritto(const Letto& t, size_t riga, size_t nome) {
 struct Lettura {
     const Letto& t;
     std::vector<Tratto>& r;
+    std::string_view nome = {}; // of the value being read
 };
 
 // Where an unquoted value ends.
@@ -389,7 +390,11 @@ size_t quotato(Lettura& l, size_t q, bool formato = false, char racchiuso = 0) {
         if (daCoprire(std::string_view(t).substr(q + 1, e - q - 1)) && !interpola(q + 1, e)) aggiungi(l.r, q + 1, e);
         return e;
     }
-    if (daCoprire(std::string_view(t).substr(q + 1, fine - q - 1)) && !continua(t, fine + 1) && !interpola(q + 1, fine))
+    // The name's own word as its value ("key = 'key'") is an example, not a secret.
+    const std::string_view dentro = t.substr(q + 1, fine - q - 1);
+    const auto p = parole(l.nome);
+    const bool proprio = !p.empty() && uguali(dentro, p.back());
+    if (daCoprire(dentro) && !proprio && !continua(t, fine + 1) && !interpola(q + 1, fine))
         aggiungi(l.r, q + 1, fine);
     return fine + 1;
 }
@@ -558,7 +563,16 @@ struct Dove {
     Contesto contesto = Contesto::riga;
     char racchiuso = 0;       // the quote of the text the name stands in
     bool connessione = false; // a connection string's member
+    bool impostazione = false; // the name opens a line that is no comment: a setting's
+    bool commento = false;     // the line is a comment
 };
+
+// Whether the line's text (from `p`) opens with a comment's mark.
+bool commento(const Letto& t, size_t p) {
+    for (std::string_view m : {"//", "#", "*", "/*", "--", ";", "<!--", "%"})
+        if (t.compare(p, m.size(), m) == 0) return true;
+    return false;
+}
 
 // The name `n` before the separator at s, its value at v; `riga` is where its line starts
 // (or as far back as a reader looks), `segnoPrima` the character before the name, blanks
@@ -571,6 +585,7 @@ Dove dove(const Letto& t, size_t s, const Separatore& sep, const Nome& n, const 
     // "Server=db;Password=…;", "Pwd=…;Uid=sa": values may hold blanks, up to the next ";".
     d.connessione = sep.segno == '=' && (segnoPrima == ';' || segnoPrima == '"' || segnoPrima == '\'');
     const bool inTesta = nomeInTesta(t, riga, n.inizio);
+    d.commento = riga == st.inizio && commento(t, inizioTesto(t, riga));
     // NAME=value with no blank around the "=", inside a line or before a command with
     // flags: a shell word (docker run -e DB_PASSWORD=… img, PGPASSWORD=… psql -h db); and
     // name:value inside a line, a command's argument (openssl … -passin pass:… -out x).
@@ -599,13 +614,16 @@ Dove dove(const Letto& t, size_t s, const Separatore& sep, const Nome& n, const 
     const bool seguito = rientrato && prima > 0 && prima < riga && std::string_view("{([,").find(t[prima - 1]) != npos;
     if (d.come == Fine::argomento || (seguito && d.come == Fine::riga)) {
         d.contesto = Contesto::argomenti;
-    } else if (n.attributo || dichiarato(t, riga, n.inizio) || t.compare(sep.fineNome, 2, ":=") == 0) {
+    } else if (n.attributo || dichiarato(t, riga, n.inizio) || t.compare(sep.fineNome, 2, ":=") == 0 ||
+               sep.fineNome < s) {
+        // An attribute, a declaration, Go's ":=", or a separator of code ("||=", "??=").
         d.contesto = Contesto::codice;
     } else if (rientrato && spaziato) {
         size_t p = v;
         while (p < t.size() && p - v < guardati && !fineRiga(t[p]) && !cifra(t[p])) ++p;
         if (p == t.size() || fineRiga(t[p]) || p - v == guardati) d.contesto = Contesto::codice;
     }
+    d.impostazione = inTesta && !d.commento && d.contesto == Contesto::riga;
     return d;
 }
 
@@ -631,6 +649,20 @@ std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& 
         if (dopoParola < t.size() && !fineRiga(t[dopoParola]) && t[dopoParola] != d.racchiuso) return {v, false};
     }
     if (valore.empty() || valore == nascosto || codice(valore, nome, d.contesto)) return {v, false};
+    // Outside a setting's line, several words are prose ("First pass: determine the
+    // length", "* @key: Upper 8 bits") or code (range keys, shift @items), unless the first
+    // is written as a password is: letters and digits, six or more ("Hunter22 (cambiala)").
+    const size_t blank = valore.find_first_of(" \t");
+    if (blank != npos && !d.impostazione && !d.connessione) {
+        const std::string_view primo = valore.substr(0, blank);
+        const bool password = primo.size() >= 6 && std::any_of(primo.begin(), primo.end(), lettera) &&
+                              std::any_of(primo.begin(), primo.end(), cifra);
+        if (!password) return {v, false};
+        fine = v + blank;
+    }
+    // In a comment, a name written as code names are (with_assign, traitName) is one.
+    if (d.commento && nomeDiCodice(t.substr(v, fine - v))) return {v, false};
+    if (!daCoprire(t.substr(v, fine - v))) return {v, false};
     // "API: Move process.binding() to require()": an API is named, never its key, in words.
     if (valore.find_first_of(" \t") != std::string_view::npos) {
         const auto p = parole(nome);
@@ -658,6 +690,7 @@ std::vector<Tratto> valoriDeiNomi(const Letto& t) {
         }
         const auto nome = nomePrima(t, sep->fineNome);
         if (!nome) continue;
+        l.nome = nome->testo;
         const Riga::Stato st = stato.a(nome->inizio);
         const size_t riga = std::max(st.inizio, nome->inizio > guardati ? nome->inizio - guardati : 0);
         size_t primaDelNome = nome->inizio;
