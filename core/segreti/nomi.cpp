@@ -399,7 +399,7 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     if (chiamata && !resto.empty() && (resto.front() == '{' || resto.starts_with("?>"))) return true;
     // A composite literal or a block right after a name (selKey{v, 0}, qq{…}), a setter's
     // name (alias key= private_key=).
-    if (!dopoBianco && !resto.empty() && (resto.front() == '{' || resto == "=")) return true;
+    if (!dopoBianco && !resto.empty() && (resto.front() == '{' || (resto == "=" && nomeDiCodice(catena)))) return true;
     // Where code stands, a number or a name compared, chosen by or assigned to (0<t.length,
     // P(e)?e.name:e, g=e.target). Not "-", "+" and the like: they join a password's words
     // (Shell-Pw-96).
