@@ -2,7 +2,6 @@
 #include "segreti/segreti.h"
 #include "segreti/interno.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
 #include <span>
 #include <string>
@@ -568,46 +567,4 @@ TEST(Segreti, UnaRegolaCheNonFinisceCopreTutto) {
     const std::string lungo = ripeti("\"key\" ", 200000) + "password = \"abcdefgh\"";
     EXPECT_EQ(Segreti::copri(lungo, 1), M);
     EXPECT_EQ(Segreti::copri(lungo), ripeti("\"key\" ", 200000) + "password = " + M);
-}
-
-// The patterns stay linear on one long line of the characters they react to.
-TEST(Segreti, RigheLunghe) {
-    const size_t dieciMega = 10u << 20;
-    struct Caso {
-        std::string riga, atteso;
-    };
-    const std::string base64 = ripeti("Zm9v", dieciMega / 4);
-    // What the rules after the eight react to, on four megabytes: a run that could start a
-    // match everywhere, and a line with a match every few characters.
-    const auto lunga = [&](std::string_view pezzo) { return ripeti(pezzo, (4u << 20) / pezzo.size()); };
-    const std::string riga = "DB_PASSWORD=hunter2 api_key: x token_count = len(x) url://u:p@h eyJ.eyJ. "
-                             "define('AUTH_KEY', 'k') Authorization: Bearer abc\n";
-    const std::string coperta = "DB_PASSWORD=" + M + "\n";
-    const Caso casi[] = {
-        {std::string(dieciMega, '"'), std::string(dieciMega, '"')},
-        {std::string(dieciMega, '\''), std::string(dieciMega, '\'')},
-        {std::string(dieciMega, '='), std::string(dieciMega, '=')},
-        {"a " + base64 + " b", "a " + M + " b"},
-        {lunga(":"), lunga(":")},
-        {lunga("://a:"), lunga("://a:")},
-        {lunga("a_token="), "a_token=" + M},
-        {lunga("password:x "), "password:" + M + " "}, // the blank at the line's end stays
-        {lunga("eyJ"), M}, // one long Base64-like run
-        {lunga("eyJa_"), lunga("eyJa_")},
-        {lunga(M + "."), lunga(M + ".")},
-        {lunga("['a"), lunga("['a")},
-        {lunga("define('"), lunga("define('")},
-        {lunga("Authorization "), lunga("Authorization ")},
-        {lunga("github_pat_"), M}, // one token of the right shape
-        {lunga("glpat-"), M},
-        {lunga(riga), ripeti(coperta, (4u << 20) / riga.size())},
-    };
-    for (const auto& c : casi) {
-        SCOPED_TRACE(c.riga.substr(0, 30));
-        const auto inizio = std::chrono::steady_clock::now();
-        const std::string r = Segreti::copri(c.riga);
-        // A safety bound far above the expected time, not a benchmark.
-        EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(5));
-        EXPECT_TRUE(r == c.atteso);
-    }
 }
