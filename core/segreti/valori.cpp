@@ -565,6 +565,7 @@ struct Dove {
     bool connessione = false; // a connection string's member
     bool impostazione = false; // the name opens a line that is no comment: a setting's
     bool commento = false;     // the line is a comment
+    bool ambiente = false;     // NAME=value: an environment's or a shell's variable
 };
 
 // Whether the line's text (from `p`) opens with a comment's mark.
@@ -624,7 +625,51 @@ Dove dove(const Letto& t, size_t s, const Separatore& sep, const Nome& n, const 
         if (p == t.size() || fineRiga(t[p]) || p - v == guardati) d.contesto = Contesto::codice;
     }
     d.impostazione = inTesta && !d.commento && d.contesto == Contesto::riga;
+    // A variable's name in capitals and its "=" with no blank around: the value is text as
+    // written, never code (IRC_PASS=irc_pass), but for a reference ($X, ${X}, $(cmd)).
+    d.ambiente = d.impostazione && t[s] == '=' && v == s + 1 && s > n.inizio && !bianco(t[s - 1]) &&
+                 std::all_of(t.begin() + static_cast<std::ptrdiff_t>(n.inizio), t.begin() + static_cast<std::ptrdiff_t>(s),
+                             [](char c) { return maiuscola(c) || cifra(c) || c == '_'; });
     return d;
+}
+
+// Whether an unquoted value cannot be code: it ends with an operator or a mark
+// ("hunter2.", "p.ssw,rd*%"), opens with a sign no expression opens with ("%Secret.99",
+// ".hidden", "*Stella*" but not a YAML alias "*base"), or joins words with a "," and no
+// blank ("abc,def").
+bool nonCodice(std::string_view v) {
+    if (v.empty()) return false;
+    if (std::string_view(".%*+-/&|^!@#~=<>?\\").find(v.back()) != std::string_view::npos && v.size() > 1) return true;
+    if (std::string_view("%.,^#~|").find(v.front()) != std::string_view::npos) return true;
+    if (v.front() == '*' && v.size() > 1 && !std::all_of(v.begin() + 1, v.end(), alfanumerico)) return true;
+    for (size_t i = 0; i + 1 < v.size(); ++i)
+        if (v[i] == ',' && !bianco(v[i + 1])) return true;
+    return false;
+}
+
+// The blanks that indent the line that starts at `riga`, after a difference's mark.
+size_t rientro(const Letto& t, size_t riga) {
+    size_t p = riga;
+    if (p < t.size() && (t[p] == '+' || t[p] == '-')) ++p;
+    return dopoBianchi(t, p) - p;
+}
+
+// The value on the line after a setting's name that ends its own line (at `fine`), indented
+// deeper, as YAML and INI continue a value ("password:\n  hunter2"): that line's text,
+// unless it opens a mapping, a list, a block or a comment of its own ("password:\n
+// min: 8").
+std::optional<Tratto> valoreSotto(const Letto& t, size_t riga, size_t fine) {
+    size_t sotto = t.fineRiga(fine);
+    if (sotto >= t.size()) return std::nullopt;
+    ++sotto;
+    const size_t a = inizioTesto(t, sotto), b = senzaBianchiInFondo(t, a, t.fineRiga(sotto));
+    if (a >= b || rientro(t, sotto) <= rientro(t, riga)) return std::nullopt;
+    const std::string_view x = t.substr(a, b - a);
+    if (std::string_view("-{[#&*|>!%").find(x.front()) != std::string_view::npos || x.back() == ':' ||
+        x.find(": ") != std::string_view::npos || x.find(" = ") != std::string_view::npos || commento(t, a) ||
+        !daCoprire(x))
+        return std::nullopt;
+    return Tratto{a, b};
 }
 
 // An unquoted value at v after the name `nome`: masked unless it is code. The place to go
@@ -648,7 +693,11 @@ std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& 
         const size_t dopoParola = dopoBianchi(t, fine);
         if (dopoParola < t.size() && !fineRiga(t[dopoParola]) && t[dopoParola] != d.racchiuso) return {v, false};
     }
-    if (valore.empty() || valore == nascosto || codice(valore, nome, d.contesto)) return {v, false};
+    if (valore.empty() || t.substr(v).starts_with(nascosto)) return {v, false};
+    // In a setting's line, a value that code cannot be (ending with an operator, "p.ssw,rd*%";
+    // opening with a sign no expression opens with, "%Secret.99") is read whole.
+    const bool testo = d.ambiente ? !valore.starts_with('$') : d.impostazione && nonCodice(valore);
+    if (!testo && codice(valore, nome, d.contesto)) return {v, false};
     // Outside a setting's line, several words are prose ("First pass: determine the
     // length", "* @key: Upper 8 bits") or code (range keys, shift @items), unless the first
     // is written as a password is: letters and digits, six or more ("Hunter22 (cambiala)").
@@ -733,6 +782,10 @@ std::vector<Tratto> valoriDeiNomi(const Letto& t) {
         Dove d = dove(t, s, *sep, *nome, st, riga, primaDelNome, v);
         // A replacement field's format, as in f"{token:02x}".
         if (segnoPrima == '{' && sep->segno == ':' && sep->valore < t.size() && !bianco(t[sep->valore])) continue;
+        if (v < t.size() && fineRiga(t[v]) && d.impostazione && !d.racchiuso) {
+            if (const auto x = valoreSotto(t, riga, v)) aggiungi(r, x->first, x->second);
+            continue;
+        }
         if (v >= t.size() || fineRiga(t[v]) || (d.racchiuso && t[v] == d.racchiuso)) continue;
 
         // "password: str = …", "key: Optional[bytes] = None": the value follows the type.

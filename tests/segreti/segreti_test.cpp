@@ -288,6 +288,27 @@ const std::string nonSegreti[] = {
     "      key: :session_id,",
     "    token = @config.token",
     "        storeFile file('release.jks')",
+    // Prose after a secret's name, code after one in Go, Perl and Ruby, a name of code in a
+    // comment, placeholders, versions, paths, short constants, a YAML alias, a variable.
+    "// A KeyExpr is a Key: Value composite literal key.",
+    " * @key:\tUpper 8 bits of root directory pointer",
+    "    # First pass: determine maximum length of long option names",
+    "\tfor _, key := range nameKeys(f.Name) {",
+    "\tkey := selKey{v, 0, t.Size(), t}",
+    "    my $key = shift @items;",
+    "TOKEN: while (@tokens) {",
+    "my $re = qr/[A-Z]+/; my $key = qr/(?<k>\\w+)/;",
+    "    pass = proxy_uri&.password",
+    "# overload key: with_assign",
+    "print(\"shlex: token=EOF\")",
+    "    'Test2::Event::Pass' => '1.302103',",
+    "gem cert --build you@example --private-key /path/to/key.pem",
+    "ERRORTOKEN = 58",
+    "ENHANCED_KEY = 0x0100",
+    "password: *default_password",
+    "password = db_password",
+    "pass = \"[REDACTED]\"",
+    "perldoc -u Some::Modulename",
 };
 
 // Each place where a value stands for a secret, with a real-looking value: only the
@@ -437,6 +458,22 @@ const Caso posti[] = {
     {"app.use(cookieParser('Cookie-Secret-89'));", "app.use(cookieParser('" + M + "'));"},
     {"const firma = crypto.createHmac('sha256', 'Hmac-Key-90').update(body).digest('hex');",
      "const firma = crypto.createHmac('sha256', '" + M + "').update(body).digest('hex');"},
+    // A setting's unquoted value read to its end whatever its characters; a variable's
+    // value as written; a value on the line after its name.
+    {"password = p.ssw,rd*%", "password = " + M},
+    {"DB_PASSWORD=%Secret.99", "DB_PASSWORD=" + M},
+    {"smtp_pass: *Stella*", "smtp_pass: " + M},
+    {"api_key = abc,def", "api_key = " + M},
+    {"IRC_PASS=irc_pass", "IRC_PASS=" + M},
+    {"password:\n  hunter2\nuser: mario", "password:\n  " + M + "\nuser: mario"},
+    {"[mail]\npassword =\n  sopra-la-panca", "[mail]\npassword =\n  " + M},
+    // Authorization schemes beyond the common two; command lines beyond the common flags.
+    {"Authorization: Digest username=\"mario\", response=\"6629fae4\"", "Authorization: Digest " + M},
+    {"proxy_set_header Authorization \"Negotiate YIIGhgYGKwYBBQUC\";", "proxy_set_header Authorization \"Negotiate " + M + "\";"},
+    {"smbclient //nas/backup -U mario%Samba-Pw-5", "smbclient //nas/backup -U mario%" + M},
+    {"net use Z: \\\\nas\\dati /user:mario /pass:Win-Pw-6", "net use Z: \\\\nas\\dati /user:mario /pass:" + M},
+    {"echo 'Sudo-Pw-7' | sudo -S apt-get update", "echo '" + M + "' | sudo -S apt-get update"},
+    {"ssh-keygen -t ed25519 -N 'Chiave-Pw-8' -f id", "ssh-keygen -t ed25519 -N '" + M + "' -f id"},
 };
 
 const std::string telegram = "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsaw0";
