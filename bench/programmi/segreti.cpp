@@ -51,15 +51,24 @@ struct Conto {
 };
 
 bool nome(std::string_view s) {
-    if (s.empty() || !(lettera(s[0]) || s[0] == '_')) return false;
-    if (std::all_of(s.begin(), s.end(), [](char c) { return cifra(c) || (c >= 'a' && c <= 'f'); })) return false;
-    if (!std::all_of(s.begin(), s.end(), alfanumerico)) return false;
-    size_t corsa = 0;
-    for (char c : s) {
-        corsa = piccola(c) ? corsa + 1 : 0;
-        if (corsa == 3) return true;
+    if (s.empty() || !(lettera(s[0]) || s[0] == '_') || !std::all_of(s.begin(), s.end(), alfanumerico)) return false;
+    if (s.find('_') != std::string_view::npos && std::none_of(s.begin(), s.end(), piccola)) return true;
+    // Half its letters or more in words of three or more: a capital and small letters, or
+    // small letters after a mark or a digit.
+    size_t lettere = 0, inParole = 0;
+    for (size_t i = 0; i < s.size();) {
+        if (!lettera(s[i])) {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < s.size() && piccola(s[j])) ++j;
+        const size_t lunga = j - i;
+        lettere += lunga;
+        if (lunga >= 3 && (maiuscola(s[i]) ? true : i == 0 || !lettera(s[i - 1]))) inParole += lunga;
+        i = j;
     }
-    return s.find('_') != std::string_view::npos && std::none_of(s.begin(), s.end(), piccola);
+    return lettere && inParole * 2 >= lettere;
 }
 
 bool coperto(const std::vector<Tratto>& tratti, size_t a, size_t b) {

@@ -2,7 +2,8 @@
 // password is a run of characters that does not look like words. A run is what lies
 // between blanks, quotes, "=", ":", ",", ";", brackets, "\", "|" and line ends; it is read
 // in parts between "/" and "@" (a path's or a URL's, an address's), and each part in
-// segments between "." and "%", without the marks at their ends. A segment of 12 letters
+// segments between dots, "%" and the signs of expressions, without the marks at their
+// ends. A segment of 12 letters
 // and digits or more looks random when a measured property of its characters says so
 // (casuale.h). The thresholds and the table of letter pairs were measured on ordinary
 // code of several languages (bench/segreti).
@@ -19,6 +20,9 @@ namespace {
 bool delimitatore(unsigned char c) {
     return c <= ' ' || c >= 0x7F || std::string_view("\"'`=:,;()[]{}<>\\|").find(static_cast<char>(c)) != std::string_view::npos;
 }
+// What parts a part in segments: a dotted name's dots, an escape's "%", and the signs of
+// expressions ("34359738369*a", "seqbufptr+ii+2"), Base64's "+" among them.
+bool separaSegmenti(char c) { return std::string_view(".%+*&|^!?~#$").find(c) != std::string_view::npos; }
 bool segnoAlBordo(char c) { return std::string_view("!#$%&*+-./?@^_~").find(c) != std::string_view::npos; }
 bool alnum(char c) { return lettera(c) || cifra(c); }
 bool esadecimale(char c, bool maiuscole) {
@@ -106,24 +110,24 @@ bool casuale(std::string_view s) {
 
     // Letters or digits in order, or repeated: an alphabet, a ruler, a filler
     // ("abcdefghij", "0123456789ABCDEF", "aaaabbbb").
-    size_t ordinate = 0, coppie = 0;
+    size_t ordinate = 0, coppie = 0, alterni = 0;
     char prima = 0;
-    bool esaPiccole = true, esaGrandi = true, haCifre = false, haLettere = false;
+    bool esaPiccole = true, esaGrandi = true;
     for (char c : s) {
         if (!alnum(c)) continue;
         if (prima) {
             ++coppie;
             ordinate += c == prima || c == prima + 1;
+            alterni += cifra(c) != cifra(prima);
         }
         prima = c;
         esaPiccole = esaPiccole && esadecimale(c, false);
         esaGrandi = esaGrandi && esadecimale(c, true);
-        haCifre = haCifre || cifra(c);
-        haLettere = haLettere || lettera(c);
     }
     if (ordinate * 10 >= coppie * 4) return false;
-    // A digest, a key or an identifier in hexadecimal.
-    if ((esaPiccole || esaGrandi) && haCifre && haLettere) return true;
+    // A digest, a key or an identifier in hexadecimal: digits and letters mixed, not a
+    // number with a letter at its end (34359738369a).
+    if ((esaPiccole || esaGrandi) && alterni >= 4) return true;
 
     // The runs of six letters and digits or more (the words of a name are shorter): how
     // often their characters change class (a capital starting a word aside), how many of
@@ -185,14 +189,14 @@ std::vector<Tratto> corseCasuali(const Letto& t) {
         while (dopo < t.size() && bianco(t[dopo])) ++dopo;
         if (dopo < t.size() && t[dopo] == '(') continue;
         // Parts between "/" and "@" (a path's, an address's), each hidden whole when one of
-        // its segments between "." and "%" looks random: a value half hidden is a value shown.
+        // its segments looks random: a value half hidden is a value shown.
         for (size_t p = a; p < b;) {
             size_t q = p;
             while (q < b && t[q] != '/' && t[q] != '@') ++q;
             bool nascosta = false;
             for (size_t s = p; s < q && !nascosta;) {
                 size_t e = s;
-                while (e < q && t[e] != '.' && t[e] != '%') ++e;
+                while (e < q && !separaSegmenti(t[e])) ++e;
                 size_t x = s, y = e;
                 while (x < y && segnoAlBordo(t[x])) ++x;
                 while (y > x && segnoAlBordo(t[y - 1])) --y;

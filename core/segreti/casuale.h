@@ -4,7 +4,8 @@
 // - at least `minimoCasuale` letters and digits; a number (10_000, 8105e+4), a hexadecimal
 //   literal (0x…), a name of one letter case joined by "_" (V4L2_PIX_FMT_NV12), and
 //   letters or digits mostly in order or repeated ("abcdef…", "0123456789ABCDEF") are not;
-// - hexadecimal digits with a letter and a digit among them (a digest, a key) are;
+// - hexadecimal digits where digits and letters take turns four times or more (a digest,
+//   a key) are;
 // - otherwise, over its runs of six letters and digits or more (the words of a name are
 //   shorter), with at most six digits in ten: how often the characters change class
 //   (capital, small letter, digit; a capital that starts a word is no change), and what the

@@ -405,14 +405,21 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     // (Shell-Pw-96).
     if (doveCodice && !resto.empty() && std::string_view("<>=?").find(resto.front()) != std::string_view::npos)
         return true;
-    // A tuple, the end of an argument, a chain that goes on in the next line, or an
-    // operator: code goes on.
+    // A tuple, the end of an argument, a chain that goes on in the next line, an operator, a
+    // tagged template or a text right after the name (helper("7.1.5")`…`): code goes on.
     if (!resto.empty())
-        return std::string_view(",)]}.\\").find(resto.front()) != std::string_view::npos || operatore(resto, dopoBianco);
+        return std::string_view(",)]}.\\\"'`").find(resto.front()) != std::string_view::npos || operatore(resto, dopoBianco);
 
     // Where code stands, a number is a constant; in a setting's line it may be a PIN.
-    // A PIN has four digits or more; a shorter number, or one in hexadecimal, is a constant.
-    if (numerico) return contesto != Contesto::riga || istruzione || i < 4 || !std::all_of(v.begin(), v.begin() + i, cifra);
+    // A PIN or a password of digits has four or more, under a name that says so; any other
+    // number is a constant (ERRORTOKEN = 58, SYS_ADD_KEY = 4280, 0x0100).
+    if (numerico) {
+        const auto p = parole(nome);
+        const bool pin = !p.empty() && std::any_of(std::begin(paroleDiCifre), std::end(paroleDiCifre),
+                                                   [&](std::string_view w) { return finisce(p.back(), w); });
+        return contesto != Contesto::riga || istruzione || i < 4 || !pin ||
+               !std::all_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i), cifra);
+    }
     if (chiamata) return true;
     if (segmenti > 1) return minuscoloDopo || !maiuscola(catena.front());
     // One word: a literal or type, the name's own variable, a variable named for a secret,

@@ -17,6 +17,9 @@ inline constexpr std::string_view paroleSegrete[] = {
     "password", "passwd", "pass",  "pwd",    "passphrase", "secret", "token", "key",     "api",        "apikey",
     "credential", "credentials", "auth", "oauth", "bearer", "salt",  "sig",   "privatekey", "psk",  "mnemonic",
     "passcode"};
+// Names whose value may be digits alone (a PIN, a numeric password): their last word ends
+// with one of these.
+inline constexpr std::string_view paroleDiCifre[] = {"pin", "pass", "passwd", "password", "pwd", "passcode", "secret"};
 // ... or ends with one of these joined to the word before: dbpassword, authtoken.
 inline constexpr std::string_view paroleGiunte[] = {"password", "passwd", "passphrase", "secret", "token", "auth"};
 // "pass" and "pwd" joined after a word that says whose: dbpass, rootpwd, requirepass.

@@ -479,8 +479,10 @@ size_t letterali(Lettura& l, size_t a) {
     if (poi < t.size() && !fineRiga(t[poi]) && std::string_view(";,)}]#").find(t[poi]) == npos &&
         t.compare(poi, 2, "//") != 0)
         return npos;
+    // Names of code listed under a secret's name ('bindKey': ['baseRest', 'createWrap']) are
+    // no values.
     for (const auto& x : testi)
-        if (daCoprire(pezzo(t, x))) aggiungi(l.r, x.first, x.second);
+        if (daCoprire(pezzo(t, x)) && !nomeDiCodice(pezzo(t, x))) aggiungi(l.r, x.first, x.second);
     return p + 1;
 }
 
@@ -635,16 +637,16 @@ Dove dove(const Letto& t, size_t s, const Separatore& sep, const Nome& n, const 
 
 // Whether an unquoted value cannot be code: it ends with an operator or a mark
 // ("hunter2.", "p.ssw,rd*%"), opens with a sign no expression opens with ("%Secret.99",
-// ".hidden", "*Stella*" but not a YAML alias "*base"), or joins words with a "," and no
+// ".hidden", "*Stella*" but not a YAML alias "*base"), or is words joined by "," with no
 // blank ("abc,def").
 bool nonCodice(std::string_view v) {
     if (v.empty()) return false;
     if (std::string_view(".%*+-/&|^!@#~=<>?\\").find(v.back()) != std::string_view::npos && v.size() > 1) return true;
     if (std::string_view("%.,^#~|").find(v.front()) != std::string_view::npos) return true;
     if (v.front() == '*' && v.size() > 1 && !std::all_of(v.begin() + 1, v.end(), alfanumerico)) return true;
-    for (size_t i = 0; i + 1 < v.size(); ++i)
-        if (v[i] == ',' && !bianco(v[i + 1])) return true;
-    return false;
+    // Words and numbers joined by "," with no blank: a list written as a value.
+    return v.find(',') != std::string_view::npos && v.front() != ',' && v.back() != ',' &&
+           std::all_of(v.begin(), v.end(), [](char c) { return alfanumerico(c) || c == '.' || c == ','; });
 }
 
 // The blanks that indent the line that starts at `riga`, after a difference's mark.

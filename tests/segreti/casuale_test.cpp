@@ -61,6 +61,7 @@ const std::string tenuti[] = {
     "\"version\": \"12.4.0-beta.3+build.20240115\"",
     "color: #1f3a5f; background: #FFEEDD;",
     "MAX_SAFE_INTEGER = 9007199254740991; 6.02214076e23; 1_000_000_000",
+    "\treturn 34359738369*a + b*34359738370 - 8207351403619448057*c",
     "2024-03-01T12:34:56.789Z 192.168.100.254:8080",
     // An alphabet and a ruler.
     "LETTERE = 'abcdefghijklmnopqrstuvwxyz'; CIFRE = '0123456789ABCDEFabcdef'",
