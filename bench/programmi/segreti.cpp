@@ -1,17 +1,21 @@
 // banco_segreti [--esempi N] [--tempo] CARTELLA|FILE|-...
+// banco_segreti --casuali
 //
 // How much of ordinary text the masking hides beyond its eight first rules: every regular
 // file under the given folders (or the given files, or those named one per line on
 // standard input for "-") is read by each detector, and each line where one of them hides
 // something that the eight rules leave is counted, once, under the first detector that
 // does. What the randomness test hides is told apart: data (a digest, a key, a test
-// vector, a certificate: harmless in a question) or a name (a run of letters, digits and
-// "_" that holds a word of three small letters, or capitals joined by "_"), which counts as
-// code hidden, as does every line hidden by a reader of names, calls, commands or
-// headers. Prints the lines read, the counts per 10,000 lines, and up to N lines (default
+// vector, a certificate: harmless in a question) or a name (letters, digits and "_", half
+// the letters in words of three or more, or capitals joined by "_"), which counts as code
+// hidden. What a reader of names, calls, commands or headers hides is a value when it is a
+// quoted text's inside or one token that is neither a name of code nor a number; anything
+// else (words, an expression, a name of code, a constant) counts as code hidden. Prints the lines read, the counts per 10,000 lines, and up to N lines (default
 // 20) of each kind with their file and line number, as written and as masked.
 //
-// With --tempo: the CPU time that masking each file whole takes, and its size.
+// With --tempo: the files, their megabytes and the processor's time that masking each
+// whole takes, in all. With --casuali: for generated tokens of several alphabets and
+// lengths, standing alone between two words, the share that masking hides.
 
 #include "base/file.h"
 #include "segreti/interno.h"
@@ -25,6 +29,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +57,8 @@ struct Conto {
 
 bool nome(std::string_view s) {
     if (s.empty() || !(lettera(s[0]) || s[0] == '_') || !std::all_of(s.begin(), s.end(), alfanumerico)) return false;
+    if (std::all_of(s.begin(), s.end(), [](char c) { return cifra(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }))
+        return false;
     if (s.find('_') != std::string_view::npos && std::none_of(s.begin(), s.end(), piccola)) return true;
     // Half its letters or more in words of three or more: a capital and small letters, or
     // small letters after a mark or a digit.
@@ -91,9 +98,16 @@ void misura(const std::string& percorso, Conto& c, size_t esempi) {
     for (const auto& d : rilevatori)
         for (const auto& [a, b] : d.trova(t)) {
             if (a == b || coperto(otto, a, b)) continue;
+            // A reader's value: a quoted text's inside, or one token that no name of code
+            // is; anything else it hides (words, an expression, a name) counts as code.
+            const std::string_view x = t.substr(a, b - a);
+            const bool quotato = a > 0 && b < t.size() && virgoletta(t[a - 1]) && t[b] == t[a - 1];
             std::string tipo(d.nome);
+            if (quotato || (x.find_first_of(" \t()[]{}<>=") == std::string_view::npos && !nomeDiCodice(x) &&
+                            !std::all_of(x.begin(), x.end(), cifra)))
+                tipo = "valori";
             if (d.nome == "forme") tipo = "dati";
-            if (d.nome == "casuali") tipo = nome(t.substr(a, b - a)) ? "casuali: nomi" : "dati";
+            if (d.nome == "casuali") tipo = nome(x) ? "casuali: nomi" : "dati";
             const size_t riga = static_cast<size_t>(std::upper_bound(inizi.begin(), inizi.end(), a) - inizi.begin()) - 1;
             righe.emplace(riga, tipo);
         }
@@ -107,16 +121,55 @@ void misura(const std::string& percorso, Conto& c, size_t esempi) {
     }
 }
 
-void tempo(const std::string& percorso) {
+// The processor's time that masking a file whole takes, added to `c`'s totals.
+struct Tempo {
+    size_t file = 0, byte = 0;
+    double secondi = 0;
+};
+void tempo(const std::string& percorso, Tempo& c) {
     std::error_code e;
     const auto dimensione = fs::file_size(percorso, e);
+    if (e) return;
     auto testo = Base::leggiTesto(percorso, dimensione + 1);
     if (!testo) return;
     const std::clock_t inizio = std::clock();
     const std::string r = Segreti::copri(*testo);
-    const double secondi = static_cast<double>(std::clock() - inizio) / CLOCKS_PER_SEC;
-    std::printf("%s: %.1f MB, %.2f s di CPU (%.1f MB/s)\n", percorso.c_str(), static_cast<double>(testo->size()) / 1e6,
-                secondi, static_cast<double>(testo->size()) / 1e6 / std::max(secondi, 1e-9));
+    c.secondi += static_cast<double>(std::clock() - inizio) / CLOCKS_PER_SEC;
+    c.byte += testo->size();
+    ++c.file;
+}
+
+// The share of 2,000 generated tokens of each alphabet and length that masking hides.
+void casuali() {
+    const std::pair<const char*, std::string> alfabeti[] = {
+        {"Base64", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"},
+        {"Base64 per URL", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"},
+        {"lettere e cifre", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"},
+        {"esadecimale", "0123456789abcdef"},
+        {"minuscole e cifre", "abcdefghijklmnopqrstuvwxyz0123456789"},
+        {"maiuscole e cifre", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"},
+        {"password con segni", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&*+-.?@^_~"},
+    };
+    const size_t lunghezze[] = {12, 16, 20, 24, 32, 40};
+    std::mt19937 caso(42);
+    std::printf("| alfabeto |");
+    for (size_t n : lunghezze) std::printf(" %zu |", n);
+    std::printf("\n|---|");
+    for (size_t i = 0; i < std::size(lunghezze); ++i) std::printf("---:|");
+    std::printf("\n");
+    for (const auto& [nome, alfabeto] : alfabeti) {
+        std::printf("| %s |", nome);
+        for (size_t n : lunghezze) {
+            size_t nascosti = 0;
+            for (int k = 0; k < 2000; ++k) {
+                std::string token;
+                for (size_t i = 0; i < n; ++i) token += alfabeto[caso() % alfabeto.size()];
+                nascosti += Segreti::copri("prima " + token + " dopo").find(token) == std::string::npos;
+            }
+            std::printf(" %.0f%% |", static_cast<double>(nascosti) / 20.0);
+        }
+        std::printf("\n");
+    }
 }
 
 } // namespace
@@ -131,6 +184,8 @@ int main(int argc, char** argv) {
             esempi = std::strtoul(argv[++i], nullptr, 10);
         else if (a == "--tempo")
             tempi = true;
+        else if (a == "--casuali")
+            return casuali(), 0;
         else
             radici.push_back(a);
     }
@@ -140,7 +195,8 @@ int main(int argc, char** argv) {
     }
 
     Conto c;
-    const auto uno = [&](const std::string& f) { tempi ? tempo(f) : misura(f, c, esempi); };
+    Tempo t;
+    const auto uno = [&](const std::string& f) { tempi ? tempo(f, t) : misura(f, c, esempi); };
     for (const auto& r : radici) {
         std::error_code e;
         if (r == "-") {
@@ -159,7 +215,11 @@ int main(int argc, char** argv) {
         std::sort(file.begin(), file.end());
         for (const auto& f : file) uno(f);
     }
-    if (tempi) return 0;
+    if (tempi) {
+        std::printf("file: %zu\nMB: %.1f\nsecondi di CPU: %.2f\nMB/s: %.1f\n", t.file, static_cast<double>(t.byte) / 1e6,
+                    t.secondi, static_cast<double>(t.byte) / 1e6 / std::max(t.secondi, 1e-9));
+        return 0;
+    }
 
     const auto per10000 = [&](size_t n) {
         return c.righe ? 10000.0 * static_cast<double>(n) / static_cast<double>(c.righe) : 0.0;
@@ -167,7 +227,7 @@ int main(int argc, char** argv) {
     size_t codice = 0, tutte = 0;
     for (const auto& [tipo, n] : c.perRilevatore) {
         tutte += n;
-        if (tipo != "dati") codice += n;
+        if (tipo != "dati" && tipo != "valori") codice += n;
     }
     std::printf("file: %zu\nrighe: %zu\nrighe cambiate oltre le otto regole: %zu (%.2f per 10.000)\n", c.file, c.righe,
                 tutte, per10000(tutte));

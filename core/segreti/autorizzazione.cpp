@@ -76,8 +76,9 @@ std::vector<Tratto> credenziali(const Letto& t) {
         size_t w = v->inizio;
         while (w < fine && diSchema(t[w])) ++w;
         const bool conSchema = w < fine && bianco(t[w]) && schema(t.substr(v->inizio, w - v->inizio));
-        // Apart from its name by a blank only, a value is a header's when a scheme opens it.
-        if (v->staccato && !conSchema) continue;
+        // Apart from its name by a blank only, a value is a header's when a scheme opens it,
+        // written as schemes are, with a capital ("Basic …"; "authorization key of" is prose).
+        if (v->staccato && (!conSchema || !maiuscola(t[v->inizio]))) continue;
         const size_t c = conSchema ? dopoBianchi(t, w) : v->inizio;
         if (c >= fine || !diCredenziale(t[c])) continue;
         size_t f = c;

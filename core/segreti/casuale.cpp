@@ -1,9 +1,9 @@
 // Value-like runs that look random, hidden wherever they stand: a generated key, token or
 // password is a run of characters that does not look like words. A run is what lies
 // between blanks, quotes, "=", ":", ",", ";", brackets, "\", "|" and line ends; it is read
-// in parts between "/" and "@" (a path's or a URL's, an address's), and each part in
-// segments between dots, "%" and the signs of expressions, without the marks at their
-// ends. A segment of 12 letters
+// whole when it is made of Base64's characters, else in parts between "/" and "@" (a
+// path's or a URL's, an address's), and each part in segments between "." and "%",
+// without the marks at their ends. A segment of 12 letters
 // and digits or more looks random when a measured property of its characters says so
 // (casuale.h). The thresholds and the table of letter pairs were measured on ordinary
 // code of several languages (bench/segreti).
@@ -13,6 +13,8 @@
 #include "segreti/coppie.h"
 #include "segreti/interno.h"
 
+#include <algorithm>
+
 namespace velmora::Segreti::interno {
 
 namespace {
@@ -20,11 +22,12 @@ namespace {
 bool delimitatore(unsigned char c) {
     return c <= ' ' || c >= 0x7F || std::string_view("\"'`=:,;()[]{}<>\\|").find(static_cast<char>(c)) != std::string_view::npos;
 }
-// What parts a part in segments: a dotted name's dots, an escape's "%", and the signs of
-// expressions ("34359738369*a", "seqbufptr+ii+2"), Base64's "+" among them.
-bool separaSegmenti(char c) { return std::string_view(".%+*&|^!?~#$").find(c) != std::string_view::npos; }
 bool segnoAlBordo(char c) { return std::string_view("!#$%&*+-./?@^_~").find(c) != std::string_view::npos; }
 bool alnum(char c) { return lettera(c) || cifra(c); }
+// What parts a part in segments: a dotted name's dots, an escape's "%".
+bool separaSegmenti(char c) { return c == '.' || c == '%'; }
+// Base64's characters, of either alphabet.
+bool base64(char c) { return alnum(c) || std::string_view("+/=-_").find(c) != std::string_view::npos; }
 bool esadecimale(char c, bool maiuscole) {
     return cifra(c) || (maiuscole ? (c >= 'A' && c <= 'F') : (c >= 'a' && c <= 'f'));
 }
@@ -167,7 +170,7 @@ bool casuale(std::string_view s) {
     const double bit = lettere ? static_cast<double>(bit10) / 10.0 / static_cast<double>(lettere) : 0.0;
     // Words of two letters or more that cost little are words, whatever joins them.
     const bool parole = lettereParole && static_cast<double>(bit10Parole) / 10.0 / static_cast<double>(lettereParole) < bitParole;
-    if (n >= lungoCasuale) return (c >= cambiLungo && !parole) || (c >= cambiConBit && bit >= bitCasuali);
+    if (lettereECifre >= lungoCasuale) return (c >= cambiLungo && !parole) || (c >= cambiConBit && bit >= bitCasuali);
     return c >= cambiCorto && !parole &&
            static_cast<double>(pezzi) / static_cast<double>(lettereECifre) >= pezziCorto;
 }
@@ -188,6 +191,16 @@ std::vector<Tratto> corseCasuali(const Letto& t) {
         size_t dopo = b;
         while (dopo < t.size() && bianco(t[dopo])) ++dopo;
         if (dopo < t.size() && t[dopo] == '(') continue;
+        // A run of Base64's characters is read whole first: its "/" is no path's.
+        if (std::all_of(t.begin() + static_cast<std::ptrdiff_t>(a), t.begin() + static_cast<std::ptrdiff_t>(b), base64)) {
+            size_t x = a, y = b;
+            while (x < y && segnoAlBordo(t[x])) ++x;
+            while (y > x && (segnoAlBordo(t[y - 1]) || t[y - 1] == '=')) --y;
+            if (y - x >= minimoCasuale && casuale(t.substr(x, y - x))) {
+                r.emplace_back(x, y);
+                continue;
+            }
+        }
         // Parts between "/" and "@" (a path's, an address's), each hidden whole when one of
         // its segments looks random: a value half hidden is a value shown.
         for (size_t p = a; p < b;) {

@@ -69,8 +69,8 @@ void utenti(const Letto& t, std::vector<Tratto>& r) {
         const bool virgola = t.substr(riga, p - riga).find("lftp") != std::string::npos;
         const std::string_view utente = pezzo(t, *w);
         size_t due = samba ? utente.find('%') : utente.find(virgola ? ',' : ':');
-        // A module's name (Some::Module) has no password.
-        if (due == std::string_view::npos || utente.substr(due).starts_with("::")) continue;
+        // A module's name (Some::Module) has no password, nor a format ("-U%s") a user.
+        if (due == std::string_view::npos || due == 0 || utente.substr(due).starts_with("::")) continue;
         due += w->first;
         copriSeScritto(t, Tratto{due + 1, w->second}, r);
     }
@@ -97,8 +97,7 @@ void password(const Letto& t, std::vector<Tratto>& r) {
 }
 
 // --password …, --api-key …, -storepass …: a flag named for a secret and its value after a
-// blank, or in the next item of a list (["--redis-pass", "…"]); and Windows' /pass:…,
-// /p:….
+// blank, or in the next item of a list (["--redis-pass", "…"]); and Windows' /pass:….
 void flag(const Letto& t, std::vector<Tratto>& r) {
     for (size_t p = t.find_first_of("-/"); p != npos; p = t.find_first_of("-/", p + 1)) {
         if (!inizioFlag(t, p)) continue;
@@ -108,7 +107,7 @@ void flag(const Letto& t, std::vector<Tratto>& r) {
         p = e - 1;
         const std::string_view n = std::string_view(t).substr(nome, e - nome);
         if (t[inizio] == '/') {
-            if (e < t.size() && t[e] == ':' && (uguali(n, "p") || uguali(n, "pass") || uguali(n, "password")))
+            if (e < t.size() && t[e] == ':' && (uguali(n, "pass") || uguali(n, "password")))
                 copriSeScritto(t, parola(t, e + 1), r);
             continue;
         }

@@ -85,6 +85,11 @@ std::vector<std::string_view> parole(std::string_view nome);
 // case (db_password, DB_PASSWORD, DSA_SIG_st), or a small word with capitals inside and no
 // digit (dbPassword).
 bool nomeDiCodice(std::string_view parola);
+// Whether a value under the name is a word that no generated key or token is: small
+// letters only, or a name of code ("body", "overEvery"), under a key's, a token's, a
+// signature's name; a password's (password, pass, pwd, pin, secret, passphrase) or a
+// credential's (auth, credentials) may be any.
+bool parolaSottoChiave(std::string_view nome, std::string_view valore);
 // Whether two words are the same, letter case aside.
 bool uguali(std::string_view a, std::string_view b);
 

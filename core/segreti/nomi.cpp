@@ -151,6 +151,17 @@ bool nomeDiCodice(std::string_view w) {
     return std::none_of(w.begin(), w.end(), cifra) && piccola(w.front()) && std::any_of(w.begin(), w.end(), maiuscola);
 }
 
+bool parolaSottoChiave(std::string_view nome, std::string_view valore) {
+    const auto p = parole(nome);
+    if (p.empty() || valore.empty()) return false;
+    for (std::string_view w : paroleDiCifre)
+        if (finisce(p.back(), w)) return false;
+    // A pair of user and password goes under these too (auth=('bottega', '…')).
+    for (std::string_view w : {"passphrase", "auth", "credential", "credentials"})
+        if (finisce(p.back(), w)) return false;
+    return std::all_of(valore.begin(), valore.end(), piccola) || nomeDiCodice(valore);
+}
+
 bool uguali(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return minuscola(x) == minuscola(y); });

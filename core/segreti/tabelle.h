@@ -104,7 +104,7 @@ inline constexpr std::string_view direttiveSegrete[] = {"requirepass", "masterau
 // The schemes of an Authorization header, before its credential.
 inline constexpr std::string_view schemi[] = {"Basic",     "Bearer",  "Token", "Digest", "Negotiate", "NTLM",
                                               "ApiKey",    "Api-Key", "OAuth", "HOBA",   "Mutual",    "SSWS",
-                                              "AWS4-HMAC-SHA256", "Key", "JWT", "DPoP"};
+                                              "AWS4-HMAC-SHA256", "JWT", "DPoP"};
 // Those whose credential is a list of parameters, all of it secret.
 inline constexpr std::string_view schemiConParametri[] = {"Digest", "OAuth", "AWS4-HMAC-SHA256", "HOBA", "Mutual"};
 

@@ -393,7 +393,7 @@ size_t quotato(Lettura& l, size_t q, bool formato = false, char racchiuso = 0) {
     // The name's own word as its value ("key = 'key'") is an example, not a secret.
     const std::string_view dentro = t.substr(q + 1, fine - q - 1);
     const auto p = parole(l.nome);
-    const bool proprio = !p.empty() && uguali(dentro, p.back());
+    const bool proprio = (!p.empty() && uguali(dentro, p.back())) || parolaSottoChiave(l.nome, dentro);
     if (daCoprire(dentro) && !proprio && !continua(t, fine + 1) && !interpola(q + 1, fine))
         aggiungi(l.r, q + 1, fine);
     return fine + 1;
@@ -482,7 +482,8 @@ size_t letterali(Lettura& l, size_t a) {
     // Names of code listed under a secret's name ('bindKey': ['baseRest', 'createWrap']) are
     // no values.
     for (const auto& x : testi)
-        if (daCoprire(pezzo(t, x)) && !nomeDiCodice(pezzo(t, x))) aggiungi(l.r, x.first, x.second);
+        if (daCoprire(pezzo(t, x)) && !nomeDiCodice(pezzo(t, x)) && !parolaSottoChiave(l.nome, pezzo(t, x)))
+            aggiungi(l.r, x.first, x.second);
     return p + 1;
 }
 
@@ -713,6 +714,7 @@ std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& 
     }
     // In a comment, a name written as code names are (with_assign, traitName) is one.
     if (d.commento && nomeDiCodice(t.substr(v, fine - v))) return {v, false};
+    if (parolaSottoChiave(nome, t.substr(v, fine - v))) return {v, false};
     if (!daCoprire(t.substr(v, fine - v))) return {v, false};
     // "API: Move process.binding() to require()": an API is named, never its key, in words.
     if (valore.find_first_of(" \t") != std::string_view::npos) {

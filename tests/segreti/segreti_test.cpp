@@ -309,6 +309,9 @@ const std::string nonSegreti[] = {
     "password = db_password",
     "pass = \"[REDACTED]\"",
     "perldoc -u Some::Modulename",
+    // Words and names of code under a key's or a token's name: no key or token is one.
+    "    iterableCacheKey: \"iterationTypesOfAsyncIterable\",",
+    "listKey = \"body\";",
 };
 
 // Each place where a value stands for a secret, with a real-looking value: only the
