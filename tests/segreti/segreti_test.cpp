@@ -520,6 +520,10 @@ const Caso forme[] = {
     {"'$2y$10$Negozio.bcrypt.hash/of.fifty3chars.abcdefghijklmnopqr'", "'" + M + "'"},
     {"(1,'admin','$P$BNegozioPhpassHashOf31Chars/xyz')", "(1,'admin','" + M + "')"},
     {"x = \"$1$2\"", "x = \"$1$2\""},
+    // A hash and a token that rule 8 cuts in two: the whole goes, as one mask.
+    {"root:$6$rounds=5000$Sa1tSa1t$" + ripeti("Zq9/xW2.", 10) + "ab:19000:0:99999:7:::", "root:" + M + ":19000:0:99999:7:::"},
+    {"admin:$2b$12$" + ripeti("R9vT2xLqW8mZ", 4) + "Kp3Nb:1", "admin:" + M + ":1"},
+    {"token pat-" + ripeti("Zx8vQ2mL9pR4tW7y", 3) + "-Kq9Tz fine", "token " + M + " fine"},
 };
 
 } // namespace
