@@ -4,6 +4,7 @@
 // the best of a few runs, so a busy machine does not change the ratio; the masked text is
 // checked too.
 #include "segreti/segreti.h"
+#include "support/ripeti.h"
 
 #include <algorithm>
 #include <ctime>
@@ -17,12 +18,7 @@ namespace {
 
 const std::string M(Segreti::nascosto);
 
-std::string ripeti(std::string_view pezzo, size_t volte) {
-    std::string r;
-    r.reserve(pezzo.size() * volte);
-    for (size_t i = 0; i < volte; ++i) r.append(pezzo);
-    return r;
-}
+using prove::ripeti;
 
 // The processor's time that masking the text takes, the best of `volte` runs, and the
 // masked text.

@@ -1,5 +1,6 @@
 // Masking passwords, keys and tokens before a text goes to an agent.
 #include "segreti/segreti.h"
+#include "support/ripeti.h"
 #include "segreti/interno.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,7 @@ namespace {
 
 const std::string M(Segreti::nascosto);
 
-std::string ripeti(std::string_view pezzo, size_t volte) {
-    std::string r;
-    r.reserve(pezzo.size() * volte);
-    for (size_t i = 0; i < volte; ++i) r.append(pezzo);
-    return r;
-}
+using prove::ripeti;
 
 const std::string pem = "-----BEGIN RSA PRIVATE KEY-----\n"
                         "MIIEowIBAAKCAQEAx\n"
