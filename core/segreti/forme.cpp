@@ -44,7 +44,10 @@ std::vector<Tratto> formePubblicate(const Letto& t) {
     for (size_t i = 0; i < schemi.size(); ++i) {
         const auto& f = forme[i];
         if (f.segno.empty() ? !haCorsaEsadecimale(t) : t.find(f.segno) == std::string_view::npos) continue;
-        schemi[i].perOgni(t, [&](const Corrispondenza& c) {
+        // Ample for these linear patterns; a shape that cannot finish hides the whole text.
+        Regex schema = schemi[i];
+        schema.limite(lavoroPer(t));
+        const bool finito = schema.perOgni(t, [&](const Corrispondenza& c) {
             if (f.gruppo == 0) {
                 r.emplace_back(c.inizio, c.fine);
             } else {
@@ -55,6 +58,7 @@ std::vector<Tratto> formePubblicate(const Letto& t) {
             }
             return true;
         });
+        if (!finito) return {Tratto{0, t.size()}};
     }
     return r;
 }

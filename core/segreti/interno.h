@@ -6,6 +6,8 @@
 // is bounded by the place's line or by a fixed window, what it looks at ahead by a fixed
 // window or by a step that it never takes again.
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -28,6 +30,13 @@ inline bool bianco(char c) { return c == ' ' || c == '\t'; }
 inline bool fineRiga(char c) { return c == '\n' || c == '\r'; }
 inline bool virgoletta(char c) { return c == '"' || c == '\'' || c == '`'; }
 inline char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The work that a pattern may spend on a text (the regular-expression limit's units):
+// ample for these linear patterns at any length, and the end of one that has somehow gone
+// astray.
+inline int lavoroPer(std::string_view testo) {
+    return static_cast<int>(std::min<size_t>(INT_MAX, 1000 + testo.size() / 100));
+}
 
 // How far a reader looks behind or ahead of a place for a name, a value or a tag.
 inline constexpr size_t guardati = 256;

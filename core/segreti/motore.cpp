@@ -7,7 +7,6 @@
 #include "segreti/interno.h"
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 #include <vector>
 
@@ -15,6 +14,7 @@ namespace velmora::Segreti {
 
 namespace {
 
+using interno::lavoroPer;
 using interno::Tratto;
 
 // Every stretch to hide, sorted and joined; absent when a pattern could not finish.
@@ -47,10 +47,6 @@ std::string coperto(std::string_view t, const std::vector<Tratto>& tratti, size_
 }
 
 void mascheraSola(std::string_view, std::string& r) { r.append(nascosto); }
-
-// Ample for these linear patterns at any length, and the end of a rule that has somehow
-// gone astray.
-int lavoroPer(std::string_view testo) { return static_cast<int>(std::min<size_t>(INT_MAX, 1000 + testo.size() / 100)); }
 
 } // namespace
 
