@@ -4,11 +4,13 @@
 //   velmora-hook <ai> inizio          start of a session
 //   velmora-hook <ai> sfondo <file>   the detached check of a Codex end of session
 //
-// The hook message comes whole on standard input. The agent reads standard output as
-// instructions, so it carries the reply for the agent id and nothing else, and the exit
-// status is 0 whatever the check finds or fails at; only a crash of the program itself exits
-// with a failure, so that the agents' logs show it. Started by hand from a terminal, it only
-// says what it is.
+// The hook message comes whole on standard input, within a few seconds of the start. The
+// agent reads standard output as instructions, so it carries the reply for the agent id
+// and nothing else. What was refused or could not be saved is logged and said on standard
+// error, one line each, and then the exit status is 1 for the agents that read no reply:
+// the others' entries would add a second reply after a failure. A crash of the program
+// itself exits with a failure too, so that the agents' logs show it. Started by hand from a
+// terminal, it only says what it is.
 
 #include "agenti/fine_lavoro_hook.h"
 #include "base/esegui.h"
@@ -18,6 +20,7 @@
 #include "piattaforma/piattaforma.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <exception>
@@ -25,23 +28,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <unistd.h>
 
 using namespace velmora;
 
 namespace {
 
-// Keeps the real standard output aside for the reply and points descriptors 1 and 2 at
-// "/dev/null", so that nothing written by anyone else during the work reaches the agent.
-int mettiDaParteUscita() {
-    const int uscita = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+// The real standard output and error, kept aside for the reply and the lines about what
+// failed, while descriptors 1 and 2 point at "/dev/null", so that nothing written by anyone
+// else during the work reaches the agent.
+struct Uscite {
+    int uscita = -1, errori = -1;
+};
+Uscite mettiDaParteUscite() {
+    const Uscite u{::fcntl(1, F_DUPFD_CLOEXEC, 3), ::fcntl(2, F_DUPFD_CLOEXEC, 3)};
     const int nulla = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (nulla >= 0) {
         ::dup2(nulla, 1);
         ::dup2(nulla, 2);
         if (nulla > 2) ::close(nulla);
     }
-    return uscita;
+    return u;
 }
 
 void scrivi(int fd, const std::string& testo) {
@@ -71,6 +79,29 @@ void fermaFigliAllaFine() {
     sigemptyset(&a.sa_mask);
     for (int s : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(s, &a, nullptr);
     std::atexit([] { Base::fermaFigli(); });
+}
+
+// How long after the start the message may still come: the agents write it at once.
+constexpr auto attesaIngresso = std::chrono::seconds(5);
+
+// Why the message could not be read, for the log and standard error.
+std::string perche(File::LettoEntro::Esito e) {
+    switch (e) {
+    case File::LettoEntro::Esito::scaduto:
+        return "il messaggio dell'agente non è finito entro " + std::to_string(attesaIngresso.count()) + " secondi";
+    case File::LettoEntro::Esito::troppo:
+        return "il messaggio dell'agente supera " + std::to_string(Massimo::messaggioHook >> 20) + " MiB";
+    default: break;
+    }
+    return "il messaggio dell'agente non si legge";
+}
+
+// The reply, one line on standard error for each thing refused or not saved, and the exit
+// status.
+int finisci(int uscita, int errori, const std::string& risposta, const std::vector<std::string>& problemi) {
+    scrivi(uscita, risposta);
+    for (const auto& p : problemi) scrivi(errori, "velmora-hook: " + p + "\n");
+    return problemi.empty() || !risposta.empty() ? 0 : 1;
 }
 
 std::string uso() {
@@ -103,9 +134,11 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    const int uscita = mettiDaParteUscita();
+    const auto avvio = std::chrono::steady_clock::now();
+    const auto [uscita, errori] = mettiDaParteUscite();
 
     std::string risposta;
+    std::vector<std::string> problemi;
     try {
         const std::string ai = argc > 1 ? argv[1] : "sconosciuta";
         const std::string_view secondo = argc > 2 ? argv[2] : "";
@@ -116,13 +149,12 @@ int main(int argc, char** argv) {
         }
 
         risposta = FineLavoro::risposta(ai);
-        // More than any agent sends is garbage: the reply as usual, and nothing else.
-        const std::optional<std::string> letto = File::leggiTutto(0, Massimo::messaggioHook);
-        if (!letto) {
-            scrivi(uscita, risposta);
-            return 0;
-        }
-        const std::string& ingresso = *letto;
+        // A writer that never closes, or more than any agent sends: refused, the reply as
+        // usual.
+        const File::LettoEntro letto = File::leggiEntro(0, Massimo::messaggioHook, avvio + attesaIngresso);
+        if (letto.esito != File::LettoEntro::Esito::letto) problemi = {FineLavoro::rifiutato(perche(letto.esito))};
+        const std::string& ingresso = letto.byte;
+        if (!problemi.empty()) return finisci(uscita, errori, risposta, problemi);
 
         // The end of a Codex session waits for the hook, so the check goes on in a
         // background process of its own. Without a path of our own to start, it runs here.
@@ -135,12 +167,11 @@ int main(int argc, char** argv) {
         // some machines each page's first touch costs more than the rest of the work.
         if (secondo != "inizio" && Piattaforma::pagineGrandiDisponibili() &&
             FineLavoro::controlloGrande(ingresso))
-            Piattaforma::riavviaConPagineGrandi(argv, ingresso, uscita);
+            Piattaforma::riavviaConPagineGrandi(argv, ingresso, uscita, errori);
 
         // Past the deadline the run ends within the check: the agent still gets its reply.
-        risposta = FineLavoro::hook(ai, ingresso, secondo == "inizio", [&] { scrivi(uscita, risposta); });
+        risposta = FineLavoro::hook(ai, ingresso, secondo == "inizio", &problemi, [&] { scrivi(uscita, risposta); });
     } catch (...) {
     }
-    scrivi(uscita, risposta);
-    return 0;
+    return finisci(uscita, errori, risposta, problemi);
 }

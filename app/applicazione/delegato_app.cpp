@@ -7,7 +7,6 @@
 #include "applicazione/istantanea_modi.h"
 #include "applicazione/scelta_documenti.h"
 #include "base/esegui.h"
-#include "base/file.h"
 #include "base/impostazioni.h"
 #include "base/lingua.h"
 #include "base/percorsi.h"
@@ -21,6 +20,7 @@
 #include "kit/rivela.h"
 #include "kit/schermo.h"
 #include "kit/tastiera.h"
+#include "piattaforma/cestino.h"
 #include "riferimento/limiti.h"
 #include "stato/avvio.h"
 #include "stato/stato_app.h"
@@ -135,10 +135,12 @@ void davanti(QWidget* w) {
 }
 
 bool nelCestino(const std::string& percorso) {
-    // The home's Trash is made inside the user's data folder, which Qt does not make when an
-    // account has none yet.
-    File::creaCartelle(Piattaforma::supporto());
+#if defined(__APPLE__)
     return QFile::moveToTrash(QString::fromStdString(percorso));
+#else
+    // Our own: Qt's entries leave the path unescaped, which file managers restore wrongly.
+    return Piattaforma::nelCestino(percorso);
+#endif
 }
 
 void apriFile(const std::string& percorso) {

@@ -42,8 +42,7 @@ std::string sceltaCanone();
 std::string sceltaDocumenti();
 // The end-of-work log's line for a repaired Codex entry.
 std::string rigaCodex();
-// The confirmation, which says what becomes of this copy's files.
-Avviso conferma(const Piattaforma::Rimozione& r);
+Avviso conferma();
 Avviso nonScollegate(const std::string& errore);
 // The result of the disconnection; `rimaste`: the ids still connected.
 Avviso esito(const std::vector<std::string>& rimaste);
@@ -95,9 +94,10 @@ class DelegatoApp : public QObject, public AppDelegate {
     // run replaces what follows its switch: the screenshot set right after becoming shared,
     // the zstd check and the takeover test run after the refresh; then the process ends.
     void applicationDidFinishLaunching();
-    // When the application quits (the delegate hears it from the application object): every
-    // question to an agent still running ends as its time-out would end it, and every
-    // program the application started is ended before it exits (two seconds at most for
+    // When the application quits (the delegate hears it from the application object, or from
+    // FineSuSegnale on SIGTERM, SIGINT and SIGHUP): every question to an agent still
+    // running ends as its time-out would end it, and every program the application started
+    // is ended before it exits, with all an agent's program started (two seconds at most for
     // those that ignore the request to terminate). Closing a window ends none.
     void applicationWillTerminate();
 

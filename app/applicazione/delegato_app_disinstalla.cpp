@@ -1,8 +1,9 @@
 // Uninstalling: every agent disconnected (their settings backed up first), the login
 // entry and our files in the shared links folder removed, then the files the install put
-// there moved to the Trash, where this copy is installed and the user may move them; what
-// stays, and why, is said before and after. The user's projects, the data folder, the
-// settings backups and the preferences stay.
+// there moved to the Trash where this copy is installed and the user may move them, and the
+// folders it made removed once empty. Where they do not all go (or cannot go at all), the
+// result says what stayed and the folder is shown. The user's projects, the data folder,
+// the settings backups and the preferences stay.
 
 #include "agenti/collega.h"
 #include "agenti/collegamenti.h"
@@ -13,25 +14,18 @@
 #include "stato/disinstallazione.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora {
 
 namespace TestiDelegato {
 
-Avviso conferma(const Piattaforma::Rimozione& r) {
-    const std::string destino = TestiDisinstallazione::destino(r);
-    const std::string informativo =
-        destino.empty()
-            ? L("Velmora toglie la sua voce da ogni AI, che torna com'era, e si sposta nel Cestino. Prima salva una "
-                "copia delle impostazioni delle AI. I tuoi progetti non vengono toccati.",
-                "Velmora removes its entry from every AI, which goes back to how it was, and moves itself to the "
-                "Trash. It saves a copy of the AIs' settings first. Your projects aren't touched.")
-            : L("Velmora toglie la sua voce da ogni AI, che torna com'era. Prima salva una copia delle impostazioni "
-                "delle AI. I tuoi progetti non vengono toccati.",
-                "Velmora removes its entry from every AI, which goes back to how it was. It saves a copy of the AIs' "
-                "settings first. Your projects aren't touched.") +
-                  "\n\n" + destino;
-    return {L("Scollegare e disinstallare Velmora?", "Disconnect and uninstall Velmora?"), informativo,
+Avviso conferma() {
+    return {L("Scollegare e disinstallare Velmora?", "Disconnect and uninstall Velmora?"),
+            L("Velmora toglie la sua voce da ogni AI, che torna com'era, e si sposta nel Cestino. Prima salva una "
+              "copia delle impostazioni delle AI. I tuoi progetti non vengono toccati.",
+              "Velmora removes its entry from every AI, which goes back to how it was, and moves itself to the Trash. "
+              "It saves a copy of the AIs' settings first. Your projects aren't touched."),
             {L("Scollega e disinstalla", "Disconnect and uninstall"), L("Annulla", "Cancel")}};
 }
 
@@ -62,9 +56,7 @@ bool esiste(const std::string& percorso) {
 
 void DelegatoApp::disinstalla() {
     namespace T = TestiDelegato;
-    // Asked before the confirmation, so that it promises what follows.
-    const Piattaforma::Rimozione rimozione = s_.rimozione();
-    if (s_.avviso(T::conferma(rimozione)) != 0) return;
+    if (s_.avviso(T::conferma()) != 0) return;
 
     try {
         Collega::scollega(std::nullopt, {.casa = s_.casa});
@@ -81,17 +73,26 @@ void DelegatoApp::disinstalla() {
     Avvio::togli();
     Collegamenti::togliFileDiVelmora();
 
+    const Piattaforma::Rimozione rimozione = s_.rimozione();
+    // What did not go, to be shown: the first item that does not go stops the rest (the
+    // install's list, last, then stays with what it names, for the command that removes
+    // them); a copy whose files may not go stays whole.
+    std::optional<std::string> rimasto;
     if (rimozione.caso == Piattaforma::Rimozione::Caso::nelCestino) {
-        // The first item that does not go stops the rest: the install's list, last, then
-        // stays with what it names, for the command that removes them.
-        for (const auto& e : rimozione.elementi) {
-            if (!esiste(e) || s_.cestino(e)) continue;
-            esito.informativo += "\n\n" + TestiDisinstallazione::nonNelCestino(rimozione);
-            s_.rivela(e);
-            break;
-        }
+        for (const auto& e : rimozione.elementi)
+            if (esiste(e) && !s_.cestino(e)) {
+                rimasto = e;
+                break;
+            }
+        // Empty, they hold nothing to keep in the Trash; one that is not empty stays.
+        if (!rimasto)
+            for (const auto& c : rimozione.cartelle) ::rmdir(c.c_str());
     } else {
-        esito.informativo += "\n\n" + TestiDisinstallazione::destino(rimozione);
+        rimasto = s_.eseguibile;
+    }
+    if (rimasto) {
+        esito.informativo += "\n\n" + TestiDisinstallazione::nonNelCestino(rimozione);
+        s_.rivela(*rimasto);
     }
     s_.avviso(esito);
     s_.esci();

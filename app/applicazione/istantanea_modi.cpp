@@ -1,6 +1,7 @@
 #include "applicazione/istantanea_modi.h"
 
 #include "agenti/ai.h"
+#include "agenti/collega.h"
 #include "aggiornamenti/aggiornamenti.h"
 #include "base/dati.h"
 #include "base/file.h"
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -187,6 +189,12 @@ void salva(const std::string& cartella, StatoApp& stato, Aggiornamenti& aggiorna
     for (const auto& [passo, etichetta] : passi) {
         p.impostaPasso(passo);
         scatta(new BenvenutoView(p, [] {}), 640, in(std::string("procedura-") + etichetta + ".png"), 640);
+        if (passo != 1) continue;
+        // The same step after a connection that failed for one agent, as it tells it.
+        p.impostaMessaggio(TestiProcedura::nonCollegate(
+            {Collega::SenzaCartella({{"claude", EACCES}}, Piattaforma::casa()).descrizione()}));
+        scatta(new BenvenutoView(p, [] {}), 640, in("procedura-2-ai-non-collegata.png"), 640);
+        p.impostaMessaggio(std::nullopt);
     }
 
     scatta(new FinestraImpostazioni(stato, aggiornamenti), 660, in("impostazioni.png"), 2300);

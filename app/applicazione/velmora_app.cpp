@@ -2,10 +2,12 @@
 
 #include "aggiornamenti/aggiornamenti.h"
 #include "applicazione/delegato_app.h"
+#include "applicazione/fine_su_segnale.h"
 #include "applicazione/guardia_schermo.h"
 #include "applicazione/istanza_unica.h"
 #include "applicazione/traduzioni_qt.h"
 #include "base/lingua.h"
+#include "base/orfani.h"
 #include "kit/simbolo.h"
 #include "kit/stile.h"
 #include "kit/tastiera.h"
@@ -42,8 +44,11 @@ QRect areaUtile(const QPoint& punto) {
 
 } // namespace
 
-FinestraPannello::FinestraPannello(StatoApp& stato, Aggiornamenti& aggiornamenti, bool popup)
-    : QWidget(nullptr, popup ? Qt::Popup | Qt::FramelessWindowHint : Qt::Window), popup_(popup) {
+FinestraPannello::FinestraPannello(StatoApp& stato, Aggiornamenti& aggiornamenti, bool popup,
+                                   std::function<void()> esci)
+    : QWidget(nullptr, popup ? Qt::Popup | Qt::FramelessWindowHint : Qt::Window), esci_(std::move(esci)),
+      popup_(popup) {
+    if (!esci_) esci_ = [] { QCoreApplication::quit(); };
     setWindowTitle(QStringLiteral("Velmora"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The keys do not close the window that stands in for the tray, the way back to the
@@ -53,7 +58,7 @@ FinestraPannello::FinestraPannello(StatoApp& stato, Aggiornamenti& aggiornamenti
     l->setContentsMargins(0, 0, 0, 0);
     // The window is as large as the panel, and follows it as cards come and go.
     l->setSizeConstraint(QLayout::SetFixedSize);
-    pannello_ = new MenuView(stato, aggiornamenti);
+    pannello_ = new MenuView(stato, aggiornamenti, esci_);
     pannello_->impostaInFinestra(!popup);
     l->addWidget(pannello_);
     // The popup makes way for what the command opens (a window, a picker, an alert).
@@ -63,6 +68,8 @@ FinestraPannello::FinestraPannello(StatoApp& stato, Aggiornamenti& aggiornamenti
 }
 
 void FinestraPannello::apri(const QRect& icona) {
+    // Each opening starts at the top, so that the same keys do the same thing every time.
+    if (!isVisible()) Tastiera::inCima(this);
     if (popup_) {
         icona_ = icona;
         show();
@@ -82,6 +89,13 @@ void FinestraPannello::apri(const QRect& icona) {
 }
 
 bool FinestraPannello::appenaChiusa() const { return chiusa_.isValid() && chiusa_.elapsed() < 300; }
+
+void FinestraPannello::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    // The window is there only while no tray shows the icon: closed, it would leave Velmora
+    // running with nothing on screen.
+    if (!popup_) esci_();
+}
 
 void FinestraPannello::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
@@ -135,9 +149,9 @@ void FinestraPannello::posiziona() {
 }
 
 VelmoraApp::VelmoraApp(DelegatoApp& delegato, StatoApp& stato, Aggiornamenti& aggiornamenti,
-                       VassoioDisponibile vassoioDisponibile)
+                       VassoioDisponibile vassoioDisponibile, std::function<void()> esci)
     : delegato_(delegato), stato_(stato), aggiornamenti_(aggiornamenti),
-      vassoioDisponibile_(std::move(vassoioDisponibile)) {
+      vassoioDisponibile_(std::move(vassoioDisponibile)), esci_(std::move(esci)) {
     if (!vassoioDisponibile_) vassoioDisponibile_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     // A command-line run puts nothing on the desktop, not even for a moment.
     if (DelegatoApp::modoRigaDiComando(argomentiProgramma())) {
@@ -149,32 +163,35 @@ VelmoraApp::VelmoraApp(DelegatoApp& delegato, StatoApp& stato, Aggiornamenti& ag
     connect(&aggiornamenti_, &Aggiornamenti::versioneDisponibileCambiato, this, &VelmoraApp::aggiornaIcona);
     // The update dot is drawn in the theme's accent.
     qApp->installEventFilter(this);
-    if (vassoioDisponibile_()) {
+    // Qt says nothing when a tray comes or goes: it is asked.
+    guardiaVassoio_ = new QTimer(this);
+    guardiaVassoio_->setInterval(2000);
+    connect(guardiaVassoio_, &QTimer::timeout, this, &VelmoraApp::guardaVassoio);
+    guardiaVassoio_->start();
+    if (vassoioDisponibile_())
         mettiNelVassoio();
-        return;
-    }
-    finestra_ = std::make_unique<FinestraPannello>(stato_, aggiornamenti_, false);
-    attesaVassoio_ = new QTimer(this);
-    attesaVassoio_->setInterval(2000);
-    connect(attesaVassoio_, &QTimer::timeout, this, &VelmoraApp::cercaVassoio);
-    attesaVassoio_->start();
+    else
+        finestra_ = std::make_unique<FinestraPannello>(stato_, aggiornamenti_, false, esci_);
 }
 
-void VelmoraApp::cercaVassoio() {
-    if (!vassoioDisponibile_()) {
+void VelmoraApp::guardaVassoio() {
+    const bool disponibile = vassoioDisponibile_();
+    if (vassoio_ && !disponibile) {
+        togliDalVassoio();
+    } else if (!vassoio_ && disponibile) {
+        mettiNelVassoio();
+    } else if (!vassoio_ && ++ricerche_ == 60) {
         // A desktop's panel comes within the first minutes after login; a desktop without a
         // tray is asked less often from then on.
-        if (++ricerche_ == 60) attesaVassoio_->setInterval(30000);
-        return;
+        guardiaVassoio_->setInterval(30000);
     }
-    attesaVassoio_->stop();
-    mettiNelVassoio();
 }
 
 void VelmoraApp::mettiNelVassoio() {
     // The window that stood in for the tray gives way to the popup.
     if (finestra_) finestra_->hide();
-    finestra_ = std::make_unique<FinestraPannello>(stato_, aggiornamenti_, true);
+    finestra_ = std::make_unique<FinestraPannello>(stato_, aggiornamenti_, true, esci_);
+    guardiaVassoio_->setInterval(2000);
     vassoio_ = new QSystemTrayIcon(this);
     connect(vassoio_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
         if (r == QSystemTrayIcon::MiddleClick) return;
@@ -187,6 +204,16 @@ void VelmoraApp::mettiNelVassoio() {
     });
     aggiornaIcona();
     vassoio_->show();
+}
+
+void VelmoraApp::togliDalVassoio() {
+    delete vassoio_;
+    vassoio_ = nullptr;
+    finestra_->hide();
+    finestra_ = std::make_unique<FinestraPannello>(stato_, aggiornamenti_, false, esci_);
+    // A desktop's panel that restarts comes back within moments.
+    ricerche_ = 0;
+    finestra_->apri();
 }
 
 VelmoraApp::~VelmoraApp() = default;
@@ -275,7 +302,10 @@ int programma(int argc, char** argv) {
             case IstanzaUnica::Esito::muta: std::fprintf(stderr, "%s\n", testoNonRisponde().c_str()); return 1;
             }
         }
+        // What the agents' runs leave behind comes back here, so that it ends with them.
+        Base::adottaOrfani();
         DelegatoApp delegato;
+        FineSuSegnale fineSuSegnale([&delegato] { delegato.applicationWillTerminate(); });
         VelmoraApp velmora(delegato, StatoApp::shared(), Aggiornamenti::shared());
         if (istanza)
             QObject::connect(istanza.get(), &IstanzaUnica::argomentiRicevuti, &velmora, &VelmoraApp::altraPartenza);

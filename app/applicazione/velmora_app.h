@@ -26,12 +26,14 @@ class StatoApp;
 
 // The panel's host: a frameless popup that closes when it loses the focus, or an ordinary
 // window titled "Velmora". Its height follows the panel's, within the screen's usable
-// height (less a window's title bar and margin for the window).
+// height (less a window's title bar and margin for the window). The window stands in for
+// the tray's icon, so closing it ends the application as the panel's quit command does
+// (`esci`, QCoreApplication::quit when not given).
 class FinestraPannello : public QWidget {
     Q_OBJECT
 
   public:
-    FinestraPannello(StatoApp& stato, Aggiornamenti& aggiornamenti, bool popup);
+    FinestraPannello(StatoApp& stato, Aggiornamenti& aggiornamenti, bool popup, std::function<void()> esci = {});
 
     MenuView* pannello() const { return pannello_; }
     bool popup() const { return popup_; }
@@ -42,6 +44,7 @@ class FinestraPannello : public QWidget {
     bool appenaChiusa() const;
 
   protected:
+    void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -51,6 +54,7 @@ class FinestraPannello : public QWidget {
     // Moves the window up or down so that it lies on its screen's usable area.
     void tieniSulloSchermo();
 
+    std::function<void()> esci_;
     MenuView* pannello_;
     bool popup_;
     QRect icona_;
@@ -68,9 +72,12 @@ class VelmoraApp : public QObject {
     // Makes the tray icon when the desktop has a tray, and the panel. Without a tray the
     // panel is a window, and whether a tray has come (a desktop's panel that starts after
     // Velmora at login) is asked again every 2 seconds, after two minutes every 30: then the
-    // icon goes into it and the panel becomes its popup.
+    // icon goes into it and the panel becomes its popup. While in a tray, whether it is
+    // still there is asked every 2 seconds: when it has gone, the panel becomes the window
+    // again, shown, as at a start without a tray. `esci` ends the application (the panel's
+    // quit command, closing its window); QCoreApplication::quit when not given.
     VelmoraApp(DelegatoApp& delegato, StatoApp& stato, Aggiornamenti& aggiornamenti,
-               VassoioDisponibile vassoioDisponibile = {});
+               VassoioDisponibile vassoioDisponibile = {}, std::function<void()> esci = {});
     ~VelmoraApp() override;
 
     // Shows the panel as the window it is where there is no tray; then the delegate's
@@ -89,14 +96,17 @@ class VelmoraApp : public QObject {
     void aggiornaIcona();
     // The icon into the tray, the panel into a popup under it.
     void mettiNelVassoio();
-    void cercaVassoio();
+    // The icon gone with its tray: the panel into a window, shown.
+    void togliDalVassoio();
+    void guardaVassoio();
 
     DelegatoApp& delegato_;
     StatoApp& stato_;
     Aggiornamenti& aggiornamenti_;
     VassoioDisponibile vassoioDisponibile_;
+    std::function<void()> esci_;
     QSystemTrayIcon* vassoio_ = nullptr;
-    QTimer* attesaVassoio_ = nullptr;
+    QTimer* guardiaVassoio_ = nullptr;
     int ricerche_ = 0; // times a tray was looked for in vain
     std::unique_ptr<FinestraPannello> finestra_;
 };

@@ -13,7 +13,6 @@
 #include "kit/scritta.h"
 #include "kit/sezione_finestra.h"
 #include "kit/stile.h"
-#include "kit/tastiera.h"
 #include "opinioni/risposta.h"
 #include "stato/stato_app.h"
 
@@ -55,7 +54,7 @@ std::string tempoEConsumo(double secondi, const std::optional<int64_t>& consumo)
 std::string mostrato(std::string_view testo) { return Testo::accorciato(testo, caratteriMostrati); }
 
 std::string altre(size_t quante) {
-    const std::string n = Lingua::numero(static_cast<int64_t>(quante));
+    const std::string n = numero(static_cast<int64_t>(quante));
     return L("…e altre " + n + ", non mostrate qui.", "…and " + n + " more, not shown here.");
 }
 
@@ -329,7 +328,6 @@ QWidget* FinestraGiudizio::prima() {
     auto* chiedi = new PulsantePrincipale(L("Chiedi a ", "Ask ") + (n == nomiAI.end() ? "" : n->second),
                                           [g = g_.get()] { g->chiedi(); });
     chiedi->setObjectName(QStringLiteral("chiedi"));
-    Tastiera::principale(chiedi);
     chiedi->setEnabled(!g_->ai().empty());
     l->addWidget(chiedi, 0, Qt::AlignLeft);
     return w;
@@ -603,7 +601,6 @@ QWidget* FinestraGiudizio::risultatoMappa() {
         if (!mappaApprovata_) {
             auto* approva = new PulsantePrincipale(L("Approva", "Approve"), [this] { this->approva(); });
             approva->setObjectName(QStringLiteral("approva"));
-            Tastiera::principale(approva);
             rl->addWidget(approva, 0, Qt::AlignVCenter);
         } else {
             auto* fatta = new Scritta(L("Approvata", "Approved"), Stile::Testo::corpo, QFont::Normal, Stile::verde());

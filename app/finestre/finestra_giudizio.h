@@ -90,7 +90,7 @@ inline constexpr size_t caratteriMostrati = 400;
 // A text of the answer as shown: cut with "…" past `caratteriMostrati`.
 std::string mostrato(std::string_view testo);
 // The line under a list cut at `vociMostrate`: "…e altre 1.234, non mostrate qui." with
-// the count in the interface language's grouping.
+// the count in the system's grouping, as the window's other counts.
 std::string altre(size_t quante);
 } // namespace TestiGiudizio
 

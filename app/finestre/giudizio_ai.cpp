@@ -135,20 +135,32 @@ void GiudizioAI::chiedi() {
     impostaFase(Fase::inCorso);
     sfondo_.avvia(
         QCoreApplication::instance(),
-        [ai = ai_, domanda = domanda_, dopo = dopo_] {
+        [ai = ai_, domanda = domanda_, dopo = dopo_, tipo = tipo_] {
             auto [risposta, oggetto] = Richiesta::chiedi(ai, domanda, attesa);
-            Esito e{std::move(risposta), std::move(oggetto), {}};
+            Esito e{std::move(risposta), std::move(oggetto), {}, {}};
             if (e.oggetto && dopo) e.limiti = dopo(*e.oggetto);
+            // Saved before it is shown as done, here where a large answer holds up nothing.
+            if (!e.risposta.errore && e.oggetto) {
+                const auto secondi =
+                    std::chrono::duration_cast<std::chrono::seconds>(Tempo::adesso().time_since_epoch()).count();
+                e.nonSalvata = Richiesta::salva("giudizi",
+                                                std::string(valore(tipo)) + "-" + Archivio::oggi() + "-" +
+                                                    Richiesta::parteDiNome(ai) + "-" + std::to_string(secondi) +
+                                                    "-risposta.txt",
+                                                e.risposta.testo);
+            }
             return e;
         },
-        [io = shared_from_this(), ai = ai_](Esito e) { io->ricevi(std::move(e), ai); });
+        [io = shared_from_this()](Esito e) { io->ricevi(std::move(e)); });
 }
 
-void GiudizioAI::ricevi(Esito e, const std::string& ai) {
+void GiudizioAI::ricevi(Esito e) {
     impostaSecondi(e.risposta.secondi);
     pubblica(this, consumo_, e.risposta.consumo, &GiudizioAI::consumoCambiato);
-    if (e.risposta.errore || !e.oggetto) {
-        impostaMessaggio(e.risposta.errore.value_or(Richiesta::formatoInatteso()));
+    if (e.risposta.errore || !e.oggetto || e.nonSalvata) {
+        impostaMessaggio(e.risposta.errore    ? *e.risposta.errore
+                         : !e.oggetto         ? Richiesta::formatoInatteso()
+                                              : Richiesta::nonSalvata(*e.nonSalvata));
         impostaFase(Fase::errore);
         return;
     }
@@ -157,12 +169,6 @@ void GiudizioAI::ricevi(Esito e, const std::string& ai) {
     if (tipo_ == TipoGiudizio::mappa)
         pubblica(this, avvisiMappa_, Mappa::controlla(risposta_, fileRiferimento_), &GiudizioAI::avvisiMappaCambiato);
     impostaFase(Fase::fatto);
-
-    const auto secondi = std::chrono::duration_cast<std::chrono::seconds>(Tempo::adesso().time_since_epoch()).count();
-    Richiesta::salva("giudizi",
-                     std::string(valore(tipo_)) + "-" + Archivio::oggi() + "-" + Richiesta::parteDiNome(ai) + "-" +
-                         std::to_string(secondi) + "-risposta.txt",
-                     e.risposta.testo);
 }
 
 void GiudizioAI::approvaMappa(const std::string& nome) { approvaMappa(nome, StatoApp::shared()); }

@@ -149,11 +149,12 @@ class GiudizioAI : public QObject, public std::enable_shared_from_this<GiudizioA
         RispostaAI risposta;
         std::optional<nlohmann::json> oggetto;
         std::vector<Canone::Misura> limiti;
+        std::optional<std::string> nonSalvata; // why the raw answer could not be saved
     };
 
     void prepara();
     void preparato(Preparato p);
-    void ricevi(Esito esito, const std::string& ai);
+    void ricevi(Esito esito);
 
     const std::string id_;
     const TipoGiudizio tipo_;

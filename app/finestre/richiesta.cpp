@@ -1,6 +1,7 @@
 #include "finestre/richiesta.h"
 
 #include "base/dati.h"
+#include "base/errore.h"
 #include "base/file.h"
 #include "base/lingua.h"
 
@@ -19,9 +20,21 @@ std::string parteDiNome(std::string_view parte) {
     return r;
 }
 
-void salva(std::string_view cartella, const std::string& nome, std::string_view testo) {
-    File::scriviAtomicoSilenzioso(Base::dati() + "/" + std::string(cartella) + "/" + nome, testo,
-                                  {.permessiNuovo = 0600, .creaCartella = true});
+std::optional<std::string> salva(std::string_view cartella, const std::string& nome, std::string_view testo) {
+    try {
+        File::scriviAtomico(Base::dati() + "/" + std::string(cartella) + "/" + nome, testo,
+                            {.permessiNuovo = 0600, .creaCartella = true});
+        return std::nullopt;
+    } catch (const Base::ErroreScrittura& e) {
+        return e.what();
+    }
+}
+
+std::string nonSalvata(const std::string& errore) {
+    return L("La risposta dell'AI è arrivata, ma Velmora non riesce a salvarla: " + errore +
+                 " Controlla lo spazio libero sul disco, poi riprova.",
+             "The AI's answer arrived, but Velmora can't save it: " + errore +
+                 " Check the free space on the disk, then try again.");
 }
 
 Esito chiedi(const std::string& ai, const std::string& domanda, double attesa) {

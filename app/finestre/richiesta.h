@@ -21,9 +21,11 @@ std::string formatoInatteso();
 std::string parteDiNome(std::string_view parte);
 
 // Writes an agent's whole answer as "<data folder>/<cartella>/<nome>" (folders created),
-// atomically, 0600 for a new file; a file of that name is replaced. Failures are ignored:
-// nothing reads these files back.
-void salva(std::string_view cartella, const std::string& nome, std::string_view testo);
+// atomically, 0600 for a new file; a file of that name is replaced. Why it could not be
+// written, or nothing: an answer that was not saved is not shown as done.
+std::optional<std::string> salva(std::string_view cartella, const std::string& nome, std::string_view testo);
+// What a request shows in place of an answer it could not save.
+std::string nonSalvata(const std::string& errore);
 
 // One question to an agent and the JSON object of its answer, when it succeeded and held
 // one. Blocks for as long as the agent works: call it off the main thread.

@@ -38,20 +38,29 @@ void Smistamento::chiedi() {
     pubblica(this, fase_, Fase::inCorso, &Smistamento::faseCambiato);
     sfondo_.avvia(
         QCoreApplication::instance(),
-        [ai = ai_, domanda = domanda_] {
+        [ai = ai_, domanda = domanda_, progetto = progetto_.nome()] {
             // The runner's usual wait. The answer is looked for here too, off the main thread:
-            // a long answer takes a while to search.
+            // a long answer takes a while to search; and saved, before it is shown as done.
             auto [risposta, oggetto] = Richiesta::chiedi(ai, domanda, 900);
-            return Esito{std::move(risposta), std::move(oggetto)};
+            Esito e{std::move(risposta), std::move(oggetto), {}};
+            if (!e.risposta.errore && e.oggetto)
+                e.nonSalvata = Richiesta::salva("smistamenti",
+                                                Richiesta::parteDiNome(progetto) + "-" + Archivio::oggi() + "-" +
+                                                    Richiesta::parteDiNome(ai) + "-risposta.txt",
+                                                e.risposta.testo);
+            return e;
         },
-        [io = shared_from_this(), ai = ai_](Esito e) { io->ricevi(std::move(e), ai); });
+        [io = shared_from_this()](Esito e) { io->ricevi(std::move(e)); });
 }
 
-void Smistamento::ricevi(Esito e, const std::string& ai) {
+void Smistamento::ricevi(Esito e) {
     pubblica(this, secondi_, e.risposta.secondi, &Smistamento::secondiCambiato);
     pubblica(this, consumo_, e.risposta.consumo, &Smistamento::consumoCambiato);
-    if (e.risposta.errore || !e.oggetto) {
-        pubblica(this, messaggio_, e.risposta.errore.value_or(Richiesta::formatoInatteso()),
+    if (e.risposta.errore || !e.oggetto || e.nonSalvata) {
+        pubblica(this, messaggio_,
+                 e.risposta.errore ? *e.risposta.errore
+                 : !e.oggetto      ? Richiesta::formatoInatteso()
+                                   : Richiesta::nonSalvata(*e.nonSalvata),
                  &Smistamento::messaggioCambiato);
         pubblica(this, fase_, Fase::errore, &Smistamento::faseCambiato);
         return;
@@ -67,11 +76,6 @@ void Smistamento::ricevi(Esito e, const std::string& ai) {
     }
     pubblica(this, voci_, std::move(voci), &Smistamento::vociCambiato);
     pubblica(this, fase_, Fase::fatto, &Smistamento::faseCambiato);
-
-    Richiesta::salva("smistamenti",
-                     Richiesta::parteDiNome(progetto_.nome()) + "-" + Archivio::oggi() + "-" +
-                         Richiesta::parteDiNome(ai) + "-risposta.txt",
-                     e.risposta.testo);
 }
 
 std::vector<VoceSmistata> Smistamento::personalizzazioni() const {

@@ -98,8 +98,9 @@ class Smistamento : public QObject, public std::enable_shared_from_this<Smistame
     struct Esito {
         RispostaAI risposta;
         std::optional<nlohmann::json> oggetto;
+        std::optional<std::string> nonSalvata; // why the raw answer could not be saved
     };
-    void ricevi(Esito esito, const std::string& ai);
+    void ricevi(Esito esito);
 
     Fase fase_ = Fase::pronto;
     std::string ai_;

@@ -131,7 +131,6 @@ QWidget* VistaSmistamento::prima() {
                                      T::consumo(smistamento_->stimaToken()), Stile::Testo::richiamo,
                                      Stile::secondario()));
     chiedi_ = new PulsantePrincipale({}, [this] { smistamento_->chiedi(); });
-    Tastiera::principale(chiedi_);
     l->addWidget(chiedi_, 0, Qt::AlignLeft);
     return w;
 }
@@ -225,7 +224,6 @@ QWidget* VistaSmistamento::risultato() {
             stato_.segnaTutte(smistamento_->progetto(), smistamento_->proposte());
             accept();
         });
-        Tastiera::principale(segna);
         l->addWidget(segna, 0, Qt::AlignLeft);
     }
     l->addStretch(1);

@@ -349,10 +349,8 @@ BenvenutoView::BenvenutoView(Procedura& p, std::function<void()> chiudi, bool in
     pulsanti->setContentsMargins(0, 0, margine, 0);
     indietro_ = new QPushButton(QString::fromStdString(T::indietro()));
     indietro_->setFont(Stile::carattere(testo));
-    connect(indietro_, &QPushButton::clicked, this,
-            [this] { procedura_.impostaPasso(procedura_.passo() - 1); });
+    connect(indietro_, &QPushButton::clicked, this, [this] { vaiAl(procedura_.passo() - 1); });
     avanti_ = new PulsantePrincipale(T::avanti(0), [this] { avanti(); });
-    Tastiera::principale(avanti_);
     pulsanti->addWidget(indietro_, 0, Qt::AlignVCenter);
     pulsanti->addStretch();
     pulsanti->addWidget(avanti_, 0, Qt::AlignVCenter);
@@ -401,6 +399,9 @@ void BenvenutoView::rifai() {
     }
     indietro_->setVisible(passo >= 1 && passo <= 3);
     avanti_->setText(QString::fromStdString(T::avanti(passo)));
+    // Return from anywhere in the step only where going on writes nothing: not where it
+    // connects the agents, saves the reference or completes the setup.
+    Tastiera::principale(avanti_, passo == 0 || passo == 3);
     const auto& m = procedura_.messaggio();
     messaggio_->impostaTesto(m.value_or(""));
     bloccoMessaggio_->setVisible(m.has_value());
@@ -462,8 +463,14 @@ void BenvenutoView::avanti() {
         if (chiudi_) chiudi_();
         return;
     default:
-        p.impostaPasso(p.passo() + 1);
+        vaiAl(p.passo() + 1);
     }
+}
+
+void BenvenutoView::vaiAl(int64_t passo) {
+    procedura_.impostaPasso(passo);
+    // An agent installed since the list was read shows when its step comes round again.
+    if (passo == 1) procedura_.rileggiAI();
 }
 
 QWidget* BenvenutoView::benvenuto() {

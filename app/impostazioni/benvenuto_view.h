@@ -98,6 +98,8 @@ class BenvenutoView : public QWidget {
     void segui();
     void rifai();
     void avanti();
+    // Back, or on to a step that writes nothing.
+    void vaiAl(int64_t passo);
 
     QWidget* benvenuto();
     QWidget* passoAI();

@@ -27,12 +27,10 @@
 #include "kit/scritta.h"
 #include "kit/sezione_finestra.h"
 #include "kit/stile.h"
-#include "kit/tastiera.h"
 #include "piattaforma/parole.h"
 #include "piattaforma/piattaforma.h"
 #include "stato/app_delegate.h"
 #include "stato/avvio.h"
-#include "stato/disinstallazione.h"
 #include "stato/stato_app.h"
 
 #include <QCheckBox>
@@ -124,15 +122,9 @@ std::string guida() { return L("Guida e procedura guidata", "Guide and setup"); 
 std::string apriGuida() { return L("Apri la guida", "Open the guide"); }
 std::string rifaiProcedura() { return L("Rifai la procedura guidata", "Run the setup guide again"); }
 std::string disinstallare() { return L("Disinstallare", "Uninstall"); }
-std::string spiegaDisinstalla(const Piattaforma::Rimozione& r) {
-    const std::string destino = TestiDisinstallazione::destino(r);
-    return (destino.empty()
-                ? L("Scollega Velmora da tutte le AI, che tornano come prima, e mette l'app nel Cestino. ",
-                    "Disconnects Velmora from every AI, which go back to how they were, and moves the app to the "
-                    "Trash. ")
-                : L("Scollega Velmora da tutte le AI, che tornano come prima. ",
-                    "Disconnects Velmora from every AI, which go back to how they were. ") +
-                      destino + " ") +
+std::string spiegaDisinstalla() {
+    return L("Scollega Velmora da tutte le AI, che tornano come prima, e mette l'app nel Cestino. ",
+             "Disconnects Velmora from every AI, which go back to how they were, and moves the app to the Trash. ") +
            L(Piattaforma::parola(Piattaforma::Parola::disinstallaComeSi));
 }
 std::string disinstalla() { return L("Scollega e disinstalla…", "Disconnect and uninstall…"); }
@@ -283,7 +275,6 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
       s_(std::move(servizi)) {
     if (!s_.sceltaCartella) s_.sceltaCartella = [](const std::string& m) { return sceltaCartella(m); };
     if (!s_.installata) s_.installata = Avvio::possibile();
-    if (!s_.rimozione) s_.rimozione = Piattaforma::rimozione(Piattaforma::eseguibile());
     aiPreferita_ = StatoAI::aiPreferita().value_or("");
     maiAprire_ = Impostazioni::elencoMaiAprire();
     riferimenti_ = FineLavoro::riferimenti();
@@ -329,7 +320,7 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
              new SezioneFinestra(T::titoloAvvio(), blocco({casellaAvvio_, soloInstallata, testoErroreAvvio_}, 6)),
              new SezioneFinestra(T::guida(), riga({guida_, rifai_})),
              new SezioneFinestra(T::disinstallare(),
-                                 blocco({aCapo(T::spiegaDisinstalla(*s_.rimozione)), riga({disinstalla_})}, 10)),
+                                 blocco({aCapo(T::spiegaDisinstalla()), riga({disinstalla_})}, 10)),
          })
         c->addWidget(sezione);
     c->addStretch(1);
@@ -341,10 +332,6 @@ FinestraImpostazioni::FinestraImpostazioni(StatoApp& stato, Aggiornamenti& aggio
     connect(&stato_, &StatoApp::schedeCambiato, riferimentiParte_, [this] { riferimentiParte_->segui(); });
     for (auto segnale : {&Procedura::aiCambiato, &Procedura::messaggioCambiato})
         connect(&procedura_, segnale, collegate_, [this] { collegate_->segui(); });
-    // A choice changes only what "Apply" has to do: the rows stay, with the focus in them.
-    connect(&procedura_, &Procedura::scelteCambiato, this, [this] {
-        if (applica_) applica_->setEnabled(!procedura_.cambi().vuoti());
-    });
 }
 
 QWidget* FinestraImpostazioni::sezioneAI() {
@@ -355,11 +342,10 @@ QWidget* FinestraImpostazioni::sezioneAI() {
     sceltaAI_->setAccessibleName(QString::fromStdString(T::titoloAI()));
     connect(sceltaAI_, &QComboBox::activated, this,
             [this](int i) { scegliAI(sceltaAI_->itemData(i).toString().toStdString()); });
-    rigaSceltaAI_ = riga({sceltaAI_});
-    notaAntigravity_ = aCapo(T::notaAntigravity(), Stile::Testo::richiamo, Stile::terziario());
-    auto* b = blocco({aCapo(T::spiegaAI()), rigaSceltaAI_, notaAntigravity_}, 10);
     rifaiVoci();
-    return b;
+    return blocco({aCapo(T::spiegaAI()), riga({sceltaAI_}),
+                   aCapo(T::notaAntigravity(), Stile::Testo::richiamo, Stile::terziario())},
+                  10);
 }
 
 void FinestraImpostazioni::rifaiVoci() {
@@ -369,10 +355,6 @@ void FinestraImpostazioni::rifaiVoci() {
         sceltaAI_->addItem(QString::fromStdString(nome), QString::fromStdString(id));
     // A stored agent that is no longer installed stays chosen, shown as no item.
     sceltaAI_->setCurrentIndex(sceltaAI_->findData(QString::fromStdString(aiPreferita_)));
-    // Without any agent there is nothing to pick, nor a word to say about one of them.
-    const bool qualcuna = sceltaAI_->count() > 0;
-    rigaSceltaAI_->setVisible(qualcuna);
-    notaAntigravity_->setVisible(qualcuna);
 }
 
 void FinestraImpostazioni::scegliAI(const std::string& id) {
@@ -394,10 +376,8 @@ QWidget* FinestraImpostazioni::collegate() {
     for (const auto& info : p.ai()) parti.push_back(rigaDelModello(info, p, info.collegata));
     auto* applica = new QWidget;
     auto* a = fila(applica, 12);
-    applica_ = new PulsantePrincipale(T::applica(), [this] { procedura_.collegaScelte(); });
-    Tastiera::principale(applica_);
-    applica_->setEnabled(!p.cambi().vuoti());
-    a->addWidget(applica_, 0, Qt::AlignVCenter);
+    // Not the window's default: it rewrites the agents' settings.
+    a->addWidget(new PulsantePrincipale(T::applica(), [this] { procedura_.collegaScelte(); }), 0, Qt::AlignVCenter);
     if (p.messaggio())
         a->addWidget(richiamo(*p.messaggio(), Stile::rosso()), 1, Qt::AlignVCenter);
     else

@@ -14,10 +14,8 @@
 
 #include "base/info_riferimento.h"
 #include "impostazioni/sezione_altri_tool.h"
-#include "piattaforma/installazione.h"
 #include "stato/scheda_progetto.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -26,7 +24,6 @@
 #include <string>
 #include <vector>
 
-class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -69,8 +66,7 @@ std::string guida();
 std::string apriGuida();
 std::string rifaiProcedura();
 std::string disinstallare();
-// Says what becomes of this copy's files.
-std::string spiegaDisinstalla(const Piattaforma::Rimozione& r);
+std::string spiegaDisinstalla();
 std::string disinstalla();
 } // namespace TestiImpostazioni
 
@@ -102,9 +98,6 @@ class FinestraImpostazioni : public QWidget {
         // This program is the installed application: only then may the login switch turn
         // (any other copy shows the real state and says why). Avvio::possibile() when absent.
         std::optional<bool> installata;
-        // What uninstalling may do with this copy's files, for the uninstall section's
-        // text; Piattaforma::rimozione of this program when absent.
-        std::optional<Piattaforma::Rimozione> rimozione;
     };
 
     // The setup model is the one the wizard uses unless given.
@@ -174,10 +167,6 @@ class FinestraImpostazioni : public QWidget {
     std::optional<std::string> erroreMaiAprire_;
 
     QComboBox* sceltaAI_ = nullptr;
-    QWidget* rigaSceltaAI_ = nullptr;
-    QWidget* notaAntigravity_ = nullptr;
-    // The connected agents' "Apply", while its part shows it.
-    QPointer<QAbstractButton> applica_;
     QCheckBox* casellaAvvio_ = nullptr;
     Scritta* testoErroreAvvio_ = nullptr;
     SezioneAltriTool* altriTool_ = nullptr;

@@ -133,20 +133,15 @@ void Procedura::rileggiAI() {
     });
 }
 
-Procedura::Cambi Procedura::cambi() const {
-    Cambi c;
+void Procedura::collegaScelte() {
+    impostaMessaggio(std::nullopt);
+    std::vector<std::string> collegare, scollegare;
     for (const auto& a : ai_) {
         const bool scelta = this->scelta(a.id);
         // An agent already connected keeps its file untouched.
-        if (a.installata && scelta && !a.collegata) c.collegare.push_back(a.id);
-        if (a.collegata && !scelta) c.scollegare.push_back(a.id);
+        if (a.installata && scelta && !a.collegata) collegare.push_back(a.id);
+        if (a.collegata && !scelta) scollegare.push_back(a.id);
     }
-    return c;
-}
-
-void Procedura::collegaScelte() {
-    impostaMessaggio(std::nullopt);
-    const auto [collegare, scollegare] = cambi();
     const Collega::Dove dove{.casa = Piattaforma::casa()};
     std::vector<std::string> errori;
     if (!collegare.empty()) {

@@ -97,14 +97,9 @@ class Procedura : public QObject {
     // Reads the agents again in the background; an agent seen for the first time is chosen
     // when it is installed.
     void rileggiAI();
-    // The chosen, installed agents that are not connected yet, and the connected ones that
-    // are not chosen.
-    struct Cambi {
-        std::vector<std::string> collegare, scollegare;
-        bool vuoti() const { return collegare.empty() && scollegare.empty(); }
-    };
-    Cambi cambi() const;
-    // Connects and disconnects those; then refreshes and reads the agents again.
+    // Clears the message, connects the chosen, installed agents that are not connected yet
+    // and disconnects the connected ones that are not chosen; then refreshes and reads the
+    // agents again.
     void collegaScelte();
     // Asks for the reference; its projects become those linked to it in Solvenna.
     void scegliRiferimento();

@@ -17,6 +17,7 @@ class Etichetta : public QWidget {
 
     void impostaTesto(const std::string& testo);
     QString testo() const { return testo_; }
+    const Colore& colore() const { return colore_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -47,11 +47,10 @@ Scritta* Scritta::aCapo() {
     return this;
 }
 
-Scritta* Scritta::taglia(int minima, Qt::TextElideMode dove, int utile) {
+Scritta* Scritta::taglia(int minima, Qt::TextElideMode dove) {
     setWordWrap(false);
     minima_ = std::max(0, minima);
     dove_ = dove;
-    utile_ = utile;
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     updateGeometry();
     return this;
@@ -63,11 +62,7 @@ bool Scritta::tagliata() const {
 
 QString Scritta::mostrato() const {
     if (!minima_) return text();
-    const QString t = fontMetrics().elidedText(text(), dove_, contentsRect().width());
-    if (t == text()) return t;
-    // What is left of the text besides the ellipsis and the blanks beside it.
-    const qsizetype tenuti = t.size() - t.count(QChar(0x2026)) - t.count(QLatin1Char(' '));
-    return tenuti < utile_ ? QString() : t;
+    return fontMetrics().elidedText(text(), dove_, contentsRect().width());
 }
 
 // A label's own word wrap never breaks inside a word, so one long token would make the

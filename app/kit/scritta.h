@@ -30,13 +30,11 @@ class Scritta : public QLabel {
     Scritta* aCapo();
     // Stays on one line, cut with "…" (at the end, or in the middle for paths and names)
     // when it is given less width than it needs; it gives up width only down to `minima`
-    // (all of it when the text is shorter). While cut, its whole text is its tool tip. A cut
-    // that would keep fewer than `utile` characters of the text shows nothing instead.
-    Scritta* taglia(int minima = 0, Qt::TextElideMode dove = Qt::ElideRight, int utile = 0);
+    // (all of it when the text is shorter). While cut, its whole text is its tool tip.
+    Scritta* taglia(int minima = 0, Qt::TextElideMode dove = Qt::ElideRight);
     // True while the width given cuts the text.
     bool tagliata() const;
-    // What it shows now on its line: the text, cut or whole, or nothing (a wrapping text:
-    // the text).
+    // What it shows now on its line: the text, cut or whole (a wrapping text: the text).
     QString mostrato() const;
     // The text selected by the user (a wrapping text with Qt::TextSelectableByMouse).
     QString selezione() const;
@@ -70,7 +68,6 @@ class Scritta : public QLabel {
 
     Colore colore_;
     std::optional<int> minima_; // set while the text is cut to fit
-    int utile_ = 0;
     Qt::TextElideMode dove_ = Qt::ElideRight;
     QString suggerito_; // the tool tip this text set itself
     // The selection of a selectable wrapping text, as positions in the text.

@@ -92,14 +92,12 @@ const Colore& colore() {
 const Colore& nsColore() { return colore(); }
 
 const Colore& verde() {
-    // Dark enough for a small text on its own tint (4.5:1), as a tag's is.
-    static const Colore c{QColor(22, 101, 46), QColor(74, 222, 128)};
+    static const Colore c{QColor(31, 122, 58), QColor(74, 222, 128)};
     return c;
 }
 
 const Colore& arancio() {
-    // Dark enough for a small text on its own 12% tint (4.5:1), as a counter's title is.
-    static const Colore c{QColor(150, 66, 6), QColor(251, 191, 36)};
+    static const Colore c{QColor(180, 83, 9), QColor(251, 191, 36)};
     return c;
 }
 

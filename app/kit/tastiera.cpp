@@ -58,6 +58,11 @@ bool usaTab(const QWidget* w) {
     return false;
 }
 
+void inVista(QWidget* w, const QWidget* finestra) {
+    for (QWidget* p = w->parentWidget(); p && p != finestra; p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w);
+}
+
 bool passa(QWidget* finestra, bool avanti) {
     const auto elenco = ordine(finestra);
     if (elenco.empty()) return false;
@@ -73,8 +78,7 @@ bool passa(QWidget* finestra, bool avanti) {
     // reaches its own handling).
     finestra->setAttribute(Qt::WA_KeyboardFocusChange);
     prossimo->setFocus(avanti ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    for (QWidget* p = prossimo->parentWidget(); p && p != finestra; p = p->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(prossimo);
+    inVista(prossimo, finestra);
     return true;
 }
 
@@ -104,10 +108,7 @@ class Filtro : public QObject {
             // A window that comes up without a focus of its own starts at the top of its
             // page, not at its first control made.
             auto* w = static_cast<QWidget*>(oggetto);
-            if (w->isWindow() && w->property(governata).toInt() && !w->focusWidget()) {
-                const auto elenco = ordine(w);
-                if (!elenco.empty()) elenco.front()->setFocus(Qt::ActiveWindowFocusReason);
-            }
+            if (w->isWindow() && w->property(governata).toInt() && !w->focusWidget()) inCima(w);
             return false;
         }
         if (evento->type() != QEvent::KeyPress) return false;
@@ -118,11 +119,23 @@ class Filtro : public QObject {
         auto* k = static_cast<QKeyEvent*>(evento);
         const auto mod = k->modifiers() & ~Qt::KeypadModifier;
         bool fatto = false;
-        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && !(mod & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool tab = (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+                         !(mod & (Qt::ControlModifier | Qt::AltModifier));
+        // No control types with the close keys, but a picker takes their character for a
+        // search: they are the window's wherever the focus is.
+        const bool chiude = modo == 2 && (k->matches(QKeySequence::Close) ||
+                                          (k->key() == Qt::Key_W && mod == Qt::ControlModifier));
+        if (tab || chiude) {
             // Where it arrives first: the control with the focus, or the window without one.
             if (w != finestra && w != QApplication::focusWidget()) return false;
-            if (usaTab(w)) return false;
-            fatto = passa(finestra, k->key() == Qt::Key_Tab && !(mod & Qt::ShiftModifier));
+            if (chiude) {
+                finestra->close();
+                fatto = true;
+            } else if (usaTab(w)) {
+                return false;
+            } else {
+                fatto = passa(finestra, k->key() == Qt::Key_Tab && !(mod & Qt::ShiftModifier));
+            }
         } else if (w != finestra) {
             // Return and Escape count only when no control has used them on their way here.
             return false;
@@ -133,8 +146,7 @@ class Filtro : public QObject {
                 b->click();
                 fatto = true;
             }
-        } else if (modo == 2 && (k->matches(QKeySequence::Cancel) || k->matches(QKeySequence::Close) ||
-                                 (k->key() == Qt::Key_W && mod == Qt::ControlModifier))) {
+        } else if (modo == 2 && k->matches(QKeySequence::Cancel)) {
             finestra->close();
             fatto = true;
         }
@@ -158,7 +170,14 @@ void governa(QWidget* finestra, bool chiudibile) {
     finestra->setProperty(governata, chiudibile ? 2 : 1);
 }
 
-void principale(QAbstractButton* pulsante) { pulsante->setProperty(segnoPrincipale, true); }
+void principale(QAbstractButton* pulsante, bool si) { pulsante->setProperty(segnoPrincipale, si); }
+
+void inCima(QWidget* finestra) {
+    const auto elenco = ordine(finestra);
+    if (elenco.empty()) return;
+    elenco.front()->setFocus(Qt::ActiveWindowFocusReason);
+    inVista(elenco.front(), finestra);
+}
 
 std::vector<QWidget*> ordine(const QWidget* radice) {
     std::vector<QWidget*> r;

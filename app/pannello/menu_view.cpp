@@ -2,6 +2,7 @@
 
 #include "aggiornamenti/aggiornamenti.h"
 #include "aggiornamenti/riga_aggiornamento.h"
+#include "base/errore.h"
 #include "base/lingua.h"
 #include "kit/colonna.h"
 #include "kit/contatore.h"
@@ -79,6 +80,29 @@ std::string nessunProgetto() {
     return L("Non c'è ancora nessun progetto da controllare. Li aggiungerai dalla procedura guidata.",
              "There's no project to check yet. You'll add them from the setup guide.");
 }
+std::string problemaDati(const Base::ProblemaDati& problema) {
+    using Tipo = Base::ProblemaDati::Tipo;
+    // The path on a line of its own: it is what the user looks for.
+    const std::string p = "\n" + problema.percorso;
+    const std::string perche = problema.errore ? " (" + Base::motivo(problema.errore) + ")" : std::string();
+    switch (problema.tipo) {
+    case Tipo::registroDanneggiato:
+        return L("L'elenco dei progetti è danneggiato, quindi per ora nessun progetto viene controllato. Velmora "
+                 "lo lascia com'è; se aggiungi di nuovo i progetti dalle Impostazioni, lo mette da parte." + p,
+                 "The project list is damaged, so no project is checked for now. Velmora leaves it as it is; if "
+                 "you add your projects again in Settings, it keeps it aside." + p);
+    case Tipo::illeggibile:
+        return L("Velmora non riesce a leggere la sua cartella dei dati" + perche +
+                     ", quindi non vede i progetti e non può controllarli." + p,
+                 "Velmora can't read its data folder" + perche + ", so it can't see or check your projects." + p);
+    case Tipo::nonScrivibile:
+        break;
+    }
+    return L("Velmora non riesce a scrivere nella sua cartella dei dati" + perche +
+                 ": i controlli a fine lavoro non vengono salvati." + p,
+             "Velmora can't write to its data folder" + perche + ": end-of-work checks aren't saved." + p);
+}
+
 std::string chiudiErrore() { return L("Chiudi", "Dismiss"); }
 
 std::string sottotitolo(const SchedaProgetto& scheda, Tempo::Istante adesso) {
@@ -108,6 +132,17 @@ namespace {
 
 constexpr int margine = 18, spaziatura = 14, larghezza = 460;
 
+// The rounded, lightly orange ground of the error banner and of the data folder's problem,
+// with its warning mark; `riga` receives the row that the caller fills.
+Riquadro* avviso(QHBoxLayout*& riga, Qt::Alignment simbolo) {
+    auto* r = new Riquadro(Stile::arancio().conOpacita(0.12), 8);
+    riga = fila(r, 8);
+    riga->setContentsMargins(8, 8, 8, 8);
+    const int lato = QFontMetrics(Stile::carattere(Stile::Testo::richiamo)).height();
+    riga->addWidget(new Icona("exclamationmark.triangle", Stile::arancio(), lato), 0, simbolo);
+    return r;
+}
+
 // A state mark as tall as a text of the third title style.
 int latoSimbolo() { return QFontMetrics(Stile::carattere(Stile::Testo::titolo3)).height() - 2; }
 
@@ -120,9 +155,7 @@ RigaProgetto::RigaProgetto(const SchedaProgetto& scheda, QWidget* parent) : QAbs
     // The name keeps its width before the subtitle gives up any; a very long one is cut too.
     nome->taglia(220);
     sottotitolo_ = new Scritta(T::sottotitolo(scheda_), Stile::Testo::richiamo, QFont::Normal, Stile::secondario());
-    // Cut to a lone "…" or "tu…" it would say nothing: then it leaves the room empty, and
-    // the row's hover help has it whole.
-    sottotitolo_->taglia(0, Qt::ElideRight, 8);
+    sottotitolo_->taglia();
     auto* l = fila(this, 10);
     l->setContentsMargins(8, 6, 8, 6);
     l->addWidget(new Icona(simbolo_, n < 1 ? Stile::verde() : Stile::arancio(), latoSimbolo()));
@@ -166,6 +199,12 @@ SezioneProgetti::SezioneProgetti(StatoApp& stato, QWidget* parent) : QWidget(par
     auto* titolo = new Scritta(T::intestazioneProgetti(), Stile::Testo::titolo3, QFont::DemiBold, Stile::colore());
     titolo->setToolTip(QString::fromStdString(T::aiutoProgetti()));
     l->addWidget(titolo);
+    QHBoxLayout* p = nullptr;
+    problema_ = avviso(p, Qt::AlignTop);
+    testoProblema_ = new Scritta({}, Stile::Testo::richiamo);
+    testoProblema_->aCapo();
+    p->addWidget(testoProblema_, 1);
+    l->addWidget(problema_);
     vuota_ = new Scritta(T::nessunProgetto(), Stile::Testo::richiamo, QFont::Normal, Stile::secondario());
     vuota_->aCapo();
     l->addWidget(vuota_);
@@ -173,6 +212,7 @@ SezioneProgetti::SezioneProgetti(StatoApp& stato, QWidget* parent) : QWidget(par
     colonna(elenco_, 8);
     l->addWidget(elenco_);
     connect(&stato_, &StatoApp::schedeCambiato, this, &SezioneProgetti::mostra);
+    connect(&stato_, &StatoApp::problemaDatiCambiato, this, &SezioneProgetti::mostra);
     mostra();
 }
 
@@ -189,7 +229,11 @@ void SezioneProgetti::aggiornaTempi() {
 
 void SezioneProgetti::mostra() {
     const auto& schede = stato_.schede();
-    vuota_->setVisible(schede.empty());
+    const auto& problema = stato_.problemaDati();
+    testoProblema_->impostaTesto(problema ? T::problemaDati(*problema) : std::string());
+    problema_->setVisible(problema.has_value());
+    // A data folder that cannot be used does not mean there is no project.
+    vuota_->setVisible(schede.empty() && !problema);
     QLayout* l = elenco_->layout();
     // Rows go later: this may run while one of them handles its own click.
     while (QLayoutItem* v = l->takeAt(0)) {
@@ -280,12 +324,8 @@ QWidget* MenuView::faiContatori() {
 }
 
 QWidget* MenuView::faiErrore() {
-    // The error banner's rounded, lightly orange ground.
-    banner_ = new Riquadro(Stile::arancio().conOpacita(0.12), 8);
-    auto* l = fila(banner_, 8);
-    l->setContentsMargins(8, 8, 8, 8);
-    const int lato = QFontMetrics(Stile::carattere(Stile::Testo::richiamo)).height();
-    l->addWidget(new Icona("exclamationmark.triangle", Stile::arancio(), lato), 0, Qt::AlignVCenter);
+    QHBoxLayout* l = nullptr;
+    banner_ = avviso(l, Qt::AlignVCenter);
     testoErrore_ = new Scritta({}, Stile::Testo::richiamo);
     testoErrore_->taglia();
     l->addWidget(testoErrore_, 1, Qt::AlignVCenter);

@@ -5,6 +5,7 @@
 // nothing itself but through the state's operations, the delegate's window openers and
 // the update check.
 
+#include "base/dati.h"
 #include "stato/scheda_progetto.h"
 
 #include <QAbstractButton>
@@ -51,6 +52,8 @@ std::string testoUscita();
 std::string intestazioneProgetti();
 std::string aiutoProgetti();
 std::string nessunProgetto();
+// What keeps the data folder from being used, in place of the empty list or above the rows.
+std::string problemaDati(const Base::ProblemaDati& problema);
 std::string chiudiErrore();
 // A card's subtitle: its failure, "checking…", or its reference with its state.
 std::string sottotitolo(const SchedaProgetto& scheda, Tempo::Istante adesso = Tempo::adesso());
@@ -89,7 +92,8 @@ class RigaProgetto : public QAbstractButton {
     QWidget* etichetta_ = nullptr;
 };
 
-// The projects' heading, the empty-list text or one row per card.
+// The projects' heading, what keeps the data folder from being used, and the empty-list
+// text or one row per card.
 class SezioneProgetti : public QWidget {
     Q_OBJECT
 
@@ -98,6 +102,9 @@ class SezioneProgetti : public QWidget {
 
     std::vector<RigaProgetto*> righe() const;
     Scritta* vuota() const { return vuota_; }
+    // The data folder's problem (hidden while there is none) and its text.
+    QWidget* problema() const { return problema_; }
+    Scritta* testoProblema() const { return testoProblema_; }
     // Every row's relative time counted again, from now.
     void aggiornaTempi();
 
@@ -110,6 +117,8 @@ class SezioneProgetti : public QWidget {
 
     StatoApp& stato_;
     Scritta* vuota_;
+    QWidget* problema_;
+    Scritta* testoProblema_;
     QWidget* elenco_;
 };
 

@@ -9,41 +9,33 @@ namespace {
 
 using Caso = Piattaforma::Rimozione::Caso;
 
-std::string comandoDelleInstallazioni(const Piattaforma::Rimozione& r) {
-    if (r.comando.empty()) return "";
-    return L(" Li togli con «" + r.comando + "» nella cartella dei sorgenti di Velmora.",
-             " You remove them with “" + r.comando + "” in Velmora's source folder.");
-}
-
-} // namespace
-
-std::string destino(const Piattaforma::Rimozione& r) {
+std::string cheResta(const Piattaforma::Rimozione& r) {
+    const std::string& c = r.comando;
     switch (r.caso) {
     case Caso::nelCestino:
-        return "";
+        if (c.empty()) return "";
+        return L("Quelli rimasti li togli con «" + c + "» nella cartella dei sorgenti di Velmora.",
+                 "You remove the ones left with “" + c + "” in Velmora's source folder.");
     case Caso::altrui:
-        return L("I file di Velmora in " + r.cartella + " restano: non posso toglierli io.",
-                 "Velmora's files in " + r.cartella + " stay: I can't remove them myself.") +
-               comandoDelleInstallazioni(r);
+        if (c.empty())
+            return L("I file di Velmora in " + r.cartella + " restano: non posso toglierli io.",
+                     "Velmora's files in " + r.cartella + " stay: I can't remove them myself.");
+        return L("I file di Velmora in " + r.cartella + " restano: li togli con «" + c +
+                     "» nella cartella dei sorgenti di Velmora.",
+                 "Velmora's files in " + r.cartella + " stay: you remove them with “" + c +
+                     "” in Velmora's source folder.");
     case Caso::nonInstallata:
-        return L("Questa copia di Velmora non è installata: i suoi file in " + r.cartella +
-                     " restano dove sono.",
-                 "This copy of Velmora isn't installed: its files in " + r.cartella +
-                     " stay where they are.") +
-               (r.comando.empty()
-                    ? ""
-                    : L(" Per toglierli: «" + r.comando + "».", " To remove them: “" + r.comando + "”."));
+        return L("Questa copia di Velmora non è installata: i suoi file in " + r.cartella + " restano dove sono.",
+                 "This copy of Velmora isn't installed: its files in " + r.cartella + " stay where they are.");
     }
     return "";
 }
 
+} // namespace
+
 std::string nonNelCestino(const Piattaforma::Rimozione& r) {
-    return L(Piattaforma::parola(Piattaforma::Parola::nonNelCestino)) +
-           (r.comando.empty()
-                ? ""
-                : L(" Quelli rimasti li togli con «" + r.comando +
-                        "» nella cartella dei sorgenti di Velmora.",
-                    " You remove the ones left with “" + r.comando + "” in Velmora's source folder."));
+    const std::string resta = cheResta(r);
+    return L(Piattaforma::parola(Piattaforma::Parola::nonNelCestino)) + (resta.empty() ? "" : " " + resta);
 }
 
 } // namespace velmora::TestiDisinstallazione

@@ -1,6 +1,7 @@
 #pragma once
-// What uninstalling does with this copy's own files, in words: the settings, the
-// confirmation and the result say the same, so that what is promised is what is done.
+// What uninstalling says when this copy's own files did not all go to the Trash: the
+// settings and the confirmation promise the Trash, as everywhere, and the result says what
+// stayed.
 
 #include "piattaforma/installazione.h"
 
@@ -8,12 +9,9 @@
 
 namespace velmora::TestiDisinstallazione {
 
-// Where the files do not go to the Trash: what becomes of them and, where there is one,
-// the command that removes them. Empty where they go to the Trash.
-std::string destino(const Piattaforma::Rimozione& r);
-
-// Said when some of the files could not go to the Trash, with the command that removes
-// what stayed.
+// The files did not all go to the Trash (or could not go at all: a system-wide install, a
+// copy that is not installed): the folder is shown, what stays is said, and for an install
+// from the sources the command that removes it.
 std::string nonNelCestino(const Piattaforma::Rimozione& r);
 
 } // namespace velmora::TestiDisinstallazione

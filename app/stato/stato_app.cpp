@@ -69,11 +69,9 @@ void StatoApp::aggiorna() {
     collegate_ = Collega::stato(Piattaforma::casa());
     emit collegateCambiato();
     aggiornaTool();
+    problemaDati_ = Base::problemaDati();
+    emit problemaDatiCambiato();
     std::vector<ProgettoVelmora> progetti = Archivio::progetti();
-    ultimi_.clear();
-    for (const auto& p : progetti)
-        if (auto u = FineLavoro::ultimoLavoro(p.percorso)) ultimi_.emplace(p.id(), std::move(*u));
-    emit ultimiCambiato();
     std::vector<SchedaProgetto> provvisorie;
     for (const auto& p : progetti) provvisorie.push_back(SchedaProgetto::provvisoria(p, schede_));
     impostaSchede(std::move(provvisorie));
@@ -84,6 +82,9 @@ void StatoApp::aggiorna() {
         [controllo = controllo_, progetti = std::move(progetti)] {
             Piattaforma::prioritaBassa();
             Esito e{.programmi = AI::programmi()};
+            // A last-work record may be large: read here, where it cannot hold up the panel.
+            for (const auto& p : progetti)
+                if (auto u = FineLavoro::ultimoLavoro(p.percorso)) e.ultimi.emplace(p.id(), std::move(*u));
             for (const auto& p : progetti) e.schede.push_back(controllo(p));
             return e;
         },
@@ -91,6 +92,8 @@ void StatoApp::aggiorna() {
 }
 
 void StatoApp::pubblica(Esito esito) {
+    ultimi_ = std::move(esito.ultimi);
+    emit ultimiCambiato();
     impostaSchede(std::move(esito.schede));
     // Only a real change is told: the windows that offer the agents redraw on it, and a
     // refresh ends while the user types or reads in them.

@@ -10,6 +10,7 @@
 // never wait for one another: of overlapping ones, the last to finish decides.
 
 #include "agenti/ricordo.h"
+#include "base/dati.h"
 #include "marchio/record.h"
 #include "riferimento/archivio.h"
 #include "riferimento/decisioni.h"
@@ -57,8 +58,11 @@ class StatoApp : public QObject {
     const std::map<std::string, std::string>& appTool() const { return appTool_; }
     // Display names of our linked sibling applications that are installed and switched on.
     const std::vector<std::string>& toolAccesi() const { return toolAccesi_; }
-    // Project id -> its last agent session, for the projects that have one.
+    // Project id -> its last agent session, for the projects that have one; read off the
+    // main thread, published with a refresh's cards.
     const std::map<std::string, FineLavoro::UltimoLavoro>& ultimi() const { return ultimi_; }
+    // What keeps the data folder from being used, as the last refresh found it.
+    const std::optional<Base::ProblemaDati>& problemaDati() const { return problemaDati_; }
 
     void impostaErrore(std::optional<std::string> errore);
 
@@ -100,11 +104,13 @@ class StatoApp : public QObject {
     void appToolCambiato();
     void toolAccesiCambiato();
     void ultimiCambiato();
+    void problemaDatiCambiato();
 
   private:
     struct Esito {
         std::vector<SchedaProgetto> schede;
         std::map<std::string, std::string> programmi;
+        std::map<std::string, FineLavoro::UltimoLavoro> ultimi;
     };
 
     void impostaSchede(std::vector<SchedaProgetto> schede);
@@ -120,6 +126,7 @@ class StatoApp : public QObject {
     std::map<std::string, std::string> appTool_;
     std::vector<std::string> toolAccesi_;
     std::map<std::string, FineLavoro::UltimoLavoro> ultimi_;
+    std::optional<Base::ProblemaDati> problemaDati_;
     // Last member: destroyed first, so running refreshes end before the fields go.
     Sfondo sfondo_;
 };

@@ -37,14 +37,17 @@ bool contieneUna(const std::string& testo, std::initializer_list<const char*> pa
 // lays out a few lines of them at once, not megabytes.
 constexpr size_t rigaMostrata = 300;
 
-// The message of a failed run.
-std::string erroreDi(const std::string& nome, const Base::Uscita& u) {
+// The message of a failed run. Where an answer object was read, the agent's own error text
+// when it gives one, else the standard error's last line: the raw object is no message.
+std::string erroreDi(const std::string& nome, const Base::Uscita& u, const Lettura& letto) {
     const std::string tutto = Testo::minuscole(u.testo + u.errori);
     if (contieneUna(tutto, {"usage limit", "rate limit", "quota", "limite di utilizzo"}))
         return "Hai finito l'uso compreso nel tuo abbonamento di " + nome +
                " per ora. Riprova più tardi, oppure scegli un'altra AI nelle Impostazioni.";
     if (contieneUna(tutto, {"logged in", "login"})) return nome + " non ha fatto l'accesso per l'uso da programma";
-    const std::string dettaglio = Testo::senzaBianchi(u.errori.empty() ? u.testo : u.errori);
+    if (letto.errore && !Testo::senzaBianchi(letto.risposta).empty())
+        return Testo::accorciato(Testo::senzaBianchi(letto.risposta), rigaMostrata);
+    const std::string dettaglio = Testo::senzaBianchi(u.errori.empty() && !letto.oggetto ? u.testo : u.errori);
     const size_t a = dettaglio.rfind('\n');
     const std::string_view ultima = a == std::string::npos ? std::string_view(dettaglio)
                                                            : std::string_view(dettaglio).substr(a + 1);
@@ -153,19 +156,22 @@ RispostaAI chiedi(const std::string& ai, const std::string& domanda, double atte
                                     return !troppa;
                                 },
                                 .codaErrori = Massimo::erroriAI,
-                                .gruppi = &domandeInCorso()});
+                                .gruppi = &domandeInCorso(),
+                                .discendenti = true});
     if (!uscita) return fallita(n + " non è partito");
     const double trascorsi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
     const double secondi = std::round(trascorsi * 10) / 10;
     if (troppa) return {"", std::nullopt, secondi, "risposta troppo lunga"};
-    // A run the time-out ended keeps no output, as the runner gives it.
+    // A run the time-out ended keeps no output, as the runner gives it; a program that went
+    // silent has said all it had to, and ended well as far as its answer goes.
+    if (uscita->taciuto) uscita->codice = 0;
     if (uscita->codice != -1) uscita->testo = Testo::utf8Riparato(std::move(risposta));
 
     Lettura letto = leggi(ai, uscita->testo);
     if (ai == "codex" && !letto.consumo) letto.consumo = leggi("codex", uscita->errori + "\n").consumo;
 
     RispostaAI r{letto.risposta, letto.consumo, secondi, std::nullopt};
-    if (uscita->codice != 0 || r.testo.empty() || !letto.leggibile) r.errore = erroreDi(n, *uscita);
+    if (uscita->codice != 0 || r.testo.empty() || letto.errore) r.errore = erroreDi(n, *uscita, letto);
     return r;
 }
 

@@ -55,19 +55,25 @@ std::vector<std::string> comando(const std::string& ai, const std::string& promp
 struct Lettura {
     std::string risposta;
     std::optional<int64_t> consumo;
-    // False when the agent answers with one JSON object (Claude Code, Antigravity, Grok
-    // Build) and none could be read in its output.
-    bool leggibile = true;
+    // True when the agent answers with one JSON object (Claude Code, Antigravity, Grok
+    // Build) and it was read; false for an output without one, whose answer is the output
+    // itself, and for the other agents.
+    bool oggetto = false;
+    // The answer object says the question failed (Claude Code's and Grok Build's
+    // "is_error": true): the answer is the agent's own error text.
+    bool errore = false;
 };
 // The answer and token count in an agent's standard output. The object of an agent that
-// answers with one is read where it stands: the whole output, Grok Build's last line, else
-// the last complete object of the output. Never fails: what cannot be read comes back as
-// the trimmed text without a count.
+// answers with one is the whole output, else the last complete object of the answer's
+// shape in it, wherever it stands (never a progress or telemetry object). Never fails: what
+// cannot be read comes back as the trimmed text without a count.
 Lettura leggi(const std::string& ai, const std::string& testo);
 
-// Runs one question and judges the outcome; blocks until the program ends or `attesa`
-// seconds pass. Never throws: a failure carries its message in `errore`, and an output
-// with no answer to read is one, with its last line as for any failed run.
+// Runs one question and judges the outcome; blocks until the program ends, or has closed its
+// outputs (its answer is then what it wrote), or `attesa` seconds pass. Never throws: a
+// failure carries its message in `errore`. A program that ends well with plain text where
+// an answer object was due has answered that text. The program's processes are all ended
+// with the run, those gone to another session included (Base::OpzioniEsegui::discendenti).
 RispostaAI chiedi(const std::string& ai, const std::string& domanda, double attesa = 900);
 
 // Ends every question still running as its time-out would (the program's whole process

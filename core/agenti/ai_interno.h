@@ -36,8 +36,10 @@ inline std::optional<int64_t> intero(std::string_view s) {
 // byte is passed a bounded number of times, however the text is built.
 void oggetti(std::string_view testo, const std::function<void(nlohmann::json&&)>& trovato, size_t* letti = nullptr);
 
-// The last of those objects: the answer of an agent whose output is one object, also when
-// something else was printed before it (a runtime's warning line) or after it.
-std::optional<nlohmann::json> ultimoJSON(std::string_view testo);
+// The last of those objects for which `scelto` is true: the answer of an agent whose output
+// holds one object of that shape, also when something else was printed before it (a
+// runtime's warning line) or after it (another object, a closing line).
+std::optional<nlohmann::json> ultimoJSON(std::string_view testo,
+                                        const std::function<bool(const nlohmann::json&)>& scelto);
 
 } // namespace velmora::AI::interno

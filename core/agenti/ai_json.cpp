@@ -246,9 +246,12 @@ void oggetti(std::string_view testo, const std::function<void(nlohmann::json&&)>
     if (conto) *conto += letti;
 }
 
-std::optional<nlohmann::json> ultimoJSON(std::string_view testo) {
+std::optional<nlohmann::json> ultimoJSON(std::string_view testo,
+                                        const std::function<bool(const nlohmann::json&)>& scelto) {
     std::optional<json> ultimo;
-    oggetti(testo, [&](json&& j) { ultimo = std::move(j); });
+    oggetti(testo, [&](json&& j) {
+        if (scelto(j)) ultimo = std::move(j);
+    });
     return ultimo;
 }
 

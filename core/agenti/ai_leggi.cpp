@@ -19,12 +19,22 @@ std::optional<json> oggetto(std::string_view testo) {
     return j;
 }
 
-// The answer object of an agent whose output is one: `intero` parsed, else the last
-// complete object of the whole output, where something else stands around it (a line
-// that the agent's runtime printed on standard output before it, a closing line after).
-std::optional<json> oggettoRisposta(std::string_view intero, std::string_view tutto) {
-    if (auto o = oggetto(intero)) return o;
-    return interno::ultimoJSON(tutto);
+// True for an object with the shape of the agent's answer: the member the answer stands in
+// ("result", Antigravity's "response"), or Claude Code's and Grok Build's "type" "result";
+// never an object of another "type" (a progress or telemetry line).
+bool formaDiRisposta(const std::string& ai, const json& o) {
+    const auto tipo = o.find("type");
+    if (tipo != o.end() && !(tipo->is_string() && *tipo == "result")) return false;
+    if (ai == "gemini") return o.contains("response");
+    return tipo != o.end() || o.contains("result");
+}
+
+// The answer object of an agent whose output holds one: the whole output parsed, else the
+// last complete object of the answer's shape, wherever it stands among what else was
+// printed (a runtime's warning before it, another object or a closing line after it).
+std::optional<json> oggettoRisposta(const std::string& ai, std::string_view tutto) {
+    if (auto o = oggetto(tutto)) return o;
+    return interno::ultimoJSON(tutto, [&](const json& o) { return formaDiRisposta(ai, o); });
 }
 
 // A member counts only when it has that JSON type: a whole number written as 10.0 is no
@@ -77,26 +87,21 @@ Lettura codex(const std::string& t) {
 Lettura leggi(const std::string& ai, const std::string& testo) {
     const std::string t = Testo::senzaBianchi(testo);
     // Nothing to read where one object was due: the text as it stands.
-    const Lettura illeggibile{t, std::nullopt, false};
-    if (ai == "claude") {
-        auto o = oggettoRisposta(t, t);
+    const Lettura illeggibile{t, std::nullopt};
+    if (ai == "claude" || ai == "cursor") {
+        auto o = oggettoRisposta(ai, t);
         if (!o) return illeggibile;
-        return {testoDi(*o, "result"),
-                somma(usoDi(*o),
-                      {"input_tokens", "cache_read_input_tokens", "cache_creation_input_tokens", "output_tokens"})};
+        const auto e = o->find("is_error");
+        const bool errore = e != o->end() && e->is_boolean() && e->get<bool>();
+        const auto uso = ai == "claude" ? somma(usoDi(*o), {"input_tokens", "cache_read_input_tokens",
+                                                            "cache_creation_input_tokens", "output_tokens"})
+                                        : somma(usoDi(*o), {"inputTokens", "outputTokens", "cacheReadTokens"});
+        return {testoDi(*o, "result"), uso, true, errore};
     }
     if (ai == "gemini") {
-        auto o = oggettoRisposta(t, t);
+        auto o = oggettoRisposta(ai, t);
         if (!o) return illeggibile;
-        return {testoDi(*o, "response"), intero(usoDi(*o), "total_tokens")};
-    }
-    if (ai == "cursor") {
-        std::string ultima;
-        for (const auto& r : Testo::righe(t))
-            if (!r.empty()) ultima = r;
-        auto o = oggettoRisposta(ultima, t);
-        if (!o) return illeggibile;
-        return {testoDi(*o, "result"), somma(usoDi(*o), {"inputTokens", "outputTokens", "cacheReadTokens"})};
+        return {testoDi(*o, "response"), intero(usoDi(*o), "total_tokens"), true};
     }
     if (ai == "codex") return codex(t);
     return {t, std::nullopt};

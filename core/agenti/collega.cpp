@@ -3,6 +3,7 @@
 #include "agenti/collega.h"
 
 #include "agenti/fine_lavoro_log.h"
+#include "base/errore.h"
 #include "base/file.h"
 #include "base/json.h"
 #include "base/lingua.h"
@@ -11,8 +12,10 @@
 #include "base/testo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora::Collega {
 
@@ -228,12 +231,44 @@ NonLette::NonLette(std::vector<std::string> ai) : ai_(std::move(ai)) {
               "check them, then try again.");
 }
 
+SenzaCartella::SenzaCartella(std::map<std::string, int> motivi, const std::string& casa,
+                             const std::optional<NonLette>& illeggibili)
+    : motivi_(std::move(motivi)) {
+    if (illeggibili) descrizione_ = illeggibili->descrizione();
+    for (const auto& [id, numero] : motivi_) {
+        // The first sentence goes on from the caller's opening words, as NonLette's does.
+        const bool prima = descrizione_.empty();
+        const std::string cartella = Percorso::cartella(fileImpostazioni(casa).at(id));
+        descrizione_ += (prima ? "" : " ") +
+                        L(std::string(prima ? "n" : "N") + "on riesco a creare la cartella " + cartella +
+                              " per le impostazioni di " + FineLavoro::nome(id) + " (" + Base::motivo(numero) +
+                              "), quindi non l'ho collegata.",
+                          "I can't create the folder " + cartella + " for the settings of " + FineLavoro::nome(id) +
+                              " (" + Base::motivo(numero) + "), so I didn't connect it.");
+    }
+}
+
 namespace {
 
+bool esiste(const std::string& percorso) {
+    struct stat st {};
+    return ::lstat(percorso.c_str(), &st) == 0;
+}
+
+// What is left of the agent's settings when we connect it to nothing and disconnect it
+// again ("{}", and Cursor's "version").
+json daZero(const std::string& ai) { return togli(aggiungi(json::object(), ai, "velmora-hook"), ai); }
+
+// The folders made, the innermost first, as far as they are empty.
+void togliCartelle(const std::vector<std::string>& cartelle) {
+    for (auto c = cartelle.rbegin(); c != cartelle.rend(); ++c)
+        if (::rmdir(c->c_str()) != 0) break;
+}
+
 // One edit of the chosen agents' settings. Those whose file `presente` accepts are backed up
-// together first; then each one that reads as strict JSON is rewritten with what `cambia`
-// makes of it (nothing written when it gives nothing). Those that do not read and that
-// `conta` counts are thrown as NonLette once the others are done.
+// together first; then each one that reads as strict JSON is handed to `cambia` with its
+// settings, id and path, to be written there. Those that do not read and that `conta`
+// counts are thrown as NonLette once the others are done.
 template <typename Presente, typename Conta, typename Cambia>
 Fatto modifica(const std::optional<std::vector<std::string>>& ai, const Dove& dove, Presente presente,
                Conta conta, Cambia cambia) {
@@ -253,7 +288,7 @@ Fatto modifica(const std::optional<std::vector<std::string>>& ai, const Dove& do
             if (conta(file.at(id))) illeggibili.push_back(id);
             continue;
         }
-        if (std::optional<json> nuove = cambia(std::move(*s), id)) scrivi(file.at(id), *nuove);
+        cambia(std::move(*s), id, file.at(id));
     }
     if (!illeggibili.empty()) throw NonLette(illeggibili);
     return fatto;
@@ -263,22 +298,73 @@ Fatto modifica(const std::optional<std::vector<std::string>>& ai, const Dove& do
 
 Fatto collega(const std::optional<std::vector<std::string>>& ai, const std::string& programma,
               const Dove& dove) {
-    // Every file that cannot be read is reported.
-    return modifica(
-        ai, dove, cartellaEsiste, [](const std::string&) { return true; },
-        [&](json s, const std::string& id) -> std::optional<json> {
-            return aggiungi(std::move(s), id, programma);
-        });
+    // An agent named that has never started has no settings folder yet: it is made, private
+    // as the agents keep it (their sign-in lives there), inside an existing home only.
+    std::map<std::string, std::vector<std::string>> fatte;
+    std::map<std::string, int> mancate;
+    if (ai)
+        for (const auto& id : scelti(ai)) {
+            const std::string f = fileImpostazioni(dove.casa).at(id);
+            if (cartellaEsiste(f)) continue;
+            struct stat st {};
+            if (::stat(dove.casa.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                mancate[id] = ENOENT;
+                continue;
+            }
+            std::vector<std::string> nuove;
+            if (File::creaCartelle(Percorso::cartella(f), 0700, &nuove)) {
+                fatte[id] = std::move(nuove);
+            } else {
+                mancate[id] = errno;
+                togliCartelle(nuove);
+            }
+        }
+    Fatto fatto;
+    try {
+        // Every file that cannot be read is reported.
+        fatto = modifica(
+            ai, dove, cartellaEsiste, [](const std::string&) { return true; },
+            [&](json s, const std::string& id, const std::string& f) {
+                const bool nuovo = !esiste(f);
+                scrivi(f, aggiungi(std::move(s), id, programma));
+                if (nuovo) annotaCreato(f, fatte[id]);
+            });
+    } catch (const NonLette& e) {
+        if (mancate.empty()) throw;
+        throw SenzaCartella(mancate, dove.casa, e);
+    } catch (...) {
+        // A folder made for a file that was never written goes again.
+        for (const auto& [id, cartelle] : fatte)
+            if (!esiste(fileImpostazioni(dove.casa).at(id))) togliCartelle(cartelle);
+        throw;
+    }
+    if (!mancate.empty()) throw SenzaCartella(mancate, dove.casa);
+    return fatto;
 }
 
 Fatto scollega(const std::optional<std::vector<std::string>>& ai, const Dove& dove) {
+    const auto creati = Collega::creati();
     // A file we cannot read matters only when our entries are, or may be, in it.
     return modifica(
         ai, dove, Base::eFile, [](const std::string& f) { return troppoGrande(f) || contieneVelmora(f); },
-        [](json s, const std::string& id) -> std::optional<json> {
+        [&](const json& s, const std::string& id, const std::string& f) {
             json senza = togli(s, id);
-            if (senza == s) return std::nullopt;
-            return senza;
+            const auto creato = creati.find(f);
+            if (creato != creati.end()) {
+                // Written by us where nothing was: it goes when only ours was in it, and
+                // from now on it is the user's when something else is (a link the user put
+                // in its place among that).
+                struct stat st {};
+                if (senza == daZero(id) && ::lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                    if (::unlink(f.c_str()) != 0 && errno != ENOENT)
+                        throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::togli, f, errno);
+                    togliCartelle(creato->second);
+                    annotaCreato(f, std::nullopt);
+                    return;
+                }
+                annotaCreato(f, std::nullopt);
+            }
+            if (senza != s) scrivi(f, senza);
         });
 }
 

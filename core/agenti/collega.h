@@ -95,14 +95,43 @@ class NonLette : public std::exception {
     std::string descrizione_;
 };
 
-// Writes our entries for the named agents (all four when absent) whose settings folder
-// exists. Throws NonLette after handling the others, or Base::ErroreScrittura.
+// The named agents whose settings folder under `casa` could not be made, each with the
+// system's reason (an errno value). The description says, in the interface language, which of
+// them were not connected and why, after the description of the unreadable ones when there
+// were some too.
+class SenzaCartella : public std::exception {
+  public:
+    SenzaCartella(std::map<std::string, int> motivi, const std::string& casa,
+                  const std::optional<NonLette>& illeggibili = {});
+    const std::map<std::string, int>& motivi() const { return motivi_; }
+    const std::string& descrizione() const { return descrizione_; }
+    const char* what() const noexcept override { return descrizione_.c_str(); }
+
+  private:
+    std::map<std::string, int> motivi_;
+    std::string descrizione_;
+};
+
+// Writes our entries for the agents named (all four when absent, then only those whose
+// settings folder exists). A named agent that has no settings folder yet (installed, never
+// started) gets it made, private, so that its first start finds our entries. Throws NonLette
+// or SenzaCartella after handling the others, or Base::ErroreScrittura.
 Fatto collega(const std::optional<std::vector<std::string>>& ai, const std::string& programma,
               const Dove& dove = {});
 // Takes our entries out of the named agents' existing settings files; a file that did not
-// change is not rewritten. An unreadable file is reported only when it carries our marks,
-// or is too large to tell.
+// change is not rewritten. A file that the connection wrote where there was none goes, with
+// the folders made for it, when nothing but what we wrote from nothing is left in it. An
+// unreadable file is reported only when it carries our marks, or is too large to tell.
 Fatto scollega(const std::optional<std::vector<std::string>>& ai, const Dove& dove = {});
+
+// What connecting made that was not there: settings path -> the folders made for it, the
+// outermost first. Kept in the data folder (fileCreati), so that disconnecting removes
+// those and nothing the user had before, even empty.
+inline constexpr const char* fileCreati = "impostazioni-create.json";
+std::map<std::string, std::vector<std::string>> creati();
+// Adds (with `cartelle`) or takes out (without) one settings file. A note that cannot be
+// stored costs only that a later disconnection leaves that file.
+void annotaCreato(const std::string& file, const std::optional<std::vector<std::string>>& cartelle);
 // Lowers our Codex end-of-session time-outs above fineSessioneCodex to it. True when the
 // file was changed; never throws.
 bool sistemaFineSessioneCodex(const Dove& dove = {});

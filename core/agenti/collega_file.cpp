@@ -44,7 +44,7 @@ std::optional<json> leggiPerScrivere(const std::string& percorso) {
 void scrivi(const std::string& percorso, const json& impostazioni) {
     // The file may hold the user's keys: the atomic helper keeps its permissions (0600
     // for a new one) and replaces the target of a link, not the link.
-    File::scriviAtomico(percorso, Json::bello(impostazioni) + "\n");
+    File::scriviAtomico(percorso, Json::bello(impostazioni) + "\n", {.seguiCollegamento = true});
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "base/collegamenti_data.h"
 #include "base/copia.h"
 #include "base/elenco.h"
+#include "base/errore.h"
 #include "base/file.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/git.h"
@@ -78,13 +79,17 @@ struct SenzaGit {
     Copia::CopieLette copie;
 };
 
-void copiaDiControllo(const Sessione& s, const std::string& progetto, const SenzaGit& g) {
+// Why the new copy could not be written; empty when it was (or needed none).
+std::string copiaDiControllo(const Sessione& s, const std::string& progetto, const SenzaGit& g) {
+    std::string errore;
     (void)Copia::fai(progetto, "controllo",
                      {.ai = s.ai,
                       .adesso = s.adesso,
                       .elenco = g.elenco ? &*g.elenco : nullptr,
                       .fuoriDaGit = true,
-                      .copie = &g.copie});
+                      .copie = &g.copie,
+                      .errore = &errore});
+    return errore;
 }
 
 // Thrown into a walk started ahead whose listing is no longer needed, to end it early.
@@ -127,9 +132,11 @@ Mappa leggiMappa(const std::string& progetto, const std::optional<std::string>& 
 using Base::aParte;
 
 // The findings that the previous record did not hold, in order. A first check announces
-// nothing: everything would be "new".
-std::vector<std::string> nuove(const Segnalazioni& tutte, const std::optional<Ricordo>& prima) {
+// nothing: everything would be "new". After a damaged record what was known is not, and
+// everything found is announced.
+std::vector<std::string> nuove(const Segnalazioni& tutte, const std::optional<Ricordo>& prima, bool primaIgnota) {
     std::vector<std::string> r;
+    if (!prima && primaIgnota) return {tutte.begin(), tutte.end()};
     if (!prima) return r;
     std::set<std::string> vecchie;
     // The same notebook finding was once worded "... nel codice ...".
@@ -146,10 +153,33 @@ void avvisa(const Sessione& s, const std::string& progetto, const std::vector<st
     notifica(titoloNotifica(Percorso::nome(progetto)), testoNotifica(s.ai, nuove, righe));
 }
 
-void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
+// Logged, and kept for the agent's standard error.
+void problema(std::vector<std::string>& problemi, const std::string& riga) {
+    registra(riga);
+    problemi.push_back(riga);
+}
+
+void controllaProgetto(const Sessione& s, const ProgettoToccato& t, std::vector<std::string>& problemi) {
     const std::string& p = t.percorso;
     const std::string evento = s.ai + " " + p + ": ";
-    const auto prima = leggiRicordo(p);
+    auto lettura = letturaRicordo(p);
+    // A record that cannot be read stops the check: nothing of the project is written.
+    if (lettura.stato == Record::Stato::illeggibile)
+        throw std::runtime_error("il record " + fileRicordo(p) + " non si legge: " + Base::motivo(lettura.errore));
+    // A damaged record is kept aside and said once; the check then goes on as after a
+    // record whose findings are unknown.
+    const bool primaIgnota = lettura.danneggiato();
+    if (primaIgnota) {
+        const auto daParte = Record::mettiDaParte(fileRicordo(p), lettura.trovato);
+        registra(evento + "record danneggiato" + (daParte ? ", messo da parte come " + *daParte : ""));
+    }
+    const std::optional<Ricordo>& prima = lettura.valore;
+    // A session whose start copy could not be made: its end cannot tell the files that
+    // vanished meanwhile, and says so rather than that nothing changed.
+    const bool senzaCopiaIniziale = senzaInizio(p);
+    auto copiaFatta = [&](const std::string& errore) {
+        if (!errore.empty()) problema(problemi, evento + "copia dei file dopo il lavoro non riuscita: " + errore);
+    };
 
     std::vector<Collegamenti::Fermato> fermati;
     if (s.trevalco) fermati = Collegamenti::fermati(p, {.da = inizioFinestra(prima), .a = s.adesso, .sessione = s.id});
@@ -192,7 +222,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     std::future<Marchio::Raccolta> raccoltaAnticipata;
     std::future<EsitoMarchio> marchio;
     std::future<std::vector<Misurato>> limiti;
-    std::future<void> nuovaCopia;
+    std::future<std::string> nuovaCopia;
     // The checks only read the project and each writes files of its own, so they run side
     // by side, and outside Git the new copy with them; above fileInsieme files one after
     // the other, and what each step freed is handed back before the next one starts.
@@ -226,7 +256,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
             laMappa();
             limiti = aParte(misura);
             if (!marchio.valid()) marchio = aParte([&] { return controllaMarchio(elenco); });
-            if (!radice) nuovaCopia = aParte([&] { copiaDiControllo(s, p, g); });
+            if (!radice) nuovaCopia = aParte([&] { return copiaDiControllo(s, p, g); });
             return elenco;
         }
         // What the later steps need is not held while the earlier ones run: the new copy
@@ -240,7 +270,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
         // likely) after the brand check, while the map is read and the limits measured. The
         // comparison, next, holds that listing anyway.
         if (!radice) {
-            copiaDiControllo(s, p, g);
+            copiaFatta(copiaDiControllo(s, p, g));
             g.copie = {};
             dopo();
         }
@@ -387,20 +417,31 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
     std::vector<std::string> righe;
     if (rigaSparita) righe.push_back(*rigaSparita);
     if (rigaTrevalco) righe.push_back(*rigaTrevalco);
+    const bool senzaCopia = senzaCopiaIniziale && !radice;
+    if (senzaCopia) righe.push_back(rigaSenzaCopiaIniziale());
+    // Said once: the mark goes once the check is recorded.
+    auto registrato = [&] {
+        if (senzaCopia) {
+            registra(evento + "copia dei file di inizio lavoro mancante, i file spariti non si possono sapere");
+            segnaSenzaInizio(p, false);
+        }
+    };
 
     if (prima && prima->impronta == impronta) {
         elencoInutile = true;
         if (coerenzaAnticipata.valid()) cambiato.set_value(false);
         const bool concluso = concludi(s.sorveglianza, evento, [&] {
-            registra(evento + "niente di cambiato");
             Ricordo r = *prima;
             r.visto = s.adessoIso;
             scriviRicordo(p, r);
+            if (!senzaCopia) registra(evento + "niente di cambiato");
+            registrato();
         });
         if (!concluso) return;
         // Both copies' lists were read for the copy state: reading the "controllo" one
         // again would cost as much as the rest of this unchanged check.
-        if (!radice && !(copia && copia->quando == "controllo") && !controlloLeggibile) copiaDiControllo(s, p, g);
+        if (!radice && !(copia && copia->quando == "controllo") && !controlloLeggibile)
+            copiaFatta(copiaDiControllo(s, p, g));
         avvisa(s, p, {}, righe);
         return;
     }
@@ -438,27 +479,28 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t) {
                            : coerenza(elencoRiferimento, radice && !grande ? std::function(elencato) : nullptr);
     } catch (...) {
         // Nothing is recorded or announced; the next session compares again.
-        if (nuovaCopia.valid()) nuovaCopia.get();
+        if (nuovaCopia.valid()) copiaFatta(nuovaCopia.get());
         throw;
     }
     elencato();
     const Segnalazioni tutte = segnalazioni(esito, limiti.get(), marchio.get());
     if (Base::corseScadute() != scadutePrima) {
-        if (nuovaCopia.valid()) nuovaCopia.get();
+        if (nuovaCopia.valid()) copiaFatta(nuovaCopia.get());
         concludi(s.sorveglianza, evento, [&] { registra(evento + "non controllato, Git non ha risposto in tempo"); });
         return;
     }
-    const std::vector<std::string> nuoveOra = nuove(tutte, prima);
+    const std::vector<std::string> nuoveOra = nuove(tutte, prima, primaIgnota);
     const std::vector<std::string> ordinate(tutte.begin(), tutte.end());
 
     const bool concluso = concludi(s.sorveglianza, evento, [&] {
         scriviRicordo(p, Ricordo{p, impronta, ordinate, Tempo::localeCompleto(Tempo::adesso()), s.ai, s.adessoIso});
         registra(evento + std::to_string(ordinate.size()) + " segnalazioni, " + std::to_string(nuoveOra.size()) +
                  " nuove");
+        registrato();
         if (s.solvenna && Collegamenti::scriviEsito(p, Collegamenti::testoEsito(s.ai, ordinate), s.ai, Tempo::adesso()))
             registra(evento + "esito per Solvenna");
     });
-    if (nuovaCopia.valid()) nuovaCopia.get();
+    if (nuovaCopia.valid()) copiaFatta(nuovaCopia.get());
     if (!concluso) return;
     avvisa(s, p, nuoveOra, righe);
 }
@@ -474,7 +516,7 @@ bool grandeAllUltimoConfronto(const std::string& progetto) {
     return ::stat(fileLetture(progetto).c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > fileInsieme * perCoppia;
 }
 
-void esegui(const std::string& ai, const nlohmann::json& messaggio, Sorveglianza* sorveglianza) {
+std::vector<std::string> esegui(const std::string& ai, const nlohmann::json& messaggio, Sorveglianza* sorveglianza) {
     Sessione s;
     s.sorveglianza = sorveglianza;
     s.ai = ai;
@@ -484,6 +526,7 @@ void esegui(const std::string& ai, const nlohmann::json& messaggio, Sorveglianza
     s.adessoIso = Tempo::isoUtc(s.adesso, false);
     s.id = sessione(messaggio);
 
+    std::vector<std::string> problemi;
     const auto progetti = progettiToccati(cartellaDellAI(messaggio));
     if (sorveglianza) {
         std::vector<std::pair<std::string, std::string>> aperti;
@@ -491,19 +534,20 @@ void esegui(const std::string& ai, const nlohmann::json& messaggio, Sorveglianza
         sorveglianza->apri(aperti);
     }
     for (const auto& t : progetti) {
-        const std::string evento = s.ai + " " + t.percorso + ": ";
         // One project's failure must not cost the others their check. Its previous record
         // stays as it was, so its findings neither vanish now nor come back later as new.
-        std::string errore;
+        const std::string evento = s.ai + " " + t.percorso + ": ";
+        std::string riga = evento + "controllo non riuscito";
         try {
-            controllaProgetto(s, t);
+            controllaProgetto(s, t, problemi);
             continue;
         } catch (const std::exception& e) {
-            errore = std::string(": ") + e.what();
+            riga += std::string(": ") + e.what();
         } catch (...) {
         }
-        concludi(sorveglianza, evento, [&] { registra(evento + "controllo non riuscito" + errore); });
+        concludi(sorveglianza, evento, [&] { problema(problemi, riga); });
     }
+    return problemi;
 }
 
 } // namespace velmora::FineLavoro

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace velmora::FineLavoro {
 
@@ -14,10 +15,12 @@ class Sorveglianza;
 // the newest copy, and, when the project's fingerprint changed since the last check, the
 // comparison with its reference and notebook, its number limits and its brand; the
 // records of the "fine-lavoro" folder, log lines, the result for the notebook application,
-// a new "controllo" copy outside Git, and one notification for what is new. Never throws.
-// With `sorveglianza`, each project's end is recorded through it (the deadline's watch):
-// past the deadline, a project not yet recorded is logged as not checked instead.
-void esegui(const std::string& ai, const nlohmann::json& messaggio, Sorveglianza* sorveglianza = nullptr);
+// a new "controllo" copy outside Git, and one notification for what is new. Never throws:
+// what could not be checked or saved is logged, and its lines are returned. With
+// `sorveglianza`, each project's end is recorded through it (the deadline's watch): past
+// the deadline, a project not yet recorded is logged as not checked instead.
+std::vector<std::string> esegui(const std::string& ai, const nlohmann::json& messaggio,
+                                Sorveglianza* sorveglianza = nullptr);
 
 // Whether the project's last comparison remembered more pairs than the check runs side by
 // side (its record of pairs read tells): the project's steps then run one after the other.

@@ -5,10 +5,13 @@
 #include "agenti/fine_lavoro_log.h"
 #include "agenti/fine_lavoro_scadenza.h"
 #include "agenti/collegamenti.h"
+#include "agenti/ricordo.h"
 #include "base/copia.h"
 #include "base/dati.h"
+#include "base/errore.h"
 #include "base/esegui.h"
 #include "base/file.h"
+#include "base/fine_lavoro_base.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/git.h"
 #include "base/percorsi.h"
@@ -75,6 +78,22 @@ void registraRecinti(const std::string& ai) {
     if (!r.fallito.empty()) registra(evento + "non costruito, Git non avviato: " + r.fallito);
 }
 
+// A registry that is there but damaged or unreadable checks nothing, and says so: the line
+// logged; absent when the registry can be used (or is simply missing).
+std::optional<std::string> registroIlleggibile() {
+    const auto r = registro();
+    std::string riga;
+    if (r.danneggiato())
+        riga = "l'elenco dei progetti " + fileRiferimenti() + " è danneggiato, nessun progetto controllato";
+    else if (r.stato == Record::Stato::illeggibile)
+        riga = "l'elenco dei progetti " + fileRiferimenti() + " non si legge (" + Base::motivo(r.errore) +
+               "), nessun progetto controllato";
+    else
+        return std::nullopt;
+    registra(riga);
+    return riga;
+}
+
 std::string cartellaCorrente() {
     std::vector<char> buf(4096);
     while (::getcwd(buf.data(), buf.size()) == nullptr) {
@@ -90,34 +109,51 @@ std::string risposta(const std::string& ai) {
     return ai == "cursor" || ai == "antigravity" ? std::string("{}\n") : std::string();
 }
 
-std::string hook(const std::string& ai, const std::string& ingresso, bool inizio,
+std::string hook(const std::string& ai, const std::string& ingresso, bool inizio, std::vector<std::string>* problemi,
                  const std::function<void()>& scaduta) {
     const std::string r = risposta(ai);
+    std::vector<std::string> trovati;
     try {
-        const nlohmann::json messaggio = messaggioDa(ingresso);
+        const auto letto = Json::analizza(ingresso);
+        const bool oggetto = letto && letto->is_object();
+        const nlohmann::json messaggio = oggetto ? *letto : nlohmann::json::object();
         // A session the application started to ask one of its questions is not the
         // user's work: nothing to copy or check.
         if (AI::domandaDiVelmora(cartellaDellAI(messaggio))) return r;
-        const auto fine = std::chrono::steady_clock::now() + tempoPerGit();
-        Base::scadenzaGit(fine);
-        // Past the deadline the run ends where it stands: nothing it started stays, and the
-        // agent gets its reply.
-        Sorveglianza sorveglianza(fine, [&] {
-            registraRecinti(ai);
-            Base::fermaFigli();
-            if (scaduta) scaduta();
-            std::_Exit(0);
-        });
-        togliAvanzi();
-        if (inizio)
-            inizioLavoro(ai, messaggio, &sorveglianza);
-        else
-            esegui(ai, messaggio, &sorveglianza);
-        sorveglianza.termina([&] { registraRecinti(ai); });
+        // Nothing is checked, and nothing recorded under a name no agent has, for a call
+        // that no connected agent made as it does.
+        if (!nomi().count(ai))
+            trovati = {rifiutato("agente sconosciuto " + Json::compatto(ai))};
+        else if (!oggetto)
+            trovati = {rifiutato("il messaggio dell'agente non è un oggetto JSON")};
+        else if (auto rifiuto = registroIlleggibile())
+            trovati = {*rifiuto};
+        else {
+            const auto fine = std::chrono::steady_clock::now() + tempoPerGit();
+            Base::scadenzaGit(fine);
+            // Past the deadline the run ends where it stands: nothing it started stays, and
+            // the agent gets its reply.
+            Sorveglianza sorveglianza(fine, [&] {
+                registraRecinti(ai);
+                Base::fermaFigli();
+                if (scaduta) scaduta();
+                std::_Exit(0);
+            });
+            togliAvanzi();
+            trovati = inizio ? inizioLavoro(ai, messaggio, &sorveglianza) : esegui(ai, messaggio, &sorveglianza);
+            sorveglianza.termina([&] { registraRecinti(ai); });
+        }
     } catch (...) {
         // The agent reads the reply as instructions: no failure may change it.
     }
+    if (problemi) *problemi = std::move(trovati);
     return r;
+}
+
+std::string rifiutato(const std::string& perche) {
+    const std::string riga = "hook rifiutato: " + perche;
+    registra(riga);
+    return riga;
 }
 
 std::string cartellaDellAI(const nlohmann::json& messaggio) {
@@ -143,7 +179,9 @@ std::optional<std::string> sessione(const nlohmann::json& messaggio) {
     return std::nullopt;
 }
 
-void inizioLavoro(const std::string& ai, const nlohmann::json& messaggio, Sorveglianza* sorveglianza) {
+std::vector<std::string> inizioLavoro(const std::string& ai, const nlohmann::json& messaggio,
+                                      Sorveglianza* sorveglianza) {
+    std::vector<std::string> problemi;
     const auto progetti = progettiToccati(cartellaDellAI(messaggio));
     if (sorveglianza) {
         std::vector<std::pair<std::string, std::string>> aperti;
@@ -153,12 +191,24 @@ void inizioLavoro(const std::string& ai, const nlohmann::json& messaggio, Sorveg
     }
     for (const auto& p : progetti) {
         // Copia::fai itself makes no copy of a project in Git, which keeps the history.
-        const bool fatta = Copia::fai(p.percorso, "inizio", {.ai = ai, .adesso = Tempo::adesso()}).has_value();
+        std::string errore;
         const std::string evento = ai + " " + p.percorso + ": ";
+        const bool fatta = Copia::fai(p.percorso, "inizio", {.ai = ai, .adesso = Tempo::adesso(), .errore = &errore})
+                               .has_value();
         concludi(sorveglianza, evento, [&] {
-            if (fatta) registra(evento + "copia dei file prima del lavoro");
+            const std::string riga = evento + "copia dei file prima del lavoro";
+            if (fatta) {
+                registra(riga);
+                segnaSenzaInizio(p.percorso, false);
+            } else if (!errore.empty()) {
+                // The end of the session then says that it cannot tell the vanished files.
+                segnaSenzaInizio(p.percorso, true);
+                problemi.push_back(riga + " non riuscita: " + errore);
+                registra(problemi.back());
+            }
         });
     }
+    return problemi;
 }
 
 bool controlloGrande(const std::string& ingresso) {

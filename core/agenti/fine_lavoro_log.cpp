@@ -9,15 +9,16 @@ namespace velmora::FineLavoro {
 
 std::string fileLog() { return Base::dati() + "/fine-lavoro.log"; }
 
-void registra(const std::string& testo) noexcept {
+bool registra(const std::string& testo) noexcept {
     try {
         // Several hooks and the application may write at once and share no lock: each
         // line goes out whole in one write on an append-mode descriptor (which also
         // creates the file), and line breaks inside the text become blanks, so lines
         // never mix and no text can forge a line of its own.
         File::creaCartelle(Base::dati());
-        File::appendiRiga(fileLog(), Tempo::localeCompleto(Tempo::adesso()) + " " + testo);
+        return File::appendiRiga(fileLog(), Tempo::localeCompleto(Tempo::adesso()) + " " + testo);
     } catch (...) {
+        return false;
     }
 }
 

@@ -9,8 +9,9 @@ namespace velmora::FineLavoro {
 // "<data folder>/fine-lavoro.log".
 std::string fileLog();
 
-// Appends "yyyy-MM-dd HH:mm:ss <testo>" as one line. Never fails towards its caller.
-void registra(const std::string& testo) noexcept;
+// Appends "yyyy-MM-dd HH:mm:ss <testo>" as one line. Never throws; false when the line
+// could not be written.
+bool registra(const std::string& testo) noexcept;
 
 // The display name of a hook agent id (FineLavoro::nomi), or the id itself.
 std::string nome(const std::string& id);

@@ -11,11 +11,12 @@ namespace velmora::FineLavoro {
 
 namespace {
 
-// The session works in the project, inside it, or in a folder that holds it. A sibling
-// whose name merely begins with the project's ("P2" beside "P") is none of these.
+// The session works in the project, inside it, or in a folder that holds it, "/" as much
+// as any other. A sibling whose name merely begins with the project's ("P2" beside "P")
+// is none of these.
 bool tocca(const std::string& progetto, const std::string& sessione) {
     return progetto == sessione || Testo::iniziaCon(sessione, progetto + "/") ||
-           Testo::iniziaCon(progetto, sessione + "/");
+           Testo::iniziaCon(progetto, sessione == "/" ? sessione : sessione + "/");
 }
 
 } // namespace

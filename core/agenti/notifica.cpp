@@ -40,6 +40,11 @@ std::optional<std::string> rigaSpariti(const StatoCopia& copia) {
     return r;
 }
 
+std::string rigaSenzaCopiaIniziale() {
+    return L("La copia dei file di inizio lavoro non è stata fatta: Velmora non può dire quali file sono spariti.",
+             "The file copy at the start of work wasn't made: Velmora can't tell which files are gone.");
+}
+
 std::string titoloNotifica(const std::string& nomeProgetto) { return "Velmora \u00b7 " + nomeProgetto; }
 
 std::string testoNotifica(const std::string& ai, const std::vector<std::string>& nuove,

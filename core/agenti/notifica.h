@@ -24,6 +24,8 @@ void notificaPredefinita(const std::string& titolo, const std::string& testo);
 // The sentence about the files that vanished since the newest copy, in the interface
 // language; absent when none did.
 std::optional<std::string> rigaSpariti(const StatoCopia& copia);
+// The sentence for an end of session whose start copy could not be made.
+std::string rigaSenzaCopiaIniziale();
 
 // What notificaPredefinita runs when notifications are on: the cleaned title and text
 // handed to the system's notification program.

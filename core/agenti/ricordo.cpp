@@ -1,5 +1,7 @@
 #include "agenti/ricordo.h"
 
+#include "agenti/fine_lavoro_log.h"
+
 #include "base/fine_lavoro_base.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/file.h"
@@ -7,6 +9,10 @@
 #include "base/json_record.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora::FineLavoro {
 
@@ -21,21 +27,19 @@ using Json::testoFacoltativo;
 using Json::testoRichiesto;
 using Json::tipoSbagliato;
 
-template <typename T>
-std::optional<T> leggi(const std::string& percorso) {
-    auto j = Json::leggiFile(percorso);
-    if (!j) return std::nullopt;
-    try {
-        return j->get<T>();
-    } catch (const json::exception&) {
-        return std::nullopt;
-    }
+// A folder where a record goes would refuse every new record: it is kept aside first.
+void tolgoCartella(const std::string& percorso) {
+    struct stat st {};
+    if (::lstat(percorso.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    if (auto daParte = Record::mettiDaParte(percorso, {st.st_dev, st.st_ino, false}))
+        registra(percorso + ": non era un file, messo da parte come " + *daParte);
 }
 
 // Compact, with bytes that are not UTF-8 replaced rather than failing the write.
 template <typename T>
-bool scrivi(const std::string& percorso, const T& valore) {
-    return File::scriviAtomicoSilenzioso(percorso, Json::compatto(json(valore)));
+void scrivi(const std::string& percorso, const T& valore) {
+    tolgoCartella(percorso);
+    File::scriviAtomico(percorso, Json::compatto(json(valore)));
 }
 
 } // namespace
@@ -73,15 +77,19 @@ std::string fileUltimo(const std::string& progetto) { return cartellaFineLavoro(
 
 std::string fileSpariti(const std::string& progetto) { return cartellaFineLavoro() + "/" + chiave(progetto) + "-spariti.txt"; }
 
-std::optional<Ricordo> leggiRicordo(const std::string& progetto) { return leggi<Ricordo>(fileRicordo(progetto)); }
-
-std::optional<UltimoLavoro> ultimoLavoro(const std::string& progetto) {
-    return leggi<UltimoLavoro>(fileUltimo(Base::reale(progetto)));
+Record::Lettura<Ricordo> letturaRicordo(const std::string& progetto) {
+    return Record::leggi<Ricordo>(fileRicordo(progetto));
 }
 
-bool scriviRicordo(const std::string& progetto, const Ricordo& r) { return scrivi(fileRicordo(progetto), r); }
+std::optional<Ricordo> leggiRicordo(const std::string& progetto) { return letturaRicordo(progetto).valore; }
 
-bool scriviUltimo(const std::string& progetto, const UltimoLavoro& u) { return scrivi(fileUltimo(progetto), u); }
+std::optional<UltimoLavoro> ultimoLavoro(const std::string& progetto) {
+    return Record::leggi<UltimoLavoro>(fileUltimo(Base::reale(progetto))).valore;
+}
+
+void scriviRicordo(const std::string& progetto, const Ricordo& r) { scrivi(fileRicordo(progetto), r); }
+
+void scriviUltimo(const std::string& progetto, const UltimoLavoro& u) { scrivi(fileUltimo(progetto), u); }
 
 std::string unisciSpariti(const std::vector<std::string>& spariti) {
     // Repaired so the stored text reads back exactly as written, and the next check
@@ -89,10 +97,36 @@ std::string unisciSpariti(const std::vector<std::string>& spariti) {
     return Testo::utf8Riparato(Testo::unisci(spariti, std::string_view("\0", 1)));
 }
 
-std::optional<std::string> leggiSpariti(const std::string& progetto) { return Base::leggiTesto(fileSpariti(progetto)); }
+std::optional<std::string> leggiSpariti(const std::string& progetto) {
+    auto b = Record::byte(fileSpariti(progetto)).valore;
+    if (!b) return std::nullopt;
+    return Testo::utf8Riparato(std::move(*b));
+}
 
-bool scriviSpariti(const std::string& progetto, const std::vector<std::string>& spariti) {
-    return File::scriviAtomicoSilenzioso(fileSpariti(progetto), unisciSpariti(spariti));
+void scriviSpariti(const std::string& progetto, const std::vector<std::string>& spariti) {
+    tolgoCartella(fileSpariti(progetto));
+    File::scriviAtomico(fileSpariti(progetto), unisciSpariti(spariti));
+}
+
+namespace {
+std::string fileSenzaInizio(const std::string& progetto) {
+    return cartellaFineLavoro() + "/" + chiave(progetto) + "-senza-inizio";
+}
+} // namespace
+
+void segnaSenzaInizio(const std::string& progetto, bool senza) {
+    const std::string segno = fileSenzaInizio(progetto);
+    if (!senza) {
+        ::unlink(segno.c_str());
+        return;
+    }
+    File::creaCartelle(cartellaFineLavoro());
+    File::Descrittore(::open(segno.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+}
+
+bool senzaInizio(const std::string& progetto) {
+    struct stat st {};
+    return ::lstat(fileSenzaInizio(progetto).c_str(), &st) == 0;
 }
 
 } // namespace velmora::FineLavoro

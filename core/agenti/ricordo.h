@@ -1,16 +1,18 @@
 #pragma once
 // A project's end-of-work files under "<data folder>/fine-lavoro", named by its key: the
 // end-of-work record "<K>.json" (what the next check compares with), the last-work record
-// "<K>-ultimo.json" (what the application shows) and the vanished-files list
-// "<K>-spariti.txt" (so the same vanished files are announced once).
+// "<K>-ultimo.json" (what the application shows), the vanished-files list
+// "<K>-spariti.txt" (so the same vanished files are announced once) and the empty mark
+// "<K>-senza-inizio" (the start copy of a session could not be made).
 //
 // Every write replaces the whole file atomically: two hooks may finish a session on the
-// same project at once, and a reader must see a whole file, old or new. Nothing here
-// reports a failure: a write that fails leaves the earlier file, a file that is missing
-// or does not decode reads as absent.
+// same project at once, and a reader must see a whole file, old or new. A write that fails
+// throws Base::ErroreScrittura and leaves the earlier file; every reading is bounded
+// (Record), and a file that is missing, damaged or cannot be read reads as absent.
 
 #include "agenti/trevalco.h"
 #include "base/copia_record.h"
+#include "base/record.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -54,21 +56,29 @@ void from_json(const nlohmann::json& j, UltimoLavoro& u);
 std::string fileUltimo(const std::string& progetto);
 std::string fileSpariti(const std::string& progetto);
 
-// The end-of-work record of the (resolved) project path; absent when missing or broken.
+// The end-of-work record of the (resolved) project path, as read.
+Record::Lettura<Ricordo> letturaRicordo(const std::string& progetto);
+// The same, absent when missing or broken.
 std::optional<Ricordo> leggiRicordo(const std::string& progetto);
 // The last-work record: the path is resolved first, so a link finds the project's file.
 std::optional<UltimoLavoro> ultimoLavoro(const std::string& progetto);
 
-// Compact JSON through the atomic write. False when the write failed (the old file stays).
-bool scriviRicordo(const std::string& progetto, const Ricordo& r);
-bool scriviUltimo(const std::string& progetto, const UltimoLavoro& u);
+// Compact JSON through the atomic write.
+void scriviRicordo(const std::string& progetto, const Ricordo& r);
+void scriviUltimo(const std::string& progetto, const UltimoLavoro& u);
 
 // The vanished files joined by U+0000, nothing after the last, as valid UTF-8: the form
 // the list is stored in and compared in.
 std::string unisciSpariti(const std::vector<std::string>& spariti);
-// The stored list as text (bad bytes replaced); absent when missing or unreadable.
+// The stored list as text (bad bytes replaced); absent when missing, damaged or unreadable.
 std::optional<std::string> leggiSpariti(const std::string& progetto);
-// Stores the joined list atomically; false when the write failed.
-bool scriviSpariti(const std::string& progetto, const std::vector<std::string>& spariti);
+// Stores the joined list atomically.
+void scriviSpariti(const std::string& progetto, const std::vector<std::string>& spariti);
+
+// The mark that a session's start copy of the project could not be made, so that its end
+// says so. An empty file: it can still be made on a disk with no room for any byte.
+// Setting it never fails towards the caller.
+void segnaSenzaInizio(const std::string& progetto, bool senza);
+bool senzaInizio(const std::string& progetto);
 
 } // namespace velmora::FineLavoro

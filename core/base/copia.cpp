@@ -5,6 +5,7 @@
 #include "base/copia_lettura.h"
 #include "base/dati.h"
 #include "base/elenco.h"
+#include "base/errore.h"
 #include "base/file.h"
 #include "base/fine_lavoro_base.h"
 #include "base/fine_lavoro_nomi.h"
@@ -129,7 +130,7 @@ public:
         if (!radice_.aperto()) return false;
         if (!relativoPulito(rel) || Base::escluso(rel, vietate_)) return true;
         const auto pezzi = Testo::dividi(rel, '/', false);
-        File::Descrittore su(::dup(radice_.fd()));
+        File::Descrittore su(::fcntl(radice_.fd(), F_DUPFD_CLOEXEC, 3));
         for (size_t i = 0; i < pezzi.size() && su.aperto(); ++i) {
             struct stat st {};
             if (::fstatat(su.fd(), pezzi[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
@@ -451,9 +452,15 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
             if (it == nuovo.voci.end() || !it->second.copiato) ::unlink(salvato(temporanea, rel).c_str());
         }
 
-    if (!File::scriviAtomicoSilenzioso(temporanea + "/elenco.json", testoElenco(nuovo))) {
+    auto fallita = [&](const std::string& perche) -> std::optional<ElencoCopia> {
         rimuovi(temporanea);
+        if (o.errore) *o.errore = perche;
         return std::nullopt;
+    };
+    try {
+        File::scriviAtomico(temporanea + "/elenco.json", testoElenco(nuovo));
+    } catch (const Base::ErroreScrittura& e) {
+        return fallita(e.what());
     }
     scriviRiassunto(temporanea, nuovo);
 
@@ -469,9 +476,9 @@ std::optional<ElencoCopia> fai(const std::string& progetto, const std::string& q
     const std::string vecchia = radice + "/.vecchia-" + quando + "-" + casuale8();
     if (esiste(destinazione)) ::rename(destinazione.c_str(), vecchia.c_str());
     if (::rename(temporanea.c_str(), destinazione.c_str()) != 0) {
-        rimuovi(temporanea);
+        const auto errore = Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::sostituisci, destinazione, errno);
         if (esiste(vecchia)) ::rename(vecchia.c_str(), destinazione.c_str());
-        return std::nullopt;
+        return fallita(errore.what());
     }
     if (esiste(vecchia)) rimuovi(vecchia);
     return nuovo;

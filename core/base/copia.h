@@ -58,10 +58,12 @@ struct OpzioniFai {
     const std::vector<Base::FileElencato>* elenco = nullptr;
     bool fuoriDaGit = false;
     const CopieLette* copie = nullptr;
+    // Receives why the copy could not be written, when that is why it is absent.
+    std::string* errore = nullptr;
 };
 // Makes or replaces the copy `quando` of the project and returns its list; absent for a
 // project in a Git work tree, one that cannot be listed, or when writing or the final
-// rename failed (the existing copy then stays). A file whose size and time are those that
+// rename failed (the existing copy then stays, and `o.errore` tells why). A file whose size and time are those that
 // one of the project's copies recorded, and that has not changed since well before that
 // copy was made, shares that copy's saved bytes (a hard link: copies are never changed
 // once made) instead of being copied again.

@@ -346,7 +346,7 @@ class CamminoInsieme {
     void leggi(Nodo& n) {
         int fd = -1;
         if (n.rel.empty()) {
-            fd = ::dup(cima_.fd());
+            fd = ::fcntl(cima_.fd(), F_DUPFD_CLOEXEC, 3);
         } else if (n.su) {
             const size_t barra = n.rel.rfind('/');
             fd = ::openat(::dirfd(n.su.get()), n.rel.c_str() + (barra == std::string::npos ? 0 : barra + 1),

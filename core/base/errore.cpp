@@ -42,6 +42,8 @@ std::string motivo(int numero) {
         return L("il disco è di sola lettura", "the disk is read-only");
     case ENOSPC:
         return L("il disco è pieno", "the disk is full");
+    case EFBIG:
+        return L("il file supera la dimensione consentita", "the file is larger than allowed");
     case EDQUOT:
         return L("lo spazio concesso sul disco è finito", "the disk quota is used up");
     case ENAMETOOLONG:

@@ -5,6 +5,7 @@
 #include "base/testo.h"
 #include "piattaforma/figlio.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -57,8 +58,11 @@ void tieniLaCoda(std::string& s, size_t massimo) {
 
 // What is still coming after the program has ended, from a child that shares its output, is
 // read for this long; a child that holds the output longer (a server, a watcher) does not
-// hold the run.
+// hold the run. A program that closed its outputs has as long to end.
 constexpr std::chrono::milliseconds graziaUscita{1000};
+
+// The variable that marks every process of a run ended whole.
+constexpr std::string_view variabileCorsa = "VELMORA_CORSA";
 
 // Where the system cannot tell of the program's end, it is looked for this often.
 constexpr int sguardo = 20;
@@ -78,10 +82,27 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
     for (const auto& a : argomenti) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    // A run ended whole is known by a mark in its processes' environment, one for each run.
+    std::string segno;
+    if (opzioni.discendenti) {
+        static std::atomic<unsigned long long> corse{0};
+        segno = std::string(variabileCorsa) + "=" + std::to_string(::getpid()) + "-" + std::to_string(++corse);
+    }
     std::vector<std::string> voci;
     std::vector<char*> envp;
-    if (opzioni.ambiente) {
-        for (const auto& [k, v] : *opzioni.ambiente) voci.push_back(k + "=" + v);
+    if (opzioni.ambiente || !segno.empty()) {
+        const std::string_view nome = variabileCorsa;
+        auto altra = [&](std::string_view voce) {
+            return segno.empty() || !(voce.starts_with(nome) && voce.size() > nome.size() && voce[nome.size()] == '=');
+        };
+        if (opzioni.ambiente) {
+            for (const auto& [k, v] : *opzioni.ambiente)
+                if (std::string voce = k + "=" + v; altra(voce)) voci.push_back(std::move(voce));
+        } else {
+            for (char** e = environ; *e; ++e)
+                if (altra(*e)) voci.emplace_back(*e);
+        }
+        if (!segno.empty()) voci.push_back(segno);
         for (auto& v : voci) envp.push_back(v.data());
         envp.push_back(nullptr);
     }
@@ -92,7 +113,7 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
     auto avvia = [&]() -> pid_t {
         return Piattaforma::avviaFiglio({.programma = programma.c_str(),
                                          .argomenti = argv.data(),
-                                         .ambiente = opzioni.ambiente ? envp.data() : environ,
+                                         .ambiente = envp.empty() ? environ : envp.data(),
                                          .ingresso = opzioni.ingresso ? inR.fd : -1,
                                          .uscita = outW.fd,
                                          .errori = errW.fd,
@@ -100,9 +121,9 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
                                          .recinto = opzioni.recinto ? opzioni.recinto->fd() : -1,
                                          .memoria = opzioni.memoria.value_or(0)});
     };
-    const pid_t pid = opzioni.gruppi ? opzioni.gruppi->registra(avvia) : avvia();
+    const pid_t pid = FineGruppi::avvia([&] { return opzioni.gruppi ? opzioni.gruppi->registra(avvia) : avvia(); },
+                                        std::move(segno));
     if (pid < 0) return std::nullopt;
-    FineGruppi::annota(pid);
     const Fd fine(Piattaforma::avvisoDiFine(pid));
 
     outW.chiudi();
@@ -130,6 +151,8 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
     const int fermaTutti = opzioni.gruppi ? opzioni.gruppi->basta() : -1;
     std::optional<int> codice; // the program's status, once it has ended
     orologio::time_point finePiuGrazia;
+    // Once both outputs have closed with the program still there: until when it may end.
+    std::optional<orologio::time_point> silenzioPiuGrazia;
     char buf[65536];
 
     for (;;) {
@@ -140,7 +163,14 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
         // The program has ended and what it left still holds the output: what came is its
         // answer.
         if (codice && ora >= finePiuGrazia) break;
-        const auto finoA = codice ? std::min(scadenza, finePiuGrazia) : scadenza;
+        // The program has closed its outputs and stays (a server it became, a wait for
+        // something that never comes): what came is its answer too.
+        if (!codice && outR.fd < 0 && errR.fd < 0) {
+            if (!silenzioPiuGrazia) silenzioPiuGrazia = ora + graziaUscita;
+            if (ora >= *silenzioPiuGrazia) break;
+        }
+        auto finoA = codice ? std::min(scadenza, finePiuGrazia) : scadenza;
+        if (silenzioPiuGrazia) finoA = std::min(finoA, *silenzioPiuGrazia);
         auto resta = std::chrono::ceil<std::chrono::milliseconds>(finoA - ora).count();
         if (!codice && fine.fd < 0) resta = std::min<long long>(resta, sguardo);
         pollfd pf[6];
@@ -188,13 +218,16 @@ std::optional<Uscita> esegui(const std::string& programma, const std::vector<std
             inW.chiudi();
         }
     }
-    // What still holds the output is ended behind the caller's back.
-    if (outR.fd >= 0 || errR.fd >= 0)
+    // The program may have ended as the grace ran out.
+    if (!codice) codice = FineGruppi::finito(pid);
+    // What still holds the output, or the program gone silent, is ended behind the
+    // caller's back.
+    if (!codice || outR.fd >= 0 || errR.fd >= 0)
         FineGruppi::concludi(pid);
     else
         FineGruppi::raccogli(pid);
     if (opzioni.codaErrori) tieniLaCoda(err, *opzioni.codaErrori);
-    return Uscita{*codice, utf8Riparato(std::move(out)), utf8Riparato(std::move(err))};
+    return Uscita{codice.value_or(-1), utf8Riparato(std::move(out)), utf8Riparato(std::move(err)), !codice};
 }
 
 Interruttore::Interruttore() {

@@ -17,9 +17,12 @@ class GruppiInCorso;
 
 // The result of one run of a program.
 struct Uscita {
-    int codice = 0;     // termination status; -1 when the time-out ended the run
+    int codice = 0;     // termination status; -1 when the run ended before the program
     std::string testo;  // standard output, UTF-8 with invalid bytes replaced
     std::string errori; // standard error, the same way; the time-out text after a time-out
+    // The program closed both its outputs and had not ended a moment later: it was ended
+    // then (`codice` is -1), and `testo` and `errori` hold all it wrote.
+    bool taciuto = false;
 };
 
 struct OpzioniEsegui {
@@ -46,22 +49,29 @@ struct OpzioniEsegui {
     // The most memory the program may take for its data, in bytes, where the system allows
     // (Piattaforma::Figlio::memoria); past it, its allocations fail. No limit when absent.
     std::optional<unsigned long long> memoria;
+    // The run's end reaches every process the program started, in whatever group or
+    // session, not only its group (FineGruppi): they carry the run's mark (a variable
+    // VELMORA_CORSA) in their environment.
+    bool discendenti = false;
 };
 
 // Starts `programma` (an absolute path, never searched for, never through a shell) with
 // `argomenti`. Absent when the program cannot be started. The program leads a process
-// group of its own; on Linux it is killed should this process die first.
+// group of its own, with no descriptor of this process open beyond its standard three; on
+// Linux it is killed should this process die first.
 //
 // The run ends when the program has ended and its output has been read to the end. A child
 // that still holds the output once the program has ended (a server it left, a `sleep` in a
 // wrapper, one that left the group with setsid) is given a second for what it still
-// writes, and then the run ends with the program's status and what came. At the time-out
-// the run ends in every case, also when the program lingers after closing its output, and
-// a stop (`basta`, the registry, the output's reader) ends it at once: status -1.
+// writes, and then the run ends with the program's status and what came. A program that
+// closed both its outputs has said all it will: when it has not ended a second later, the
+// run ends with what it wrote (`taciuto`). At the time-out the run ends in every case, and
+// a stop (`basta`, the registry, the output's reader) ends it at once: status -1, no output.
 // When the run ends with the program still there or its output still held, the group is
 // asked to terminate (SIGTERM) and killed (SIGKILL) two seconds later, behind the caller's
 // back. After a program that ended and closed its output, what is left of its group is
-// only asked to terminate before the program is reaped.
+// only asked to terminate before the program is reaped; what is left of a run with
+// `discendenti` is ended in every case, the grace given.
 std::optional<Uscita> esegui(const std::string& programma, const std::vector<std::string>& argomenti,
                              const OpzioniEsegui& opzioni = {});
 

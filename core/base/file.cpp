@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <nettle/sha2.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -211,6 +212,28 @@ std::optional<size_t> leggiTuttoIn(int fd, uint64_t limite, std::string& r, std:
     return fatti;
 }
 
+LettoEntro leggiEntro(int fd, uint64_t limite, std::chrono::steady_clock::time_point scadenza) {
+    using Esito = LettoEntro::Esito;
+    LettoEntro r;
+    char buf[65536];
+    while (true) {
+        const auto resta = std::chrono::ceil<std::chrono::milliseconds>(scadenza - std::chrono::steady_clock::now());
+        if (resta.count() <= 0) return {Esito::scaduto, {}};
+        pollfd p{fd, POLLIN, 0};
+        const int pronti = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(resta.count(), INT_MAX)));
+        if (pronti < 0 && errno != EINTR) return {Esito::errore, {}};
+        if (pronti <= 0) continue;
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return {Esito::errore, {}};
+        }
+        if (n == 0) return r;
+        if (static_cast<uint64_t>(n) > limite - r.byte.size()) return {Esito::troppo, {}};
+        r.byte.append(buf, static_cast<size_t>(n));
+    }
+}
+
 std::optional<std::string> inizio(const std::string& percorso, uint64_t byte) {
     Descrittore f(apriRegolare(percorso));
     if (!f.aperto()) return std::nullopt;
@@ -318,7 +341,7 @@ bool scriviNuovo(const std::string& percorso, std::string_view contenuto, unsign
     return scritto;
 }
 
-bool creaCartelle(const std::string& percorso, unsigned permessi) {
+bool creaCartelle(const std::string& percorso, unsigned permessi, std::vector<std::string>* fatte) {
     if (percorso.empty()) return false;
     struct stat st {};
     if (::stat(percorso.c_str(), &st) == 0) {
@@ -328,9 +351,10 @@ bool creaCartelle(const std::string& percorso, unsigned permessi) {
         return false;
     }
     std::string padre = Percorso::cartella(percorso);
-    if (!padre.empty() && padre != percorso && !creaCartelle(padre, permessi)) return false;
+    if (!padre.empty() && padre != percorso && !creaCartelle(padre, permessi, fatte)) return false;
     if (::mkdir(percorso.c_str(), static_cast<mode_t>(permessi)) == 0) {
         ::chmod(percorso.c_str(), static_cast<mode_t>(permessi)); // not narrowed by the umask
+        if (fatte) fatte->push_back(percorso);
         return true;
     }
     if (errno != EEXIST) return false;
@@ -345,19 +369,29 @@ void scriviAtomicoAPezzi(const std::string& percorso, const std::function<void(c
                          const OpzioniScrittura& o) {
     using Cosa = Base::ErroreScrittura::Cosa;
     auto errore = [&](Cosa cosa, const std::string& su) { throw Base::ErroreScrittura::di(cosa, su, errno); };
-    // A link is followed: its target is what gets replaced, the link stays.
+    // The new file is renamed over the name, so a link there is replaced, never written
+    // through. Only a caller that asks has the link followed to the regular file it names
+    // (an agent's settings kept in the user's dotfiles), and that file is then replaced.
     std::string destinazione = percorso;
     struct stat lst {};
-    if (::lstat(percorso.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (o.seguiCollegamento && ::lstat(percorso.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
         char r[PATH_MAX];
-        if (::realpath(percorso.c_str(), r)) destinazione = r;
+        struct stat bersaglio {};
+        if (::realpath(percorso.c_str(), r)) {
+            if (::stat(r, &bersaglio) == 0 && !S_ISREG(bersaglio.st_mode)) {
+                errno = S_ISDIR(bersaglio.st_mode) ? EISDIR : EINVAL;
+                errore(Cosa::sostituisci, percorso);
+            }
+            destinazione = r;
+        }
     }
     std::string cartella = Percorso::cartella(destinazione);
     if (o.creaCartella && !cartella.empty() && !creaCartelle(cartella, 0700)) errore(Cosa::creaCartella, cartella);
 
+    // A regular file keeps its permissions; whatever else stands at the name lends none.
     mode_t permessi = static_cast<mode_t>(o.permessiNuovo);
     struct stat st {};
-    if (::stat(destinazione.c_str(), &st) == 0) permessi = st.st_mode & 07777;
+    if (::lstat(destinazione.c_str(), &st) == 0 && S_ISREG(st.st_mode)) permessi = st.st_mode & 07777;
 
     const std::string base = (cartella.empty() ? std::string(".") : cartella) + "/." + Percorso::nome(destinazione);
     std::string modello;
@@ -588,23 +622,6 @@ bool sparitoDavvero(const std::string& radice, const std::string& relativo) {
         }
     }
     return false;
-}
-
-void mettiDaParte(const std::string& percorso) {
-    // Only a regular file's bytes: a link to a device must never be copied without end.
-    if (auto byte = File::leggi(percorso))
-        File::scriviAtomicoSilenzioso(percorso + ".illeggibile-" + std::to_string(File::secondiOra()), *byte);
-}
-
-void copiaSeIlleggibile(const std::string& percorso) {
-    struct stat st {};
-    if (::stat(percorso.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || dimensione(percorso) <= 0) return;
-    if (auto b = File::leggi(percorso)) {
-        auto j = Json::analizza(*b);
-        if (j && j->is_object()) return;
-    }
-    // Unreadable or not an object: keep the bytes aside before the file is replaced.
-    mettiDaParte(percorso);
 }
 
 } // namespace Base

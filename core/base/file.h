@@ -5,6 +5,7 @@
 
 #include "base/vietate.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,12 +29,6 @@ bool eFile(const std::string& percorso);
 int64_t dimensione(const std::string& percorso);
 // The file under the root is really gone, not merely unreadable.
 bool sparitoDavvero(const std::string& radice, const std::string& relativo);
-// Before a JSON file is rewritten: when it exists, is not empty and is not a JSON object,
-// copy it to "<file>.illeggibile-<seconds since 1970>". Never fails.
-void copiaSeIlleggibile(const std::string& percorso);
-// Copies a regular file's bytes to "<file>.illeggibile-<seconds since 1970>", for writers
-// whose own shape check found a JSON object they cannot keep. Never fails.
-void mettiDaParte(const std::string& percorso);
 
 } // namespace velmora::Base
 
@@ -71,6 +66,14 @@ bool perPezzi(const std::string& percorso, const std::function<void(std::string_
 // as more would come (the rest is left unread; a regular file larger than that is not read
 // at all).
 std::optional<std::string> leggiTutto(int fd, uint64_t limite = UINT64_MAX);
+// A descriptor (a pipe, say) read to its end, at most `limite` bytes, until `scadenza` at
+// the latest: a writer that never closes its end, or sends without end, is not waited for.
+struct LettoEntro {
+    enum class Esito { letto, scaduto, troppo, errore };
+    Esito esito = Esito::letto;
+    std::string byte; // when letto
+};
+LettoEntro leggiEntro(int fd, uint64_t limite, std::chrono::steady_clock::time_point scadenza);
 // The same into `spazio`, whose room is reused (never shrunk, not filled first): the
 // number of bytes read, which are its first ones; what lies after them is left over.
 // `dimensione` is the size of a regular file when the caller has just asked the
@@ -112,10 +115,14 @@ struct OpzioniScrittura {
     unsigned permessiNuovo = 0600;
     // Create the parent folder (mode 0700) when missing.
     bool creaCartella = true;
+    // A symbolic link at the name is followed to the regular file it names, and that file
+    // is replaced (the link stays); a link to anything else is an error. Without it the
+    // link itself is replaced.
+    bool seguiCollegamento = false;
 };
 // Replaces a whole file atomically: a uniquely named temporary file in the same folder,
-// fsync, rename. A symbolic link is followed and its target replaced. Throws
-// Base::ErroreScrittura with the reason.
+// fsync, rename over the name, so a symbolic link there is replaced, never written
+// through (unless `seguiCollegamento`). Throws Base::ErroreScrittura with the reason.
 void scriviAtomico(const std::string& percorso, std::string_view contenuto, const OpzioniScrittura& o = {});
 // The same, for writers whose errors are ignored.
 bool scriviAtomicoSilenzioso(const std::string& percorso, std::string_view contenuto,
@@ -159,8 +166,9 @@ bool scriviNuovo(const std::string& percorso, std::string_view contenuto, unsign
 // type where the file system gives it, so a large tree costs no look at each entry.
 void rimuoviTutto(const std::string& percorso);
 // Creates a folder and its parents; new folders get `permessi`. False on failure, with
-// errno the reason (ENOTDIR where something else than a folder stands in the way).
-bool creaCartelle(const std::string& percorso, unsigned permessi = 0700);
+// errno the reason (ENOTDIR where something else than a folder stands in the way). The
+// folders it made, the outermost first, are added to `fatte` when given.
+bool creaCartelle(const std::string& percorso, unsigned permessi = 0700, std::vector<std::string>* fatte = nullptr);
 
 // Appends one line with a single write on an O_APPEND descriptor, so lines of concurrent
 // writers never mix. Line feeds and carriage returns inside the text become blanks; the

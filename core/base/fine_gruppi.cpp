@@ -1,14 +1,20 @@
 #include "base/fine_gruppi.h"
 
 #include "base/esegui.h"
+#include "piattaforma/discendenza.h"
+#include "piattaforma/processi.h"
 
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 namespace velmora::Base {
 
@@ -18,12 +24,27 @@ namespace {
 // (fermaFigli). A program that finds no room left still ends with this process on Linux.
 std::atomic<pid_t> gruppi[256];
 
-// Held while a leader leaves the table and is reaped, and while chiudiFigli signals the
-// table's groups: so that it never signals a number already given back.
-// Never destroyed: a thread that ends a group may still be at work when the process exits.
+// Held while a leader is noted, while it leaves the table and is reaped, while adopted
+// children are reaped, and while chiudiFigli signals the table's groups: so that nobody
+// signals a number already given back, nor reaps a child its run waits for. Never
+// destroyed: a thread that ends a group may still be at work when the process exits.
 std::mutex& mutexRaccolta() {
     static auto* m = new std::mutex;
     return *m;
+}
+
+// Shared by the programs starting, each until it is noted; the reaping of adopted children
+// takes it alone, so that it never sees a child of ours not yet in the table. Taken before
+// the mutex above.
+std::shared_mutex& nascite() {
+    static auto* m = new std::shared_mutex;
+    return *m;
+}
+
+// Every leader not yet reaped, with its run's mark (empty for none); under that mutex.
+std::map<pid_t, std::string>& corse() {
+    static auto* c = new std::map<pid_t, std::string>;
+    return *c;
 }
 
 // Told, under that mutex, each time a leader leaves the table: chiudiFigli waits on it.
@@ -39,6 +60,7 @@ void togliERaccogli(pid_t pid) {
         pid_t questo = pid;
         if (g.compare_exchange_strong(questo, 0)) break;
     }
+    corse().erase(pid);
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     raccolto().notify_all();
@@ -50,16 +72,35 @@ void aspettaLaFine(pid_t pid) {
     }
 }
 
-void uccidiERaccogli(pid_t pid) {
-    ::kill(-pid, SIGKILL);
-    aspettaLaFine(pid);
-    togliERaccogli(pid);
+std::string segnoDi(pid_t pid) {
+    std::lock_guard blocco(mutexRaccolta());
+    auto c = corse().find(pid);
+    return c == corse().end() ? std::string() : c->second;
 }
 
-bool tabellaVuota() {
-    for (const auto& g : gruppi)
-        if (g.load() > 0) return false;
-    return true;
+// Kills what is left of the run, those born meanwhile too: a few rounds, each waiting for
+// the last one's to go, within one more grace (a process stuck in the kernel may take
+// longer to go).
+void uccidiTutti(Piattaforma::Discendenza& d) {
+    const auto entro = std::chrono::steady_clock::now() + FineGruppi::grazia;
+    for (int giro = 0; giro < 10 && std::chrono::steady_clock::now() < entro && d.segnala(SIGKILL) > 0; ++giro)
+        d.aspetta(entro);
+}
+
+// The end of a run cut short, after its group was asked to terminate.
+void finisci(pid_t pid, const std::string& segno) {
+    if (segno.empty()) {
+        std::this_thread::sleep_for(FineGruppi::grazia);
+        ::kill(-pid, SIGKILL);
+    } else {
+        Piattaforma::Discendenza d(pid, segno);
+        d.segnala(SIGTERM);
+        d.aspetta(std::chrono::steady_clock::now() + FineGruppi::grazia);
+        ::kill(-pid, SIGKILL);
+        uccidiTutti(d);
+    }
+    aspettaLaFine(pid);
+    togliERaccogli(pid);
 }
 
 void segnala(int segnale) {
@@ -71,11 +112,17 @@ void segnala(int segnale) {
 
 namespace FineGruppi {
 
-void annota(pid_t pid) {
+pid_t avvia(const std::function<pid_t()>& avvia, std::string segno) {
+    std::shared_lock nascita(nascite());
+    const pid_t pid = avvia();
+    if (pid <= 0) return pid;
+    std::lock_guard blocco(mutexRaccolta());
     for (auto& g : gruppi) {
         pid_t libero = 0;
-        if (g.compare_exchange_strong(libero, pid)) return;
+        if (g.compare_exchange_strong(libero, pid)) break;
     }
+    corse()[pid] = std::move(segno);
+    return pid;
 }
 
 std::optional<int> finito(pid_t pid) {
@@ -87,20 +134,41 @@ std::optional<int> finito(pid_t pid) {
 }
 
 void raccogli(pid_t pid) {
+    if (!segnoDi(pid).empty()) return concludi(pid);
     ::kill(-pid, SIGTERM);
     togliERaccogli(pid);
 }
 
 void concludi(pid_t pid) {
     ::kill(-pid, SIGTERM);
+    std::string segno = segnoDi(pid);
     try {
-        std::thread([pid] {
-            std::this_thread::sleep_for(grazia);
-            uccidiERaccogli(pid);
-        }).detach();
+        std::thread([pid, segno] { finisci(pid, segno); }).detach();
     } catch (const std::system_error&) {
         // No thread to wait on: no grace either.
-        uccidiERaccogli(pid);
+        ::kill(-pid, SIGKILL);
+        if (!segno.empty()) {
+            Piattaforma::Discendenza d(pid, segno);
+            uccidiTutti(d);
+        }
+        aspettaLaFine(pid);
+        togliERaccogli(pid);
+    }
+}
+
+void raccogliOrfani() {
+    std::unique_lock nessunaNascita(nascite());
+    std::lock_guard blocco(mutexRaccolta());
+    // A child that ends while its siblings are listed may be missed: listed again until a
+    // round reaps none.
+    for (bool ancora = true; ancora;) {
+        ancora = false;
+        for (pid_t figlio : Piattaforma::figli()) {
+            if (corse().count(figlio)) continue;
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(figlio), &info, WEXITED | WNOHANG) == 0 && info.si_pid == figlio)
+                ancora = true;
+        }
     }
 }
 
@@ -110,11 +178,22 @@ void fermaFigli() noexcept { segnala(SIGKILL); }
 
 void chiudiFigli() noexcept {
     std::unique_lock blocco(mutexRaccolta());
-    if (tabellaVuota()) return;
+    if (corse().empty()) return;
     segnala(SIGTERM);
+    std::vector<std::unique_ptr<Piattaforma::Discendenza>> marcate;
+    try {
+        for (const auto& [pid, segno] : corse())
+            if (!segno.empty()) {
+                marcate.push_back(std::make_unique<Piattaforma::Discendenza>(pid, segno));
+                marcate.back()->segnala(SIGTERM);
+            }
+    } catch (const std::exception&) {
+        // Out of memory: their groups are still ended below.
+    }
     // Groups leave the table as their runs end; the grace is over early when all have.
-    raccolto().wait_for(blocco, FineGruppi::grazia, tabellaVuota);
+    raccolto().wait_for(blocco, FineGruppi::grazia, [] { return corse().empty(); });
     segnala(SIGKILL);
+    for (auto& d : marcate) uccidiTutti(*d);
 }
 
 } // namespace velmora::Base

@@ -8,16 +8,12 @@ namespace velmora::FineLavoro {
 
 std::string fileRiferimenti() { return Base::dati() + "/riferimenti.json"; }
 
-std::map<std::string, InfoRiferimento> riferimenti() {
-    auto j = Json::leggiFile(fileRiferimenti());
-    if (!j || !j->is_object()) return {};
-    try {
-        return j->get<std::map<std::string, InfoRiferimento>>();
-    } catch (const nlohmann::json::exception&) {
-        // One bad entry makes the whole registry unreadable; the next save sets it aside.
-        return {};
-    }
+Record::Lettura<Registro> registro() {
+    // One bad entry makes the whole registry damaged; the next save keeps it aside.
+    return Record::leggi<Registro>(fileRiferimenti());
 }
+
+Registro riferimenti() { return registro().valore.value_or(Registro{}); }
 
 std::string chiave(const std::string& percorso) { return File::sha256(percorso).substr(0, 16); }
 

@@ -4,6 +4,7 @@
 // namespace higher up.
 
 #include "base/info_riferimento.h"
+#include "base/record.h"
 
 #include <map>
 #include <string>
@@ -13,9 +14,14 @@ namespace velmora::FineLavoro {
 // "riferimenti.json" in the data folder.
 std::string fileRiferimenti();
 
+using Registro = std::map<std::string, InfoRiferimento>;
+// The registry as read, afresh at every call, with whether it is missing, damaged (any
+// part of it does not decode; left where it is, to be kept aside when it is replaced) or
+// cannot be read.
+Record::Lettura<Registro> registro();
 // The registry, keyed by each reference's resolved path. Empty when the file is missing,
-// unreadable, or any part of it does not decode. Read afresh at every call.
-std::map<std::string, InfoRiferimento> riferimenti();
+// unreadable, or any part of it does not decode.
+Registro riferimenti();
 
 // The first 16 lower-case hex digits of the SHA-256 of the path text as given (callers
 // resolve it first).

@@ -8,6 +8,7 @@
 #include "base/json.h"
 #include "base/percorsi.h"
 #include "base/preferenze.h"
+#include "base/record.h"
 #include "base/testo.h"
 
 #include <algorithm>
@@ -23,17 +24,8 @@ void creaDati() {
         throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::creaCartella, d, errno);
 }
 
-// Before a settings file is replaced: a file that is not a JSON object is set aside by the
-// kit; one that is an object but not of its own shape would lose entries at the rewrite,
-// so it is set aside here in the same way.
-void mettiDaParte(const std::string& percorso, bool (*forma)(const Json::json&)) {
-    Base::copiaSeIlleggibile(percorso);
-    auto j = Json::leggiFile(percorso);
-    if (!j || !j->is_object() || forma(*j)) return;
-    Base::mettiDaParte(percorso);
-}
-
 bool formaRegistro(const Json::json& j) {
+    if (!j.is_object()) return false;
     try {
         (void)j.get<std::map<std::string, InfoRiferimento>>();
         return true;
@@ -43,6 +35,7 @@ bool formaRegistro(const Json::json& j) {
 }
 
 bool formaMaiAprire(const Json::json& j) {
+    if (!j.is_object()) return false;
     for (const auto& [parent, nomi] : j.items()) {
         if (!nomi.is_array()) return false;
         for (const auto& n : nomi)
@@ -64,7 +57,7 @@ auto trova(M& mappa, const std::string& chiave) {
 void salvaRiferimenti(const std::map<std::string, InfoRiferimento>& registro) {
     creaDati();
     std::string file = FineLavoro::fileRiferimenti();
-    mettiDaParte(file, formaRegistro);
+    Record::primaDiSostituire(file, formaRegistro);
     File::scriviAtomico(file, Json::bello(Json::json(registro)));
 }
 
@@ -99,7 +92,7 @@ std::map<std::string, std::vector<std::string>> maiAprire() { return Base::leggi
 void scriviMaiAprire(const std::map<std::string, std::vector<std::string>>& elenco) {
     creaDati();
     std::string file = Base::fileMaiAprire();
-    mettiDaParte(file, formaMaiAprire);
+    Record::primaDiSostituire(file, formaMaiAprire);
     File::scriviAtomico(file, Json::bello(Json::json(elenco)));
 }
 

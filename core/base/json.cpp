@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/massimi.h"
+#include "base/record.h"
 #include "base/testo.h"
 
 #include <algorithm>
@@ -161,9 +162,7 @@ bool surrogatoScritto(std::string_view t) {
 }
 
 std::optional<json> leggiFile(const std::string& percorso) {
-    auto b = File::leggi(percorso);
-    if (!b) return std::nullopt;
-    return analizza(*b);
+    return Record::json(percorso, {.seguiCollegamento = true}).valore;
 }
 
 namespace {

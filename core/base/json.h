@@ -26,7 +26,8 @@ std::optional<json> analizza(std::string_view testo);
 // The same, leaving out the top-level object's members named `chiave` (their values are
 // checked as JSON, never built).
 std::optional<json> analizzaSenza(std::string_view testo, std::string_view chiave);
-// A regular file parsed as JSON, or absent.
+// A regular file (a link followed) of at most Massimo::record bytes parsed as JSON, or
+// absent (Record::json tells why).
 std::optional<json> leggiFile(const std::string& percorso);
 
 // Arrays and objects open inside one another deeper than Massimo::profonditaJson, strings

@@ -24,6 +24,10 @@ inline constexpr uint64_t rispostaAI = 16u << 20;
 // What an agent's program writes on standard error: only its end is kept, where its last
 // line, a notice of used-up allowance or sign-in and Codex's token count stand.
 inline constexpr uint64_t erroriAI = 1u << 20;
+// A record or list of our own in the data folder (the end-of-work records, the registry of
+// references, the never-open list), or a JSON file of the user's that Velmora reads whole
+// (an approved map, a choices file). Larger is damaged: kept aside, never read.
+inline constexpr uint64_t record = 16u << 20;
 // Nesting of JSON arrays and objects. Deeper text is refused before it is parsed: every
 // level costs a node, so a run of "[" would take dozens of bytes of memory per byte.
 inline constexpr int profonditaJson = 400;

@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/json.h"
+#include "base/record.h"
 #include "piattaforma/piattaforma.h"
 
 namespace velmora::Preferenze {
@@ -14,7 +15,7 @@ Json::json leggiTutto() {
 }
 
 void scrivi(const Json::json& tutto) {
-    Base::copiaSeIlleggibile(file());
+    Record::primaDiSostituire(file());
     // Creates the folder (~/.config itself may be missing on a fresh account).
     File::scriviAtomico(file(), Json::bello(tutto));
 }

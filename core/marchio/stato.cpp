@@ -5,6 +5,7 @@
 #include "base/fine_lavoro_base.h"
 #include "base/json.h"
 #include "base/percorsi.h"
+#include "base/record.h"
 
 namespace velmora::Marchio {
 
@@ -20,15 +21,9 @@ std::optional<Stato> decodifica(const Json::json& j) {
     }
 }
 
-// A state file that exists, is not empty and does not decode is copied aside before it
-// is replaced: the kit's helper covers what is not a JSON object, an object of the wrong
-// shape is copied here in the same way.
-void mettiDaParte(const std::string& percorso) {
-    Base::copiaSeIlleggibile(percorso);
-    auto j = Json::leggiFile(percorso);
-    if (!j || !j->is_object() || decodifica(*j)) return;
-    Base::mettiDaParte(percorso);
-}
+// A state file that exists, is not empty and does not decode is kept aside before it is
+// replaced.
+bool diForma(const Json::json& j) { return j.is_object() && decodifica(j); }
 
 } // namespace
 
@@ -59,7 +54,7 @@ void salva(const std::string& progetto, const Stato& s) {
     } catch (const Json::json::exception&) {
         return;
     }
-    mettiDaParte(percorso);
+    Record::primaDiSostituire(percorso, diForma);
     File::scriviAtomicoSilenzioso(percorso, testo);
 }
 

@@ -1,6 +1,7 @@
 #include "opinioni/file_domanda.h"
 
-#include "agenti/segreti.h"
+#include "segreti/file_di_casa.h"
+#include "segreti/segreti.h"
 #include "base/file.h"
 #include "base/massimi.h"
 #include "base/percorsi.h"
@@ -40,7 +41,8 @@ Cartella::Cartella(const std::string& percorso)
 
 const std::set<std::pair<uint64_t, uint64_t>>& Cartella::segreti() const {
     if (segreti_) return *segreti_;
-    segreti_.emplace();
+    // The user's own credential files first: a hard link to one may stand in the project.
+    segreti_.emplace(Segreti::fileDiCasa());
     Base::percorriFile(reale_, [&](std::string&& rel, int cartella, size_t inizioNome) {
         if (!Base::corrisponde(rel, Base::segreti())) return;
         // The file a link named like a secret leads to is a secret file too.
@@ -85,8 +87,14 @@ std::string Cartella::testo(const std::string& rel) const {
 }
 
 std::string differenza(std::string_view riferimento, std::string_view progetto, const std::string& f, int64_t limite) {
-    // Masked before the cut, so that a cut can never leave half a secret for the mask to miss.
-    std::string d = Segreti::copri(Testo::differenza(riferimento, progetto, "riferimento/" + f, "progetto/" + f, 1));
+    // Both texts masked whole before they are compared, so that a secret whose name lies
+    // outside the context lines is hidden too, and one that changed still reads as a change;
+    // then the difference is masked as a whole, and only then cut, so that a cut can never
+    // leave half a secret for the mask to miss.
+    Segreti::Confronto confronto;
+    const std::string r = confronto.segna(riferimento), p = confronto.segna(progetto);
+    std::string d = Segreti::copri(
+        Segreti::Confronto::copri(Testo::differenza(r, p, "riferimento/" + f, "progetto/" + f, 1)));
     if (Testo::lunghezza(d) > limite) d = Testo::primi(d, limite).append(Testo::avvisoDifferenza);
     return d;
 }

@@ -8,7 +8,8 @@
 // link that leads out of the folder or into a never-open folder, never through a folder
 // swapped for a link, and never more of it than the question can use. A secret file is
 // known by what it is: by its name, by its identity (device and inode) when that is the
-// identity of a secret file of the folder, whatever name, link or hard link leads to it,
+// identity of a secret file of the folder or of the user's credential files in the home
+// folder, whatever name, link or hard link leads to it,
 // and by its beginning (a private key, a cloud service account's key). A file that may not
 // be read counts as one that cannot be.
 
@@ -42,8 +43,8 @@ public:
     std::string testo(const std::string& rel) const;
 
 private:
-    // The identities of the folder's secret files, found at the first read: a walk of the
-    // folder as listings walk it.
+    // The identities of the folder's secret files and of the user's credential files, found
+    // at the first read: a walk of the folder as listings walk it.
     const std::set<std::pair<uint64_t, uint64_t>>& segreti() const;
 
     std::string reale_;
@@ -52,8 +53,9 @@ private:
 };
 
 // The difference that turns the reference file's text into the project file's (names
-// "riferimento/<f>" and "progetto/<f>", one line of context), masked, then cut to `limite`
-// scalars with the difference notice when longer. Empty when the lines are the same.
+// "riferimento/<f>" and "progetto/<f>", one line of context) between the two texts masked
+// whole, then cut to `limite` scalars with the difference notice when longer. Empty when
+// the lines are the same; a line that differs only in a secret differs.
 std::string differenza(std::string_view riferimento, std::string_view progetto, const std::string& f, int64_t limite);
 
 } // namespace velmora::Domande

@@ -1,6 +1,6 @@
 #include "opinioni/mappa.h"
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "base/dati.h"
 #include "base/elenco.h"
 #include "base/errore.h"

@@ -1,6 +1,6 @@
 #include "opinioni/presa.h"
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "base/controlli.h"
 #include "base/elenco.h"
 #include "base/file.h"

@@ -1,6 +1,6 @@
 #include "opinioni/resoconto.h"
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "base/collegamenti_data.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/percorsi.h"

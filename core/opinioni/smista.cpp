@@ -1,6 +1,6 @@
 #include "opinioni/smista.h"
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "base/elenco.h"
 #include "base/file.h"
 #include "base/json.h"

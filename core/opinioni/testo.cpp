@@ -1,6 +1,6 @@
 #include "opinioni/testo.h"
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "base/file.h"
 #include "base/percorsi.h"
 #include "base/testo.h"

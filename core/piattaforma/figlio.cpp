@@ -47,6 +47,47 @@ bool porta(int da, int a) {
     return ::dup2(da, a) == a;
 }
 
+// Closes every descriptor above 2 but `tieni` (-1 for none), whatever this process made
+// without close-on-exec or inherited: system calls only.
+void chiudiOltre(int tieni) {
+#if defined(SYS_close_range)
+    const auto chiudi = [](unsigned da, unsigned a) { return da > a || ::syscall(SYS_close_range, da, a, 0u) == 0; };
+    if (tieni < 3 ? chiudi(3, ~0u)
+                  : chiudi(3, static_cast<unsigned>(tieni) - 1) && chiudi(static_cast<unsigned>(tieni) + 1, ~0u))
+        return;
+#endif
+    // Before Linux 5.9: the descriptors open, as /proc lists them (a closed one never moves
+    // the listing on).
+    const int cartella = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (cartella >= 0) {
+        alignas(8) char buf[4096];
+        long n = 0;
+        while ((n = ::syscall(SYS_getdents64, cartella, buf, sizeof buf)) > 0) {
+            // Each entry: its length at byte 16, its name from byte 19.
+            for (long i = 0; i + 19 < n;) {
+                unsigned short lunghezza = 0;
+                __builtin_memcpy(&lunghezza, buf + i + 16, sizeof lunghezza);
+                const char* nome = buf + i + 19;
+                int fd = 0;
+                const char* c = nome;
+                for (; *c >= '0' && *c <= '9' && fd < (1 << 24); ++c) fd = fd * 10 + (*c - '0');
+                if (*c == '\0' && c != nome && fd > 2 && fd != cartella && fd != tieni) ::close(fd);
+                if (lunghezza == 0) break;
+                i += lunghezza;
+            }
+        }
+        ::close(cartella);
+        return;
+    }
+    // Without /proc either: every number up to the limit.
+    struct rlimit limite {};
+    const rlim_t fino = ::getrlimit(RLIMIT_NOFILE, &limite) == 0 && limite.rlim_cur != RLIM_INFINITY
+                            ? std::min<rlim_t>(limite.rlim_cur, 1 << 20)
+                            : 1 << 16;
+    for (int fd = 3; static_cast<rlim_t>(fd) < fino; ++fd)
+        if (fd != tieni) ::close(fd);
+}
+
 // The child, up to the program: system calls only (no allocation, no lock), on its own
 // stack, since it runs on this process's memory.
 int nelFiglio(void* dati) {
@@ -78,7 +119,11 @@ int nelFiglio(void* dati) {
         limite.rlim_cur = std::min(limite.rlim_cur, limite.rlim_max);
         if (::setrlimit(RLIMIT_DATA, &limite) != 0) fallito(a);
     }
-    if (f.recinto >= 0 && !entra(f.recinto)) fallito(a);
+    chiudiOltre(f.recinto);
+    if (f.recinto >= 0) {
+        if (!entra(f.recinto)) fallito(a);
+        ::close(f.recinto);
+    }
     sigset_t nessuno;
     sigemptyset(&nessuno);
     ::sigprocmask(SIG_SETMASK, &nessuno, nullptr);
@@ -153,7 +198,12 @@ pid_t avviaFiglio(const Figlio& f) {
     sigemptyset(&vuoto);
     posix_spawnattr_setsigmask(&attributi, &vuoto);
     posix_spawnattr_setpgroup(&attributi, 0);
-    posix_spawnattr_setflags(&attributi, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    short bandiere = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+#if defined(__APPLE__)
+    // Every descriptor not named in the file actions is closed in the child.
+    bandiere |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#endif
+    posix_spawnattr_setflags(&attributi, bandiere);
 
     pid_t pid = 0;
     const int esito = ::posix_spawn(&pid, f.programma, &azioni, &attributi, f.argomenti, f.ambiente);

@@ -23,16 +23,18 @@ struct Figlio {
 
 // Starts the program as the leader of a process group of its own, so that all it starts can
 // be ended together, with default handling of every signal this process handles or of
-// SIGPIPE, and no signal blocked. Where the system allows (Linux), the child is killed as
-// soon as the thread that started it ends, also when this whole process is killed: so
-// nothing it starts outlives it, even after a SIGKILL. A child given a fence that the kernel
-// refuses it never runs the program. The child's pid, or -1 with errno
-// set when it could not be started (no such program, a working folder that is not there,
-// and the like).
+// SIGPIPE, no signal blocked, and none of this process's descriptors but the three given
+// (whatever another thread opens meanwhile, whatever this process inherited). Where the
+// system allows (Linux), the child is killed as soon as the thread that started it ends,
+// also when this whole process is killed: so nothing it starts outlives it, even after a
+// SIGKILL. A child given a fence that the kernel refuses it never runs the program. The
+// child's pid, or -1 with errno set when it could not be started (no such program, a
+// working folder that is not there, and the like).
 pid_t avviaFiglio(const Figlio& f);
 
-// A descriptor (close-on-exec) that becomes readable once the child has ended, so that a
-// wait on it also has a deadline; -1 where the system gives none (the caller then looks
+// A descriptor (close-on-exec) that becomes readable once the child (or any process) has
+// ended, so that a wait on it also has a deadline, and through which the process can be
+// signalled for as long as it is held; -1 where the system gives none (the caller then looks
 // again every few milliseconds).
 int avvisoDiFine(pid_t figlio);
 

@@ -42,18 +42,27 @@ bool relativoSano(std::string_view r) {
     return true;
 }
 
-std::optional<std::set<std::string>> leggiElenco(const std::string& prefisso) {
+// The install's list: the files it put there, and the folders it made (their lines end
+// with "/").
+struct Elenco {
+    std::set<std::string> file, cartelle;
+};
+
+std::optional<Elenco> leggiElenco(const std::string& prefisso) {
     // A few dozen short lines; anything far larger is not the install's.
     const auto testo = leggiPiccolo(sotto(prefisso, elencoInstallati), 1 << 20);
     if (!testo) return std::nullopt;
-    std::set<std::string> file;
+    Elenco e;
     for (size_t i = 0; i < testo->size();) {
         size_t j = std::min(testo->find('\n', i), testo->size());
         const std::string riga = testo->substr(i, j - i);
-        if (relativoSano(riga)) file.insert(riga);
+        if (relativoSano(riga))
+            e.file.insert(riga);
+        else if (riga.ends_with('/') && relativoSano(riga.substr(0, riga.size() - 1)))
+            e.cartelle.insert(riga.substr(0, riga.size() - 1));
         i = j + 1;
     }
-    return file;
+    return e;
 }
 
 std::optional<mode_t> tipo(const std::string& percorso) {
@@ -107,6 +116,25 @@ struct Installati {
             else if (t && file.count(r))
                 elementi.push_back(sotto(prefisso, r));
         }
+    }
+
+    // The folders that may be left empty once the items are gone: every folder inside our
+    // own, and those the install made; a folder's own before the folder.
+    std::vector<std::string> cartelle(const std::set<std::string>& fatte) const {
+        std::set<std::string> tutte = fatte;
+        std::vector<std::string> daVedere(std::begin(nostre), std::end(nostre));
+        while (!daVedere.empty()) {
+            const std::string c = daVedere.back();
+            daVedere.pop_back();
+            if (tipo(sotto(prefisso, c)) != S_IFDIR) continue;
+            tutte.insert(c);
+            for (const auto& nome : nomi(sotto(prefisso, c)).value_or(std::vector<std::string>{}))
+                daVedere.push_back(c + "/" + nome);
+        }
+        // Sorted backwards, a folder comes after everything inside it.
+        std::vector<std::string> r;
+        for (auto i = tutte.rbegin(); i != tutte.rend(); ++i) r.push_back(sotto(prefisso, *i));
+        return r;
     }
 
     std::vector<std::string> elementi() const {
@@ -228,24 +256,23 @@ Rimozione rimozione(const std::string& eseguibile) {
     const std::string programma = risolto(eseguibile);
     const std::string p = prefisso(programma);
     if (!eInstallata(programma)) {
-        // A build tree keeps CMake's cache beside its bin/; its own clean removes what it built.
-        if (tipo(sotto(p, "CMakeCache.txt")) == S_IFREG) {
-            r.cartella = p;
-            r.comando = "cmake --build " + citato(p) + " --target clean";
-        } else {
-            r.cartella = cartellaDi(programma);
-        }
+        // A build tree keeps CMake's cache beside its bin/.
+        r.cartella = tipo(sotto(p, "CMakeCache.txt")) == S_IFREG ? p : cartellaDi(programma);
         return r;
     }
     r.caso = Rimozione::Caso::altrui;
     r.cartella = p;
+    // Only CMake's install from the sources leaves its list, which make uninstall reads; a
+    // package's files are its package manager's to remove.
+    const auto elenco = leggiElenco(p);
+    if (!elenco) return r;
     r.comando = "make uninstall PREFIX=" + citato(p);
-    const auto file = leggiElenco(p);
-    if (!file) return r;
-    auto elementi = Installati{p, *file}.elementi();
+    const Installati installati{p, elenco->file};
+    auto elementi = installati.elementi();
     if (elementi.empty() || !std::all_of(elementi.begin(), elementi.end(), spostabile)) return r;
     r.caso = Rimozione::Caso::nelCestino;
     r.elementi = std::move(elementi);
+    r.cartelle = installati.cartelle(elenco->cartelle);
     return r;
 #endif
 }

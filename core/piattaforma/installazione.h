@@ -30,7 +30,8 @@ std::string aiutante(const std::string& eseguibile, const std::string& nome);
 std::string risorse(const std::string& eseguibile);
 
 // The list of what the install put under the prefix, one path relative to it a line,
-// written by the install beside the files (its own path is in it too).
+// written by the install beside the files (its own path is in it too); then the folders the
+// install made there, each followed by "/".
 inline constexpr const char* elencoInstallati = "share/velmora/installati.txt";
 
 // True when the program at `eseguibile` is the installed application, not a copy run from
@@ -52,7 +53,7 @@ struct Rimozione {
         // the Trash.
         nelCestino,
         // Installed where this user may not move them (a system-wide install), or without
-        // the install's list: they stay.
+        // the install's list (a package's): they stay.
         altrui,
         // Not installed (a build tree, any other copy): nothing of it goes.
         nonInstallata,
@@ -65,9 +66,13 @@ struct Rimozione {
     // own where the install put everything in it, else each file the install put there; the
     // install's list goes last, so that what stays after a failure can still be removed.
     std::vector<std::string> elementi;
-    // Linux: the command that removes the files, for the user to run; empty where there is
-    // none.
+    // Linux, an install from the sources (it left its list): the command that removes its
+    // files, for the user to run; empty for any other copy.
     std::string comando;
+    // nelCestino: the folders to remove once the items are gone, each only when empty, in
+    // this order (what is inside a folder before it): those in our own folders, and those
+    // the install made.
+    std::vector<std::string> cartelle;
 };
 Rimozione rimozione(const std::string& eseguibile);
 

@@ -29,22 +29,7 @@ std::string senzaMarcatura(const std::string& s) {
 }
 
 // A D-Bus address value: bytes outside its plain set are written as %XX.
-std::string valoreIndirizzo(const std::string& s) {
-    static const char cifre[] = "0123456789abcdef";
-    std::string r;
-    for (unsigned char c : s) {
-        bool semplice = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
-                        c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
-        if (semplice) {
-            r += static_cast<char>(c);
-        } else {
-            r += '%';
-            r += cifre[c >> 4];
-            r += cifre[c & 15];
-        }
-    }
-    return r;
-}
+std::string valoreIndirizzo(const std::string& s) { return percentuale(s, "-_/.\\*", "0123456789abcdef"); }
 
 std::string valore(const std::map<std::string, std::string>& a, const char* nome) {
     auto it = a.find(nome);

@@ -88,6 +88,22 @@ std::map<std::string, std::string> ambiente() {
     return r;
 }
 
+std::string percentuale(std::string_view s, std::string_view liberi, const char* cifre) {
+    std::string r;
+    for (const unsigned char c : s) {
+        const bool libero = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                            liberi.find(static_cast<char>(c)) != std::string_view::npos;
+        if (libero) {
+            r += static_cast<char>(c);
+        } else {
+            r += '%';
+            r += cifre[c >> 4];
+            r += cifre[c & 15];
+        }
+    }
+    return r;
+}
+
 std::string supporto() {
 #if defined(__APPLE__)
     return casa() + "/Library/Application Support";
@@ -197,6 +213,21 @@ bool scambia(const std::string& a, const std::string& b) {
 #endif
 }
 
+bool rinominaSeLibero(const std::string& a, const std::string& b) {
+#if defined(__APPLE__)
+    if (::renamex_np(a.c_str(), b.c_str(), RENAME_EXCL) == 0) return true;
+#else
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
+#endif
+    if (errno != EINVAL && errno != ENOTSUP && errno != ENOSYS) return false;
+    struct stat st {};
+    if (::lstat(b.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(a.c_str(), b.c_str()) == 0;
+}
+
 std::string percorsoAperto(int fd) {
 #if defined(__APPLE__)
     char buf[PATH_MAX];
@@ -258,7 +289,7 @@ bool pagineGrandiDisponibili() {
 #endif
 }
 
-void riavviaConPagineGrandi(char** argv, std::string_view ingresso, int uscita) {
+void riavviaConPagineGrandi(char** argv, std::string_view ingresso, int uscita, int errori) {
 #if defined(__linux__) && defined(__GLIBC__)
     // The input was read already: it is handed on in memory.
     const int messaggio = ::memfd_create("ingresso", MFD_CLOEXEC);
@@ -270,14 +301,15 @@ void riavviaConPagineGrandi(char** argv, std::string_view ingresso, int uscita) 
         if (n <= 0) break;
         scritti += static_cast<size_t>(n);
     }
-    const int ingressoPrima = ::fcntl(0, F_DUPFD_CLOEXEC, 3), uscitaPrima = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+    const int ingressoPrima = ::fcntl(0, F_DUPFD_CLOEXEC, 3), uscitaPrima = ::fcntl(1, F_DUPFD_CLOEXEC, 3),
+              erroriPrima = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
     const char* c = std::getenv(impostazioniAllocatore);
     const std::optional<std::string> prima = c ? std::optional<std::string>(c) : std::nullopt;
     const std::string impostazioni =
         (prima && !prima->empty() ? *prima + ":" : "") + std::string(pagineGrandiAllocatore) + "=1";
-    if (scritti == ingresso.size() && ingressoPrima >= 0 && uscitaPrima >= 0 &&
+    if (scritti == ingresso.size() && ingressoPrima >= 0 && uscitaPrima >= 0 && erroriPrima >= 0 &&
         ::lseek(messaggio, 0, SEEK_SET) == 0 && ::dup2(messaggio, 0) == 0 && ::dup2(uscita, 1) == 1 &&
-        ::setenv(impostazioniAllocatore, impostazioni.c_str(), 1) == 0)
+        (errori < 0 || ::dup2(errori, 2) == 2) && ::setenv(impostazioniAllocatore, impostazioni.c_str(), 1) == 0)
         ::execv("/proc/self/exe", argv);
     // Not started again: everything as it was.
     if (prima)
@@ -288,15 +320,17 @@ void riavviaConPagineGrandi(char** argv, std::string_view ingresso, int uscita) 
         ::dup2(ingressoPrima, 0);
         ::close(ingressoPrima);
     }
-    if (uscitaPrima >= 0) {
-        ::dup2(uscitaPrima, 1);
-        ::close(uscitaPrima);
-    }
+    for (auto [prima, fd] : {std::pair{uscitaPrima, 1}, std::pair{erroriPrima, 2}})
+        if (prima >= 0) {
+            ::dup2(prima, fd);
+            ::close(prima);
+        }
     ::close(messaggio);
 #else
     (void)argv;
     (void)ingresso;
     (void)uscita;
+    (void)errori;
 #endif
 }
 

@@ -60,6 +60,10 @@ std::optional<std::string> cartellaRuntime();
 // system cannot tell.
 std::optional<uid_t> utenteDelPari(int fd);
 
+// The bytes of `s` with each one but a letter, a digit or one of `liberi` written as "%XX",
+// in the digits `cifre` (the case a format wants).
+std::string percentuale(std::string_view s, std::string_view liberi, const char* cifre = "0123456789ABCDEF");
+
 // The program's own executable path, empty when it cannot be had.
 std::string eseguibile();
 
@@ -67,6 +71,10 @@ std::string eseguibile();
 // item and neither name is ever missing; false (errno set) when either is missing or the
 // file system cannot swap.
 bool scambia(const std::string& a, const std::string& b);
+// Renames `a` to `b` only while nothing stands at `b`, in one step; false (errno EEXIST when
+// something does) otherwise. Where the file system cannot do it in one step, `b` is looked
+// at first.
+bool rinominaSeLibero(const std::string& a, const std::string& b);
 
 // Where the item open on the descriptor lies now, every link resolved; empty when the
 // system cannot tell.
@@ -94,9 +102,9 @@ void blocchiGrandiASe();
 // this process does not ask yet). Never so where the allocator has no such setting.
 bool pagineGrandiDisponibili();
 // Runs this program again in place with that setting: the same arguments, `ingresso` as
-// its standard input and `uscita` as its standard output. Returns only when it could
-// not, with the descriptors as they were.
-void riavviaConPagineGrandi(char** argv, std::string_view ingresso, int uscita);
+// its standard input, `uscita` as its standard output and `errori` as its standard error.
+// Returns only when it could not, with the descriptors as they were.
+void riavviaConPagineGrandi(char** argv, std::string_view ingresso, int uscita, int errori);
 
 // An item's modification time as the file system gives it (the field's name differs).
 inline const timespec& modificato(const struct stat& st) {

@@ -5,6 +5,7 @@
 #if !defined(__APPLE__)
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <dirent.h>
 #include <string_view>
 #endif
@@ -97,6 +98,21 @@ std::vector<std::string> cartelleComuni(const std::string& h) {
     return c;
 }
 
+// The absolute folders of PATH, in order, each once.
+std::vector<std::string> cartelleDelPath() {
+    std::vector<std::string> r;
+    const char* path = std::getenv("PATH");
+    std::string_view resto = path ? path : "";
+    while (!resto.empty()) {
+        const size_t due = resto.find(':');
+        std::string cartella(resto.substr(0, due));
+        resto = due == std::string_view::npos ? std::string_view{} : resto.substr(due + 1);
+        while (cartella.size() > 1 && cartella.back() == '/') cartella.pop_back();
+        if (cartella.starts_with("/") && std::find(r.begin(), r.end(), cartella) == r.end()) r.push_back(cartella);
+    }
+    return r;
+}
+
 } // namespace
 
 #endif
@@ -129,6 +145,8 @@ std::vector<std::string> candidatiAI(const std::string& ai) {
         return {};
     }
     for (const auto& cartella : cartelleComuni(h)) r.push_back(cartella + "/" + programma);
+    for (const auto& cartella : cartelleDelPath())
+        if (std::string c = cartella + "/" + programma; std::find(r.begin(), r.end(), c) == r.end()) r.push_back(c);
     return r;
 #endif
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Where the agents' command-line programs may be installed: a fixed table of absolute
-// paths per agent. PATH is never searched, so a program dropped into some folder on the
-// user's PATH cannot stand in for an agent.
+// paths per agent, then (on Linux) the folders of this process's PATH, as the desktop gave
+// it to the application or the agent to its hook.
 
 #include <cstddef>
 #include <optional>
@@ -20,7 +20,9 @@ const char* programmaClaudeDesktop();
 // Home-relative ones follow the home folder of the moment. On Linux, after the agent's own
 // places: ~/.npm-global/bin, the bin of ~/.npmrc's prefix, nvm's Node.js versions (newest
 // first), ~/.volta/bin, ~/.bun/bin, ~/.local/share/pnpm, /home/linuxbrew/.linuxbrew/bin,
-// /usr/local/bin, /usr/bin and /snap/bin.
+// /usr/local/bin, /usr/bin and /snap/bin; last, every absolute folder of PATH in its order
+// (an empty or relative entry would name the working folder of the moment: never looked
+// in).
 std::vector<std::string> candidatiAI(const std::string& ai);
 
 // The longest single argument a started program may receive, in bytes with its final

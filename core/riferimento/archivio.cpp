@@ -7,6 +7,7 @@
 #include "base/json.h"
 #include "base/lingua.h"
 #include "base/percorsi.h"
+#include "base/record.h"
 #include "base/regole.h"
 #include "base/testo.h"
 #include "riferimento/coerenza.h"
@@ -72,12 +73,15 @@ json elencoScelte(const FileScelte& contenuto) {
     return json::array();
 }
 
-// A "scelte" that is there but no list cannot be kept by the rewrite: the file is copied
+// A "scelte" that is there but no list cannot be kept by the rewrite: the file is kept
 // aside first, as an unreadable one would be.
 void mettiDaParteSeElencoStrano(const std::string& percorso, const FileScelte& contenuto) {
     auto it = contenuto.find("scelte");
     if (it == contenuto.end() || it->second.is_array()) return;
-    Base::mettiDaParte(percorso);
+    Record::primaDiSostituire(percorso, [](const json& j) {
+        auto s = j.find("scelte");
+        return j.is_object() && (s == j.end() || s->is_array());
+    });
 }
 
 std::optional<std::string> fileDelle(const json& voce) {
@@ -138,7 +142,7 @@ void scriviFileScelte(const std::string& percorso, const FileScelte& contenuto) 
     const std::string cartella = Percorso::cartella(percorso);
     if (!cartella.empty() && !File::creaCartelle(cartella))
         throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::creaCartella, cartella, errno);
-    Base::copiaSeIlleggibile(percorso);
+    Record::primaDiSostituire(percorso);
     File::scriviAtomico(percorso, Json::bello(json(contenuto)));
 }
 

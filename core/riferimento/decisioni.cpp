@@ -6,6 +6,7 @@
 #include "base/json.h"
 #include "base/massimi.h"
 #include "base/percorsi.h"
+#include "base/record.h"
 #include "base/regex.h"
 #include "base/testo.h"
 #include "riferimento/coerenza.h"
@@ -61,18 +62,9 @@ bool apreSezione(std::string_view riga) {
 bool comune(const std::string& s) { return comuni().count(Testo::minuscole(s)) > 0; }
 
 // A rejected-decisions file that is there but is no list of texts would lose the earlier
-// rejections at the next write: it is copied aside first, like the other files of
-// decisions. The kit's helper covers what is not a JSON object; an object is copied here.
-void mettiDaParte(const std::string& percorso) {
-    if (Base::dimensione(percorso) <= 0) return;
-    auto j = Json::leggiFile(percorso);
-    if (j && j->is_array() && std::all_of(j->begin(), j->end(), [](const json& v) { return v.is_string(); }))
-        return;
-    if (!j || !j->is_object()) {
-        Base::copiaSeIlleggibile(percorso);
-        return;
-    }
-    Base::mettiDaParte(percorso);
+// rejections at the next write: it is kept aside first, like the other files of decisions.
+bool listaDiTesti(const json& j) {
+    return j.is_array() && std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_string(); });
 }
 
 } // namespace
@@ -197,7 +189,7 @@ void rifiuta(const std::string& progetto, const std::string& file, const Decisio
     elenco.push_back(std::move(chiave));
     const std::string percorso = fileRifiutate(progetto);
     if (!File::creaCartelle(Percorso::cartella(percorso))) return;
-    mettiDaParte(percorso);
+    Record::primaDiSostituire(percorso, listaDiTesti);
     File::scriviAtomicoSilenzioso(percorso, Json::compatto(json(elenco)));
 }
 

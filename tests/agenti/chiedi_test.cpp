@@ -20,7 +20,21 @@ using prove::ConFintoAgente;
 
 namespace {
 
-class Chiedi : public ConFintoAgente {};
+class Chiedi : public ConFintoAgente {
+  protected:
+    // The agent of the last question, and its child when it has one, are gone soon (the
+    // bound only guards against a hang).
+    void nessunoResta(bool conFiglio) {
+        const int agente = avvio()["pid"].get<int>();
+        EXPECT_TRUE(prove::entro(30, [&] { return !prove::inVita(agente); })) << "the agent outlived its question";
+        if (!conFiglio) return;
+        ASSERT_TRUE(prove::entro(30, [&] { return nipote() != 0; }));
+        const int figlioDellAgente = nipote();
+        EXPECT_TRUE(prove::entro(30, [&] { return !prove::inVita(figlioDellAgente); }))
+            << "the child outlived the question";
+        ::kill(figlioDellAgente, SIGKILL);
+    }
+};
 
 // What follows an agent's name when it has no program (the platform's words).
 const std::string nonInstallato(Piattaforma::parola(Piattaforma::Parola::nonInstallato).it);
@@ -105,14 +119,17 @@ TEST_F(Chiedi, ErroriSenzaFine) {
     }
 }
 
-// Quitting ends the questions at work with their whole process group, as the time-out does,
-// before the process exits: also an agent and a child of its that ignore the request to
-// terminate (the process that quits is gone at once, so the one that ends them is its quit,
+// Quitting ends the questions at work with all they started, as the time-out does, before
+// the process exits: also an agent and a child of its that ignore the request to terminate,
+// the child in a session of its own too (the process that quits is gone at once, so the one that ends them is its quit,
 // not the grace of the run). None starts after that.
 TEST_F(Chiedi, UscendoNonRestaNessuno) {
-    for (const char* modo : {"famiglia", "ostinato"}) {
-        SCOPED_TRACE(modo);
+    // The child also in a session of its own, out of the group's reach.
+    const std::pair<const char*, bool> casi[] = {{"famiglia", false}, {"ostinato", false}, {"ostinato", true}};
+    for (const auto& [modo, staccato] : casi) {
+        SCOPED_TRACE(std::string(modo) + (staccato ? " staccato" : ""));
         amb.imposta("FINTO_AGENTE_MODO", modo);
+        amb.imposta("FINTO_AGENTE_STACCATO", staccato ? std::optional<std::string>("1") : std::nullopt);
         std::filesystem::remove(registro);
         std::filesystem::remove(figlio);
         const std::string errore = prove::comeUnProcessoCheEsce(
@@ -144,78 +161,119 @@ TEST_F(Chiedi, UscendoNonRestaNessuno) {
     }
 }
 
-// An agent that answers and ends, leaving a child that holds its output (in its group, or
-// in a session of its own that no group signal reaches): the answer comes a moment after
-// the agent's end, not with the child's, 100 seconds later.
-TEST_F(Chiedi, UnFiglioCheTieneLUscitaNonTieneLaDomanda) {
-    amb.imposta("FINTO_AGENTE_MODO", "lascia");
-    for (const bool staccato : {false, true}) {
-        SCOPED_TRACE(staccato);
-        amb.imposta("FINTO_AGENTE_STACCATO", staccato ? std::optional<std::string>("1") : std::nullopt);
+// However the agent's program leaves its question, the answer comes a moment later, whole,
+// and every process of the run is ended with it: a child that holds the output (in the
+// program's group, or in a session of its own that no group signal reaches, also one that
+// ignores the request to terminate), or the outputs closed with the program still there
+// (also ignoring it). The minute of the time-out only guards the test: a question that
+// waited for it, or for the program's 100 seconds, would have failed.
+TEST_F(Chiedi, LaRispostaArrivaENonRestaNessuno) {
+    struct Caso {
+        const char* modo;
+        bool staccato, sordo;
+    };
+    const Caso casi[] = {
+        {"lascia", false, false}, {"lascia", true, false}, {"lascia", true, true},
+        {"chiude", false, false}, {"chiude", false, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.modo) + (c.staccato ? " staccato" : "") + (c.sordo ? " sordo" : ""));
+        amb.imposta("FINTO_AGENTE_MODO", c.modo);
+        amb.imposta("FINTO_AGENTE_STACCATO", c.staccato ? std::optional<std::string>("1") : std::nullopt);
+        amb.imposta("FINTO_AGENTE_SORDO", c.sordo ? std::optional<std::string>("1") : std::nullopt);
         std::filesystem::remove(figlio);
-        auto r = AI::chiedi("claude", "domanda");
+        auto r = AI::chiedi("claude", "domanda", 60);
         EXPECT_EQ(r.errore, std::nullopt);
         EXPECT_EQ(r.testo, "Risposta finta di claude");
         EXPECT_EQ(r.consumo, 110);
-        EXPECT_LT(r.secondi, 30) << "the question waited for the child";
-        ASSERT_TRUE(prove::entro(30, [&] { return nipote() != 0; }));
-        const int figlioDellAgente = nipote();
-        if (staccato)
-            EXPECT_TRUE(prove::inVita(figlioDellAgente));
-        else
-            EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(figlioDellAgente); }))
-                << "the child outlived the question";
-        ::kill(figlioDellAgente, SIGKILL);
+        nessunoResta(std::string(c.modo) == "lascia");
     }
 }
 
-// The ways a run ends at its time-out: an agent that closed its output and stays, and an
-// agent and its child that ignore the request to terminate; all of them are gone soon after.
+// At its time-out a question ends with everything it started: an agent and its child that
+// ignore the request to terminate, the child also in a session of its own.
 TEST_F(Chiedi, AlTempoScadutoFinisceTutto) {
-    for (const char* modo : {"chiude", "ostinato"}) {
-        SCOPED_TRACE(modo);
-        amb.imposta("FINTO_AGENTE_MODO", modo);
+    amb.imposta("FINTO_AGENTE_MODO", "ostinato");
+    for (const bool staccato : {false, true}) {
+        SCOPED_TRACE(staccato);
+        amb.imposta("FINTO_AGENTE_STACCATO", staccato ? std::optional<std::string>("1") : std::nullopt);
         std::filesystem::remove(figlio);
         auto r = AI::chiedi("gemini", "domanda", 3);
         EXPECT_EQ(r.errore, "nessuna risposta in 3 secondi");
         EXPECT_EQ(r.testo, "");
         EXPECT_GE(r.secondi, 2.9);
         EXPECT_LT(r.secondi, 30) << "the question waited for the agent";
-        const int agente = avvio()["pid"].get<int>();
-        EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(agente); })) << "the agent outlived its time-out";
-        if (std::string(modo) == "ostinato") {
-            ASSERT_TRUE(prove::entro(20, [&] { return nipote() != 0; }));
-            const int figlioDellAgente = nipote();
-            EXPECT_TRUE(prove::entro(20, [&] { return !prove::inVita(figlioDellAgente); }))
-                << "the child outlived the time-out";
-            ::kill(figlioDellAgente, SIGKILL);
+        nessunoResta(true);
+    }
+}
+
+// What else the agent's program prints around its answer object (a runtime's warning line
+// before it, a telemetry object after it) leaves the answer as it is.
+TEST_F(Chiedi, AltroIntornoAllaRisposta) {
+    const std::string avviso = "(node:4242) Warning: The `punycode` module is deprecated.";
+    const std::string telemetria = R"({"type":"system","subtype":"telemetry","result":"no","response":"no"})";
+    const std::pair<std::optional<std::string>, std::optional<std::string>> intorno[] = {
+        {avviso, std::nullopt}, {std::nullopt, telemetria}, {avviso, telemetria}};
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"esito": "ok"})");
+    for (const auto& [prima, dopo] : intorno) {
+        amb.imposta("FINTO_AGENTE_PRIMA", prima);
+        amb.imposta("FINTO_AGENTE_DOPO", dopo);
+        for (const auto& [ai, consumo] :
+             std::map<std::string, int64_t>{{"claude", 110}, {"gemini", 321}, {"cursor", 18}}) {
+            SCOPED_TRACE(ai + " " + prima.value_or("") + " " + dopo.value_or(""));
+            auto r = AI::chiedi(ai, "domanda");
+            EXPECT_EQ(r.errore, std::nullopt);
+            EXPECT_EQ(r.testo, R"({"esito": "ok"})");
+            EXPECT_EQ(r.consumo, consumo);
         }
     }
 }
 
-// A line that the agent's runtime prints on standard output before the answer object (some
-// set-ups of Node do) leaves the answer as it is; where no answer object can be read at
-// all, the question fails with the output's last line, never an empty success.
-TEST_F(Chiedi, UnAvvisoPrimaDellaRisposta) {
-    const std::string avviso = "(node:4242) Warning: The `punycode` module is deprecated.";
-    amb.imposta("FINTO_AGENTE_PRIMA", avviso);
-    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"esito": "ok"})");
-    for (const auto& [ai, consumo] : std::map<std::string, int64_t>{{"claude", 110}, {"gemini", 321}, {"cursor", 18}}) {
-        SCOPED_TRACE(ai);
-        auto r = AI::chiedi(ai, "domanda");
-        EXPECT_EQ(r.errore, std::nullopt);
-        EXPECT_EQ(r.testo, R"({"esito": "ok"})");
-        EXPECT_EQ(r.consumo, consumo);
-    }
-
+// A program that ends well with plain text where its answer object was due has answered
+// that text, whole and trimmed, without a count; only an empty one fails.
+TEST_F(Chiedi, UnaRispostaInTestoSemplice) {
     amb.imposta("FINTO_AGENTE_MODO", "testo");
-    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"type":"result","result":"{\"esito)");
     for (const std::string ai : {"claude", "gemini", "cursor"}) {
         SCOPED_TRACE(ai);
+        amb.imposta("FINTO_AGENTE_RISPOSTA", "\n  Ecco la mia opinione:\n" R"({"type":"result","result":"{\"esito)" " \n");
         auto r = AI::chiedi(ai, "domanda");
-        EXPECT_EQ(r.errore, R"({"type":"result","result":"{\"esito)");
+        EXPECT_EQ(r.errore, std::nullopt);
+        EXPECT_EQ(r.testo, "Ecco la mia opinione:\n" R"({"type":"result","result":"{\"esito)");
         EXPECT_EQ(r.consumo, std::nullopt);
+        amb.imposta("FINTO_AGENTE_RISPOSTA", " \n ");
+        EXPECT_EQ(AI::chiedi(ai, "domanda").errore, "risposta vuota");
     }
+}
+
+// An answer object that says the question failed shows the agent's own error text, with
+// either exit status; the usual messages where its text names the usage limit or the
+// sign-in, the usual detail where it gives no text.
+TEST_F(Chiedi, LErroreDellAgente) {
+    amb.imposta("FINTO_AGENTE_MODO", "testo");
+    struct Caso {
+        std::string risposta;
+        std::function<std::string(const std::string&)> errore;
+    };
+    const Caso casi[] = {
+        {R"({"type":"result","subtype":"success","is_error":true,)"
+         R"("result":"API Error: 500 {\"type\":\"error\",\"error\":{\"message\":\"Internal server error\"}}"})",
+         [](const std::string&) {
+             return std::string(R"(API Error: 500 {"type":"error","error":{"message":"Internal server error"}})");
+         }},
+        {R"({"type":"result","is_error":true,"result":"API Error: 401 · Please run /login"})",
+         [](const std::string& n) { return n + " non ha fatto l'accesso per l'uso da programma"; }},
+        {R"({"type":"result","is_error":true,"result":"API Error: 429 rate limit reached"})", usoFinito},
+        {R"({"type":"result","is_error":true,"result":""})",
+         [](const std::string&) { return std::string("risposta vuota"); }},
+    };
+    for (const auto& c : casi)
+        for (const std::string codice : {"0", "1"})
+            for (const std::string ai : {"claude", "cursor"}) {
+                SCOPED_TRACE(ai + " " + codice + " " + c.risposta);
+                amb.imposta("FINTO_AGENTE_RISPOSTA", c.risposta);
+                amb.imposta("FINTO_AGENTE_CODICE", codice);
+                EXPECT_EQ(AI::chiedi(ai, "domanda").errore, c.errore(AI::nome(ai)));
+            }
 }
 
 TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {
@@ -243,8 +301,9 @@ TEST_F(Chiedi, OgniFallimentoHaIlSuoMessaggio) {
 }
 
 TEST_F(Chiedi, RispostaVuotaConUscitaZero) {
-    // Claude's "result" is empty: the last line of the standard error decides, else of
-    // the standard output; blanks alone on the standard error still count as given.
+    // Claude's "result" is empty: the last line of the standard error decides; blanks
+    // alone on the standard error still count as given; the answer object itself is no
+    // message.
     amb.imposta("FINTO_AGENTE_RISPOSTA", "");
     struct Caso {
         std::optional<std::string> errori;
@@ -253,8 +312,7 @@ TEST_F(Chiedi, RispostaVuotaConUscitaZero) {
     const Caso casi[] = {
         {"prima riga\nultima riga\n\n", "ultima riga"},
         {"   ", "risposta vuota"},
-        {std::nullopt,
-         R"({"is_error":false,"result":"","type":"result","usage":{"cache_creation_input_tokens":22,"cache_read_input_tokens":33,"input_tokens":11,"output_tokens":44}})"},
+        {std::nullopt, "risposta vuota"},
     };
     for (const auto& c : casi) {
         amb.imposta("FINTO_AGENTE_ERRORI", c.errori);

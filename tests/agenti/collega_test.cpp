@@ -224,14 +224,91 @@ TEST_F(ImpostazioniAgenti, CollegaPoiScollegaRidaLOggettoDellUtente) {
     for (const auto& ai : Collega::agenti())
         EXPECT_EQ(letto(ai), originale(ai)) << ai;
 
-    // Connecting to nothing at all and disconnecting again leaves no "hooks" behind;
-    // Cursor's "version" is the user's from then on.
+    // A file that connecting wrote where none was goes again with our entries, its folder
+    // (the user's) stays; one the user had, even empty, stays.
     for (const auto& ai : Collega::agenti())
         fs::remove(file(ai));
+    scrivi("codex", std::string());
     Collega::collega(std::nullopt, programma, {.casa = amb_.casa()});
     Collega::scollega(std::nullopt, {.casa = amb_.casa()});
-    for (const auto& ai : Collega::agenti())
-        EXPECT_EQ(letto(ai), (ai == "cursor" ? json{{"version", 1}} : json::object())) << ai;
+    for (const auto& ai : Collega::agenti()) {
+        EXPECT_EQ(fs::exists(file(ai)), ai == "codex") << ai;
+        EXPECT_TRUE(fs::is_directory(fs::path(file(ai)).parent_path())) << ai;
+    }
+    EXPECT_EQ(letto("codex"), json::object());
+    EXPECT_FALSE(fs::exists(amb_.dati() + "/" + Collega::fileCreati));
+}
+
+// Installed but never started: no settings folder yet. Connected by name, the agent gets
+// its folder, private, and the file it reads at its first start; disconnecting takes away
+// what connecting made and what the agent left since stays.
+TEST_F(ImpostazioniAgenti, AgenteMaiPartito) {
+    // Antigravity's home folder is there (another tool of its maker), not its config folder.
+    fs::create_directories(amb_.casa() + "/.gemini");
+    const std::vector<std::string> tutte{"antigravity", "claude", "codex", "cursor"};
+    auto fatto = Collega::collega(tutte, programma, {.casa = amb_.casa()});
+    EXPECT_EQ(fatto.ai, tutte);
+    for (const auto& ai : tutte) {
+        EXPECT_EQ(permessi(fs::path(file(ai)).parent_path()), 0700u) << ai;
+        EXPECT_EQ(permessi(file(ai)), 0600u) << ai;
+        EXPECT_EQ(nostri(lista(letto(ai), ai, Collega::eventiInizio().at(ai))), 1) << ai;
+    }
+    for (const auto& [ai, c] : Collega::stato(amb_.casa())) EXPECT_TRUE(c) << ai;
+
+    // Since then: Claude Code started and left its own files; the user gave Codex a key of
+    // theirs; Cursor's "version" is as we wrote it.
+    prove::scrivi(amb_.casa() + "/.claude/projects/a.jsonl", "{}");
+    json codex = letto("codex");
+    codex["mio"] = true;
+    scrivi("codex", codex);
+    Collega::scollega(std::nullopt, {.casa = amb_.casa()});
+    EXPECT_FALSE(fs::exists(file("claude")));
+    EXPECT_TRUE(fs::exists(amb_.casa() + "/.claude/projects/a.jsonl"));
+    EXPECT_EQ(letto("codex"), (json{{"mio", true}}));
+    EXPECT_FALSE(fs::exists(amb_.casa() + "/.cursor"));
+    EXPECT_FALSE(fs::exists(amb_.casa() + "/.gemini/config"));
+    EXPECT_TRUE(fs::is_directory(amb_.casa() + "/.gemini"));
+
+    // From then on Codex's file is the user's: connecting and disconnecting again leaves it.
+    Collega::collega(std::vector<std::string>{"codex"}, programma, {.casa = amb_.casa()});
+    scrivi("codex", json(json::object()));
+    Collega::collega(std::vector<std::string>{"codex"}, programma, {.casa = amb_.casa()});
+    Collega::scollega(std::nullopt, {.casa = amb_.casa()});
+    EXPECT_EQ(letto("codex"), json::object());
+    EXPECT_FALSE(fs::exists(amb_.dati() + "/" + Collega::fileCreati));
+}
+
+// Where the folder cannot be made the others are connected all the same, and the error
+// names each agent left out with the system's reason; an unreadable file is told first.
+TEST_F(ImpostazioniAgenti, CartellaCheNonSiPuoCreare) {
+    if (!Lingua::italiano()) GTEST_SKIP() << "language fixed earlier in this process";
+    prove::scrivi(amb_.casa() + "/.claude", "non una cartella");
+    prove::scrivi(amb_.casa() + "/.cursor", "nemmeno");
+    try {
+        Collega::collega(std::vector<std::string>{"claude", "codex", "cursor"}, programma, {.casa = amb_.casa()});
+        FAIL() << "SenzaCartella expected";
+    } catch (const Collega::SenzaCartella& e) {
+        EXPECT_EQ(e.motivi(), (std::map<std::string, int>{{"claude", ENOTDIR}, {"cursor", ENOTDIR}}));
+        EXPECT_EQ(e.descrizione(),
+                  "non riesco a creare la cartella " + amb_.casa() +
+                      "/.claude per le impostazioni di Claude Code (una parte del percorso non è una cartella), quindi non l'ho collegata. "
+                      "Non riesco a creare la cartella " +
+                      amb_.casa() +
+                      "/.cursor per le impostazioni di Grok Build (ex Cursor) (una parte del percorso non è una cartella), quindi non l'ho "
+                      "collegata.");
+    }
+    EXPECT_TRUE(Collega::stato(amb_.casa()).at("codex"));
+
+    scrivi("codex", std::string("// mio\n{}"));
+    try {
+        Collega::collega(std::vector<std::string>{"codex", "claude"}, programma, {.casa = amb_.casa()});
+        FAIL() << "SenzaCartella expected";
+    } catch (const Collega::SenzaCartella& e) {
+        EXPECT_EQ(e.descrizione(), Collega::NonLette({"codex"}).descrizione() +
+                                       " Non riesco a creare la cartella " + amb_.casa() +
+                                       "/.claude per le impostazioni di Claude Code (una parte del percorso non è una cartella), quindi non "
+                                       "l'ho collegata.");
+    }
 }
 
 TEST_F(ImpostazioniAgenti, GruppoCondivisoPerdeSoloIlNostro) {
@@ -456,6 +533,11 @@ TEST_F(ImpostazioniAgentiInglese, MessaggioNonLetteInInglese) {
     cartella("codex");
     Collega::collega(std::nullopt, programma, {.casa = amb_.casa()});
     EXPECT_EQ(letto("codex")["hooks"]["SessionStart"][0]["hooks"][0]["statusMessage"], "Velmora · file copy");
+    prove::scrivi(amb_.casa() + "/.claude", "");
+    EXPECT_STREQ(Collega::SenzaCartella({{"claude", EACCES}}, amb_.casa()).what(),
+                 ("I can't create the folder " + amb_.casa() +
+                  "/.claude for the settings of Claude Code (permission denied), so I didn't connect it.")
+                     .c_str());
 }
 
 TEST_F(ImpostazioniAgenti, RiparazioneFineSessioneCodex) {

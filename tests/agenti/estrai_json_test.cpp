@@ -1,6 +1,6 @@
 // Taking the answer object out of an agent's free text: the cases of its definition, the
 // same choice as the plain reading of that definition on random and real answers, the work
-// done on answers built to make the plain reading slow, and the last object of an output.
+// done on answers built to make the plain reading slow, and the last object of a kind.
 #include "agenti/ai.h"
 #include "agenti/ai_interno.h"
 #include "base/json.h"
@@ -199,7 +199,9 @@ TEST(EstraiJSON, LavoroLineare) {
     }
 }
 
-TEST(EstraiJSON, LUltimoOggetto) {
+// The last object that has a member "result": what stands after it, another object or a
+// closing line, does not hide it.
+TEST(EstraiJSON, LUltimoOggettoScelto) {
     struct Caso {
         std::string testo;
         std::optional<json> atteso;
@@ -208,14 +210,16 @@ TEST(EstraiJSON, LUltimoOggetto) {
         // A runtime's warning line before the answer, and one after it.
         {"(node:4242) Warning: something\n{\"result\":\"r\",\"usage\":{}}",
          json{{"result", "r"}, {"usage", json::object()}}},
-        {"{\"a\":1,\"b\":2}\n{\"c\":3}\nfine", json{{"c", 3}}},
-        // Objects inside the last one are not the last.
-        {"{\"a\":1} {\"b\":{\"c\":2}}", json{{"b", {{"c", 2}}}}},
-        {"{\"a\":1} {\"rotto\": ", json{{"a", 1}}},
+        {"{\"result\":1,\"b\":2}\n{\"c\":3}\nfine", json{{"result", 1}, {"b", 2}}},
+        {"{\"result\":1}\n{\"result\":2}\n", json{{"result", 2}}},
+        // Objects inside one that was found are never looked at on their own.
+        {"{\"result\":1} {\"b\":{\"result\":2}}", json{{"result", 1}}},
+        {"{\"result\":1} {\"rotto\": ", json{{"result", 1}}},
+        {"{\"a\":1}", std::nullopt},
         {"nessuno {", std::nullopt},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.testo);
-        EXPECT_EQ(AI::interno::ultimoJSON(c.testo), c.atteso);
+        EXPECT_EQ(AI::interno::ultimoJSON(c.testo, [](const json& j) { return j.contains("result"); }), c.atteso);
     }
 }

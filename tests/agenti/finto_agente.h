@@ -108,7 +108,8 @@ protected:
         amb.imposta("FINTO_AGENTE_FIGLIO", figlio);
         for (const char* v : {"FINTO_AGENTE_MODO", "FINTO_AGENTE_RISPOSTA", "FINTO_AGENTE_ERRORI",
                               "FINTO_AGENTE_ASPETTA", "FINTO_AGENTE_QUANTI", "FINTO_AGENTE_FILE", "FINTO_AGENTE_STACCATO",
-                              "FINTO_AGENTE_PRIMA", "TANVIKS_DOMANDA_DI"})
+                              "FINTO_AGENTE_SORDO", "FINTO_AGENTE_PRIMA", "FINTO_AGENTE_DOPO", "FINTO_AGENTE_CODICE",
+                              "TANVIKS_DOMANDA_DI"})
             amb.imposta(v, std::nullopt);
     }
 

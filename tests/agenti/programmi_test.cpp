@@ -72,7 +72,7 @@ TEST_F(Programmi, CandidatiFissi) {
     EXPECT_EQ(AI::programmi()["claude"], amb.casa() + "/.claude/local/claude");
 #endif
 
-    // Only absolute, fixed paths: nothing is looked up on PATH.
+    // Only absolute paths.
     for (const auto& [ai, nome] : AI::nomi())
         for (const auto& c : Piattaforma::candidatiAI(ai)) EXPECT_EQ(c.front(), '/') << c;
     EXPECT_TRUE(Piattaforma::candidatiAI("antigravity").empty());
@@ -110,16 +110,49 @@ TEST_F(Programmi, PostiDiLinux) {
             EXPECT_EQ(trovati.count(ai) ? trovati.at(ai) : "", p.cartelle.front() + "/" + programma) << ai;
     }
 
-    // The system's places come last, Homebrew's first among them and snaps at the end;
-    // only absolute paths, no PATH.
+    // The system's places come after those, Homebrew's first among them and snaps at the
+    // end; then PATH's folders not tried yet.
+    amb.imposta("PATH", "/usr/bin:" + h + "/sul-path");
     for (const auto& [ai, programma] : prove::programmiAgenti) {
         const auto c = Piattaforma::candidatiAI(ai);
-        ASSERT_GE(c.size(), 4u);
-        EXPECT_EQ(std::vector<std::string>(c.end() - 4, c.end()),
+        ASSERT_GE(c.size(), 5u);
+        EXPECT_EQ(std::vector<std::string>(c.end() - 5, c.end()),
                   (std::vector<std::string>{"/home/linuxbrew/.linuxbrew/bin/" + programma, "/usr/local/bin/" + programma,
-                                            "/usr/bin/" + programma, "/snap/bin/" + programma}));
+                                            "/usr/bin/" + programma, "/snap/bin/" + programma,
+                                            h + "/sul-path/" + programma}));
     }
     prove::scrivi(h + "/.npmrc", "prefix=strumenti\n");
     for (const auto& c : Piattaforma::candidatiAI("claude")) EXPECT_EQ(c.front(), '/') << c;
+}
+
+// An agent installed in a folder of no fixed place, one on PATH (a user's own npm prefix,
+// any other): found there after the fixed places, and asked. An empty or relative entry
+// names the working folder of the moment, and is never looked in.
+TEST_F(Programmi, SoloSulPath) {
+    for (const auto& [ai, programma] : prove::programmiAgenti)
+        std::filesystem::remove(cartellaProgrammi() + "/" + programma);
+    const std::string altrove = amb.radice() + "/altrove/bin", qui = amb.radice() + "/qui";
+    std::filesystem::create_directories(altrove);
+    for (const auto& [ai, programma] : prove::programmiAgenti) {
+        std::filesystem::create_symlink(prove::fintoAgente, altrove + "/" + programma);
+        crea(qui + "/bin/" + programma);
+        crea(qui + "/" + programma);
+    }
+    // An agent this machine has in a fixed place is found there.
+    amb.imposta("PATH", "");
+    const auto fissi = AI::programmi();
+    const auto prima = std::filesystem::current_path();
+    std::filesystem::current_path(qui);
+    amb.imposta("PATH", "bin::.:" + altrove + "/");
+    const auto trovati = AI::programmi();
+    std::filesystem::current_path(prima);
+    for (const auto& [ai, programma] : prove::programmiAgenti)
+        if (!fissi.count(ai)) EXPECT_EQ(trovati.count(ai) ? trovati.at(ai) : "", altrove + "/" + programma) << ai;
+
+    if (fissi.count("claude")) return;
+    auto r = AI::chiedi("claude", "domanda");
+    EXPECT_EQ(r.errore, std::nullopt);
+    EXPECT_EQ(r.testo, "Risposta finta di claude");
+    EXPECT_EQ(avvio()["programma"], "claude");
 }
 #endif

@@ -2,6 +2,7 @@
 
 #include "base/fine_lavoro_base.h"
 #include "base/fine_lavoro_nomi.h"
+#include "base/errore.h"
 #include "base/json.h"
 #include "support/prove.h"
 
@@ -54,7 +55,7 @@ TEST(Ricordo, AndataERitorno) {
     senza.visto.reset();
     senza.segnalazioni.clear();
     for (const auto& r : {pieno, senza}) {
-        ASSERT_TRUE(FineLavoro::scriviRicordo(p, r));
+        FineLavoro::scriviRicordo(p, r);
         EXPECT_EQ(FineLavoro::leggiRicordo(p), r);
     }
     // Absent optionals leave their keys out; the rest are always there. One line.
@@ -66,7 +67,7 @@ TEST(Ricordo, AndataERitorno) {
                    .copia = statoCopia()};
     UltimoLavoro senzaCopia{.ai = "codex", .data = "2025-03-04T08:15:02Z", .fermati = {}, .copia = std::nullopt};
     for (const auto& x : {u, senzaCopia}) {
-        ASSERT_TRUE(FineLavoro::scriviUltimo(p, x));
+        FineLavoro::scriviUltimo(p, x);
         EXPECT_EQ(FineLavoro::ultimoLavoro(p), x);
     }
     EXPECT_EQ(prove::leggi(FineLavoro::fileUltimo(p)), R"({"ai":"codex","data":"2025-03-04T08:15:02Z","fermati":[]})");
@@ -84,14 +85,14 @@ TEST(Ricordo, TestoNonUtf8NonFermaLaScrittura) {
     const std::string p = amb.radice() + "/sito";
     Ricordo r = ricordoPieno();
     r.segnalazioni = {"file\xff" "rotto.txt è nuovo"};
-    ASSERT_TRUE(FineLavoro::scriviRicordo(p, r));
+    FineLavoro::scriviRicordo(p, r);
     auto letto = FineLavoro::leggiRicordo(p);
     ASSERT_TRUE(letto);
     EXPECT_EQ(letto->segnalazioni, (std::vector<std::string>{"file\uFFFDrotto.txt è nuovo"}));
 
     UltimoLavoro u{.ai = "claude", .data = "d", .fermati = {}, .copia = statoCopia()};
     u.copia->spariti = {"vecchio\xc3.txt"};
-    ASSERT_TRUE(FineLavoro::scriviUltimo(p, u));
+    FineLavoro::scriviUltimo(p, u);
     auto lu = FineLavoro::ultimoLavoro(p);
     ASSERT_TRUE(lu && lu->copia);
     EXPECT_EQ(lu->copia->spariti, (std::vector<std::string>{"vecchio\uFFFD.txt"}));
@@ -154,7 +155,7 @@ TEST(Ricordo, UltimoLavoroAttraversoUnCollegamento) {
     fs::create_directories(vero);
     fs::create_symlink(vero, link);
     const UltimoLavoro u{.ai = "antigravity", .data = "2025-03-04T08:15:02Z", .fermati = {}, .copia = std::nullopt};
-    ASSERT_TRUE(FineLavoro::scriviUltimo(vero, u));
+    FineLavoro::scriviUltimo(vero, u);
     EXPECT_EQ(FineLavoro::ultimoLavoro(link), u);
     EXPECT_NE(FineLavoro::fileUltimo(link), FineLavoro::fileUltimo(vero));
     EXPECT_FALSE(FineLavoro::ultimoLavoro(amb.radice() + "/altro"));
@@ -165,7 +166,7 @@ TEST(Ricordo, ElencoDegliSpariti) {
     const std::string p = amb.radice() + "/sito";
     EXPECT_EQ(FineLavoro::leggiSpariti(p), std::nullopt);
 
-    ASSERT_TRUE(FineLavoro::scriviSpariti(p, {"a/x", "b/y"}));
+    FineLavoro::scriviSpariti(p, {"a/x", "b/y"});
     EXPECT_EQ(prove::leggi(FineLavoro::fileSpariti(p)), std::string("a/x\0b/y", 7));
     EXPECT_EQ(FineLavoro::fileSpariti(p), amb.dati() + "/fine-lavoro/" + FineLavoro::chiave(p) + "-spariti.txt");
     EXPECT_EQ(FineLavoro::leggiSpariti(p), FineLavoro::unisciSpariti({"a/x", "b/y"}));
@@ -173,7 +174,7 @@ TEST(Ricordo, ElencoDegliSpariti) {
     // A name that is not UTF-8 is stored repaired, so the next check reads back exactly
     // what it compares with and does not announce the same files again.
     const std::vector<std::string> strani{"caff\xe8.txt", "ok.txt"};
-    ASSERT_TRUE(FineLavoro::scriviSpariti(p, strani));
+    FineLavoro::scriviSpariti(p, strani);
     EXPECT_EQ(FineLavoro::leggiSpariti(p), FineLavoro::unisciSpariti(strani));
     EXPECT_EQ(FineLavoro::unisciSpariti(strani), std::string("caff\uFFFD.txt") + '\0' + "ok.txt");
 
@@ -195,7 +196,7 @@ TEST(Ricordo, RiscrittureConcorrenti) {
         r.segnalazioni.assign(static_cast<size_t>(500 + 700 * i), "segnalazione " + std::string(60, static_cast<char>('a' + i)));
         return r;
     };
-    ASSERT_TRUE(FineLavoro::scriviRicordo(p, ricordo(0)));
+    FineLavoro::scriviRicordo(p, ricordo(0));
 
     std::vector<pid_t> figli;
     for (int i = 0; i < scrittori; ++i) {
@@ -204,8 +205,11 @@ TEST(Ricordo, RiscrittureConcorrenti) {
         if (pid == 0) {
             const Ricordo mio = ricordo(i);
             int falliti = 0;
-            for (int n = 0; n < volte; ++n)
-                if (!FineLavoro::scriviRicordo(p, mio)) ++falliti;
+            for (int n = 0; n < volte; ++n) try {
+                    FineLavoro::scriviRicordo(p, mio);
+                } catch (const Base::ErroreScrittura&) {
+                    ++falliti;
+                }
             ::_exit(falliti == 0 ? 0 : 1);
         }
         figli.push_back(pid);

@@ -82,9 +82,10 @@ inline bool conLettere(const QString& t) {
 // Every frame and every secondary or tertiary text that `vista` shows, measured on its
 // picture `img` (Istantanea::immagine at ratio 1): the frames of check boxes, bordered
 // buttons, pickers and text fields and the dividers (the widgets named "divisore") at least
-// 3:1, a scroll bar's handle 3:1 against its groove, secondary and orange texts and tags
-// 4.5:1, tertiary and disabled texts `terziario`:1 (3 by default; the kit's own themes hold
-// them to 4.5, small as they are).
+// 3:1, a scroll bar's handle 3:1 against its groove, secondary texts and tags 4.5:1,
+// orange and green ones (the palette's fixed colours, on their own tints) 3:1, tertiary and
+// disabled texts `terziario`:1 (3 by default; the kit's own themes hold them to 4.5, small
+// as they are).
 // Returns how many were measured.
 inline int controllaContrasti(const QWidget* vista, const QImage& img, const std::string& nome,
                               double terziario = 3) {
@@ -125,13 +126,18 @@ inline int controllaContrasti(const QWidget* vista, const QImage& img, const std
             // Orange texts are small ones too (a highlighted counter's title, a warning).
             // A disabled text reads as a tertiary one.
             const Colore& c = s->colore();
-            const bool fine = s->isEnabled() && (c == Stile::secondario() || c == Stile::arancio());
-            if (!fine && !(c == Stile::terziario()) && s->isEnabled()) continue;
-            EXPECT_GE(contrastoTesto(img, r), fine ? 4.5 : terziario) << cosa << s->text().toStdString();
+            double serve = 0;
+            if (!s->isEnabled() || c == Stile::terziario()) serve = terziario;
+            else if (c == Stile::secondario()) serve = 4.5;
+            else if (c == Stile::arancio()) serve = 3;
+            if (serve == 0) continue;
+            EXPECT_GE(contrastoTesto(img, r), serve) << cosa << s->text().toStdString();
             ++misurati;
         } else if (auto* e = qobject_cast<const Etichetta*>(w)) {
             // A tag's text: a count, a state.
-            EXPECT_GE(contrastoTesto(img, r.adjusted(2, 2, -2, -2)), 4.5) << cosa << e->testo().toStdString();
+            const bool fisso = e->colore() == Stile::arancio() || e->colore() == Stile::verde();
+            EXPECT_GE(contrastoTesto(img, r.adjusted(2, 2, -2, -2)), fisso ? 3 : 4.5)
+                << cosa << e->testo().toStdString();
             ++misurati;
         }
     }

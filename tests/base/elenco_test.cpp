@@ -255,44 +255,75 @@ TEST(File, SparitoDavvero) {
     }
 }
 
-TEST(File, CopiaSeIlleggibile) {
-    prove::CartellaTemporanea t;
-    struct Caso {
-        const char* contenuto;
-        bool copiato;
-    };
-    for (const Caso& c : {Caso{"[]", true}, Caso{"non json", true}, Caso{"", false}, Caso{"{\"a\":1}", false}}) {
-        prove::CartellaTemporanea d;
-        prove::scrivi(d / "f.json", c.contenuto);
-        Base::copiaSeIlleggibile(d / "f.json");
-        int copie = 0;
-        for (const auto& e : fs::directory_iterator(d.percorso())) {
-            if (e.path().filename().string().rfind("f.json.illeggibile-", 0) == 0) {
-                ++copie;
-                EXPECT_EQ(prove::leggi(e.path()), c.contenuto);
-            }
-        }
-        EXPECT_EQ(copie, c.copiato ? 1 : 0) << c.contenuto;
-    }
-    // A settings file that is a link to a device is not copied (it would never end).
-    fs::create_symlink("/dev/zero", t / "g.json");
-    Base::copiaSeIlleggibile(t / "g.json");
-    EXPECT_EQ(std::distance(fs::directory_iterator(t.percorso()), fs::directory_iterator()), 1);
-}
-
 TEST(File, ScritturaAtomica) {
     prove::CartellaTemporanea t;
     File::scriviAtomico(t / "nuova/cartella/f", "uno");
     EXPECT_EQ(fs::status(t / "nuova/cartella/f").permissions() & fs::perms::all, fs::perms(0600));
     EXPECT_EQ(fs::status(t / "nuova/cartella").permissions() & fs::perms::all, fs::perms(0700));
     chmod((t / "nuova/cartella/f").c_str(), 0644);
-    fs::create_symlink(t / "nuova/cartella/f", t / "link");
-    File::scriviAtomico(t / "link", "due");
-    EXPECT_TRUE(fs::is_symlink(t / "link"));
+    File::scriviAtomico(t / "nuova/cartella/f", "due");
     EXPECT_EQ(prove::leggi(t / "nuova/cartella/f"), "due");
     EXPECT_EQ(fs::status(t / "nuova/cartella/f").permissions() & fs::perms::all, fs::perms(0644));
     EXPECT_THROW(File::scriviAtomico(t / "nuova/cartella/f/sotto", "x"), Base::ErroreScrittura);
     EXPECT_EQ(std::distance(fs::directory_iterator(t / "nuova/cartella"), fs::directory_iterator()), 1);
+}
+
+// A link at the name is replaced by the new file; the file it pointed to, a user's document
+// or a device, is never written. Only a caller that asks has it followed, and then only to
+// a regular file.
+TEST(File, ScritturaSuUnCollegamento) {
+    struct Caso {
+        const char* bersaglio; // "" for a document of the user's, outside the folder
+        bool segui;
+        bool scritto;       // the write succeeded
+        bool restaLink;     // the name is still the link afterwards
+        bool bersaglioNuovo; // the document now holds the new bytes
+    };
+    const Caso casi[] = {
+        {"", false, true, false, false},
+        {"/dev/zero", false, true, false, false},
+        {"", true, true, true, true},
+        {"/dev/zero", true, false, true, false},
+        {"cartella", true, false, true, false},
+    };
+    for (const auto& c : casi) {
+        prove::CartellaTemporanea t;
+        const std::string documento = t / "utente/lettera.txt";
+        prove::scrivi(documento, "cara Anna");
+        ::chmod(documento.c_str(), 0644);
+        fs::create_directories(t / "cartella");
+        fs::create_directories(t / "dati");
+        const std::string bersaglio = std::string(c.bersaglio).empty() ? documento
+                                      : c.bersaglio[0] == '/'           ? std::string(c.bersaglio)
+                                                                        : t / c.bersaglio;
+        fs::create_symlink(bersaglio, t / "dati/r.json");
+        const std::string nome = std::string(c.bersaglio) + (c.segui ? " seguito" : "");
+        bool scritto = true;
+        try {
+            File::scriviAtomico(t / "dati/r.json", "{}", {.seguiCollegamento = c.segui});
+        } catch (const Base::ErroreScrittura&) {
+            scritto = false;
+        }
+        EXPECT_EQ(scritto, c.scritto) << nome;
+        EXPECT_EQ(fs::is_symlink(t / "dati/r.json"), c.restaLink) << nome;
+        EXPECT_EQ(prove::leggi(documento), c.bersaglioNuovo ? "{}" : "cara Anna") << nome;
+        if (c.scritto) {
+            EXPECT_EQ(prove::leggi(t / "dati/r.json"), "{}") << nome;
+        }
+        // The document keeps its permissions when it is replaced, and the record has its own.
+        if (c.scritto && !c.restaLink) {
+            EXPECT_EQ(fs::status(t / "dati/r.json").permissions() & fs::perms::all, fs::perms(0600)) << nome;
+        }
+        EXPECT_EQ(fs::status(documento).permissions() & fs::perms::all, fs::perms(0644)) << nome;
+        EXPECT_TRUE(fs::is_directory(t / "cartella")) << nome;
+    }
+    // What stands at the name and cannot be replaced by a file is an error, and stays.
+    prove::CartellaTemporanea t;
+    fs::create_directories(t / "r.json/dentro");
+    EXPECT_THROW(File::scriviAtomico(t / "r.json", "{}"), Base::ErroreScrittura);
+    EXPECT_FALSE(File::scriviAtomicoSilenzioso(t / "r.json", "{}"));
+    EXPECT_TRUE(fs::is_directory(t / "r.json/dentro"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(t.percorso()), fs::directory_iterator()), 1);
 }
 
 // The atomic writer's temporary files: those a live writer holds stay, those of a writer

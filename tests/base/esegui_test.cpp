@@ -1,12 +1,15 @@
 #include "base/dati.h"
+#include "base/elenco.h"
 #include "base/esegui.h"
 #include "base/git.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -87,30 +90,32 @@ TEST(Esegui, TempoScadutoTerminaIlGruppoESiRaccoglie) {
 // A program that answers and ends, leaving a child that holds its output (a server, a
 // `sleep` in a wrapper, one gone to a session of its own): the run ends a moment after the
 // program, with its status and output, not with the child. The child of its group is
-// ended; the one that left it cannot be, and is not waited for. The sleepers' minute is
-// what the bounds are measured against.
+// ended; the one that left it only with a run ended whole, and it is not waited for. The
+// sleepers' minute is what the bounds are measured against.
 TEST(Esegui, FiglioCheTieneApertaLUscitaNonTieneLaCorsa) {
     prove::CartellaTemporanea t;
     struct Caso {
         std::string come;
         double attesa;
+        bool discendenti;
         int codice;
         std::string testo;
         bool fermato;
     };
     const Caso casi[] = {
-        {"", 30, 3, "risposta", true},
-        {"setsid ", 30, 3, "risposta", false},
+        {"", 30, false, 3, "risposta", true},
+        {"setsid ", 30, false, 3, "risposta", false},
+        {"setsid ", 30, true, 3, "risposta", true},
         // The time-out comes first: it ends the run in every case.
-        {"", 0.5, -1, "", true},
+        {"", 0.5, false, -1, "", true},
     };
     for (const auto& c : casi) {
-        SCOPED_TRACE(c.come + std::to_string(c.attesa));
+        SCOPED_TRACE(c.come + std::to_string(c.attesa) + (c.discendenti ? " discendenti" : ""));
         const std::string pidFile = t / "pid";
         std::filesystem::remove(pidFile);
         const auto inizio = std::chrono::steady_clock::now();
         auto u = sh("printf risposta; " + c.come + "sh -c 'echo $$ > " + pidFile + "; exec sleep 60' & exit 3",
-                    {.attesa = c.attesa});
+                    {.attesa = c.attesa, .discendenti = c.discendenti});
         EXPECT_LT(std::chrono::steady_clock::now() - inizio, 30s) << "the run waited for the child";
         EXPECT_EQ(u.codice, c.codice);
         EXPECT_EQ(u.testo, c.testo);
@@ -126,18 +131,25 @@ TEST(Esegui, FiglioCheTieneApertaLUscitaNonTieneLaCorsa) {
     EXPECT_TRUE(entro(20s, [] { return figliRimasti() == 0; })) << "a child was left unreaped";
 }
 
-// A program that closes its output and stays: the run ends at the time-out (not when the
-// program ends, a minute later), and the program with it.
-TEST(Esegui, UscitaChiusaEProgrammaCheRestaScadeComeTempo) {
-    const auto inizio = std::chrono::steady_clock::now();
-    auto u = sh("printf risposta; exec sleep 60 >&- 2>&-", {.attesa = 1.5});
-    const auto durata = std::chrono::steady_clock::now() - inizio;
-    EXPECT_EQ(u.codice, -1);
-    EXPECT_EQ(u.testo, "");
-    EXPECT_TRUE(u.errori.starts_with("nessuna risposta")) << u.errori;
-    EXPECT_GE(durata, 1500ms - 50ms);
-    EXPECT_LT(durata, 30s) << "the run waited for the program";
-    EXPECT_TRUE(entro(20s, [] { return figliRimasti() == 0; })) << "the program outlived the run";
+// A program that closes both its outputs and stays has said all it will: the run ends a
+// moment later with what it wrote (not at the time-out, which would keep nothing, nor when
+// the program ends, a minute later), and the program with it, also one that ignores the
+// request to terminate.
+TEST(Esegui, UscitaChiusaEProgrammaCheRestaDaLaRisposta) {
+    for (const std::string prima : {"", "trap '' TERM; "}) {
+        SCOPED_TRACE(prima);
+        auto u = sh(prima + "printf risposta; printf avviso >&2; exec sleep 60 >&- 2>&-", {.attesa = 30});
+        EXPECT_TRUE(u.taciuto);
+        EXPECT_EQ(u.codice, -1);
+        EXPECT_EQ(u.testo, "risposta");
+        EXPECT_EQ(u.errori, "avviso");
+        EXPECT_TRUE(entro(20s, [] { return figliRimasti() == 0; })) << "the program outlived the run";
+    }
+    // Closed and ended within the grace: an ordinary end.
+    auto u = sh("printf risposta; exec >&- 2>&-; exit 4", {.attesa = 30});
+    EXPECT_FALSE(u.taciuto);
+    EXPECT_EQ(u.codice, 4);
+    EXPECT_EQ(u.testo, "risposta");
 }
 
 TEST(Esegui, MegabyteSuErroriSenzaUscita) {
@@ -224,6 +236,31 @@ TEST(Esegui, IlProgrammaNonSopravviveAlThreadCheLoHaAvviato) {
     EXPECT_TRUE(entro(20s, [&] { return !vivo(ostinato); })) << "the program outlived its thread";
 }
 #endif
+
+// A program gets this process's standard three descriptors only: not one another thread
+// has just made for a listing, nor one this process made without close-on-exec or got from
+// whoever started it.
+TEST(Esegui, IlFiglioNonEreditaDescrittori) {
+    prove::CartellaTemporanea t;
+    for (int i = 0; i < 50; ++i) prove::scrivi(t / ("cartella/" + std::to_string(i) + "/f"), "x");
+    const int ereditato = ::open("/dev/null", O_RDONLY);
+    ASSERT_GT(ereditato, 2);
+    std::atomic<bool> basta{false};
+    std::thread elenchi([&] {
+        while (!basta) Base::elencaConAttributi(t / "cartella");
+    });
+    const std::string programma =
+        std::filesystem::path(VELMORA_BIN).parent_path().string() + "/tests/programmi/descrittori";
+    for (int i = 0; i < 40; ++i) {
+        const std::string esito = t / ("esito" + std::to_string(i));
+        auto u = Base::esegui(programma, {esito});
+        ASSERT_TRUE(u && u->codice == 0);
+        EXPECT_EQ(prove::leggi(esito), "sessione=0 nulli=0 aperti=0,1,2\n");
+    }
+    basta = true;
+    elenchi.join();
+    ::close(ereditato);
+}
 
 TEST(Esegui, AmbienteSostituisceQuelloEreditato) {
     auto u = Base::esegui("/usr/bin/env", {}, {.ambiente = std::map<std::string, std::string>{{"SOLO", "questa"}}});

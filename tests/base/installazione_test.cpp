@@ -90,14 +90,15 @@ TEST(Installazione, Rimozione) {
     namespace fs = std::filesystem;
     const std::string p = t / "le mie app";
     const std::string programma = prove::installazioneFinta(p);
-    // Beside it: another program's files, a note of the user's in our folder, and lines of
-    // the list that lead outside the prefix or name what is gone.
+    // Beside it: another program's files, a note of the user's in our folder, lines of the
+    // list that lead outside the prefix or name what is gone, and the folders the install made.
     for (const char* f : {"bin/altro", "share/applications/altro.desktop", "share/velmora/mie-note.txt"})
         prove::scrivi(p + "/" + f, "");
     prove::scrivi(t / "fuori", "");
     const std::string elenco = p + "/" + Piattaforma::elencoInstallati;
-    prove::scrivi(elenco,
-                  prove::leggi(elenco) + "../fuori\n/etc/passwd\nshare/velmora/../../fuori\n\nbin/andato\n");
+    prove::scrivi(elenco, prove::leggi(elenco) +
+                              "../fuori\n/etc/passwd\nshare/velmora/../../fuori\n\nbin/andato\n"
+                              "share/icons/\nshare/icons/hicolor/16x16/apps/\n../\n/etc/\nshare/../../\n");
 
     auto r = Piattaforma::rimozione(programma);
     EXPECT_EQ(r.caso, Caso::nelCestino);
@@ -106,6 +107,10 @@ TEST(Installazione, Rimozione) {
     EXPECT_THAT(r.elementi, ElementsAre(p + "/bin/Velmora", p + "/share/applications/velmora.desktop",
                                         p + "/share/icons/hicolor/16x16/apps/velmora.png",
                                         p + "/libexec/velmora", p + "/share/velmora/guida", elenco));
+    // Once those are gone: the folders that may be left empty, what is inside a folder first.
+    EXPECT_THAT(r.cartelle, ElementsAre(p + "/share/velmora/guida", p + "/share/velmora",
+                                        p + "/share/icons/hicolor/16x16/apps", p + "/share/icons",
+                                        p + "/libexec/velmora"));
 
     fs::remove(p + "/share/velmora/mie-note.txt");
     EXPECT_THAT(Piattaforma::rimozione(programma).elementi,
@@ -113,33 +118,34 @@ TEST(Installazione, Rimozione) {
                             p + "/share/icons/hicolor/16x16/apps/velmora.png", p + "/libexec/velmora",
                             p + "/share/velmora"));
 
-    // Without the list nothing is known to be the install's: nothing goes.
+    // Without the list nothing is known to be the install's: nothing goes, and no command
+    // of the sources' is offered for what a package put there.
     fs::remove(elenco);
     r = Piattaforma::rimozione(programma);
     EXPECT_EQ(r.caso, Caso::altrui);
-    EXPECT_EQ(r.comando, "make uninstall PREFIX='" + p + "'");
+    EXPECT_EQ(r.comando, "");
     EXPECT_TRUE(r.elementi.empty());
 }
 
-// A copy that is not installed: nothing of it goes, and a build tree names its own clean.
+// A copy that is not installed: nothing of it goes, and no command is offered for it.
 TEST(Installazione, RimozioneNonInstallata) {
     prove::CartellaTemporanea t;
     for (const char* f : {"build/bin/Velmora", "build/CMakeCache.txt", "scaricati/Velmora"})
         prove::scrivi(t / f, "");
     const std::string preparata = prove::installazioneFinta(t / "pacchetto/usr", "/usr/bin/Velmora");
     const struct {
-        std::string programma, cartella, comando;
+        std::string programma, cartella;
     } casi[] = {
-        {t / "build/bin/Velmora", t / "build", "cmake --build " + t / "build" + " --target clean"},
-        {t / "scaricati/Velmora", t / "scaricati", ""},
-        {preparata, t / "pacchetto/usr/bin", ""},
+        {t / "build/bin/Velmora", t / "build"},
+        {t / "scaricati/Velmora", t / "scaricati"},
+        {preparata, t / "pacchetto/usr/bin"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.programma);
         const auto r = Piattaforma::rimozione(c.programma);
         EXPECT_EQ(r.caso, Caso::nonInstallata);
         EXPECT_EQ(r.cartella, c.cartella);
-        EXPECT_EQ(r.comando, c.comando);
+        EXPECT_EQ(r.comando, "");
         EXPECT_TRUE(r.elementi.empty());
     }
 }
@@ -155,7 +161,9 @@ TEST(Installazione, RimozioneSenzaPermesso) {
         fs::permissions(t / "usr" + "/" + chiusa, fs::perms(0555));
         const auto stato = prove::senzaScavalcarePermessi([&] {
             const auto r = Piattaforma::rimozione(programma);
-            ::_exit(r.caso == Caso::altrui && r.elementi.empty() ? 10 : 11);
+            // Installed from the sources (its list is there): the command that removes it.
+            const bool comando = r.comando.rfind("make uninstall ", 0) == 0;
+            ::_exit(r.caso == Caso::altrui && r.elementi.empty() && comando ? 10 : 11);
         });
         if (!stato) GTEST_SKIP() << "root's power over permissions cannot be given up here";
         EXPECT_EQ(*stato, 10);

@@ -5,7 +5,7 @@
 // span lines, so without it a key at the end of the text before could take the secret's
 // quoted key as its value, as the rules mean it to.
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -16,10 +16,13 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -73,6 +76,74 @@ struct Esito {
     std::string uscita, errori;
     double secondi = 0;
 };
+
+struct OpzioniAMano {
+    std::string cartella;
+    // Run in the program's process before it begins (limits, signals).
+    std::function<void()> nelFiglio;
+    // The message is written but standard input is never closed, as by a writer that hangs.
+    bool ingressoAperto = false;
+    // A descriptor of the caller's (a terminal, say) as standard input, in place of the message.
+    int ingresso = -1;
+};
+
+// The program started by hand (fork and exec), for what Base::esegui does not do. Its
+// outputs are read until it ends; a program still going after a bound far beyond any
+// normal run is killed, with -1 as its status.
+inline Esito avviaAMano(const std::vector<std::string>& argomenti, const std::string& ingresso,
+                        const OpzioniAMano& o) {
+    Esito e;
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return e;
+    std::vector<std::string> a{programma};
+    a.insert(a.end(), argomenti.begin(), argomenti.end());
+    std::vector<char*> argv;
+    for (auto& x : a) argv.push_back(x.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(o.cartella.c_str()) != 0) ::_exit(127);
+        if (o.nelFiglio) o.nelFiglio();
+        ::dup2(o.ingresso >= 0 ? o.ingresso : in[0], 0);
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    for (int fd : {in[0], out[1], err[1]}) ::close(fd);
+    for (size_t fatti = 0; fatti < ingresso.size();) {
+        const ssize_t n = ::write(in[1], ingresso.data() + fatti, ingresso.size() - fatti);
+        if (n <= 0) break;
+        fatti += static_cast<size_t>(n);
+    }
+    if (!o.ingressoAperto) ::close(in[1]);
+    const auto fine = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* dove[2] = {&e.uscita, &e.errori};
+    int aperti = 2;
+    while (aperti > 0 && std::chrono::steady_clock::now() < fine) {
+        if (::poll(p, 2, 1000) < 0 && errno != EINTR) break;
+        for (int i = 0; i < 2; ++i) {
+            if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP))) continue;
+            char buf[4096];
+            const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                dove[i]->append(buf, static_cast<size_t>(n));
+            } else {
+                ::close(p[i].fd);
+                p[i].fd = -1;
+                --aperti;
+            }
+        }
+    }
+    if (aperti > 0) ::kill(pid, SIGKILL);
+    const int stato = raccogli(pid);
+    for (auto& x : p)
+        if (x.fd >= 0) ::close(x.fd);
+    if (o.ingressoAperto) ::close(in[1]);
+    e.codice = aperti == 0 && WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+    return e;
+}
 
 struct Banco {
     prove::AmbienteProva amb;

@@ -119,7 +119,7 @@ TEST(FineDelLavoro, PrimoControlloPoiNuovePoiNienteDiCambiato) {
 
     // Nothing changed: only `visto` moves on, and a missing "controllo" copy is made again.
     r->visto = "2000-01-01T00:00:00Z";
-    ASSERT_TRUE(FineLavoro::scriviRicordo(m.sito, *r));
+    FineLavoro::scriviRicordo(m.sito, *r);
     fs::remove_all(Copia::dove(m.sito, "controllo"));
     m.fine();
     EXPECT_EQ(m.righe(), Righe{m.evento("niente di cambiato")});
@@ -135,6 +135,71 @@ TEST(FineDelLavoro, PrimoControlloPoiNuovePoiNienteDiCambiato) {
     ASSERT_TRUE(ultimo);
     EXPECT_EQ(ultimo->data, FineLavoro::leggiRicordo(m.sito)->visto);
     EXPECT_FALSE(ultimo->copia);
+}
+
+// A damaged end-of-work record, whatever stands at its name, is kept aside and said once;
+// the findings of the check are then all announced, since what was known before is not,
+// and a new record takes its place. A link to the user's own file is never written through.
+TEST(FineDelLavoro, RecordDanneggiatoMessoDaParte) {
+    struct Caso {
+        const char* nome;
+        std::function<void(const std::string& record, const std::string& altrove)> prepara;
+    };
+    const Caso casi[] = {
+        {"troncato", [](const std::string& r, const std::string&) { prove::scrivi(r, "{\"derivato\":\"/s"); }},
+        {"cartella", [](const std::string& r, const std::string&) { fs::create_directories(r + "/dentro"); }},
+        {"collegamento", [](const std::string& r, const std::string& altrove) { fs::create_symlink(altrove, r); }},
+        // One gigabyte that takes no room: refused by its size, never read.
+        {"enorme", [](const std::string& r, const std::string&) {
+             prove::scrivi(r, "{");
+             ASSERT_EQ(::truncate(r.c_str(), 1ll << 30), 0);
+         }},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Mondo m;
+        const std::string lettera = m.amb.casa() + "/lettera.txt";
+        prove::scrivi(lettera, "cara Anna");
+        m.fine();
+        m.righe();
+        prove::scrivi(m.sito + "/a.txt", "cambiato\n");
+        const std::string record = FineLavoro::fileRicordo(m.sito);
+        fs::remove(record);
+        c.prepara(record, lettera);
+
+        m.fine();
+        std::vector<std::string> daParte;
+        for (const auto& e : fs::directory_iterator(FineLavoro::cartellaFineLavoro()))
+            if (e.path().filename().string().rfind(fs::path(record).filename().string() + ".illeggibile-", 0) == 0)
+                daParte.push_back(e.path());
+        ASSERT_EQ(daParte.size(), 1u);
+        EXPECT_EQ(m.righe(), (Righe{m.evento("record danneggiato, messo da parte come " + daParte[0]),
+                                    m.evento("1 segnalazioni, 1 nuove")}));
+        EXPECT_EQ(m.avvisiNuovi(), (Avvisi{{"Velmora \u00b7 sito", "Dopo il lavoro di Claude Code: " + fissa + "a.txt"}}));
+        EXPECT_EQ(prove::leggi(lettera), "cara Anna");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(record)));
+        ASSERT_TRUE(FineLavoro::leggiRicordo(m.sito));
+        EXPECT_EQ(FineLavoro::leggiRicordo(m.sito)->segnalazioni, Righe{fissa + "a.txt"});
+
+        // Said once: the next check compares with the new record.
+        m.fine();
+        EXPECT_EQ(m.righe(), Righe{m.evento("niente di cambiato")});
+    }
+}
+
+// A folder where the last-work record goes is kept aside, and the record written.
+TEST(FineDelLavoro, UltimoCheECartella) {
+    Mondo m;
+    const std::string ultimo = FineLavoro::fileUltimo(m.sito);
+    fs::create_directories(ultimo + "/dentro");
+    m.fine();
+    const auto righe = m.righe();
+    ASSERT_EQ(righe.size(), 2u);
+    EXPECT_TRUE(Testo::iniziaCon(righe[0], ultimo + ": non era un file, messo da parte come " + ultimo +
+                                               ".illeggibile-"))
+        << righe[0];
+    EXPECT_EQ(righe[1], m.evento("0 segnalazioni, 0 nuove"));
+    EXPECT_TRUE(FineLavoro::ultimoLavoro(m.sito));
 }
 
 // In Git, when the previous check compared, the walk, the map, the brand scan's cache and
@@ -368,7 +433,7 @@ TEST(FineDelLavoro, VecchiaFormulaDelQuadernoNonENuova) {
     // The record of an earlier version worded it "... nel codice ...".
     r->segnalazioni = {Testo::sostituisci(nuova, "nei file", "nel codice")};
     r->impronta = "di prima";
-    ASSERT_TRUE(FineLavoro::scriviRicordo(alfa, *r));
+    FineLavoro::scriviRicordo(alfa, *r);
     m.righe();
     m.fine(alfa);
     EXPECT_EQ(m.righe(), Righe{m.evento("1 segnalazioni, 0 nuove", alfa)});

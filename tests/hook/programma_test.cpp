@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace velmora;
@@ -75,78 +76,78 @@ std::string rigaDalTubo(const std::string& tubo, double secondi) {
 }
 
 // The program started as a person types it: a terminal on standard input, in `cartella`.
-// A program that waits for input is stopped after a generous bound and reported.
 Esito daTerminale(const std::vector<std::string>& argomenti, const std::string& cartella) {
-    Esito e;
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return e;
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return {};
     const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    int out[2], err[2];
-    if (slave < 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return e;
-    std::vector<std::string> a{prova_hook::programma};
-    a.insert(a.end(), argomenti.begin(), argomenti.end());
-    std::vector<char*> argv;
-    for (auto& x : a) argv.push_back(x.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(cartella.c_str()) != 0) ::_exit(127);
-        ::dup2(slave, 0);
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    const Esito e = prova_hook::avviaAMano(argomenti, "", {.cartella = cartella, .ingresso = slave});
     ::close(slave);
-    ::close(out[1]);
-    ::close(err[1]);
-    int stato = 0;
-    bool finito = false;
-    for (int i = 0; i < 2000 && !finito; ++i) {
-        finito = ::waitpid(pid, &stato, WNOHANG) == pid;
-        if (!finito) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!finito) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &stato, 0);
-    }
-    auto leggiTutto = [](int fd) {
-        std::string r;
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0) r.append(buf, static_cast<size_t>(n));
-        ::close(fd);
-        return r;
-    };
-    e.uscita = leggiTutto(out[0]);
-    e.errori = leggiTutto(err[0]);
     ::close(master);
-    e.codice = finito && WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
     return e;
 }
 
 } // namespace
 
+// A message that is no JSON object is refused, whatever it holds: the reply as usual, one
+// line on standard error and in the log, and for the agents that read no reply a failed
+// exit. Nothing else is done, not even in a registered project.
 TEST(Programma, SpazzaturaSuIngresso) {
     Banco b;
     const std::string profondo = std::string(100000, '[') + std::string(100000, ']');
     const std::string pieno = std::string(Massimo::messaggioHook, '['); // as deep as it is long
     const std::string ingressi[] = {"", "non è json", "[1,2]", "\"testo\"", "42", "{\"cwd\":", "\xff\xfe{}\x00\x01",
                                     profondo, std::string(100000, '{'), pieno};
+    const std::string riga = "hook rifiutato: il messaggio dell'agente non è un oggetto JSON";
+    size_t volte = 0;
     for (const auto& ingresso : ingressi) {
-        esitoPulito(b.avvia({"cursor"}, ingresso), "{}\n");
-        esitoPulito(b.avvia({"antigravity", "inizio"}, ingresso), "{}\n");
-        esitoPulito(b.avvia({"claude"}, ingresso), "");
-        esitoPulito(b.avvia({"codex"}, ingresso), "");
+        for (const auto& [argomenti, uscita, codice] :
+             {std::tuple{std::vector<std::string>{"cursor"}, "{}\n", 0},
+              {std::vector<std::string>{"antigravity", "inizio"}, "{}\n", 0},
+              {std::vector<std::string>{"claude"}, "", 1},
+              {std::vector<std::string>{"codex"}, "", 1}}) {
+            const Esito e = b.avvia(argomenti, ingresso, b.senzaGit);
+            EXPECT_EQ(e.codice, codice) << argomenti[0];
+            EXPECT_EQ(e.uscita, uscita) << argomenti[0];
+            EXPECT_EQ(e.errori, "velmora-hook: " + riga + "\n") << argomenti[0];
+            ++volte;
+        }
     }
-    // Working in no registered project, the calls left nothing anywhere.
-    EXPECT_FALSE(fs::exists(b.log()));
+    EXPECT_EQ(b.righe(), std::vector<std::string>(volte, riga));
     EXPECT_FALSE(fs::exists(b.amb.dati() + "/sfondo"));
     EXPECT_FALSE(fs::exists(b.amb.dati() + "/copie"));
+    EXPECT_FALSE(fs::exists(b.amb.dati() + "/fine-lavoro"));
+}
 
-    // Not even when the work behind the reply runs in a project.
-    esitoPulito(b.avvia({"cursor"}, "non è json", b.senzaGit), "{}\n");
-    EXPECT_EQ(b.righe(), std::vector<std::string>{b.fine("cursor", b.senzaGit)});
+// Only the agents' own ids are taken: nothing is checked or recorded under any other name.
+TEST(Programma, AgenteSconosciutoRifiutato) {
+    Banco b;
+    for (const auto& [argomenti, nome] : {std::pair{std::vector<std::string>{"pippo"}, std::string("\"pippo\"")},
+                                          {{"../../x y", "inizio"}, "\"../../x y\""},
+                                          {{""}, "\"\""},
+                                          {{"Claude"}, "\"Claude\""},
+                                          {{}, "\"sconosciuta\""}}) {
+        fs::remove(b.log());
+        const Esito e = b.avvia(argomenti, claude(b.senzaGit, "Stop"));
+        EXPECT_EQ(e.codice, 1) << nome;
+        EXPECT_EQ(e.uscita, "") << nome;
+        EXPECT_EQ(e.errori, "velmora-hook: hook rifiutato: agente sconosciuto " + nome + "\n");
+        EXPECT_EQ(b.righe(), std::vector<std::string>{"hook rifiutato: agente sconosciuto " + nome});
+    }
+    EXPECT_FALSE(fs::exists(b.amb.dati() + "/fine-lavoro"));
+    EXPECT_FALSE(fs::exists(b.amb.dati() + "/copie"));
+}
+
+// A writer that never closes standard input is not waited for: a few seconds after its
+// start the hook refuses the message and ends.
+TEST(Programma, IngressoMaiChiusoFinisceAllaScadenza) {
+    Banco b;
+    const Esito e = prova_hook::avviaAMano({"claude"}, claude(b.senzaGit, "Stop"),
+                                          {.cartella = b.altrove, .ingressoAperto = true});
+    const std::string riga = "hook rifiutato: il messaggio dell'agente non è finito entro 5 secondi";
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.errori, "velmora-hook: " + riga + "\n");
+    EXPECT_EQ(b.righe(), std::vector<std::string>{riga});
+    EXPECT_FALSE(fs::exists(b.amb.dati() + "/fine-lavoro"));
 }
 
 // Typed by hand inside a registered project, any command line only prints how the program
@@ -174,15 +175,25 @@ TEST(Programma, IngressoOltreIlMassimo) {
         j["riempimento"] = std::string(dimensione - j.dump().size(), 'x');
         return j.dump();
     };
-    // One byte past the cap is garbage: the reply as usual, and nothing else at all.
-    esitoPulito(b.avvia({"cursor"}, messaggio("stop", Massimo::messaggioHook + 1)), "{}\n");
-    esitoPulito(b.avvia({"codex"}, messaggio("SessionEnd", Massimo::messaggioHook + 1)), "");
-    esitoPulito(b.avvia({"claude", "inizio"}, messaggio("SessionStart", Massimo::messaggioHook + 1)), "");
-    EXPECT_FALSE(fs::exists(b.log()));
+    // One byte past the cap is refused: the reply as usual, the line, and nothing else.
+    const std::string riga = "hook rifiutato: il messaggio dell'agente supera 8 MiB";
+    const Esito cursore = b.avvia({"cursor"}, messaggio("stop", Massimo::messaggioHook + 1));
+    EXPECT_EQ(cursore.codice, 0);
+    EXPECT_EQ(cursore.uscita, "{}\n");
+    EXPECT_EQ(cursore.errori, "velmora-hook: " + riga + "\n");
+    for (const auto& [argomenti, evento] : {std::pair{std::vector<std::string>{"codex"}, "SessionEnd"},
+                                            {{"claude", "inizio"}, "SessionStart"}}) {
+        const Esito e = b.avvia(argomenti, messaggio(evento, Massimo::messaggioHook + 1));
+        EXPECT_EQ(e.codice, 1) << evento;
+        EXPECT_EQ(e.uscita, "") << evento;
+        EXPECT_EQ(e.errori, "velmora-hook: " + riga + "\n") << evento;
+    }
+    EXPECT_EQ(b.righe(), std::vector<std::string>(3, riga));
     EXPECT_FALSE(fs::exists(b.amb.dati() + "/sfondo"));
     EXPECT_FALSE(Copia::leggi(b.senzaGit, "inizio"));
 
     // At the cap the message is handled.
+    fs::remove(b.log());
     esitoPulito(b.avvia({"cursor"}, messaggio("stop", Massimo::messaggioHook)), "{}\n");
     EXPECT_EQ(b.righe(), std::vector<std::string>{b.fine("cursor", b.senzaGit)});
 }
@@ -298,7 +309,6 @@ TEST(Programma, RigheDiComando) {
     };
     Banco b;
     const Caso casi[] = {
-        {{}, "", "", "sconosciuta"},
         {{"codex", "sfondo"}, codex(b.senzaGit, "Stop"), "", "codex"},
         {{"claude", "altro"}, claude(b.senzaGit, "Stop"), "", "claude"},
         {{"cursor"}, cursor(b.senzaGit + "/."), "{}\n", "cursor"},

@@ -119,7 +119,8 @@ TEST(ProgettiToccati, DentroSopraMaiAccanto) {
         {b.amb.radice() + "/note", {dalleNote}},
         {"", {p, p2, dalleNote}},
         {b.altrove, {}},
-        {"/", {}},
+        // "/" holds every project, as any other folder above them holds those below it.
+        {"/", {p, p2, dalleNote}},
     };
     for (const auto& c : casi) EXPECT_EQ(percorsi(FineLavoro::progettiToccati(c.cartella)), c.toccati) << c.cartella;
 

@@ -2,7 +2,7 @@
 // measured on the texts.
 #include "opinioni/canone.h"
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "base/errore.h"
 #include "base/impostazioni.h"
 #include "opinioni/testo.h"

@@ -1,7 +1,7 @@
 // The question comparing how the agents worked on the projects made from one reference.
 #include "opinioni/confronto_ai.h"
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "base/elenco.h"
 #include "base/errore.h"
 #include "opinioni/testo.h"

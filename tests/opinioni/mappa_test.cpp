@@ -2,7 +2,7 @@
 // that writes the map file and the registry.
 #include "opinioni/mappa.h"
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "base/errore.h"
 #include "base/file.h"
 #include "base/fine_lavoro_base.h"

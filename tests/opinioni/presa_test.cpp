@@ -2,7 +2,7 @@
 // secrets, and what it never reads.
 #include "opinioni/presa.h"
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "base/controlli.h"
 #include "base/errore.h"
 #include "base/esegui.h"

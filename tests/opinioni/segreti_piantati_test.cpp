@@ -1,7 +1,7 @@
 // A project as real ones are, with secrets of every kind planted where projects keep them
 // (settings, configuration, scripts, code, documents, commit subjects), and its
 // reference: no planted value, nor the end of one, reaches any of the five questions.
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "base/regole.h"
 #include "base/scelta.h"
 #include "opinioni/canone.h"

@@ -2,7 +2,7 @@
 // customisations as choices to confirm.
 #include "opinioni/smista.h"
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "base/json.h"
 #include "opinioni/testo.h"
 #include "riferimento/archivio.h"

@@ -2,7 +2,7 @@
 // into a question, instruction texts.
 #include "opinioni/testo.h"
 
-#include "agenti/segreti.h"
+#include "segreti/segreti.h"
 #include "support/prove.h"
 
 #include <gtest/gtest.h>

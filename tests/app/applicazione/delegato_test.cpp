@@ -7,6 +7,7 @@
 #include "agenti/fine_lavoro_log.h"
 #include "aggiornamenti/aggiornamenti.h"
 #include "applicazione/scelta_documenti.h"
+#include "impostazioni/scelta_cartella.h"
 #include "app/aiuto.h"
 #include "base/impostazioni.h"
 #include "base/preferenze.h"
@@ -277,22 +278,55 @@ TEST(Delegato, TastiChiudonoLeFinestre) {
     EXPECT_TRUE(d.finestraImpostazioni()->isVisible());
 }
 
-// The canon's document picker: a short title that no title bar cuts, the instruction
-// inside the dialog; Escape cancels it.
-TEST(Delegato, SceltaDocumenti) {
-    Casa casa;
-    std::string titolo, istruzione;
-    QTimer::singleShot(0, [&] {
+namespace {
+
+// What an open picker shows.
+struct Visto {
+    std::string titolo, istruzione, cartella;
+};
+
+// Once the picker is open: what it shows goes into `v`, then it chooses `scelta`, or takes
+// Escape.
+void rispondi(Visto& v, std::optional<std::string> scelta = std::nullopt) {
+    QTimer::singleShot(0, [&v, scelta] {
         ASSERT_TRUE(prove::aspetta([] { return QApplication::activeModalWidget() != nullptr; }, 10));
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
-        titolo = d->windowTitle().toStdString();
-        if (auto* l = d->findChild<QLabel*>(QStringLiteral("istruzione"))) istruzione = l->text().toStdString();
-        prove::premi(d, Qt::Key_Escape);
+        v.titolo = d->windowTitle().toStdString();
+        auto* l = d->findChild<QLabel*>(QStringLiteral("istruzione"));
+        v.istruzione = l && l->isVisibleTo(d) ? l->text().toStdString() : "";
+        v.cartella = fs::canonical(d->directory().absolutePath().toStdString());
+        if (!scelta) return prove::premi(d, Qt::Key_Escape);
+        d->selectFile(QString::fromStdString(*scelta));
+        QMetaObject::invokeMethod(d, "accept");
     });
+}
+
+} // namespace
+
+// The pickers: a short title that no title bar cuts and the instruction inside the dialog;
+// Escape cancels. The canon's documents start in the project's folder; the folder picker in
+// the home folder, and then in the folder last chosen, never in the program's working folder.
+TEST(Delegato, Scelte) {
+    Casa casa;
+    Visto v;
+    rispondi(v);
     EXPECT_THAT(sceltaDocumenti(casa.blog, TestiDelegato::sceltaDocumenti()), IsEmpty());
-    EXPECT_EQ(titolo, "Documenti di riferimento");
-    EXPECT_EQ(istruzione, TestiDelegato::sceltaDocumenti());
+    EXPECT_EQ(v.titolo, "Documenti di riferimento");
+    EXPECT_EQ(v.istruzione, TestiDelegato::sceltaDocumenti());
+    EXPECT_EQ(v.cartella, fs::canonical(casa.blog));
+
+    const std::string casaUtente = fs::canonical(casa.amb.casa());
+    ASSERT_NE(fs::canonical(fs::current_path()), casaUtente);
+    rispondi(v, casa.primo);
+    EXPECT_EQ(sceltaCartella(TestiDelegato::sceltaLimiti()), casa.primo);
+    EXPECT_EQ(v.titolo, "Scegli una cartella");
+    EXPECT_EQ(v.istruzione, TestiDelegato::sceltaLimiti());
+    EXPECT_EQ(v.cartella, casaUtente);
+    rispondi(v);
+    EXPECT_EQ(sceltaCartella(TestiDelegato::sceltaCanone()), std::nullopt);
+    EXPECT_EQ(v.istruzione, TestiDelegato::sceltaCanone());
+    EXPECT_EQ(v.cartella, fs::canonical(casa.primo));
 }
 
 // A kept window comes back fitted to the screen it shows on.

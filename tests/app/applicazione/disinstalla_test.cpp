@@ -73,6 +73,10 @@ struct Installazione {
     }
 };
 
+// What the confirmation promises, wherever the files may go.
+const std::string conferma = "Velmora toglie la sua voce da ogni AI, che torna com'era, e si sposta nel Cestino. Prima "
+                             "salva una copia delle impostazioni delle AI. I tuoi progetti non vengono toccati.";
+
 // The settings files backed up so far.
 size_t backup(const Installazione& i) {
     const std::string copie = i.amb.dati() + "/copie-configurazioni";
@@ -111,9 +115,7 @@ TEST(Disinstalla, InstallazioneNellaCasa) {
     p.d->disinstalla();
 
     scollegataESalva(i, p, prima);
-    EXPECT_EQ(p.avvisi[0].informativo, "Velmora toglie la sua voce da ogni AI, che torna com'era, e si sposta nel "
-                                       "Cestino. Prima salva una copia delle impostazioni delle AI. I tuoi progetti "
-                                       "non vengono toccati.");
+    EXPECT_EQ(p.avvisi[0].informativo, conferma);
     EXPECT_EQ(p.avvisi[1].informativo, "");
     EXPECT_THAT(p.rivelati, IsEmpty());
     EXPECT_THAT(i.rimasti(), IsEmpty());
@@ -124,50 +126,50 @@ TEST(Disinstalla, InstallazioneNellaCasa) {
                                                      q + "/share/velmora"));
 }
 
-// Where the files cannot go, both alerts say so and name the command that removes them;
-// nothing is moved. A system-wide install (as Piattaforma::rimozione finds one for a user
-// without the right, tested with the platform), and the build tree these tests run from.
+// Where the files cannot go, the confirmation is the same as where they can; the result
+// says they did not go, shows the program in its folder, and says what stays and, for an
+// install from the sources only, the command that removes it. Nothing is moved. A
+// system-wide install from the sources and one from a package (as Piattaforma::rimozione
+// finds them, tested with the platform), and the build tree these tests run from.
 TEST(Disinstalla, CopieCheRestano) {
     const std::string build = fs::canonical(VELMORA_BIN).parent_path();
-    const std::string comandoBuild = Piattaforma::rimozione(VELMORA_BIN "/Velmora").comando;
-    ASSERT_EQ(comandoBuild.rfind("cmake --build ", 0), 0u);
+    const std::string fallito =
+        "Non sono riuscito a spostare nel Cestino tutti i file di Velmora: ti apro la cartella. ";
     const struct {
         const char* nome;
-        bool build;
+        std::optional<Piattaforma::Rimozione> rimozione; // the build tree's own when absent
         std::string dopo;
     } casi[] = {
-        {"system-wide", false,
-         "I file di Velmora in /usr/local restano: non posso toglierli io. Li togli con «make uninstall "
-         "PREFIX=/usr/local» nella cartella dei sorgenti di Velmora."},
-        {"build tree", true,
-         "Questa copia di Velmora non è installata: i suoi file in " + build +
-             " restano dove sono. Per toglierli: «" + comandoBuild + "»."},
+        {"system-wide, from the sources",
+         Piattaforma::Rimozione{Caso::altrui, "/usr/local", {}, "make uninstall PREFIX=/usr/local"},
+         "I file di Velmora in /usr/local restano: li togli con «make uninstall PREFIX=/usr/local» nella cartella "
+         "dei sorgenti di Velmora."},
+        {"a package's", Piattaforma::Rimozione{Caso::altrui, "/usr", {}, ""},
+         "I file di Velmora in /usr restano: non posso toglierli io."},
+        {"build tree", std::nullopt,
+         "Questa copia di Velmora non è installata: i suoi file in " + build + " restano dove sono."},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
         Installazione i;
         const size_t prima = backup(i);
         int spostati = 0;
-        std::function<Piattaforma::Rimozione()> sistema = [] {
-            return Piattaforma::Rimozione{Caso::altrui, "/usr/local", {}, "make uninstall PREFIX=/usr/local"};
-        };
-        prove::ProvaDisinstalla p(c.build ? VELMORA_BIN "/Velmora" : i.programma, 0,
-                                  c.build ? nullptr : sistema, [&](const std::string&) {
-                                      ++spostati;
-                                      return true;
-                                  });
+        std::function<Piattaforma::Rimozione()> rimozione;
+        if (c.rimozione) rimozione = [r = *c.rimozione] { return r; };
+        const std::string programma = c.rimozione ? i.programma : VELMORA_BIN "/Velmora";
+        prove::ProvaDisinstalla p(programma, 0, rimozione, [&](const std::string&) {
+            ++spostati;
+            return true;
+        });
         p.d->disinstalla();
 
-        ASSERT_EQ(p.avvisi.size(), 2u);
-        // No promise of the Trash.
-        EXPECT_EQ(p.avvisi[0].informativo,
-                  "Velmora toglie la sua voce da ogni AI, che torna com'era. Prima salva una "
-                  "copia delle impostazioni delle AI. I tuoi progetti non vengono toccati.\n\n" +
-                      c.dopo);
-        EXPECT_EQ(p.avvisi[1].informativo, "\n\n" + c.dopo);
         scollegataESalva(i, p, prima);
+        EXPECT_EQ(p.avvisi[0].informativo, conferma);
+        EXPECT_EQ(p.avvisi[1].informativo, "\n\n" + fallito + c.dopo);
+        EXPECT_THAT(p.rivelati, ElementsAre(programma));
+        EXPECT_EQ(p.avvisi[1].informativo.find("make uninstall") != std::string::npos,
+                  c.rimozione && !c.rimozione->comando.empty());
         EXPECT_EQ(spostati, 0);
-        EXPECT_THAT(p.rivelati, IsEmpty());
         EXPECT_EQ(i.rimasti(), prove::fileInstallazioneFinta());
         EXPECT_TRUE(fs::exists(VELMORA_BIN "/Velmora"));
     }

@@ -25,8 +25,12 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstring>
 #include <regex>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace velmora;
 using ::testing::ElementsAreArray;
@@ -141,7 +145,8 @@ TEST(ModiRigaDiComando, Interruttori) {
 // The whole set, in the order of writing and at its sizes: first as it comes, then dark, on a
 // test screen 1400 high, with a chosen project and two more of "VELMORA_FOTO_ALTRI".
 TEST_F(Modi, Istantanea) {
-    const std::vector<std::string> procedura = {"procedura-1-benvenuto.png", "procedura-2-ai.png", "procedura-3-progetti.png",
+    const std::vector<std::string> procedura = {"procedura-1-benvenuto.png", "procedura-2-ai.png",
+                                                "procedura-2-ai-non-collegata.png", "procedura-3-progetti.png",
                                                 "procedura-5-fatto.png"};
     const std::vector<std::string> giudizi = {"giudizio-presa.png", "giudizio-mappa.png", "giudizio-confronto.png",
                                               "giudizio-canone.png"};
@@ -217,8 +222,8 @@ TEST_F(Modi, IstantaneaSenzaProgetti) {
     ASSERT_TRUE(u);
     EXPECT_EQ(u->codice, 0) << u->errori;
     std::vector<std::string> attesi = {"pannello.png", "procedura-1-benvenuto.png", "procedura-2-ai.png",
-                                       "procedura-3-progetti.png", "procedura-5-fatto.png", "impostazioni.png",
-                                       "altri-tool.png"};
+                                       "procedura-2-ai-non-collegata.png", "procedura-3-progetti.png",
+                                       "procedura-5-fatto.png", "impostazioni.png", "altri-tool.png"};
     EXPECT_THAT(perScrittura(d), ElementsAreArray(attesi));
 }
 
@@ -299,6 +304,50 @@ TEST_F(Modi, ProvaPresa) {
     ASSERT_TRUE(u);
     EXPECT_EQ(u->codice, 1);
     EXPECT_EQ(u->errori, testoSenzaSchermo() + "\n");
+}
+
+// A signal from outside during a question: SIGTERM (a session that logs out), SIGHUP (the
+// terminal gone), SIGINT (Ctrl-C). The application ends as its own quit ends it, the agent
+// and its child with it (a child in a session of its own, both ignoring the request to
+// terminate), and then as the signal asks.
+TEST_F(Modi, UnSegnaleDuranteUnaDomanda) {
+    amb.imposta("FINTO_AGENTE_MODO", "ostinato");
+    amb.imposta("FINTO_AGENTE_STACCATO", "1");
+    auto ambiente = prove::ambiente(std::nullopt, prove::cartellaPrivata(amb));
+    std::vector<std::string> voci;
+    for (const auto& [k, v] : ambiente) voci.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& v : voci) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argomenti = {prove::eseguibileVelmora, "--prova-presa", "Forno Aurora", "claude",
+                                          amb.radice() + "/prova/presa"};
+    std::vector<char*> argv;
+    for (auto& a : argomenti) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    for (const int segnale : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(::strsignal(segnale));
+        fs::remove(registro);
+        fs::remove(figlio);
+        pid_t app = 0;
+        ASSERT_EQ(::posix_spawn(&app, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+        const bool chiesto = prove::entro(120, [&] { return avvio().is_object() && nipote() != 0; });
+        ::kill(app, segnale);
+        int stato = 0;
+        const bool uscito = prove::entro(60, [&] { return ::waitpid(app, &stato, WNOHANG) == app; });
+        if (!uscito) {
+            ::kill(app, SIGKILL);
+            ::waitpid(app, &stato, 0);
+        }
+        ASSERT_TRUE(chiesto) << "the agent was not asked";
+        ASSERT_TRUE(uscito) << "the application did not end";
+        EXPECT_TRUE(WIFSIGNALED(stato) && WTERMSIG(stato) == segnale) << stato;
+        const int agente = avvio()["pid"].get<int>(), figlioDellAgente = nipote();
+        EXPECT_TRUE(prove::finitoOUcciso(agente)) << "the agent outlived the application";
+        EXPECT_TRUE(prove::finitoOUcciso(figlioDellAgente)) << "the agent's child outlived the application";
+        ::kill(figlioDellAgente, SIGKILL);
+        ::kill(agente, SIGKILL);
+    }
 }
 
 // "--istantanea" with nothing after it is a normal start: under a bare X server the panel

@@ -29,8 +29,6 @@ std::vector<Testo> testiDelDesktop(bool it) {
     using Caso = Piattaforma::Rimozione::Caso;
     const Piattaforma::Rimozione nellaCasa{Caso::nelCestino, "/home/a/.local", {"/home/a/.local/bin/Velmora"},
                                            "make uninstall PREFIX=/home/a/.local"};
-    const Piattaforma::Rimozione sistema{Caso::altrui, "/usr/local", {}, "make uninstall PREFIX=/usr/local"};
-    const Piattaforma::Rimozione build{Caso::nonInstallata, "/src/build", {}, "cmake --build /src/build --target clean"};
     return {
         {"welcome", TestiBenvenuto::notaBenvenuto(),
          it ? "Velmora legge e basta: non corregge niente e non manda i tuoi file a nessuno. Le password non escono mai "
@@ -67,28 +65,12 @@ std::vector<Testo> testiDelDesktop(bool it) {
               "pannello di Velmora, nell'area di notifica."
             : "I checked 2 projects, without AI and without changing anything: 1 things to check. You'll find them in "
               "Velmora's panel, in the system tray."},
-        {"uninstall", TestiImpostazioni::spiegaDisinstalla(nellaCasa),
+        // The same wherever the files go: what the result says when they do not.
+        {"uninstall", TestiImpostazioni::spiegaDisinstalla(),
          it ? "Scollega Velmora da tutte le AI, che tornano come prima, e mette l'app nel Cestino. Usa questo pulsante: "
               "se togli l'app in un altro modo, le AI continuano a cercarla a fine lavoro."
             : "Disconnects Velmora from every AI, which go back to how they were, and moves the app to the Trash. Use "
               "this button: if you remove the app another way, the AIs keep looking for it at the end of work."},
-        // Where the files cannot go to the Trash, no promise of it.
-        {"uninstall, system-wide", TestiImpostazioni::spiegaDisinstalla(sistema),
-         it ? "Scollega Velmora da tutte le AI, che tornano come prima. I file di Velmora in /usr/local restano: non "
-              "posso toglierli io. Li togli con «make uninstall PREFIX=/usr/local» nella cartella dei sorgenti di "
-              "Velmora. Usa questo pulsante: se togli l'app in un altro modo, le AI continuano a cercarla a fine lavoro."
-            : "Disconnects Velmora from every AI, which go back to how they were. Velmora's files in /usr/local stay: I "
-              "can't remove them myself. You remove them with “make uninstall PREFIX=/usr/local” in Velmora's source "
-              "folder. Use this button: if you remove the app another way, the AIs keep looking for it at the end of "
-              "work."},
-        {"uninstall, build tree", TestiImpostazioni::spiegaDisinstalla(build),
-         it ? "Scollega Velmora da tutte le AI, che tornano come prima. Questa copia di Velmora non è installata: i suoi "
-              "file in /src/build restano dove sono. Per toglierli: «cmake --build /src/build --target clean». Usa "
-              "questo pulsante: se togli l'app in un altro modo, le AI continuano a cercarla a fine lavoro."
-            : "Disconnects Velmora from every AI, which go back to how they were. This copy of Velmora isn't installed: "
-              "its files in /src/build stay where they are. To remove them: “cmake --build /src/build --target "
-              "clean”. Use this button: if you remove the app another way, the AIs keep looking for it at the end of "
-              "work."},
         // Nobody is asked to drag an installed program's files to the Trash.
         {"uninstall's failure", TestiDisinstallazione::nonNelCestino(nellaCasa),
          it ? "Non sono riuscito a spostare nel Cestino tutti i file di Velmora: ti apro la cartella. Quelli rimasti li "

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <QApplication>
 
@@ -234,8 +235,8 @@ TEST_F(Finestra, RisposteDelTipoSbagliato) {
     EXPECT_EQ(TestiGiudizio::tempoEConsumo(59.9, std::nullopt), "Risposta in 59 secondi.");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(TestiGiudizio::tempoEConsumo(42, 12345), "Risposta in 42 secondi, circa 12,345 token.");
-    // A text of ours: the interface language's grouping, whatever the system's.
-    EXPECT_EQ(TestiGiudizio::altre(99970), "…e altre 99.970, non mostrate qui.");
+    // The count of the items not shown as well, whatever the interface language.
+    EXPECT_EQ(TestiGiudizio::altre(99970), "…e altre 99,970, non mostrate qui.");
 }
 
 TEST_F(Finestra, RisultatoConfronto) {
@@ -369,6 +370,46 @@ TEST_F(Finestra, RisultatoMappaEApprovazione) {
         EXPECT_THAT(tv, HasSubstr(", f129.txt\n"));
         EXPECT_THAT(tv, Not(HasSubstr("f130.txt")));
     }
+}
+
+// With the keyboard: asking spends the agent's allowance and approving a map writes, so
+// neither is the window's default. Return on the agent picker asks nothing and Return in the
+// map's name field approves nothing; Return on the focused button does it.
+TEST_F(Finestra, InvioSoloDalPulsante) {
+    auto invio = [](QWidget* dove) {
+        dove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dove, Qt::Key_Return);
+        sbriga();
+    };
+    auto g = richiesta(TipoGiudizio::presa);
+    g->impostaAi("codex");
+    FinestraGiudizio f(stato, g);
+    ASSERT_TRUE(prove::attivaConTastiera(&f));
+    sbriga();
+    auto* scelta = f.findChild<QComboBox*>("sceltaAI");
+    auto* chiedi = f.findChild<QAbstractButton*>("chiedi");
+    ASSERT_TRUE(scelta && chiedi);
+    invio(scelta);
+    EXPECT_EQ(g->fase(), Fase::pronto);
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"riassunto": "Va bene."})");
+    invio(chiedi);
+    ASSERT_TRUE(prove::aspetta([&] { return g->fase() == Fase::fatto; }));
+
+    const std::string R = amb.radice() + "/Core siti";
+    const std::vector<std::string> file = {"index.php", "parziali/menu.php", "css/colori.css"};
+    for (const auto& n : file) prove::scrivi(R + "/" + n, "x\n");
+    Impostazioni::salvaRiferimenti({{R, InfoRiferimento{}}});
+    FinestraGiudizio m(stato, fatta(TipoGiudizio::mappa, campione("mappa"), R, file));
+    ASSERT_TRUE(prove::attivaConTastiera(&m));
+    sbriga();
+    auto* nome = m.findChild<QLineEdit*>("nomeMappa");
+    auto* approva = m.findChild<QAbstractButton*>("approva");
+    ASSERT_TRUE(nome && approva);
+    invio(nome);
+    EXPECT_FALSE(fs::exists(Mappa::fileMappa(R)));
+    invio(approva);
+    EXPECT_TRUE(fs::exists(Mappa::fileMappa(R)));
+    ASSERT_TRUE(prove::aspetta([&] { return !stato.inControllo(); }));
 }
 
 // One unbroken token (a digest, a JSON fragment, a long path) breaks inside itself: the

@@ -280,7 +280,8 @@ TEST_F(Opinione, OgniFallimentoDellAgente) {
 }
 
 // A warning line that Node prints before Claude Code's answer: the answer with its items,
-// as without it; an output in which no answer can be read is a failure with its last line.
+// as without it. Plain text that ends well is the agent's answer, which holds no answer
+// object: the window says that the answer is not in the expected format.
 TEST_F(Opinione, UnAvvisoPrimaDellaRisposta) {
     amb.imposta("FINTO_AGENTE_PRIMA", "(node:4242) Warning: something is deprecated.");
     amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"riassunto": "Un sito.", "fragile": [{"cosa": "Il modulo"}]})");
@@ -297,7 +298,23 @@ TEST_F(Opinione, UnAvvisoPrimaDellaRisposta) {
     g->chiedi();
     aspetta(*g);
     EXPECT_EQ(g->fase(), Fase::errore);
-    EXPECT_EQ(g->messaggio(), R"({"type":"result","result":"{\"riass)");
+    EXPECT_EQ(g->messaggio(), "La risposta dell'AI non è nel formato atteso. Riprova, oppure scegli un'altra AI.");
+}
+
+// An answer that cannot be saved (here a file stands where its folder goes) is not shown
+// as done: the request fails with the reason.
+TEST_F(Opinione, RispostaNonSalvataNonEFatta) {
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"riassunto": "Tutto in ordine."})");
+    prove::scrivi(amb.dati() + "/giudizi", "un file");
+    auto g = semplice(TipoGiudizio::presa);
+    aspetta(*g);
+    g->chiedi();
+    aspetta(*g);
+    EXPECT_EQ(g->fase(), Fase::errore);
+    EXPECT_THAT(g->messaggio(), ::testing::StartsWith("La risposta dell'AI è arrivata, ma Velmora non riesce a "
+                                                      "salvarla: la cartella " +
+                                                      amb.dati() + "/giudizi non si può creare"));
+    EXPECT_THAT(g->messaggio(), ::testing::EndsWith(" Controlla lo spazio libero sul disco, poi riprova."));
 }
 
 TEST_F(Opinione, UnErroreDopoUnaRispostaLaLascia) {

@@ -167,7 +167,7 @@ TEST_P(FinestraEnorme, SiMostraInPocoTempo) {
     const std::string scritto = testi(*f);
     const size_t quante = risposta[t.liste[0].chiave].size();
     EXPECT_THAT(scritto, HasSubstr("…e altre " +
-                                   Lingua::numero(static_cast<int64_t>(quante - TestiGiudizio::vociMostrate)) +
+                                   TestiGiudizio::numero(static_cast<int64_t>(quante - TestiGiudizio::vociMostrate)) +
                                    ", non mostrate qui."));
     EXPECT_THAT(scritto, HasSubstr(std::string(TestiGiudizio::caratteriMostrati, 'r') + "…\n"));
     EXPECT_EQ(f->findChildren<QLabel*>("altre").size(), t.liste.size());
@@ -201,6 +201,6 @@ TEST_F(RisposteEnormi, FoglioDelloSmistamento) {
     EXPECT_LT(piccoMegabyte() - prima, 400);
     const size_t quante = risposta["voci"].size();
     EXPECT_THAT(testi(v), HasSubstr("…e altre " +
-                                    Lingua::numero(static_cast<int64_t>(quante - TestiGiudizio::vociMostrate)) +
+                                    TestiGiudizio::numero(static_cast<int64_t>(quante - TestiGiudizio::vociMostrate)) +
                                     ", non mostrate qui."));
 }

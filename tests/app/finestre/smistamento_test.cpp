@@ -128,6 +128,18 @@ TEST_F(Triage, RispostaOrdinataPerTipo) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// An answer that cannot be saved is not shown as done.
+TEST_F(Triage, RispostaNonSalvataNonEFatta) {
+    amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"riassunto": "Una cosa.", "voci": []})");
+    prove::scrivi(amb.dati() + "/smistamenti", "un file");
+    auto s = crea();
+    chiedi(*s);
+    EXPECT_EQ(s->fase(), Fase::errore);
+    EXPECT_THAT(s->messaggio(), ::testing::StartsWith("La risposta dell'AI è arrivata, ma Velmora non riesce a "
+                                                      "salvarla: "));
+    EXPECT_THAT(s->voci(), ::testing::IsEmpty());
+}
+
 TEST_F(TriageInglese, ProposteNellaLinguaDellInterfaccia) {
     amb.imposta("FINTO_AGENTE_RISPOSTA", R"({"voci": [
         {"file": "logo.svg", "tipo": "personalizzazione", "spiegazione": "Their logo."},

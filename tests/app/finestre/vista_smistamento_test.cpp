@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QTest>
 #include <QLabel>
 #include <QLocale>
 #include <QScrollArea>
@@ -159,6 +160,10 @@ TEST_F(Foglio, ProntoChiediRispostaSegna) {
     emit scelta->activated(1);
     EXPECT_EQ(s->ai(), "codex");
     EXPECT_THAT(testi(v->schermo()), Contains("Chiedi a Codex"));
+    // Asking spends the agent's allowance: Return on the picker asks nothing.
+    scelta->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(scelta, Qt::Key_Return);
+    EXPECT_EQ(s->fase(), Fase::pronto);
 
     // Asked: the running screen names the agent until its answer comes.
     prove::scrivi(amb.radice() + "/sblocca", "");

@@ -154,7 +154,8 @@ TEST(Benvenuto, TestataEPulsanti) {
 
 // With the keyboard alone: the wizard opens with the focus on its button and Return goes
 // on; on the agents' step Tab comes round from the button to the first agent's check box
-// (the scroll area is no stop), Space turns a choice and Return, from a check box, connects
+// (the scroll area is no stop), Space turns a choice, Return on a check box does nothing
+// more (going on from there connects the agents), and Return on the focused button connects
 // the chosen agents and goes on.
 TEST(Benvenuto, Tastiera) {
     Banco b;
@@ -182,6 +183,11 @@ TEST(Benvenuto, Tastiera) {
     QTest::keyClick(righe[1]->casella(), Qt::Key_Space);
     EXPECT_FALSE(b.p->scelta("codex"));
     QTest::keyClick(righe[0]->casella(), Qt::Key_Return);
+    b.sbriga();
+    EXPECT_EQ(b.p->passo(), 1);
+    EXPECT_FALSE(Collega::stato(b.amb.casa()).at("claude"));
+    b.vista->pulsanteAvanti()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(b.vista->pulsanteAvanti(), Qt::Key_Return);
     b.sbriga();
     EXPECT_EQ(b.p->passo(), 2);
     const auto collegate = Collega::stato(b.amb.casa());
@@ -223,6 +229,34 @@ TEST(Benvenuto, AgentiEConnessioneFallita) {
     EXPECT_EQ(b.p->passo(), 2);
     EXPECT_EQ(b.p->messaggio(), std::nullopt);
     EXPECT_FALSE(b.vista->messaggio()->isVisibleTo(b.vista));
+}
+
+// An agent installed (or removed) while the wizard is open shows as it is once the agents'
+// step comes round again: back and forward from it, or back from the next step.
+TEST(Benvenuto, AgentiRilettiQuandoIlPassoTorna) {
+    Banco b;
+    b.agenti = {prove::infoAI("claude", true), prove::infoAI("codex", false)};
+    b.avanti();
+    ASSERT_EQ(b.p->passo(), 1);
+    auto installata = [&](const std::string& id) {
+        for (auto* r : b.vista->contenuto()->findChildren<RigaAI*>())
+            if (r->info().id == id) return r->info().installata;
+        return false;
+    };
+    EXPECT_FALSE(installata("codex"));
+
+    b.agenti[1] = prove::infoAI("codex", true);
+    b.premi(TestiBenvenuto::indietro());
+    b.avanti();
+    ASSERT_EQ(b.p->passo(), 1);
+    EXPECT_TRUE(installata("codex"));
+
+    b.p->impostaPasso(2);
+    b.sbriga();
+    b.agenti[0] = prove::infoAI("claude", false);
+    b.premi(TestiBenvenuto::indietro());
+    ASSERT_EQ(b.p->passo(), 1);
+    EXPECT_FALSE(installata("claude"));
 }
 
 TEST(Benvenuto, Progetti) {

@@ -103,10 +103,12 @@ struct Banco {
     prove::AmbienteProva amb;
     Aggiornamenti aggiornamenti{FeedAggiornamenti::Fonte{.indirizzo = "https://127.0.0.1:1/feed"},
                                 [](const std::string&) {}};
+    // Read by the setup model's background reads: it outlives the model, which waits for
+    // them when it goes.
+    std::vector<InfoAI> infoAgenti;
     std::unique_ptr<StatoApp> stato;
     std::unique_ptr<Procedura> procedura;
     std::unique_ptr<FinestraImpostazioni> finestra;
-    std::vector<InfoAI> infoAgenti;
     std::deque<std::optional<std::string>> risposte;
     std::vector<std::string> richieste, aperti;
     int giri = 0, giriProcedura = 0;
@@ -343,8 +345,9 @@ TEST(FinestraImpostazioni, AIPreferita) {
     EXPECT_TRUE(prove::mostra(&altra, TestiImpostazioni::notaAntigravity()));
 }
 
-// Without any agent: no empty picker, no word about one agent, and nothing for "Apply" to
-// do until an agent is there to connect.
+// Without any agent the picker stays, empty, and the note on Antigravity shows; "Apply" is
+// there to press: it clears the message and reads the agents again, so one installed since
+// shows.
 TEST(FinestraImpostazioni, NessunaAIInstallata) {
     Banco b;
     b.infoAgenti = {prove::infoAI("claude", false), prove::infoAI("codex", false)};
@@ -354,39 +357,42 @@ TEST(FinestraImpostazioni, NessunaAIInstallata) {
     b.sbriga();
     EXPECT_EQ(b.finestra->sceltaAI()->count(), 0);
     EXPECT_EQ(StatoAI::aiPreferita(), std::nullopt);
-    EXPECT_FALSE(b.finestra->sceltaAI()->isVisibleTo(b.finestra.get()));
-    EXPECT_FALSE(prove::mostra(b.finestra.get(), TestiImpostazioni::notaAntigravity()));
-    QAbstractButton* applica = prove::pulsante(b.finestra.get(), TestiImpostazioni::applica());
-    ASSERT_NE(applica, nullptr);
-    EXPECT_FALSE(applica->isEnabled());
-
-    // Claude Code comes: the picker and the note show; chosen, it is there to connect.
-    b.infoAgenti[0] = prove::infoAI("claude", true, true, false);
-    fs::create_directories(b.amb.casa() + "/.local/bin");
-    fs::create_symlink(prove::fintoAgente, b.amb.casa() + "/.local/bin/claude");
-    b.stato->aggiorna();
-    b.procedura->rileggiAI();
-    ASSERT_TRUE(prove::aspetta([&] { return !b.stato->inControllo() && !b.procedura->caricamento(); }));
-    b.sbriga();
     EXPECT_TRUE(b.finestra->sceltaAI()->isVisibleTo(b.finestra.get()));
     EXPECT_TRUE(prove::mostra(b.finestra.get(), TestiImpostazioni::notaAntigravity()));
-    applica = prove::pulsante(b.finestra.get(), TestiImpostazioni::applica());
+    QAbstractButton* applica = prove::pulsante(b.finestra.get(), TestiImpostazioni::applica());
     ASSERT_NE(applica, nullptr);
-    EXPECT_FALSE(applica->isEnabled());
-    const auto righe = b.finestra->findChildren<RigaAI*>();
-    ASSERT_FALSE(righe.isEmpty());
-    righe[0]->casella()->click();
     EXPECT_TRUE(applica->isEnabled());
+
+    b.procedura->impostaMessaggio("Non tutto è collegato: prima.");
+    b.infoAgenti[0] = prove::infoAI("claude", true, true, false);
+    applica->click();
+    EXPECT_EQ(b.procedura->messaggio(), std::nullopt);
+    EXPECT_EQ(b.giriProcedura, 1);
+    ASSERT_TRUE(prove::aspetta([&] { return !b.procedura->caricamento(); }));
+    ASSERT_FALSE(b.procedura->ai().empty());
+    EXPECT_TRUE(b.procedura->ai()[0].installata);
+    EXPECT_THAT(Collega::stato(b.amb.casa()), ::testing::Each(::testing::Pair(::testing::_, false)));
 }
 
 // With the keyboard alone: Tab goes down the page from the picker through the agents' check
-// boxes and "Apply" to the uninstall button; Return from a check box applies the choices,
-// and does nothing once there is nothing to apply; Escape closes the window.
+// boxes and "Apply" to the uninstall button. Return on a check box does nothing beyond it:
+// with Codex unticked and Claude Code ticked, Return on an agent's or the updates' check box
+// or on the picker leaves the agents' settings as they are; Return on "Apply" itself applies
+// the choices. Escape closes the window.
 TEST(FinestraImpostazioni, Tastiera) {
     Banco b;
     b.infoAgenti = {prove::infoAI("claude", true, true, false), prove::infoAI("codex", true, true, true)};
     Impostazioni::aggiungiMaiAprire(b.cartella("Privato"));
     b.cartella(".claude");
+    b.cartella(".codex");
+    Collega::collega(std::vector<std::string>{"codex"}, "/x/velmora-hook", {.casa = b.amb.casa()});
+    const std::map<std::string, std::string> file = Collega::fileImpostazioni(b.amb.casa());
+    auto contenuti = [&] {
+        std::map<std::string, std::optional<std::string>> r;
+        for (const auto& [id, f] : file) r[id] = fs::exists(f) ? std::optional(prove::leggi(f)) : std::nullopt;
+        return r;
+    };
+    const auto prima = contenuti();
     b.apri({"claude", "codex"});
     QWidget& f = *b.finestra;
     f.resize(660, 3000);
@@ -403,21 +409,27 @@ TEST(FinestraImpostazioni, Tastiera) {
     EXPECT_EQ(prove::nomeControllo(giro[2]), "QCheckBox Codex");
     EXPECT_EQ(prove::nomeControllo(giro[3]), "velmora::PulsantePrincipale " + TestiImpostazioni::applica());
     EXPECT_EQ(giro.back(), b.finestra->pulsanteDisinstalla());
+    const auto aggiornamenti = std::find_if(giro.begin(), giro.end(), [](QWidget* w) {
+        return prove::nomeControllo(w) == "QCheckBox " + Aggiornamenti::voceSezione();
+    });
+    ASSERT_NE(aggiornamenti, giro.end());
 
-    // Claude Code is chosen and not connected: Return on its check box connects it.
-    giro[1]->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(giro[1], Qt::Key_Return);
+    giro[2]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(giro[2], Qt::Key_Space);
+    ASSERT_FALSE(b.procedura->scelta("codex"));
+    for (QWidget* dove : {giro[1], giro[2], *aggiornamenti, giro[0]}) {
+        dove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dove, Qt::Key_Return);
+        b.sbriga();
+        EXPECT_EQ(b.giriProcedura, 0) << prove::nomeControllo(dove);
+    }
+    EXPECT_EQ(contenuti(), prima);
+
+    giro[3]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(giro[3], Qt::Key_Return);
     EXPECT_EQ(b.giriProcedura, 1);
     EXPECT_TRUE(Collega::stato(b.amb.casa()).at("claude"));
-    // Once Claude Code reads as connected there is nothing left to apply: Return leaves
-    // everything alone.
-    b.infoAgenti[0].collegata = true;
-    b.procedura->rileggiAI();
-    ASSERT_TRUE(prove::aspetta([&] { return !b.procedura->caricamento(); }));
-    b.sbriga();
-    ASSERT_FALSE(prove::pulsante(&f, TestiImpostazioni::applica())->isEnabled());
-    prove::premi(&f, Qt::Key_Return);
-    EXPECT_EQ(b.giriProcedura, 1);
+    EXPECT_FALSE(Collega::stato(b.amb.casa()).at("codex"));
 
     prove::premi(&f, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());
@@ -610,7 +622,11 @@ void foto(const std::string& lingua) {
         };
         auto* finestra = new FinestraImpostazioni(*b.stato, b.aggiornamenti, b.procedura.get());
         scatta(finestra, 660, "impostazioni", 2300);
-        // Every control shows the keyboard's focus.
+        // Every control shows the keyboard's focus. Shown, the window reads the agents again
+        // and makes their rows anew: the walk starts once they are there.
+        finestra->show();
+        ASSERT_TRUE(prove::aspetta([&] { return !b.procedura->caricamento(); }));
+        b.sbriga();
         EXPECT_GT(prove::fuocoDaSola(finestra, {660, 2300}, "impostazioni" + suffisso), 10);
         {
             b.amb.imposta("VELMORA_PROVA_SCHERMO", "800");

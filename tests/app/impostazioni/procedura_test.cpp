@@ -12,6 +12,7 @@
 #include "impostazioni/procedura.h"
 #include "piattaforma/parole.h"
 #include "riferimento/coerenza.h"
+#include "stato/stato_app.h"
 #include "support/prove.h"
 #include "support/server_https.h"
 
@@ -184,6 +185,55 @@ TEST_F(ProvaProcedura, CollegamentoEScollegamentoFalliscono) {
     p->collegaScelte();
     EXPECT_EQ(p->messaggio(), std::nullopt);
     ASSERT_TRUE(prove::aspetta([&] { return !p->caricamento(); }));
+}
+
+// Claude Code and Codex installed but never started: no settings folder for either yet.
+// Connecting makes what each reads at its first start; where a folder cannot be made, the
+// message says which agent was not connected and why, and the other is connected anyway.
+TEST_F(ProvaProcedura, AgentiMaiPartiti) {
+    prove::scrivi(amb.casa() + "/.claude", "");
+    agenti = {prove::infoAI("claude", true), prove::infoAI("codex", true)};
+    rileggi();
+    p->collegaScelte();
+    EXPECT_EQ(p->messaggio(), "Non tutto è collegato: non riesco a creare la cartella " + amb.casa() +
+                                  "/.claude per le impostazioni di Claude Code (una parte del percorso non è una "
+                                  "cartella), quindi non l'ho collegata. Per andare avanti lo stesso, premi di "
+                                  "nuovo «Collega le AI scelte».");
+    EXPECT_EQ(Collega::stato(amb.casa()),
+              (std::map<std::string, bool>{
+                  {"claude", false}, {"codex", true}, {"cursor", false}, {"antigravity", false}}));
+    ASSERT_TRUE(prove::aspetta([&] { return !p->caricamento(); }));
+
+    fs::remove(amb.casa() + "/.claude");
+    agenti = {prove::infoAI("claude", true), prove::infoAI("codex", true, std::nullopt, true)};
+    rileggi();
+    p->collegaScelte();
+    EXPECT_EQ(p->messaggio(), std::nullopt);
+    EXPECT_TRUE(Collega::stato(amb.casa()).at("claude"));
+    EXPECT_TRUE(fs::is_regular_file(impostazioni("claude")));
+    ASSERT_TRUE(prove::aspetta([&] { return !p->caricamento(); }));
+}
+
+// The same agents read and refreshed for real: after the wizard's connection the panel and
+// the agents' rows tell the same, both connected.
+TEST(Procedura, PannelloERigheDiconoLoStesso) {
+    prove::AmbienteProva amb;
+    amb.imposta("TANVIKS_APPLICAZIONI", amb.radice() + "/applicazioni");
+    fs::create_directories(amb.casa() + "/.local/bin");
+    for (const char* a : {"claude", "codex"}) fs::create_symlink(prove::fintoAgente, amb.casa() + "/.local/bin/" + a);
+    StatoApp stato([](const ProgettoVelmora& p) { return SchedaProgetto{.progetto = p}; });
+    Procedura p({.aggiorna = [&] { stato.aggiorna(); },
+                 .programmaHook = std::string("/opt/velmora/libexec/velmora/velmora-hook")});
+    p.rileggiAI();
+    ASSERT_TRUE(prove::aspetta([&] { return !p.caricamento(); }));
+    p.collegaScelte();
+    ASSERT_TRUE(prove::aspetta([&] { return !p.caricamento() && !stato.inControllo(); }));
+    EXPECT_EQ(p.messaggio(), std::nullopt);
+    std::vector<std::string> nelleRighe;
+    for (const auto& a : p.ai())
+        if (a.collegata) nelleRighe.push_back(a.nome);
+    EXPECT_THAT(nelleRighe, ElementsAre("Claude Code", "Codex"));
+    EXPECT_EQ(stato.nomiCollegate(), nelleRighe);
 }
 
 class ProvaProceduraInglese : public ProvaProcedura {

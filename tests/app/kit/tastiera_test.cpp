@@ -30,7 +30,7 @@ using ::testing::ElementsAre;
 namespace {
 
 // A window of a field, a multi-line field, a picker, a check box, a plain button and the
-// main button, each press written down.
+// main button (the window's default, or not), each press written down.
 struct Modulo {
     QWidget finestra;
     std::vector<std::string> premuti;
@@ -41,43 +41,49 @@ struct Modulo {
     PulsanteSemplice* altro = new PulsanteSemplice("Altro", [this] { premuti.push_back("altro"); });
     PulsantePrincipale* principale = new PulsantePrincipale("Avanti", [this] { premuti.push_back("principale"); });
 
-    explicit Modulo(bool chiudibile = true) {
+    explicit Modulo(bool chiudibile = true, bool predefinito = true) {
         auto* l = new QVBoxLayout(&finestra);
         for (QWidget* w : std::initializer_list<QWidget*>{campo, note, scelta, casella, altro, principale})
             l->addWidget(w);
         scelta->addItems({QStringLiteral("uno"), QStringLiteral("due")});
-        Tastiera::principale(principale);
+        Tastiera::principale(principale, predefinito);
         EXPECT_TRUE(prove::attivaConTastiera(&finestra, chiudibile));
     }
 };
 
 } // namespace
 
-// Return from each control: the main button, but a multi-line field keeps its line and a
-// focused button presses itself; a hidden or disabled main button is not pressed.
-TEST(Tastiera, InvioPremeIlPulsantePrincipale) {
-    Modulo m;
-    const struct {
-        QWidget* dove;
-        const char* premuto; // nothing: no button
-    } casi[] = {
-        {m.campo, "principale"},   // as in a dialog: the field's Return goes to the default
-        {m.scelta, "principale"},  // a closed picker does not use it
-        {m.casella, "principale"}, // a check box keeps to Space
-        {m.note, nullptr},         // a new line in the text
-        {m.altro, "altro"},        // the focused button
-        {m.principale, "principale"},
-    };
-    for (const auto& c : casi) {
-        m.premuti.clear();
-        c.dove->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(c.dove, Qt::Key_Return);
-        EXPECT_EQ(m.premuti, c.premuto ? std::vector<std::string>{c.premuto} : std::vector<std::string>{})
-            << c.dove->metaObject()->className();
+// Return from each control: a focused button presses itself and a multi-line field keeps
+// its line; any other control leaves it to the window's default where it has one (as in a
+// dialog), else it does nothing: a window whose main button writes or spends has no default.
+// A hidden or disabled default is not pressed.
+TEST(Tastiera, InvioPremeIlPulsanteCheHaIlFuoco) {
+    for (const bool predefinito : {true, false}) {
+        SCOPED_TRACE(predefinito ? "with a default" : "without a default");
+        Modulo m(true, predefinito);
+        const char* principale = predefinito ? "principale" : nullptr; // nothing: no button
+        const struct {
+            QWidget* dove;
+            const char* premuto;
+        } casi[] = {
+            {m.campo, principale},
+            {m.scelta, principale},  // a closed picker does not use it
+            {m.casella, principale}, // a check box keeps to Space
+            {m.note, nullptr},       // a new line in the text
+            {m.altro, "altro"},      // the focused button
+            {m.principale, "principale"},
+        };
+        for (const auto& c : casi) {
+            m.premuti.clear();
+            c.dove->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(c.dove, Qt::Key_Return);
+            EXPECT_EQ(m.premuti, c.premuto ? std::vector<std::string>{c.premuto} : std::vector<std::string>{})
+                << c.dove->metaObject()->className();
+        }
+        EXPECT_EQ(m.note->toPlainText(), QStringLiteral("\n"));
     }
-    EXPECT_EQ(m.note->toPlainText(), QStringLiteral("\n"));
-    // The keypad's Enter as Return; a disabled main button stays as it is.
-    m.premuti.clear();
+    // The keypad's Enter as Return; a disabled default stays as it is.
+    Modulo m;
     m.campo->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(m.campo, Qt::Key_Enter, Qt::KeypadModifier);
     m.principale->setEnabled(false);
@@ -85,15 +91,18 @@ TEST(Tastiera, InvioPremeIlPulsantePrincipale) {
     EXPECT_THAT(m.premuti, ElementsAre("principale"));
 }
 
-// Escape and Ctrl+W close a window that is not modal, unless a control used the key;
-// a window kept open by its owner ignores them.
+// Escape and Ctrl+W close a window that is not modal, also from a picker (which takes
+// Ctrl+W's character for a search); a window kept open by its owner ignores them.
 TEST(Tastiera, EscECtrlWChiudono) {
     for (const auto& [tasto, modificatori] :
          {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_W, Qt::ControlModifier}}) {
-        Modulo m;
-        m.campo->setFocus(Qt::OtherFocusReason);
-        QTest::keyClick(m.campo, tasto, modificatori);
-        EXPECT_FALSE(m.finestra.isVisible()) << tasto;
+        for (const bool dallaScelta : {false, true}) {
+            Modulo m;
+            QWidget* dove = dallaScelta ? static_cast<QWidget*>(m.scelta) : m.campo;
+            dove->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(dove, tasto, modificatori);
+            EXPECT_FALSE(m.finestra.isVisible()) << tasto << " " << dove->metaObject()->className();
+        }
 
         Modulo resta(false);
         resta.casella->setFocus(Qt::OtherFocusReason);

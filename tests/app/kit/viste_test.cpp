@@ -120,9 +120,9 @@ TEST(Stile, ColoriDelTema) {
     const QPalette chiara = Stile::paletta(false), scura = Stile::paletta(true);
     EXPECT_FALSE(Stile::scuro(chiara));
     EXPECT_TRUE(Stile::scuro(scura));
-    EXPECT_EQ(Stile::verde().per(chiara), QColor(22, 101, 46));
+    EXPECT_EQ(Stile::verde().per(chiara), QColor(31, 122, 58));
     EXPECT_EQ(Stile::verde().per(scura), QColor(74, 222, 128));
-    EXPECT_EQ(Stile::arancio().per(chiara), QColor(150, 66, 6));
+    EXPECT_EQ(Stile::arancio().per(chiara), QColor(180, 83, 9));
     EXPECT_EQ(Stile::arancio().per(scura), QColor(251, 191, 36));
     EXPECT_EQ(Stile::nsColore().per(scura), Stile::colore().per(scura));
     EXPECT_NEAR(Stile::arancio().conOpacita(0.12).per(chiara).alphaF(), 0.12, 0.001);

@@ -24,6 +24,7 @@
 #include "stato/app_delegate.h"
 #include "stato/stato_app.h"
 #include "support/chiave_prova.h"
+#include "support/dischi.h"
 #include "support/prove.h"
 #include "support/server_https.h"
 
@@ -271,21 +272,23 @@ TEST(Pannello, RigheEContatori) {
     for (auto* s : p.vista->findChildren<Scritta*>()) EXPECT_FALSE(s->tagliata()) << s->text().toStdString();
 }
 
-// Beside a long name the subtitle keeps at least a few words, or leaves its room empty: no
-// lone "…" or "co…". Its whole text stays in the row's hover help.
-TEST(Pannello, SottotitoliCheDiconoQualcosa) {
+// Beside a long name the subtitle stays on its line, cut at its end however short the cut
+// leaves it: never left out. Its whole text stays in the row's hover help.
+TEST(Pannello, SottotitoliTagliatiAllaFine) {
     const std::vector<std::string> nomi{"atelier", "archivio-dei-cataloghi-della-mostra-di-primavera",
                                         "archivio-dei-cataloghi-della-mostra-di-primavera-e-di-autunno-2025"};
     Banco b(nomi);
     Pannello p(*b.stato, *b.aggiornamenti);
-    int vuoti = 0;
+    int tagliati = 0;
     for (auto* riga : p.vista->sezioneProgetti()->righe()) {
         const QString tutto = riga->sottotitolo()->text(), mostrato = riga->sottotitolo()->mostrato();
         SCOPED_TRACE(riga->scheda().progetto.nome() + ": " + mostrato.toStdString());
-        vuoti += mostrato.isEmpty();
-        if (!mostrato.isEmpty() && mostrato != tutto) {
+        ASSERT_FALSE(mostrato.isEmpty());
+        EXPECT_TRUE(riga->sottotitolo()->isVisible());
+        if (mostrato != tutto) {
+            ++tagliati;
             EXPECT_TRUE(mostrato.endsWith(QChar(0x2026)));
-            EXPECT_GE(mostrato.size(), 9);
+            EXPECT_TRUE(tutto.startsWith(mostrato.chopped(1).trimmed()));
         }
         EXPECT_THAT(prove::suggerito(riga), ::testing::EndsWith(tutto.toStdString()));
         // A short name leaves the subtitle whole.
@@ -293,7 +296,7 @@ TEST(Pannello, SottotitoliCheDiconoQualcosa) {
             EXPECT_EQ(mostrato, tutto);
         }
     }
-    EXPECT_GE(vuoti, 1);
+    EXPECT_GE(tagliati, 2);
 }
 
 // No project and no agent: zero counters without highlight, the empty-list text, the
@@ -312,6 +315,60 @@ TEST(Pannello, NessunProgetto) {
     ASSERT_NE(scorre->area(), nullptr);
     EXPECT_EQ(scorre->area()->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(scorre->height(), scorre->altezza());
+}
+
+// A data folder that cannot be used is said as such, never as an empty list: a damaged
+// registry (left as it is), a folder that cannot be read, one that cannot be written (the
+// projects still shown below). When it can be used again, the usual state comes back.
+TEST(Pannello, ProblemaDellaCartellaDeiDati) {
+    Banco b({});
+    Pannello p(*b.stato, *b.aggiornamenti);
+    auto* sezione = p.vista->sezioneProgetti();
+    auto aggiorna = [&] {
+        b.stato->aggiorna();
+        ASSERT_TRUE(prove::aspetta([&] { return !b.stato->inControllo(); }));
+        QCoreApplication::processEvents();
+    };
+    EXPECT_TRUE(sezione->problema()->isHidden());
+
+    const std::string registro = b.amb.dati() + "/riferimenti.json";
+    prove::scrivi(registro, "{\"/modello\": {\"derivati\": [\"/la");
+    aggiorna();
+    EXPECT_FALSE(sezione->problema()->isHidden());
+    EXPECT_TRUE(sezione->vuota()->isHidden());
+    EXPECT_EQ(sezione->testoProblema()->text().toStdString(),
+              "L'elenco dei progetti è danneggiato, quindi per ora nessun progetto viene controllato. Velmora lo "
+              "lascia com'è; se aggiungi di nuovo i progetti dalle Impostazioni, lo mette da parte.\n" + registro);
+    EXPECT_EQ(prove::leggi(registro), "{\"/modello\": {\"derivati\": [\"/la");
+
+    // A data folder that lies under a file cannot be read at all.
+    prove::scrivi(b.amb.radice() + "/un-file", "x");
+    b.amb.imposta("VELMORA_DATI", b.amb.radice() + "/un-file/dati");
+    aggiorna();
+    EXPECT_EQ(sezione->testoProblema()->text().toStdString(),
+              "Velmora non riesce a leggere la sua cartella dei dati (una parte del percorso non è una cartella), "
+              "quindi non vede i progetti e non può controllarli.\n" + b.amb.radice() + "/un-file/dati");
+    EXPECT_TRUE(sezione->vuota()->isHidden());
+
+    b.amb.imposta("VELMORA_DATI", b.amb.dati());
+    fs::remove(registro);
+    aggiorna();
+    EXPECT_TRUE(sezione->problema()->isHidden());
+    EXPECT_FALSE(sezione->vuota()->isHidden());
+
+    // Read-only: the projects are there, the problem above them.
+    fs::create_directories(b.amb.casa() + "/lavori/atelier");
+    Impostazioni::salvaRiferimenti({{b.amb.casa(), InfoRiferimento{.derivati = std::vector<std::string>{
+                                                                        b.amb.casa() + "/lavori/atelier"}}}});
+    prove::SolaLettura solaLettura(b.amb.dati());
+    if (!solaLettura.disponibile()) GTEST_SKIP() << "no way to make a folder read-only for root here";
+    aggiorna();
+    EXPECT_EQ(p.righe().size(), 1u);
+    EXPECT_FALSE(sezione->problema()->isHidden());
+    EXPECT_THAT(sezione->testoProblema()->text().toStdString(),
+                ::testing::StartsWith("Velmora non riesce a scrivere nella sua cartella dei dati ("));
+    EXPECT_THAT(sezione->testoProblema()->text().toStdString(),
+                ::testing::EndsWith("): i controlli a fine lavoro non vengono salvati.\n" + b.amb.dati()));
 }
 
 // The commands: their texts, what each reaches (the panel's signal first), the first one's
@@ -518,6 +575,55 @@ TEST(Vassoio, ArrivaDopo) {
     // The popup's panel counts from the usable height of the screen, not of a window.
     EXPECT_EQ(app.finestra()->pannello()->parteCheScorre()->limite(),
               limitePannello(app.finestra()->pannello()->fisse(), 1000, false, true));
+}
+
+// The tray goes away while Velmora runs (its host ended): the icon goes, and the panel is
+// a window again, shown, as at a start without a tray. Closing the popup leaves Velmora in
+// its tray; closing the window quits, as nothing of Velmora would be left on screen. A tray
+// that comes back gets the icon again.
+TEST(Vassoio, SeNeVa) {
+    Banco b({"atelier"});
+    bool vassoio = true;
+    int uscite = 0;
+    DelegatoApp delegato(DelegatoApp::Servizi{.stato = b.stato.get(), .aggiornamenti = b.aggiornamenti.get()});
+    VelmoraApp app(delegato, *b.stato, *b.aggiornamenti, [&] { return vassoio; }, [&] { ++uscite; });
+    ASSERT_NE(app.vassoio(), nullptr);
+    ASSERT_TRUE(app.finestra()->popup());
+    app.finestra()->apri();
+    app.finestra()->close();
+    EXPECT_EQ(uscite, 0);
+
+    vassoio = false;
+    ASSERT_TRUE(prove::aspetta([&] { return app.vassoio() == nullptr; }, 10));
+    ASSERT_FALSE(app.finestra()->popup());
+    EXPECT_TRUE(app.finestra()->isVisible());
+    EXPECT_EQ(uscite, 0);
+    app.finestra()->close();
+    EXPECT_EQ(uscite, 1);
+
+    vassoio = true;
+    ASSERT_TRUE(prove::aspetta([&] { return app.vassoio() != nullptr; }, 10));
+    EXPECT_TRUE(app.finestra()->popup());
+    EXPECT_FALSE(app.finestra()->isVisible());
+}
+
+// Each opening starts with the focus at the top of the panel, whatever was used last, so
+// that the same keys do the same thing every time.
+TEST(Pannello, SiApreConIlFuocoInCima) {
+    Banco b({"atelier"});
+    for (const bool popup : {false, true}) {
+        SCOPED_TRACE(popup ? "popup" : "window");
+        FinestraPannello f(*b.stato, *b.aggiornamenti, popup, [] {});
+        f.setAttribute(Qt::WA_DontShowOnScreen);
+        f.apri();
+        QWidget* primo = f.pannello()->sezioneProgetti()->righe().at(0);
+        EXPECT_EQ(f.focusWidget(), primo);
+        f.pannello()->comandi().back()->setFocus(Qt::TabFocusReason);
+        ASSERT_NE(f.focusWidget(), primo);
+        f.hide();
+        f.apri();
+        EXPECT_EQ(f.focusWidget(), primo);
+    }
 }
 
 // An update found in the background: the panel's row shows it.

@@ -180,7 +180,7 @@ TEST(StatoApp, CollegateUltimiETotali) {
     for (const auto* d : {".codex", ".claude", ".cursor"}) fs::create_directories(amb.casa() + "/" + d);
     Collega::collega(std::vector<std::string>{"codex", "claude"}, "/opt/velmora/velmora-hook", {.casa = amb.casa()});
     const FineLavoro::UltimoLavoro u{.ai = "codex", .data = "2025-03-14T10:00:00Z"};
-    ASSERT_TRUE(FineLavoro::scriviUltimo(progetti[1].percorso, u));
+    FineLavoro::scriviUltimo(progetti[1].percorso, u);
 
     StatoApp stato([](const ProgettoVelmora& p) {
         SchedaProgetto s{.progetto = p, .esito = EsitoCoerenza{}};
@@ -192,8 +192,10 @@ TEST(StatoApp, CollegateUltimiETotali) {
                                      {"antigravity", false}, {"claude", true}, {"codex", true}, {"cursor", false}}));
     // Fixed agent order, display names.
     EXPECT_THAT(stato.nomiCollegate(), ElementsAre("Claude Code", "Codex"));
-    EXPECT_EQ(stato.ultimi(), (std::map<std::string, FineLavoro::UltimoLavoro>{{progetti[1].id(), u}}));
+    // Read off the main thread, and published with the cards.
+    EXPECT_THAT(stato.ultimi(), IsEmpty());
     ASSERT_TRUE(prove::aspetta([&] { return finito(stato); }));
+    EXPECT_EQ(stato.ultimi(), (std::map<std::string, FineLavoro::UltimoLavoro>{{progetti[1].id(), u}}));
     EXPECT_EQ(stato.totaleDaControllare(), 4);
     EXPECT_EQ(stato.totaleAllarmi(), 2);
 }

@@ -7,14 +7,19 @@
 //                          then exit status 1) | famiglia (starts a child of its own that
 //                          writes its process id to FINTO_AGENTE_FIGLIO, then both wait 100 s) |
 //                          ostinato (the same, both ignoring SIGTERM) | lascia (answers and
-//                          ends, leaving such a child that holds standard output for 100 s;
-//                          in a session of its own when FINTO_AGENTE_STACCATO is set) |
+//                          ends, leaving such a child that holds standard output for 100 s) |
 //                          chiude (answers, closes standard output and standard error, and
 //                          stays 100 s)
+//   FINTO_AGENTE_STACCATO  when set, the child of famiglia, ostinato and lascia leaves for a
+//                          session of its own
+//   FINTO_AGENTE_SORDO     when set, the program (and a child it starts) ignores SIGTERM
 //   FINTO_AGENTE_PRIMA     a line printed on standard output before anything else, as some
 //                          runtimes print a warning
+//   FINTO_AGENTE_DOPO      a line printed on standard output after the answer, as a
+//                          telemetry line
 //   FINTO_AGENTE_RISPOSTA  the answer text (default "Risposta finta di <name>"); in mode
-//                          testo it is printed as it stands, as a status command would
+//                          testo it is printed as it stands, as a status command would, and
+//                          the program ends with FINTO_AGENTE_CODICE (default 0)
 //   FINTO_AGENTE_FILE      a file whose content is the answer text instead, for answers
 //                          larger than a variable may hold
 //   FINTO_AGENTE_ERRORI    extra text on standard error, in any mode
@@ -145,6 +150,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 1000 && ::access(segnale.c_str(), F_OK) != 0; ++i) ::usleep(100 * 1000);
 
     const std::string modo = variabile("FINTO_AGENTE_MODO", "risposta");
+    const bool staccato = std::getenv("FINTO_AGENTE_STACCATO") != nullptr;
+    // The child inherits the ignoring.
+    if (modo == "ostinato" || std::getenv("FINTO_AGENTE_SORDO")) std::signal(SIGTERM, SIG_IGN);
     if (const char* prima = std::getenv("FINTO_AGENTE_PRIMA")) std::cout << prima << "\n";
     std::cerr << variabile("FINTO_AGENTE_ERRORI");
     if (modo == "risposta" || modo == "lascia" || modo == "chiude") {
@@ -154,7 +162,8 @@ int main(int argc, char** argv) {
             testo.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
         }
         risposta(programma, testo);
-        if (modo == "lascia") figlio(std::getenv("FINTO_AGENTE_STACCATO") != nullptr);
+        if (const char* dopo = std::getenv("FINTO_AGENTE_DOPO")) std::cout << dopo << "\n";
+        if (modo == "lascia") figlio(staccato);
         if (modo == "chiude") {
             std::cout << std::flush;
             std::cerr << std::flush;
@@ -166,7 +175,7 @@ int main(int argc, char** argv) {
     }
     if (modo == "testo") {
         std::cout << variabile("FINTO_AGENTE_RISPOSTA");
-        return 0;
+        return std::stoi(variabile("FINTO_AGENTE_CODICE", "0"));
     }
     if (modo == "vuota") return 0;
     if (modo == "limite") {
@@ -199,9 +208,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (modo == "famiglia" || modo == "ostinato") {
-        // The child inherits the ignoring.
-        if (modo == "ostinato") std::signal(SIGTERM, SIG_IGN);
-        figlio(false);
+        figlio(staccato);
         ::sleep(100);
         return 0;
     }

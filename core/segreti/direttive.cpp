@@ -1,12 +1,13 @@
 // Secrets in the statements of configuration and query languages, where a name and its
 // value are written apart by a blank: a web server's or an image's directive naming a
 // variable or a header (SetEnv DB_PASSWORD …, fastcgi_param DB_PASSWORD …, ENV DB_PASSWORD
-// …, proxy_set_header X-Api-Key …, proxy_set_header Authorization "Basic …"), Redis's
+// …, proxy_set_header X-Api-Key …), Redis's
 // requirepass …, a setting called with its value (storePassword '…'), and SQL's passwords
 // (IDENTIFIED BY '…', WITH PASSWORD '…').
 
-#include "agenti/segreti.h"
-#include "agenti/segreti_interno.h"
+#include "segreti/segreti.h"
+#include "segreti/interno.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 #include <optional>
@@ -22,46 +23,16 @@ bool diParola(char c) {
 }
 
 // The word at p: inside its quotes when quoted, else up to a blank or a ";".
-std::optional<Tratto> parola(const std::string& t, size_t p) { return valoreA(t, p, " \t;"); }
-
-// The directives whose first word names a variable or a header and whose second is its
-// value, as each server writes them.
-constexpr std::string_view direttive[] = {
-    "SetEnv",
-    "fastcgi_param",
-    "uwsgi_param",
-    "scgi_param",
-    "proxy_set_header",
-    "grpc_set_header",
-    "add_header",
-    "RequestHeader set",
-    "RequestHeader append",
-    "RequestHeader add",
-    "Header set",
-    "Header always set",
-    "Header add",
-    "ENV",
-};
-
-// A header's value after its scheme ("Basic …", "Bearer …"), or the whole value.
-Tratto credenziale(const std::string& t, Tratto v) {
-    for (std::string_view schema : {"Basic ", "Bearer ", "Token ", "Digest "})
-        if (v.second - v.first > schema.size() && t.compare(v.first, schema.size(), schema) == 0)
-            return {dopoBianchi(t, v.first + schema.size()), v.second};
-    return v;
-}
+std::optional<Tratto> parola(const Letto& t, size_t p) { return valoreA(t, p, " \t;"); }
 
 // The value unless it is a variable ($host) or begins a mask that holds blanks.
-void copriValore(const std::string& t, Tratto v, std::vector<Tratto>& r) {
+void copriValore(const Letto& t, Tratto v, std::vector<Tratto>& r) {
     const std::string_view x = pezzo(t, v);
     if (daCoprire(x) && x.front() != '$' && t.compare(v.first, nascosto.size(), nascosto) != 0)
         aggiungi(r, v.first, v.second);
 }
 
-// The directives whose value is itself a secret: Redis's password and its replicas'.
-constexpr std::string_view direttiveSegrete[] = {"requirepass", "masterauth"};
-
-void direttiva(const std::string& t, std::vector<Tratto>& r) {
+void direttiva(const Letto& t, std::vector<Tratto>& r) {
     const auto dopoLaParola = [&](size_t p, std::string_view d) {
         return t.compare(p, d.size(), d) == 0 && p + d.size() < t.size() && bianco(t[p + d.size()])
                    ? dopoBianchi(t, p + d.size())
@@ -82,9 +53,8 @@ void direttiva(const std::string& t, std::vector<Tratto>& r) {
             if (dopoNome >= t.size() || !bianco(t[dopoNome])) break;
             const auto valore = parola(t, dopoBianchi(t, dopoNome));
             if (!valore) break;
-            if (uguali(n, "Authorization") || uguali(n, "Proxy-Authorization"))
-                copriValore(t, credenziale(t, *valore), r);
-            else if (std::all_of(n.begin(), n.end(), diParola) && nomeDiSegreto(n))
+            // An Authorization header's value is the credentials reader's.
+            if (std::all_of(n.begin(), n.end(), diParola) && nomeDiSegreto(n))
                 copriValore(t, *valore, r);
             break;
         }
@@ -93,7 +63,7 @@ void direttiva(const std::string& t, std::vector<Tratto>& r) {
 
 // A line that calls a secret's name with a quoted text, as Gradle's and Ruby's settings do
 // (storePassword '…', keyPassword "…"): the text.
-void chiamataSenzaParentesi(const std::string& t, std::vector<Tratto>& r) {
+void chiamataSenzaParentesi(const Letto& t, std::vector<Tratto>& r) {
     for (size_t riga = 0; riga < t.size(); riga = fineDellaRiga(t, riga) + 1) {
         const size_t p = inizioTesto(t, riga);
         size_t e = p;
@@ -112,14 +82,14 @@ void chiamataSenzaParentesi(const std::string& t, std::vector<Tratto>& r) {
 }
 
 // Whether the word at p, any letter case, is `w` as a whole word.
-bool parolaA(const std::string& t, size_t p, std::string_view w) {
+bool parolaA(const Letto& t, size_t p, std::string_view w) {
     return p + w.size() <= t.size() && uguali(std::string_view(t).substr(p, w.size()), w) &&
            (p == 0 || !diParola(t[p - 1])) && (p + w.size() == t.size() || !diParola(t[p + w.size()]));
 }
 
 // IDENTIFIED BY '…' and IDENTIFIED WITH plugin BY '…' (MySQL), PASSWORD '…' (PostgreSQL's
 // roles, MySQL's SET PASSWORD = '…' being a name's value): the quoted text.
-void sql(const std::string& t, std::vector<Tratto>& r) {
+void sql(const Letto& t, std::vector<Tratto>& r) {
     const auto quotato = [&](size_t q) {
         if (q < t.size() && (t[q] == '\'' || t[q] == '"'))
             if (const size_t f = chiusura(t, q);
@@ -151,7 +121,7 @@ void sql(const std::string& t, std::vector<Tratto>& r) {
 
 } // namespace
 
-std::vector<Tratto> valoriDelleDirettive(const std::string& t) {
+std::vector<Tratto> valoriDelleDirettive(const Letto& t) {
     std::vector<Tratto> r;
     direttiva(t, r);
     chiamataSenzaParentesi(t, r);

@@ -4,7 +4,8 @@
 // value after a blank or in the next item of a list. Flags written with "=" are read as
 // every name=value is.
 
-#include "agenti/segreti_interno.h"
+#include "segreti/interno.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,35 +19,39 @@ constexpr size_t npos = std::string::npos;
 bool diParola(char c) { return alfanumerico(c) || c == '-'; }
 
 // Where a flag may start: the text's start, a blank or an opening quote before it.
-bool inizioFlag(const std::string& t, size_t p) { return p == 0 || bianco(t[p - 1]) || t[p - 1] == '"' || t[p - 1] == '\''; }
+bool inizioFlag(const Letto& t, size_t p) { return p == 0 || bianco(t[p - 1]) || t[p - 1] == '"' || t[p - 1] == '\''; }
 
 // The word at p: inside its quotes when quoted, else up to a blank, a quote or the end of
 // a command (";", "|", ")").
-std::optional<Tratto> parola(const std::string& t, size_t p) { return valoreA(t, p, " \t\"'`;|)"); }
+std::optional<Tratto> parola(const Letto& t, size_t p) { return valoreA(t, p, " \t\"'`;|)"); }
 
 // A value written as such: not a variable, a placeholder (<password>, PASSWORD) or a flag.
-bool scritto(const std::string& t, Tratto x) {
+bool scritto(const Letto& t, Tratto x) {
     const std::string_view v = pezzo(t, x);
     if (!daCoprire(v)) return false;
     if (std::string_view("$<[{-%").find(v.front()) != std::string_view::npos) return false;
     return !std::all_of(v.begin(), v.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
 }
 
-void copriSeScritto(const std::string& t, std::optional<Tratto> x, std::vector<Tratto>& r) {
+void copriSeScritto(const Letto& t, std::optional<Tratto> x, std::vector<Tratto>& r) {
     if (x && scritto(t, *x)) aggiungi(r, x->first, x->second);
 }
 
 // Where the command whose name starts at a is named as a whole word: its end, or npos.
-size_t dopoIlNome(const std::string& t, size_t a, std::string_view nome) {
+size_t dopoIlNome(const Letto& t, size_t a, std::string_view nome) {
     const size_t b = a + nome.size();
     const bool intera = (a == 0 || !diParola(t[a - 1]) || t[a - 1] == '/') && (b >= t.size() || !diParola(t[b]));
     return intera ? b : npos;
 }
 
 // curl -u user:… and --user user:…: what follows the first ":" (lftp -u user,…: the first
-// ",").
-void utenti(const std::string& t, std::vector<Tratto>& r) {
-    for (size_t p = t.find("-u"); p != npos; p = t.find("-u", p + 2)) {
+// ","; smbclient -U user%…: the first "%").
+void utenti(const Letto& t, std::vector<Tratto>& r) {
+    for (size_t p = t.find('-'); p != npos; p = t.find('-', p + 1)) {
+        if (p + 2 >= t.size() || (t[p + 1] != 'u' && t[p + 1] != 'U')) continue;
+        // "-u=…" is no user; a quote right after "-u" closes the text "-u" stands in.
+        if (t[p + 2] == '=' || (p > 0 && virgoletta(t[p - 1]) && t[p + 2] == t[p - 1])) continue;
+        const bool samba = t[p + 1] == 'U';
         size_t v;
         if (p > 0 && t.compare(p - 1, 6, "--user") == 0 && inizioFlag(t, p - 1) && p + 5 < t.size() &&
             (bianco(t[p + 5]) || t[p + 5] == '='))
@@ -59,32 +64,19 @@ void utenti(const std::string& t, std::vector<Tratto>& r) {
             continue;
         const auto w = parola(t, v);
         if (!w) continue;
-        // lftp writes user and password apart with a ",".
-        const size_t riga = inizioDellaRiga(t, p);
-        const bool virgola = std::string_view(t).substr(riga, p - riga).find("lftp") != std::string::npos;
-        const size_t due = t.find(virgola ? ',' : ':', w->first);
-        if (due >= w->second) continue;
+        // lftp writes user and password apart with a ",", Samba's tools with a "%".
+        const size_t riga = std::max(t.inizioRiga(p), p > guardati ? p - guardati : 0);
+        const bool virgola = t.substr(riga, p - riga).find("lftp") != std::string::npos;
+        const std::string_view utente = pezzo(t, *w);
+        size_t due = samba ? utente.find('%') : utente.find(virgola ? ',' : ':');
+        // A module's name (Some::Module) has no password, nor a format ("-U%s") a user.
+        if (due == std::string_view::npos || due == 0 || utente.substr(due).starts_with("::")) continue;
+        due += w->first;
         copriSeScritto(t, Tratto{due + 1, w->second}, r);
     }
 }
 
-// The programs whose flag (most "-p") takes a password: attached to it only (mysql's "-p"
-// alone asks for one, and the next word is the database), or also after a blank.
-struct Programma {
-    std::string_view nome;
-    bool staccato;
-    char lettera = 'p';
-};
-constexpr Programma programmi[] = {
-    {"mysql", false},         {"mysqldump", false},   {"mysqladmin", false},   {"mysqlimport", false},
-    {"mysqlshow", false},     {"mysqlcheck", false},  {"mariadb", false},      {"mariadb-dump", false},
-    {"sshpass", true},        {"twine", true},        {"docker login", true},  {"podman login", true},
-    {"az login", true},       {"mongo", true},        {"mongosh", true},       {"mongodump", true},
-    {"mongorestore", true},   {"mongoexport", true},  {"mongoimport", true},   {"7z", false},
-    {"redis-cli", true, 'a'}, {"zip", true, 'P'},
-};
-
-void password(const std::string& t, std::vector<Tratto>& r) {
+void password(const Letto& t, std::vector<Tratto>& r) {
     for (const auto& g : programmi) {
         for (size_t a = t.find(g.nome); a != npos; a = t.find(g.nome, a + 1)) {
             const size_t b = dopoIlNome(t, a, g.nome);
@@ -105,21 +97,31 @@ void password(const std::string& t, std::vector<Tratto>& r) {
 }
 
 // --password …, --api-key …, -storepass …: a flag named for a secret and its value after a
-// blank, or in the next item of a list (["--redis-pass", "…"]).
-void flag(const std::string& t, std::vector<Tratto>& r) {
-    for (size_t p = t.find('-'); p != npos; p = t.find('-', p + 1)) {
+// blank, or in the next item of a list (["--redis-pass", "…"]); and Windows' /pass:….
+void flag(const Letto& t, std::vector<Tratto>& r) {
+    for (size_t p = t.find_first_of("-/"); p != npos; p = t.find_first_of("-/", p + 1)) {
         if (!inizioFlag(t, p)) continue;
         const size_t inizio = p, nome = t.compare(p, 2, "--") == 0 ? p + 2 : p + 1;
         size_t e = nome;
         while (e < t.size() && diParola(t[e])) ++e;
         p = e - 1;
         const std::string_view n = std::string_view(t).substr(nome, e - nome);
+        if (t[inizio] == '/') {
+            if (e < t.size() && t[e] == ':' && (uguali(n, "pass") || uguali(n, "password")))
+                copriSeScritto(t, parola(t, e + 1), r);
+            continue;
+        }
         // A single dash only before a word of its own (-storepass), never -p or -u.
         if (n.empty() || !lettera(n.front()) || (nome == inizio + 1 && n.size() < 4) || e >= t.size())
             continue;
         if (!nomeDiSegreto(n)) continue;
         if (bianco(t[e])) {
-            copriSeScritto(t, parola(t, dopoBianchi(t, e)), r);
+            // A small word after the flag is prose ("--private-key not specified").
+            const auto w = parola(t, dopoBianchi(t, e));
+            if (w && w->first == dopoBianchi(t, e) && w->second - w->first <= 7 &&
+                std::all_of(t.begin() + static_cast<std::ptrdiff_t>(w->first), t.begin() + static_cast<std::ptrdiff_t>(w->second), piccola))
+                continue;
+            copriSeScritto(t, w, r);
             continue;
         }
         // In a list the value is the next item when that is quoted too, never a variable.
@@ -139,7 +141,7 @@ struct Argomenti {
     std::vector<Tratto> posizionali;
     std::string lettere;
 };
-Argomenti argomenti(const std::string& t, size_t b, std::string_view conValore = "") {
+Argomenti argomenti(const Letto& t, size_t b, std::string_view conValore = "") {
     Argomenti a;
     const size_t limite = std::min(t.size(), b + 4 * guardati);
     bool salta = false;
@@ -170,7 +172,7 @@ Argomenti argomenti(const std::string& t, size_t b, std::string_view conValore =
 // set aws_secret_access_key …", "dotnet user-secrets set Smtp:Password …", "wp config set
 // DB_PASSWORD …"), and Composer's credentials ("composer config http-basic.HOST USER …",
 // "composer config bearer.HOST …").
-void posizionali(const std::string& t, std::vector<Tratto>& r) {
+void posizionali(const Letto& t, std::vector<Tratto>& r) {
     const auto copriN = [&](const Argomenti& a, size_t i) {
         if (i < a.posizionali.size()) copriSeScritto(t, a.posizionali[i], r);
     };
@@ -205,31 +207,37 @@ void posizionali(const std::string& t, std::vector<Tratto>& r) {
     }
 }
 
-// echo … | docker login --password-stdin: the text that the pipe hands over.
-void dallaPipe(const std::string& t, std::vector<Tratto>& r) {
-    for (size_t p = t.find("--password-stdin"); p != npos; p = t.find("--password-stdin", p + 1)) {
-        const size_t riga = inizioDellaRiga(t, p);
-        const size_t pipe = t.rfind('|', p);
-        if (pipe == npos || pipe < riga) continue;
-        for (std::string_view comando : {"echo", "printf"}) {
-            const size_t a = t.rfind(comando, pipe);
-            if (a == npos || a < riga) continue;
-            const size_t b = dopoIlNome(t, a, comando);
-            if (b == npos) continue;
-            const Argomenti x = argomenti(t, b);
-            // printf's first word is its format, which holds the text unless it has a "%".
-            size_t i = 0;
-            if (comando == "printf" && !x.posizionali.empty() &&
-                pezzo(t, x.posizionali[0]).find('%') != std::string_view::npos)
-                i = 1;
-            if (i < x.posizionali.size() && x.posizionali[i].second <= pipe) copriSeScritto(t, x.posizionali[i], r);
+// echo … | docker login --password-stdin, echo … | sudo -S …: the text that the pipe hands
+// to a command that reads a password from its standard input (tabelle.h), on the same
+// line, within what a command is looked at.
+void dallaPipe(const Letto& t, std::vector<Tratto>& r) {
+    for (std::string_view lettore : daIngresso)
+        for (size_t p = t.find(lettore); p != npos; p = t.find(lettore, p + 1)) {
+            if (dopoIlNome(t, p, lettore) == npos) continue;
+            const size_t riga = std::max(t.inizioRiga(p), p > 4 * guardati ? p - 4 * guardati : 0);
+            const std::string_view prima = t.substr(riga, p - riga);
+            const size_t pipe = prima.rfind('|');
+            if (pipe == npos || (pipe > 0 && prima[pipe - 1] == '|')) continue;
+            for (std::string_view comando : {"echo", "printf"}) {
+                const size_t a = prima.rfind(comando, pipe);
+                if (a == npos) continue;
+                const size_t b = dopoIlNome(t, riga + a, comando);
+                if (b == npos) continue;
+                const Argomenti x = argomenti(t, b);
+                // printf's first word is its format, which holds the text unless it has a "%".
+                size_t i = 0;
+                if (comando == "printf" && !x.posizionali.empty() &&
+                    pezzo(t, x.posizionali[0]).find('%') != std::string_view::npos)
+                    i = 1;
+                if (i < x.posizionali.size() && x.posizionali[i].second <= riga + pipe)
+                    copriSeScritto(t, x.posizionali[i], r);
+            }
         }
-    }
 }
 
 } // namespace
 
-std::vector<Tratto> valoriDeiComandi(const std::string& t) {
+std::vector<Tratto> valoriDeiComandi(const Letto& t) {
     std::vector<Tratto> r;
     utenti(t, r);
     password(t, r);

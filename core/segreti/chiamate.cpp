@@ -7,7 +7,8 @@
 // createHmac('sha256', '…')). Only a quoted text that is the whole argument at that
 // position goes; a variable, an expression or a keyword argument stays.
 
-#include "agenti/segreti_interno.h"
+#include "segreti/interno.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,40 +19,11 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-struct Chiamata {
-    std::string_view nome;    // the function's name as written before "("
-    size_t posizione;         // of the argument that holds the secret, from 0
-    std::string_view oggetto; // for a name that many libraries use, the object it is called on
-};
-constexpr Chiamata chiamate[] = {
-    {"mysqli_connect", 2},
-    {"mysqli", 2},
-    {"mysql_connect", 2},
-    {"mysqli_real_connect", 3},
-    {"wpdb", 1},
-    {"PDO", 2},
-    {"getConnection", 2},
-    {"connect", 2},
-    {"FTP", 2},
-    {"login", 1},
-    {"HTTPBasicAuth", 1},
-    {"HTTPDigestAuth", 1},
-    {"BasicAuth", 1},
-    {"NetworkCredential", 1},
-    {"UsernamePasswordCredentials", 1},
-    {"PasswordAuthentication", 1},
-    {"sign", 1, "jwt"},
-    {"verify", 1, "jwt"},
-    {"createHmac", 1},
-    {"cookieParser", 0},
-    {"SignedString", 0},
-};
-
 // The inside of the quoted text that the argument from `a` to `b` is, whole: alone, with a
 // string prefix (b'…'), converted ([]byte("…"), Buffer.from('…')) or turned into bytes or
 // characters ("…".toCharArray(), '…'.encode()). Anything else is an expression, not a
 // value: 'a' + b, ','.join(x).
-std::optional<Tratto> testoDellArgomento(const std::string& t, size_t a, size_t b) {
+std::optional<Tratto> testoDellArgomento(const Letto& t, size_t a, size_t b) {
     size_t q = dopoBianchi(t, a);
     bool aperta = false;
     for (std::string_view prefisso : {"[]byte(", "Buffer.from(", "bytes(", "b", "u", "r"})
@@ -75,7 +47,7 @@ std::optional<Tratto> testoDellArgomento(const std::string& t, size_t a, size_t 
 
 } // namespace
 
-std::vector<Tratto> valoriPerPosizione(const std::string& t) {
+std::vector<Tratto> valoriPerPosizione(const Letto& t) {
     std::vector<Tratto> r;
     for (size_t a = t.find('('); a != npos; a = t.find('(', a + 1)) {
         const std::string_view nome = funzionePrima(t, a);

@@ -3,7 +3,7 @@
 // variable with a fallback (process.env.DB_PASSWORD || '…', getenv('X') ?: '…'), a shell
 // default (${DB_PASSWORD:-…}, Spring's ${db.password:…}), a Terraform variable's default.
 
-#include "agenti/segreti_interno.h"
+#include "segreti/interno.h"
 
 #include <algorithm>
 #include <optional>
@@ -19,7 +19,7 @@ struct Quotato {
     size_t inizio, fine, dopo;
     std::string_view testo; // the inside
 };
-std::optional<Quotato> quotatoA(const std::string& t, size_t q) {
+std::optional<Quotato> quotatoA(const Letto& t, size_t q) {
     if (q >= t.size() || (t[q] != '"' && t[q] != '\'' && t[q] != '`')) return std::nullopt;
     const size_t f = chiusura(t, q);
     if (f == npos) return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<Quotato> quotatoA(const std::string& t, size_t q) {
 // The function before the "(" at a defines, reads or sets a setting: define, env, getenv,
 // getenv_docker, os.environ.get, setdefault, config, get_option, ENV.fetch, os.Setenv,
 // putenv, localStorage.setItem, map.put.
-bool leggeImpostazione(const std::string& t, size_t a) {
+bool leggeImpostazione(const Letto& t, size_t a) {
     const std::string_view funzione = funzionePrima(t, a);
     for (std::string_view p : parole(funzione))
         for (std::string_view w : {"define", "env", "getenv", "get", "fetch", "setdefault", "default", "config",
@@ -42,7 +42,7 @@ bool leggeImpostazione(const std::string& t, size_t a) {
 }
 
 // fn('SECRET_NAME', '…'): the default's inside.
-void chiamate(const std::string& t, std::vector<Tratto>& r) {
+void chiamate(const Letto& t, std::vector<Tratto>& r) {
     for (size_t a = t.find('('); a != npos; a = t.find('(', a + 1)) {
         const auto nome = quotatoA(t, dopoBianchi(t, a + 1));
         if (!nome || nome->testo.size() > 64) continue;
@@ -59,7 +59,7 @@ void chiamate(const std::string& t, std::vector<Tratto>& r) {
 // Whether what ends (blanks aside) at e names a secret: a secret-named variable or
 // attribute (process.env.DB_PASSWORD, $password), or a call or subscript of one quoted
 // secret name (getenv('DB_PASSWORD'), ENV['API_KEY']).
-bool segretoPrima(const std::string& t, size_t e) {
+bool segretoPrima(const Letto& t, size_t e) {
     while (e > 0 && bianco(t[e - 1])) --e;
     if (e == 0) return false;
     const size_t limite = e > guardati ? e - guardati : 0;
@@ -86,7 +86,7 @@ bool segretoPrima(const std::string& t, size_t e) {
 }
 
 // X || '…', X ?? '…', X ?: '…', X or '…'.
-void ripieghi(const std::string& t, std::vector<Tratto>& r) {
+void ripieghi(const Letto& t, std::vector<Tratto>& r) {
     for (size_t o = t.find_first_of("|?o"); o != npos; o = t.find_first_of("|?o", o + 1)) {
         size_t dopo = 0;
         if (t.compare(o, 2, "||") == 0 || t.compare(o, 2, "??") == 0 || t.compare(o, 2, "?:") == 0)
@@ -112,7 +112,7 @@ void ripieghi(const std::string& t, std::vector<Tratto>& r) {
 
 // ${DB_PASSWORD:-…} and ${DB_PASSWORD:=…}, and Spring's ${spring.mail.password:…}: the
 // default, inside its quotes when quoted (never the shell's ${X:2}, a part of X).
-void conchiglia(const std::string& t, std::vector<Tratto>& r) {
+void conchiglia(const Letto& t, std::vector<Tratto>& r) {
     for (size_t a = t.find("${"); a != npos; a = t.find("${", a + 2)) {
         size_t p = a + 2;
         while (p < t.size() && (alfanumerico(t[p]) || t[p] == '.')) ++p;
@@ -141,9 +141,10 @@ void conchiglia(const std::string& t, std::vector<Tratto>& r) {
 
 // Terraform's variable "db_password" { … default = "…" … }: the default of a variable
 // named for a secret, within its block.
-void variabili(const std::string& t, std::vector<Tratto>& r) {
+void variabili(const Letto& t, std::vector<Tratto>& r) {
     for (size_t a = t.find("variable"); a != npos; a = t.find("variable", a + 8)) {
-        const size_t riga = inizioDellaRiga(t, a);
+        // At its line's start; blanks further back than a reader looks are blanks still.
+        const size_t riga = std::max(t.inizioRiga(a), a > guardati ? a - guardati : 0);
         if (inizioTesto(t, riga) != a) continue;
         const auto nome = quotatoA(t, dopoBianchi(t, a + 8));
         if (!nome || nome->testo.size() > 64 || !nomeDiSegreto(nome->testo)) continue;
@@ -166,7 +167,7 @@ void variabili(const std::string& t, std::vector<Tratto>& r) {
 
 } // namespace
 
-std::vector<Tratto> valoriPredefiniti(const std::string& t) {
+std::vector<Tratto> valoriPredefiniti(const Letto& t) {
     std::vector<Tratto> r;
     if (t.find('(') != npos) chiamate(t, r);
     ripieghi(t, r);

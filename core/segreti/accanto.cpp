@@ -2,8 +2,9 @@
 // variable (- name: DB_PASSWORD / value: …, {"name": "DB_PASSWORD", "value": "…"}), an
 // application setting, a block's name = "…" / value = "…".
 
-#include "agenti/segreti_interno.h"
+#include "segreti/interno.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace velmora::Segreti::interno {
@@ -18,7 +19,7 @@ bool diNome(char c) {
 
 // The key `chiave` at p, bare or quoted, and its separator (":" or "="): the place of its
 // value, blanks aside; npos when p holds no such key.
-size_t dopoChiave(const std::string& t, size_t p, std::string_view chiave) {
+size_t dopoChiave(const Letto& t, size_t p, std::string_view chiave) {
     if (p > 0 && diNome(t[p - 1])) return npos;
     size_t e = p + chiave.size();
     if (t.compare(p, chiave.size(), chiave) != 0) return npos;
@@ -36,11 +37,11 @@ size_t dopoChiave(const std::string& t, size_t p, std::string_view chiave) {
 
 // The value at v: inside its quotes, or a bare one up to the line's end, a ",", a "}" or a
 // comment.
-std::optional<Tratto> valore(const std::string& t, size_t v) { return valoreA(t, v, ",}#"); }
+std::optional<Tratto> valore(const Letto& t, size_t v) { return valoreA(t, v, ",}#"); }
 
 } // namespace
 
-std::vector<Tratto> valoriAccanto(const std::string& t) {
+std::vector<Tratto> valoriAccanto(const Letto& t) {
     std::vector<Tratto> r;
     for (size_t a = t.find("name"); a != npos; a = t.find("name", a + 4)) {
         const size_t v = dopoChiave(t, a, "name");
@@ -48,9 +49,10 @@ std::vector<Tratto> valoriAccanto(const std::string& t) {
         const auto nome = valore(t, v);
         if (!nome) continue;
         // Inside an XML tag, the XML reader's.
-        const size_t riga = inizioDellaRiga(t, a);
-        const size_t apre = t.rfind('<', a);
-        if (apre != npos && apre >= riga && (t.rfind('>', a) == npos || t.rfind('>', a) < apre)) continue;
+        const size_t riga = std::max(t.inizioRiga(a), a > guardati ? a - guardati : 0);
+        const std::string_view prima = t.substr(riga, a - riga);
+        const size_t apre = prima.rfind('<'), chiude = prima.rfind('>');
+        if (apre != npos && (chiude == npos || chiude < apre)) continue;
         const std::string_view n = pezzo(t, *nome);
         if (n.size() > 64 || !nomeDiSegreto(n)) continue;
         // The rest of the entry: up to its closing brace, the next list item or entry.

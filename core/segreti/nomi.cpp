@@ -1,7 +1,8 @@
 // The names of secrets, and what may stand after one: a written value, or code.
 
-#include "agenti/segreti.h"
-#include "agenti/segreti_interno.h"
+#include "segreti/segreti.h"
+#include "segreti/interno.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-bool maiuscola(char c) { return c >= 'A' && c <= 'Z'; }
-bool piccola(char c) { return c >= 'a' && c <= 'z'; }
 bool inizioIdentificatore(char c) { return lettera(c) || c == '_'; }
 // "$" goes on a name in JavaScript (module$x$y).
 bool diIdentificatore(char c) { return inizioIdentificatore(c) || cifra(c) || c == '$'; }
@@ -43,31 +42,22 @@ std::string_view ultimaParola(std::string_view n) {
     return ultima;
 }
 
+template <size_t N> bool una(const std::string_view (&lista)[N], auto vale) {
+    return std::any_of(std::begin(lista), std::end(lista), vale);
+}
+
 bool parolaSegreta(std::string_view p) {
-    static constexpr std::array<std::string_view, 18> intere = {
-        "password", "passwd", "pass", "pwd",        "passphrase", "secret", "token", "key",  "api",
-        "apikey",   "credential", "credentials", "auth", "oauth", "bearer", "salt", "sig", "privatekey"};
-    for (std::string_view w : intere)
-        if (uguali(p, w)) return true;
+    if (una(paroleSegrete, [&](std::string_view w) { return uguali(p, w); })) return true;
     // Joined without a mark: dbpassword, authtoken, clientsecret, basicauth.
-    for (std::string_view w : {"password", "passwd", "passphrase", "secret", "token", "auth"})
-        if (finisce(p, w)) return true;
-    // pass and pwd joined to a word that says whose: dbpass, smtppass, rootpwd, storepass,
-    // Redis's requirepass, never bypass, compass or oldpwd.
-    for (std::string_view w : {"pass", "pwd"}) {
-        if (!finisce(p, w)) continue;
-        const std::string_view chi = p.substr(0, p.size() - w.size());
-        for (std::string_view tipo : {"db", "sql", "pg", "smtp", "mail", "ftp", "ssh", "root", "admin", "user", "redis",
-                                      "ldap", "proxy", "store", "key", "require"})
-            if (finisce(chi, tipo)) return true;
-    }
+    if (una(paroleGiunte, [&](std::string_view w) { return finisce(p, w); })) return true;
+    // pass and pwd joined to a word that says whose: dbpass, rootpwd, never bypass, compass
+    // or oldpwd.
+    for (std::string_view w : {"pass", "pwd"})
+        if (finisce(p, w) && una(diChiPass, [&](std::string_view chi) { return finisce(p.substr(0, p.size() - w.size()), chi); }))
+            return true;
     // A key only after a word that says which: apikey, authkey, never monkey.
-    if (!finisce(p, "key")) return false;
-    const std::string_view prima = p.substr(0, p.size() - 3);
-    for (std::string_view tipo :
-         {"api", "private", "secret", "access", "auth", "client", "encryption", "signing", "master", "app", "jwt"})
-        if (finisce(prima, tipo)) return true;
-    return false;
+    return finisce(p, "key") &&
+           una(qualeChiave, [&](std::string_view quale) { return finisce(p.substr(0, p.size() - 3), quale); });
 }
 
 // Whether some word of the name is a secret's: a variable that holds a secret.
@@ -145,6 +135,33 @@ size_t numero(std::string_view v) {
 
 } // namespace
 
+bool nomeDiCodice(std::string_view w) {
+    if (w.empty() || !std::all_of(w.begin(), w.end(), alfanumerico) || std::none_of(w.begin(), w.end(), lettera))
+        return false;
+    if (w.find('_') != std::string_view::npos) {
+        // Each part in one letter case.
+        for (size_t a = 0; a < w.size();) {
+            const size_t b = std::min(w.find('_', a), w.size());
+            const std::string_view p = w.substr(a, b - a);
+            if (std::any_of(p.begin(), p.end(), maiuscola) && std::any_of(p.begin(), p.end(), piccola)) return false;
+            a = b + 1;
+        }
+        return true;
+    }
+    return std::none_of(w.begin(), w.end(), cifra) && piccola(w.front()) && std::any_of(w.begin(), w.end(), maiuscola);
+}
+
+bool parolaSottoChiave(std::string_view nome, std::string_view valore) {
+    const auto p = parole(nome);
+    if (p.empty() || valore.empty()) return false;
+    for (std::string_view w : paroleDiCifre)
+        if (finisce(p.back(), w)) return false;
+    // A pair of user and password goes under these too (auth=('bottega', '…')).
+    for (std::string_view w : {"passphrase", "auth", "credential", "credentials"})
+        if (finisce(p.back(), w)) return false;
+    return std::all_of(valore.begin(), valore.end(), piccola) || nomeDiCodice(valore);
+}
+
 bool uguali(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return minuscola(x) == minuscola(y); });
@@ -156,32 +173,22 @@ std::vector<std::string_view> parole(std::string_view nome) {
     return r;
 }
 
-size_t inizioDellaRiga(const std::string& t, size_t p) {
-    const size_t a = t.rfind('\n', p);
-    return a == std::string::npos ? 0 : a + 1;
-}
-
-size_t fineDellaRiga(const std::string& t, size_t p) {
-    const size_t a = t.find('\n', p);
-    return a == std::string::npos ? t.size() : a;
-}
-
-size_t dopoBianchi(const std::string& t, size_t p) {
+size_t dopoBianchi(std::string_view t, size_t p) {
     while (p < t.size() && bianco(t[p])) ++p;
     return p;
 }
 
-size_t inizioTesto(const std::string& t, size_t riga) {
+size_t inizioTesto(std::string_view t, size_t riga) {
     if (riga < t.size() && (t[riga] == '+' || t[riga] == '-')) ++riga;
     return dopoBianchi(t, riga);
 }
 
-size_t senzaBianchiInFondo(const std::string& t, size_t da, size_t a) {
+size_t senzaBianchiInFondo(std::string_view t, size_t da, size_t a) {
     while (a > da && (bianco(t[a - 1]) || t[a - 1] == '\r')) --a;
     return a;
 }
 
-std::string_view funzionePrima(const std::string& t, size_t a) {
+std::string_view funzionePrima(std::string_view t, size_t a) {
     size_t e = a;
     while (e > 0 && bianco(t[e - 1])) --e;
     size_t s = e;
@@ -227,7 +234,29 @@ bool riferimento(std::string_view d) {
            tra("#{", "}") || tra("%(", ")s");
 }
 
-bool daCoprire(std::string_view dentro) { return !dentro.empty() && dentro != nascosto && !riferimento(dentro); }
+bool daCoprire(std::string_view dentro) {
+    if (dentro.empty() || dentro == nascosto || riferimento(dentro)) return false;
+    if (std::none_of(dentro.begin(), dentro.end(), [](char c) { return lettera(c) || cifra(c); })) return false;
+    // A placeholder: a name in capitals (VALUE, YOUR_TOKEN_HERE), a word in brackets
+    // (<password>, [REDACTED]), a literal, the word "value"; a version (1.302103); a path
+    // (/tmp, ~/.ssh/id_rsa.pub, ./key.pem).
+    std::string_view nudo = dentro;
+    while (!nudo.empty() && std::string_view(":.,;").find(nudo.back()) != std::string_view::npos) nudo.remove_suffix(1);
+    if (std::all_of(nudo.begin(), nudo.end(), [](char c) { return maiuscola(c) || c == '_'; })) return false;
+    if (std::all_of(dentro.begin(), dentro.end(), [](char c) { return cifra(c) || c == '.'; }) &&
+        dentro.find('.') != std::string_view::npos)
+        return false;
+    if ((dentro.starts_with('/') || dentro.starts_with("~/") || dentro.starts_with("./") || dentro.starts_with("../")) &&
+        std::all_of(dentro.begin(), dentro.end(), [](char c) { return alfanumerico(c) || std::string_view("/.~-").find(c) != std::string_view::npos; }))
+        return false;
+    if (dentro.size() > 2 && ((dentro.front() == '<' && dentro.back() == '>') || (dentro.front() == '[' && dentro.back() == ']')))
+        return false;
+    if (letteraleOTipo(dentro) || uguali(dentro, "value") || uguali(dentro, "values")) return false;
+    // An address without a password in it.
+    const size_t schema = dentro.find("://");
+    return schema == std::string_view::npos || schema == 0 || dentro.find('@', schema) != std::string_view::npos ||
+           std::any_of(dentro.begin(), dentro.begin() + static_cast<std::ptrdiff_t>(schema), [](char c) { return !lettera(c); });
+}
 
 bool codiceTraVirgolette(char q, std::string_view d) {
     const auto ha = [&](std::string_view x) { return d.find(x) != std::string_view::npos; };
@@ -256,25 +285,7 @@ bool codiceTraVirgolette(char q, std::string_view d) {
     return (d[a] == '.' || d[a] == '+') && a + 1 < d.size() && bianco(d[a + 1]);
 }
 
-size_t chiusura(const std::string& t, size_t apertura) {
-    const char q = t[apertura];
-    for (size_t p = apertura + 1; p < t.size() && t[p] != '\n'; ++p) {
-        if (t[p] == '\\' && q != '\'') {
-            ++p;
-            continue;
-        }
-        // A doubled quote goes on: YAML's and SQL's 'it''s', the shell's and Python's
-        // texts written side by side.
-        if (t[p] == q && p + 1 < t.size() && t[p + 1] == q && p > apertura + 1) {
-            ++p;
-            continue;
-        }
-        if (t[p] == q) return p;
-    }
-    return std::string::npos;
-}
-
-std::optional<Tratto> valoreA(const std::string& t, size_t p, std::string_view fine) {
+std::optional<Tratto> valoreA(const Letto& t, size_t p, std::string_view fine) {
     if (p >= t.size() || fineRiga(t[p])) return std::nullopt;
     if (t[p] == '"' || t[p] == '\'') {
         const size_t f = chiusura(t, p);
@@ -328,6 +339,12 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     // where code stands, any.
     if (c == '$' && v.size() > 1 && v[1] == '.') return true;
     if (v.starts_with("#{")) return true; // Ruby's interpolation
+    // A quoted symbol (:"pool-#{id}"), a name in a namespace (\Closure::bind), Perl's
+    // quoting and matching (qr/…/, qw(…), qq{…}).
+    if (v.starts_with(":\"") || (c == '\\' && v.size() > 1 && inizioIdentificatore(v[1]))) return true;
+    for (std::string_view q : {"qr", "qw", "qq"})
+        if (v.size() > q.size() + 1 && v.starts_with(q) && std::string_view("/{(|!#[<").find(v[q.size()]) != std::string_view::npos)
+            return true;
     if (c == ':' && v.size() > 1 && inizioIdentificatore(v[1]) &&
         (doveCodice || std::all_of(v.begin() + 1, v.end(), [](char x) { return piccola(x) || x == '_'; })))
         return true;
@@ -337,7 +354,7 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
         if (doveCodice || (k < v.size() && (v[k] == '[' || v[k] == '.' || v[k] == '('))) return true;
     }
     // A conditional or a block (if x then …, unless, case, begin).
-    for (std::string_view parola : {"if ", "unless ", "case ", "begin"})
+    for (std::string_view parola : {"if ", "unless ", "case ", "begin", "while ", "for ", "foreach ", "until "})
         if (v.starts_with(parola) && (parola.back() == ' ' || v.size() == parola.size())) return true;
     // A function (function (a) {, async (a) =>, void 0, func(, fn(), lambda.
     for (std::string_view parola : {"function", "async", "void", "func", "fn", "lambda"})
@@ -372,7 +389,8 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
             chiamata = true;
             i = fine;
         }
-        if (v.substr(i).starts_with("->") || v.substr(i).starts_with("::") || v.substr(i).starts_with("?.")) {
+        if (v.substr(i).starts_with("->") || v.substr(i).starts_with("::") || v.substr(i).starts_with("?.") ||
+            v.substr(i).starts_with("&.")) {
             minuscoloDopo = true;
             i += 2;
         } else if (i < v.size() && v[i] == '.' && i + 1 < v.size() && inizioIdentificatore(v[i + 1])) {
@@ -390,39 +408,35 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     if (contesto != Contesto::riga && resto.size() > 1 && resto[0] == ';' && (bianco(resto[1]) || resto[1] == '\\'))
         return true;
     if (chiamata && !resto.empty() && (resto.front() == '{' || resto.starts_with("?>"))) return true;
+    // A composite literal or a block right after a name (selKey{v, 0}, qq{…}), a setter's
+    // name (alias key= private_key=).
+    if (!dopoBianco && !resto.empty() && (resto.front() == '{' || (resto == "=" && nomeDiCodice(catena)))) return true;
     // Where code stands, a number or a name compared, chosen by or assigned to (0<t.length,
     // P(e)?e.name:e, g=e.target). Not "-", "+" and the like: they join a password's words
     // (Shell-Pw-96).
     if (doveCodice && !resto.empty() && std::string_view("<>=?").find(resto.front()) != std::string_view::npos)
         return true;
-    // A tuple, the end of an argument, a chain that goes on in the next line, or an
-    // operator: code goes on.
+    // A tuple, the end of an argument, a chain that goes on in the next line, an operator, a
+    // tagged template or a text right after the name (helper("7.1.5")`…`): code goes on.
     if (!resto.empty())
-        return std::string_view(",)]}.\\").find(resto.front()) != std::string_view::npos || operatore(resto, dopoBianco);
+        return std::string_view(",)]}.\\\"'`").find(resto.front()) != std::string_view::npos || operatore(resto, dopoBianco);
 
     // Where code stands, a number is a constant; in a setting's line it may be a PIN.
-    if (numerico) return contesto != Contesto::riga || istruzione;
+    // A PIN or a password of digits has four or more, under a name that says so; any other
+    // number is a constant (ERRORTOKEN = 58, SYS_ADD_KEY = 4280, 0x0100).
+    if (numerico) {
+        const auto p = parole(nome);
+        const bool pin = !p.empty() && std::any_of(std::begin(paroleDiCifre), std::end(paroleDiCifre),
+                                                   [&](std::string_view w) { return finisce(p.back(), w); });
+        return contesto != Contesto::riga || istruzione || i < 4 || !pin ||
+               !std::all_of(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i), cifra);
+    }
     if (chiamata) return true;
     if (segmenti > 1) return minuscoloDopo || !maiuscola(catena.front());
     // One word: a literal or type, the name's own variable, a variable named for a secret,
     // a type variable or short variable (T, KT, pw), the placeholder of "key=value". In a
     // setting's line a word named for a secret is a variable only when written as code
-    // names are (db_password, DB_PASSWORD, DSA_SIG_st, dbPassword): "SuperSecret1",
-    // "Mail_Pass99" and "Mailpass99" are passwords.
-    const auto nomeDiCodice = [](std::string_view w) {
-        if (w.find('_') != std::string_view::npos) {
-            // Each part in one letter case.
-            for (size_t a = 0; a < w.size();) {
-                size_t b = std::min(w.find('_', a), w.size());
-                const std::string_view p = w.substr(a, b - a);
-                if (std::any_of(p.begin(), p.end(), maiuscola) && std::any_of(p.begin(), p.end(), piccola)) return false;
-                a = b + 1;
-            }
-            return true;
-        }
-        return std::none_of(w.begin(), w.end(), cifra) && piccola(w.front()) &&
-               std::any_of(w.begin(), w.end(), maiuscola);
-    };
+    // names are: "SuperSecret1", "Mail_Pass99" and "Mailpass99" are passwords.
     if (letteraleOTipo(catena) || uguali(catena, nome) || uguali(catena, ultimaParola(nome)) ||
         (haParolaSegreta(catena) && (contesto != Contesto::riga || nomeDiCodice(catena))) || catena.size() <= 2 ||
         uguali(catena, "value") || uguali(catena, "values"))

@@ -1,7 +1,7 @@
 // The values after the name of a secret and a separator, in the syntaxes projects use.
 
-#include "agenti/segreti.h"
-#include "agenti/segreti_interno.h"
+#include "segreti/segreti.h"
+#include "segreti/interno.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,7 +18,7 @@ bool diNome(char c) { return alfanumerico(c) || c == '.' || c == '-' || c == '$'
 // asked for before the last one gets the state of the last one.
 class Riga {
 public:
-    explicit Riga(const std::string& t) : t_(t) {}
+    explicit Riga(const Letto& t) : t_(t) {}
     struct Stato {
         size_t inizio = 0; // the line's start
         char virgolette = 0;
@@ -64,7 +64,7 @@ private:
             --stato_.profondita;
         }
     }
-    const std::string& t_;
+    const Letto& t_;
     size_t cursore_ = 0;
     Stato stato_;
     bool fuga_ = false;
@@ -79,7 +79,7 @@ struct Nome {
 };
 
 // The name that ends (blanks aside) at `fine`.
-std::optional<Nome> nomePrima(const std::string& t, size_t fine) {
+std::optional<Nome> nomePrima(const Letto& t, size_t fine) {
     size_t e = fine;
     while (e > 0 && bianco(t[e - 1])) --e;
     if (e == 0) return std::nullopt;
@@ -158,7 +158,7 @@ struct Separatore {
     size_t fineNome, valore;
     char segno; // '=' or ':' (":=" and "=>" count as '=')
 };
-std::optional<Separatore> separatore(const std::string& t, size_t s) {
+std::optional<Separatore> separatore(const Letto& t, size_t s) {
     const char poi = s + 1 < t.size() ? t[s + 1] : '\0';
     const char prima = s > 0 ? t[s - 1] : '\0';
     if (t[s] == ':') {
@@ -180,7 +180,7 @@ std::optional<Separatore> separatore(const std::string& t, size_t s) {
 
 // The line holds nothing before the name but blanks, a difference's mark, a YAML list
 // dash or a shell word that declares a variable: the name's own setting line.
-bool nomeInTesta(const std::string& t, size_t riga, size_t nome) {
+bool nomeInTesta(const Letto& t, size_t riga, size_t nome) {
     if (nome - riga > guardati) return false;
     size_t p = riga;
     if (p < nome && (t[p] == '+' || t[p] == '-')) ++p;
@@ -198,7 +198,7 @@ bool nomeInTesta(const std::string& t, size_t riga, size_t nome) {
 
 // The value at v is followed on its line by a command's flag (" -h", " --host"): the
 // shell's environment prefix, not a setting with blanks in its value.
-bool comandoDopo(const std::string& t, size_t v) {
+bool comandoDopo(const Letto& t, size_t v) {
     const size_t limite = std::min(t.size(), v + guardati);
     size_t p = v;
     while (p < limite && !bianco(t[p]) && t[p] != '\n') ++p;
@@ -208,7 +208,7 @@ bool comandoDopo(const std::string& t, size_t v) {
 }
 
 // A word before the name that makes it a declaration in code: const token = …
-bool dichiarato(const std::string& t, size_t riga, size_t nome) {
+bool dichiarato(const Letto& t, size_t riga, size_t nome) {
     riga = std::max(riga, nome > guardati ? nome - guardati : 0);
     size_t e = nome;
     while (e > riga && bianco(t[e - 1])) --e;
@@ -221,7 +221,7 @@ bool dichiarato(const std::string& t, size_t riga, size_t nome) {
 }
 
 // The line, up to the name, is a docstring's field: ":param", ":param str", ":type".
-bool descritto(const std::string& t, size_t riga, size_t nome) {
+bool descritto(const Letto& t, size_t riga, size_t nome) {
     const size_t p = inizioTesto(t, riga);
     if (p >= nome || t[p] != ':') return false;
     for (std::string_view campo : {":param ", ":parameter ", ":arg ", ":argument ", ":key ", ":keyword ", ":type ",
@@ -231,8 +231,9 @@ bool descritto(const std::string& t, size_t riga, size_t nome) {
 }
 
 struct Lettura {
-    const std::string& t;
+    const Letto& t;
     std::vector<Tratto>& r;
+    std::string_view nome = {}; // of the value being read
 };
 
 // Where an unquoted value ends.
@@ -247,7 +248,7 @@ enum class Fine {
 // What follows a closing quote makes the quoted text part of an expression ("…" % x,
 // '-'.join(…), "…" + y, '…' if x else …), which is code; a conversion of the text
 // ('…'.encode()) is not.
-bool continua(const std::string& t, size_t dopo) {
+bool continua(const Letto& t, size_t dopo) {
     const size_t p = dopoBianchi(t, dopo);
     if (p >= t.size()) return false;
     const std::string_view resto = std::string_view(t).substr(p, 16);
@@ -265,7 +266,7 @@ bool continua(const std::string& t, size_t dopo) {
 
 // Whether the quoted text at q is followed, in the same object, by a "value" member
 // (comments aside).
-bool descrittore(const std::string& t, size_t q) {
+bool descrittore(const Letto& t, size_t q) {
     const size_t f = chiusura(t, q);
     if (f == npos) return false;
     const size_t limite = std::min(t.size(), f + 16 * guardati);
@@ -286,7 +287,7 @@ bool descrittore(const std::string& t, size_t q) {
 }
 
 // A Python, bytes or raw prefix before a quote: b'…', r"…", rb'…'.
-size_t dopoPrefisso(const std::string& t, size_t v) {
+size_t dopoPrefisso(const Letto& t, size_t v) {
     size_t p = v;
     while (p < t.size() && p - v < 2 && std::string_view("bBrRuUfF").find(t[p]) != std::string_view::npos) ++p;
     return p > v && p < t.size() && (t[p] == '"' || t[p] == '\'') ? p : v;
@@ -294,7 +295,7 @@ size_t dopoPrefisso(const std::string& t, size_t v) {
 
 // Whether a name of the list of names that ends with the "," at `virgola` is a secret's:
 // "password" of "password, user = …".
-bool segretoNellaTupla(const std::string& t, size_t riga, size_t virgola) {
+bool segretoNellaTupla(const Letto& t, size_t riga, size_t virgola) {
     size_t e = virgola;
     while (e > riga && t[e] == ',') {
         while (e > riga && bianco(t[e - 1])) --e;
@@ -313,7 +314,7 @@ bool segretoNellaTupla(const std::string& t, size_t riga, size_t virgola) {
 // The values of a list (a, b = "…", f(x)): each that is a quoted text, whole, masked; the
 // place after the list.
 size_t letteraliDellaRiga(Lettura& l, size_t v) {
-    const std::string& t = l.t;
+    const Letto& t = l.t;
     const size_t limite = std::min(t.size(), v + 4 * guardati);
     size_t p = dopoBianchi(t, v);
     while (p < limite && !fineRiga(t[p])) {
@@ -348,7 +349,7 @@ size_t letteraliDellaRiga(Lettura& l, size_t v) {
 // v (its backslash): its inside masked, the place after it; npos when it closes on no
 // escaped quote of its line.
 size_t escapato(Lettura& l, size_t v) {
-    const std::string& t = l.t;
+    const Letto& t = l.t;
     const char q = t[v + 1];
     for (size_t f = v + 2; f + 1 < t.size() && !fineRiga(t[f]); ++f) {
         if (t[f] != '\\') continue;
@@ -368,15 +369,16 @@ size_t escapato(Lettura& l, size_t v) {
 // stands in (`racchiuso`). A text that interpolates code (f"{prefix}/{key}", `${base}/x`)
 // is code.
 size_t quotato(Lettura& l, size_t q, bool formato = false, char racchiuso = 0) {
-    const std::string& t = l.t;
+    const Letto& t = l.t;
     const char c = t[q];
     const auto interpola = [&](size_t a, size_t b) {
         const std::string_view d = std::string_view(t).substr(a, b - a);
         return (formato && d.find('{') != std::string_view::npos) || codiceTraVirgolette(c, d);
     };
     if (t.compare(q, 3, std::string(3, c)) == 0) {
-        const size_t fine = t.find(std::string(3, c), q + 3);
-        if (fine == npos || fine - q > 64 * guardati) return q + 3;
+        const size_t dentro = t.substr(q + 3, 64 * guardati).find(std::string(3, c));
+        if (dentro == npos) return q + 3;
+        const size_t fine = q + 3 + dentro;
         if (daCoprire(std::string_view(t).substr(q + 3, fine - q - 3)) && !interpola(q + 3, fine)) aggiungi(l.r, q + 3, fine);
         return fine + 3;
     }
@@ -388,7 +390,11 @@ size_t quotato(Lettura& l, size_t q, bool formato = false, char racchiuso = 0) {
         if (daCoprire(std::string_view(t).substr(q + 1, e - q - 1)) && !interpola(q + 1, e)) aggiungi(l.r, q + 1, e);
         return e;
     }
-    if (daCoprire(std::string_view(t).substr(q + 1, fine - q - 1)) && !continua(t, fine + 1) && !interpola(q + 1, fine))
+    // The name's own word as its value ("key = 'key'") is an example, not a secret.
+    const std::string_view dentro = t.substr(q + 1, fine - q - 1);
+    const auto p = parole(l.nome);
+    const bool proprio = (!p.empty() && uguali(dentro, p.back())) || parolaSottoChiave(l.nome, dentro);
+    if (daCoprire(dentro) && !proprio && !continua(t, fine + 1) && !interpola(q + 1, fine))
         aggiungi(l.r, q + 1, fine);
     return fine + 1;
 }
@@ -396,7 +402,7 @@ size_t quotato(Lettura& l, size_t q, bool formato = false, char racchiuso = 0) {
 // A YAML block or folded value ("password: |", "key: >-"): the lines after the key's,
 // indented deeper, each masked after its indentation. The place after the block.
 size_t blocco(Lettura& l, size_t colonnaNome, size_t v) {
-    const std::string& t = l.t;
+    const Letto& t = l.t;
     size_t p = v + 1;
     while (p < t.size() && (t[p] == '-' || t[p] == '+' || cifra(t[p]))) ++p;
     p = dopoBianchi(t, p);
@@ -425,7 +431,7 @@ size_t blocco(Lettura& l, size_t colonnaNome, size_t v) {
 // description ("Token": {"type": "string"}), whose keys are words. The place after the
 // object, or after what was looked at of it.
 size_t oggetto(Lettura& l, size_t a) {
-    const std::string& t = l.t;
+    const Letto& t = l.t;
     const size_t limite = std::min(t.size(), a + 16 * guardati);
     int profondita = 0;
     bool diHost = false; // the key of the value that comes next names a host
@@ -456,7 +462,7 @@ size_t oggetto(Lettura& l, size_t a) {
 // "passwords": ["…", "…"]): each text masked, and the place after it; npos when an item is
 // anything else, code.
 size_t letterali(Lettura& l, size_t a) {
-    const std::string& t = l.t;
+    const Letto& t = l.t;
     const char chiusa = t[a] == '(' ? ')' : ']';
     std::vector<Tratto> testi;
     size_t p = dopoBianchi(t, a + 1);
@@ -473,14 +479,17 @@ size_t letterali(Lettura& l, size_t a) {
     if (poi < t.size() && !fineRiga(t[poi]) && std::string_view(";,)}]#").find(t[poi]) == npos &&
         t.compare(poi, 2, "//") != 0)
         return npos;
+    // Names of code listed under a secret's name ('bindKey': ['baseRest', 'createWrap']) are
+    // no values.
     for (const auto& x : testi)
-        if (daCoprire(pezzo(t, x))) aggiungi(l.r, x.first, x.second);
+        if (daCoprire(pezzo(t, x)) && !nomeDiCodice(pezzo(t, x)) && !parolaSottoChiave(l.nome, pezzo(t, x)))
+            aggiungi(l.r, x.first, x.second);
     return p + 1;
 }
 
 // A conversion of a quoted text: []byte("…"), Buffer.from('…'), SecretStr("…"), b"…".
 // The place of the text's opening quote, or npos.
-size_t conversione(const std::string& t, size_t v) {
+size_t conversione(const Letto& t, size_t v) {
     for (std::string_view f : {"[]byte(", "[]rune(", "Buffer.from(", "SecretStr(", "SecretBytes(", "bytes(",
                                "bytearray(", "String(", "new String(", "str("}) {
         if (t.compare(v, f.size(), f) != 0) continue;
@@ -492,7 +501,7 @@ size_t conversione(const std::string& t, size_t v) {
 
 // A typed declaration's type before its "=": "str = …", "Optional[str] = …",
 // "str | None = …". The place after the "=", or npos.
-size_t dopoIlTipo(const std::string& t, size_t v, size_t fine) {
+size_t dopoIlTipo(const Letto& t, size_t v, size_t fine) {
     size_t p = v;
     for (;;) {
         const size_t inizio = p;
@@ -516,7 +525,7 @@ size_t dopoIlTipo(const std::string& t, size_t v, size_t fine) {
 
 // The end of an unquoted value that starts at v; npos when none is met within the
 // bytes that code is told in.
-size_t fineValore(const std::string& t, size_t v, Fine come, char racchiuso, bool connessione) {
+size_t fineValore(const Letto& t, size_t v, Fine come, char racchiuso, bool connessione) {
     const size_t limite = std::min(t.size(), v + guardati);
     size_t p = v;
     int profondita = 0;
@@ -557,12 +566,22 @@ struct Dove {
     Contesto contesto = Contesto::riga;
     char racchiuso = 0;       // the quote of the text the name stands in
     bool connessione = false; // a connection string's member
+    bool impostazione = false; // the name opens a line that is no comment: a setting's
+    bool commento = false;     // the line is a comment
+    bool ambiente = false;     // NAME=value: an environment's or a shell's variable
 };
+
+// Whether the line's text (from `p`) opens with a comment's mark.
+bool commento(const Letto& t, size_t p) {
+    for (std::string_view m : {"//", "#", "*", "/*", "--", ";", "<!--", "%"})
+        if (t.compare(p, m.size(), m) == 0) return true;
+    return false;
+}
 
 // The name `n` before the separator at s, its value at v; `riga` is where its line starts
 // (or as far back as a reader looks), `segnoPrima` the character before the name, blanks
 // aside.
-Dove dove(const std::string& t, size_t s, const Separatore& sep, const Nome& n, const Riga::Stato& st, size_t riga,
+Dove dove(const Letto& t, size_t s, const Separatore& sep, const Nome& n, const Riga::Stato& st, size_t riga,
           size_t primaDelNome, size_t v) {
     const char segnoPrima = primaDelNome > riga ? t[primaDelNome - 1] : '\n';
     Dove d;
@@ -570,6 +589,7 @@ Dove dove(const std::string& t, size_t s, const Separatore& sep, const Nome& n, 
     // "Server=db;Password=…;", "Pwd=…;Uid=sa": values may hold blanks, up to the next ";".
     d.connessione = sep.segno == '=' && (segnoPrima == ';' || segnoPrima == '"' || segnoPrima == '\'');
     const bool inTesta = nomeInTesta(t, riga, n.inizio);
+    d.commento = riga == st.inizio && commento(t, inizioTesto(t, riga));
     // NAME=value with no blank around the "=", inside a line or before a command with
     // flags: a shell word (docker run -e DB_PASSWORD=… img, PGPASSWORD=… psql -h db); and
     // name:value inside a line, a command's argument (openssl … -passin pass:… -out x).
@@ -594,25 +614,72 @@ Dove dove(const std::string& t, size_t s, const Separatore& sep, const Nome& n, 
     // An indented line after one that opened brackets or ended with a ",": a member or an
     // argument of code that goes on from the line before (key: index, in compiled JSX).
     size_t prima = riga;
-    while (prima > 0 && (bianco(t[prima - 1]) || fineRiga(t[prima - 1]))) --prima;
+    while (prima > 0 && riga - prima < guardati && (bianco(t[prima - 1]) || fineRiga(t[prima - 1]))) --prima;
     const bool seguito = rientrato && prima > 0 && prima < riga && std::string_view("{([,").find(t[prima - 1]) != npos;
     if (d.come == Fine::argomento || (seguito && d.come == Fine::riga)) {
         d.contesto = Contesto::argomenti;
-    } else if (n.attributo || dichiarato(t, riga, n.inizio) || t.compare(sep.fineNome, 2, ":=") == 0) {
+    } else if (n.attributo || dichiarato(t, riga, n.inizio) || t.compare(sep.fineNome, 2, ":=") == 0 ||
+               sep.fineNome < s) {
+        // An attribute, a declaration, Go's ":=", or a separator of code ("||=", "??=").
         d.contesto = Contesto::codice;
     } else if (rientrato && spaziato) {
         size_t p = v;
         while (p < t.size() && p - v < guardati && !fineRiga(t[p]) && !cifra(t[p])) ++p;
         if (p == t.size() || fineRiga(t[p]) || p - v == guardati) d.contesto = Contesto::codice;
     }
+    d.impostazione = inTesta && !d.commento && d.contesto == Contesto::riga;
+    // A variable's name in capitals and its "=" with no blank around: the value is text as
+    // written, never code (IRC_PASS=irc_pass), but for a reference ($X, ${X}, $(cmd)).
+    d.ambiente = d.impostazione && t[s] == '=' && v == s + 1 && s > n.inizio && !bianco(t[s - 1]) &&
+                 std::all_of(t.begin() + static_cast<std::ptrdiff_t>(n.inizio), t.begin() + static_cast<std::ptrdiff_t>(s),
+                             [](char c) { return maiuscola(c) || cifra(c) || c == '_'; });
     return d;
+}
+
+// Whether an unquoted value cannot be code: it ends with an operator or a mark
+// ("hunter2.", "p.ssw,rd*%"), opens with a sign no expression opens with ("%Secret.99",
+// ".hidden", "*Stella*" but not a YAML alias "*base"), or is words joined by "," with no
+// blank ("abc,def").
+bool nonCodice(std::string_view v) {
+    if (v.empty()) return false;
+    if (std::string_view(".%*+-/&|^!@#~=<>?\\").find(v.back()) != std::string_view::npos && v.size() > 1) return true;
+    if (std::string_view("%.,^#~|").find(v.front()) != std::string_view::npos) return true;
+    if (v.front() == '*' && v.size() > 1 && !std::all_of(v.begin() + 1, v.end(), alfanumerico)) return true;
+    // Words and numbers joined by "," with no blank: a list written as a value.
+    return v.find(',') != std::string_view::npos && v.front() != ',' && v.back() != ',' &&
+           std::all_of(v.begin(), v.end(), [](char c) { return alfanumerico(c) || c == '.' || c == ','; });
+}
+
+// The blanks that indent the line that starts at `riga`, after a difference's mark.
+size_t rientro(const Letto& t, size_t riga) {
+    size_t p = riga;
+    if (p < t.size() && (t[p] == '+' || t[p] == '-')) ++p;
+    return dopoBianchi(t, p) - p;
+}
+
+// The value on the line after a setting's name that ends its own line (at `fine`), indented
+// deeper, as YAML and INI continue a value ("password:\n  hunter2"): that line's text,
+// unless it opens a mapping, a list, a block or a comment of its own ("password:\n
+// min: 8").
+std::optional<Tratto> valoreSotto(const Letto& t, size_t riga, size_t fine) {
+    size_t sotto = t.fineRiga(fine);
+    if (sotto >= t.size()) return std::nullopt;
+    ++sotto;
+    const size_t a = inizioTesto(t, sotto), b = senzaBianchiInFondo(t, a, t.fineRiga(sotto));
+    if (a >= b || rientro(t, sotto) <= rientro(t, riga)) return std::nullopt;
+    const std::string_view x = t.substr(a, b - a);
+    if (std::string_view("-{[#&*|>!%").find(x.front()) != std::string_view::npos || x.back() == ':' ||
+        x.find(": ") != std::string_view::npos || x.find(" = ") != std::string_view::npos || commento(t, a) ||
+        !daCoprire(x))
+        return std::nullopt;
+    return Tratto{a, b};
 }
 
 // An unquoted value at v after the name `nome`: masked unless it is code. The place to go
 // on from, and whether the value was read apart (masked) rather than as code, in which a
 // name of its own may stand.
 std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& sep, std::string_view nome, const Dove& d) {
-    const std::string& t = l.t;
+    const Letto& t = l.t;
     size_t fine = fineValore(t, v, d.come, d.racchiuso, d.connessione);
     // Longer than code is told in: taken as written to the end of its line, unless its
     // start is plainly code.
@@ -629,7 +696,26 @@ std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& 
         const size_t dopoParola = dopoBianchi(t, fine);
         if (dopoParola < t.size() && !fineRiga(t[dopoParola]) && t[dopoParola] != d.racchiuso) return {v, false};
     }
-    if (valore.empty() || valore == nascosto || codice(valore, nome, d.contesto)) return {v, false};
+    if (valore.empty() || t.substr(v).starts_with(nascosto)) return {v, false};
+    // In a setting's line, a value that code cannot be (ending with an operator, "p.ssw,rd*%";
+    // opening with a sign no expression opens with, "%Secret.99") is read whole.
+    const bool testo = d.ambiente ? !valore.starts_with('$') : d.impostazione && nonCodice(valore);
+    if (!testo && codice(valore, nome, d.contesto)) return {v, false};
+    // Outside a setting's line, several words are prose ("First pass: determine the
+    // length", "* @key: Upper 8 bits") or code (range keys, shift @items), unless the first
+    // is written as a password is: letters and digits, six or more ("Hunter22 (cambiala)").
+    const size_t blank = valore.find_first_of(" \t");
+    if (blank != npos && !d.impostazione && !d.connessione) {
+        const std::string_view primo = valore.substr(0, blank);
+        const bool password = primo.size() >= 6 && std::any_of(primo.begin(), primo.end(), lettera) &&
+                              std::any_of(primo.begin(), primo.end(), cifra);
+        if (!password) return {v, false};
+        fine = v + blank;
+    }
+    // In a comment, a name written as code names are (with_assign, traitName) is one.
+    if (d.commento && nomeDiCodice(t.substr(v, fine - v))) return {v, false};
+    if (parolaSottoChiave(nome, t.substr(v, fine - v))) return {v, false};
+    if (!daCoprire(t.substr(v, fine - v))) return {v, false};
     // "API: Move process.binding() to require()": an API is named, never its key, in words.
     if (valore.find_first_of(" \t") != std::string_view::npos) {
         const auto p = parole(nome);
@@ -641,7 +727,7 @@ std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& 
 
 } // namespace
 
-std::vector<Tratto> valoriDeiNomi(const std::string& t) {
+std::vector<Tratto> valoriDeiNomi(const Letto& t) {
     std::vector<Tratto> r;
     Lettura l{t, r};
     Riga stato(t);
@@ -657,6 +743,7 @@ std::vector<Tratto> valoriDeiNomi(const std::string& t) {
         }
         const auto nome = nomePrima(t, sep->fineNome);
         if (!nome) continue;
+        l.nome = nome->testo;
         const Riga::Stato st = stato.a(nome->inizio);
         const size_t riga = std::max(st.inizio, nome->inizio > guardati ? nome->inizio - guardati : 0);
         size_t primaDelNome = nome->inizio;
@@ -699,6 +786,10 @@ std::vector<Tratto> valoriDeiNomi(const std::string& t) {
         Dove d = dove(t, s, *sep, *nome, st, riga, primaDelNome, v);
         // A replacement field's format, as in f"{token:02x}".
         if (segnoPrima == '{' && sep->segno == ':' && sep->valore < t.size() && !bianco(t[sep->valore])) continue;
+        if (v < t.size() && fineRiga(t[v]) && d.impostazione && !d.racchiuso) {
+            if (const auto x = valoreSotto(t, riga, v)) aggiungi(r, x->first, x->second);
+            continue;
+        }
         if (v >= t.size() || fineRiga(t[v]) || (d.racchiuso && t[v] == d.racchiuso)) continue;
 
         // "password: str = …", "key: Optional[bytes] = None": the value follows the type.
@@ -757,7 +848,7 @@ std::vector<Tratto> uniti(std::vector<Tratto> tratti) {
     return r;
 }
 
-std::vector<Tratto> valoriSegreti(const std::string& t) {
+std::vector<Tratto> valoriSegreti(const Letto& t) {
     std::vector<Tratto> tutti = valoriDeiNomi(t);
     for (auto&& altri : {valoriPredefiniti(t), valoriXml(t), valoriDeiComandi(t), valoriDelleDirettive(t),
                           valoriAccanto(t), valoriPerPosizione(t)})

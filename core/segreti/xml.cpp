@@ -4,7 +4,7 @@
 // (<key>Password</key> <string>…</string>). Attributes named for a secret
 // (password="…") are read as every name="value" is.
 
-#include "agenti/segreti_interno.h"
+#include "segreti/interno.h"
 
 #include <algorithm>
 #include <optional>
@@ -32,7 +32,7 @@ struct Tag {
 
 // The start tag at a ("<"), read strictly: anything but attributes ends the reading, so a
 // comparison in code ("a < b") costs only what it looks at.
-std::optional<Tag> tag(const std::string& t, size_t a) {
+std::optional<Tag> tag(const Letto& t, size_t a) {
     size_t p = a + 1;
     if (p >= t.size() || !(lettera(t[p]) || t[p] == '_')) return std::nullopt;
     const size_t inizioNome = p;
@@ -68,7 +68,7 @@ std::optional<Tag> tag(const std::string& t, size_t a) {
 
 // The element's text from `da` to its end tag, blanks and line feeds aside; absent when
 // another element starts first.
-std::optional<Tratto> testo(const std::string& t, size_t da) {
+std::optional<Tratto> testo(const Letto& t, size_t da) {
     const size_t limite = std::min(t.size(), da + 16 * guardati);
     size_t p = da;
     while (p < limite && t[p] != '<') ++p;
@@ -81,7 +81,7 @@ std::optional<Tratto> testo(const std::string& t, size_t da) {
 
 // The element's text, unless it is code that builds the element in a string
 // ('<Key>' . $content . '</Key>', "<password>" + pw + "</password>").
-void copri(const std::string& t, std::optional<Tratto> x, std::vector<Tratto>& r) {
+void copri(const Letto& t, std::optional<Tratto> x, std::vector<Tratto>& r) {
     if (!x) return;
     const std::string_view d = pezzo(t, *x);
     if (daCoprire(d) && !codiceTraVirgolette(0, d)) aggiungi(r, x->first, x->second);
@@ -97,7 +97,7 @@ bool portaValore(std::string_view locale) {
 
 } // namespace
 
-std::vector<Tratto> valoriXml(const std::string& t) {
+std::vector<Tratto> valoriXml(const Letto& t) {
     std::vector<Tratto> r;
     for (size_t a = t.find('<'); a != npos; a = t.find('<', a + 1)) {
         const auto g = tag(t, a);
