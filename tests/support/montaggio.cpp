@@ -1,19 +1,18 @@
 #include "support/montaggio.h"
 
+#include "support/prove.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace velmora::prove {
 
 namespace {
-
-constexpr int nonPosso = 77;
 
 bool scriviIn(const std::string& file, const std::string& testo) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
@@ -38,26 +37,13 @@ bool spaziDiMontaggioPropri() {
 
 std::optional<int> conMontaggio(const std::string& origine, const std::string& punto,
                                 const std::function<void()>& passo) {
-    const pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
-    if (pid == 0) {
-        if (!spaziDiMontaggioPropri() || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            ::_exit(nonPosso);
-        if (::mkdir(punto.c_str(), 0700) != 0 && errno != EEXIST) ::_exit(nonPosso);
-        if (::mount(origine.c_str(), punto.c_str(), nullptr, MS_BIND, nullptr) != 0) ::_exit(nonPosso);
-        try {
-            passo();
-        } catch (...) {
-            ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    int stato = 0;
-    while (::waitpid(pid, &stato, 0) < 0)
-        if (errno != EINTR) return std::nullopt;
-    if (!WIFEXITED(stato)) return -1;
-    if (WEXITSTATUS(stato) == nonPosso) return std::nullopt;
-    return WEXITSTATUS(stato);
+    return inUnFiglio(
+        [&] {
+            return spaziDiMontaggioPropri() && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   (::mkdir(punto.c_str(), 0700) == 0 || errno == EEXIST) &&
+                   ::mount(origine.c_str(), punto.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        },
+        passo);
 }
 
 } // namespace velmora::prove

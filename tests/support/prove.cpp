@@ -84,23 +84,12 @@ std::string leggi(const std::string& percorso) {
     return s.str();
 }
 
-std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo) {
+std::optional<int> inUnFiglio(const std::function<bool()>& prepara, const std::function<void()>& passo) {
     constexpr int nonPosso = 77;
     const pid_t pid = ::fork();
     if (pid < 0) return std::nullopt;
     if (pid == 0) {
-        if (::geteuid() == 0) {
-            __user_cap_header_struct testa{_LINUX_CAPABILITY_VERSION_3, 0};
-            __user_cap_data_struct dati[2]{};
-            if (::syscall(SYS_capget, &testa, dati) != 0) ::_exit(nonPosso);
-            const uint32_t tolti = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
-            // Out of the bounding set too, so that the programs it starts do not get it back.
-            for (int c : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-                if (::prctl(PR_CAPBSET_DROP, c, 0, 0, 0) != 0) ::_exit(nonPosso);
-            dati[0].effective &= ~tolti;
-            dati[0].permitted &= ~tolti;
-            if (::syscall(SYS_capset, &testa, dati) != 0) ::_exit(nonPosso);
-        }
+        if (!prepara()) ::_exit(nonPosso);
         try {
             passo();
         } catch (...) {
@@ -114,6 +103,24 @@ std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo) {
     if (!WIFEXITED(stato)) return -1;
     if (WEXITSTATUS(stato) == nonPosso) return std::nullopt;
     return WEXITSTATUS(stato);
+}
+
+std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo) {
+    return inUnFiglio(
+        [] {
+            if (::geteuid() != 0) return true;
+            __user_cap_header_struct testa{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct dati[2]{};
+            if (::syscall(SYS_capget, &testa, dati) != 0) return false;
+            const uint32_t tolti = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+            // Out of the bounding set too, so that the programs it starts do not get it back.
+            for (int c : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                if (::prctl(PR_CAPBSET_DROP, c, 0, 0, 0) != 0) return false;
+            dati[0].effective &= ~tolti;
+            dati[0].permitted &= ~tolti;
+            return ::syscall(SYS_capset, &testa, dati) == 0;
+        },
+        passo);
 }
 
 bool entro(std::chrono::milliseconds limite, const std::function<bool()>& condizione) {

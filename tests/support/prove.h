@@ -51,6 +51,11 @@ private:
     std::map<std::string, std::optional<std::string>> prima_;
 };
 
+// Runs `passo` in a child process once `prepara` has made the child ready for it: the
+// child's exit status (0 when `passo` returned, 1 when it threw, else what it passed to
+// _exit); absent when `prepara` found it cannot be done on this system (the caller skips).
+std::optional<int> inUnFiglio(const std::function<bool()>& prepara, const std::function<void()>& passo);
+
 // Runs `passo` in a child process in which permission bits hold as they do for any user,
 // also when the tests run as root: there the child first gives up root's power to read and
 // enter any folder, for itself and the programs it starts, so a folder made unreadable with
