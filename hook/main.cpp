@@ -8,7 +8,8 @@
 // agent reads standard output as instructions, so it carries the reply for the agent id
 // and nothing else. What was refused or could not be saved is logged and said on standard
 // error, one line each, and then the exit status is 1 for the agents that read no reply:
-// the others' entries would add a second reply after a failure. Started by hand from a
+// the others' entries would add a second reply after a failure. A crash of the program
+// itself exits with a failure too, so that the agents' logs show it. Started by hand from a
 // terminal, it only says what it is.
 
 #include "agenti/fine_lavoro_hook.h"
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::set_terminate([] {
         Base::fermaFigli();
-        std::_Exit(0);
+        std::_Exit(EXIT_FAILURE);
     });
     fermaFigliAllaFine();
     // Agents always pipe their message in; a terminal means a person typed the command, who
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
             FineLavoro::controlloGrande(ingresso))
             Piattaforma::riavviaConPagineGrandi(argv, ingresso, uscita, errori);
 
-        risposta = FineLavoro::hook(ai, ingresso, secondo == "inizio", &problemi);
+        // Past the deadline the run ends within the check: the agent still gets its reply.
+        risposta = FineLavoro::hook(ai, ingresso, secondo == "inizio", &problemi, [&] { scrivi(uscita, risposta); });
     } catch (...) {
     }
     return finisci(uscita, errori, risposta, problemi);

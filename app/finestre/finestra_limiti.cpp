@@ -11,7 +11,7 @@
 #include "kit/scritta.h"
 #include "kit/stile.h"
 #include "riferimento/limiti.h"
-#include "riferimento/vietate.h"
+#include "base/vietate.h"
 
 #include <QProgressBar>
 #include <QScrollArea>
@@ -25,7 +25,7 @@ FinestraLimiti::Conto FinestraLimiti::conta(const std::string& cartella) {
     try {
         // A never-open folder is refused whole, also when reached through a link; the count
         // itself skips the never-open folders inside the chosen one.
-        if (Confronto::Vietate().contiene(cartella))
+        if (Base::cartelleVietate().contiene(cartella))
             return {.rifiuto = Base::Errore::cartellaVietata(cartella).descrizione()};
         return {.misure = Limiti::misura(cartella, Limiti::tutti(cartella))};
     } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include "agenti/fine_lavoro_hook.h"
 #include "agenti/fine_lavoro_impronta.h"
 #include "agenti/fine_lavoro_log.h"
+#include "agenti/fine_lavoro_scadenza.h"
 #include "agenti/notifica.h"
 #include "agenti/ricordo.h"
 #include "agenti/trevalco.h"
@@ -53,7 +54,11 @@ struct Sessione {
     Tempo::Istante adesso;
     std::string adessoIso;
     std::optional<std::string> id;
+    Sorveglianza* sorveglianza = nullptr;
 };
+
+// The line of a project that the deadline took before its end was recorded.
+constexpr const char* nonFinito = "non controllato, il controllo non è finito in tempo";
 
 struct InOrdine {
     bool operator()(const std::string& a, const std::string& b) const { return Base::ordinePython(a, b); }
@@ -142,17 +147,6 @@ std::vector<std::string> nuove(const Segnalazioni& tutte, const std::optional<Ri
     return r;
 }
 
-// Why Git was not run, for the log.
-std::string testoRifiuto(const Base::RifiutoGit& r) {
-    switch (r.tipo) {
-    case Base::RifiutoGit::Tipo::vietata: return "Git aprirebbe un file in una cartella mai aperta: " + r.percorso;
-    case Base::RifiutoGit::Tipo::illeggibile: return "la configurazione di Git non si legge: " + r.percorso;
-    case Base::RifiutoGit::Tipo::eccessiva: return "la configurazione di Git include troppi file: " + r.percorso;
-    case Base::RifiutoGit::Tipo::attesa: break;
-    }
-    return "Git resterebbe in attesa su una pipe o un dispositivo: " + r.percorso;
-}
-
 void avvisa(const Sessione& s, const std::string& progetto, const std::vector<std::string>& nuove,
             const std::vector<std::string>& righe) {
     if (nuove.empty() && righe.empty()) return;
@@ -206,8 +200,9 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t, std::vector<
     // folder that cannot be read.
     const auto nonControllato = [&](const std::string& attesa) {
         const auto rifiuto = attesa.empty() ? Base::rifiutoGit(p) : Base::RifiutoGit{Base::RifiutoGit::Tipo::attesa, attesa};
-        registra(evento + "non controllato, " +
-                 (rifiuto ? testoRifiuto(*rifiuto) : erroreGit.empty() ? "Git non ha risposto" : erroreGit));
+        const std::string perche =
+            rifiuto ? Base::testoRifiuto(*rifiuto) : erroreGit.empty() ? "Git non ha risposto" : erroreGit;
+        concludi(s.sorveglianza, evento, [&] { registra(evento + "non controllato, " + perche); });
     };
     if (!git && Base::inRepository(p)) return nonControllato({});
     // What the steps of the check share, declared before any of them starts on a thread of
@@ -397,7 +392,7 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t, std::vector<
         // A folder that cannot be read is not an empty project: every file would seem
         // gone. It is not checked now; its records and copies stay as they are.
         if (!letto.elenco && !Base::elencabile(p)) {
-            registra(evento + "non controllato, la cartella non si legge");
+            concludi(s.sorveglianza, evento, [&] { registra(evento + "non controllato, la cartella non si legge"); });
             return;
         }
         g.elenco = std::move(letto.elenco);
@@ -435,11 +430,14 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t, std::vector<
     if (prima && prima->impronta == impronta) {
         elencoInutile = true;
         if (coerenzaAnticipata.valid()) cambiato.set_value(false);
-        Ricordo r = *prima;
-        r.visto = s.adessoIso;
-        scriviRicordo(p, r);
-        if (!senzaCopia) registra(evento + "niente di cambiato");
-        registrato();
+        const bool concluso = concludi(s.sorveglianza, evento, [&] {
+            Ricordo r = *prima;
+            r.visto = s.adessoIso;
+            scriviRicordo(p, r);
+            if (!senzaCopia) registra(evento + "niente di cambiato");
+            registrato();
+        });
+        if (!concluso) return;
         // Both copies' lists were read for the copy state: reading the "controllo" one
         // again would cost as much as the rest of this unchanged check.
         if (!radice && !(copia && copia->quando == "controllo") && !controlloLeggibile)
@@ -488,19 +486,22 @@ void controllaProgetto(const Sessione& s, const ProgettoToccato& t, std::vector<
     const Segnalazioni tutte = segnalazioni(esito, limiti.get(), marchio.get());
     if (Base::corseScadute() != scadutePrima) {
         if (nuovaCopia.valid()) copiaFatta(nuovaCopia.get());
-        registra(evento + "non controllato, Git non ha risposto in tempo");
+        concludi(s.sorveglianza, evento, [&] { registra(evento + "non controllato, Git non ha risposto in tempo"); });
         return;
     }
     const std::vector<std::string> nuoveOra = nuove(tutte, prima, primaIgnota);
     const std::vector<std::string> ordinate(tutte.begin(), tutte.end());
 
-    scriviRicordo(p, Ricordo{p, impronta, ordinate, Tempo::localeCompleto(Tempo::adesso()), s.ai, s.adessoIso});
-    registra(evento + std::to_string(ordinate.size()) + " segnalazioni, " + std::to_string(nuoveOra.size()) +
-             " nuove");
-    registrato();
-    if (s.solvenna && Collegamenti::scriviEsito(p, Collegamenti::testoEsito(s.ai, ordinate), s.ai, Tempo::adesso()))
-        registra(evento + "esito per Solvenna");
+    const bool concluso = concludi(s.sorveglianza, evento, [&] {
+        scriviRicordo(p, Ricordo{p, impronta, ordinate, Tempo::localeCompleto(Tempo::adesso()), s.ai, s.adessoIso});
+        registra(evento + std::to_string(ordinate.size()) + " segnalazioni, " + std::to_string(nuoveOra.size()) +
+                 " nuove");
+        registrato();
+        if (s.solvenna && Collegamenti::scriviEsito(p, Collegamenti::testoEsito(s.ai, ordinate), s.ai, Tempo::adesso()))
+            registra(evento + "esito per Solvenna");
+    });
     if (nuovaCopia.valid()) copiaFatta(nuovaCopia.get());
+    if (!concluso) return;
     avvisa(s, p, nuoveOra, righe);
 }
 
@@ -515,8 +516,9 @@ bool grandeAllUltimoConfronto(const std::string& progetto) {
     return ::stat(fileLetture(progetto).c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > fileInsieme * perCoppia;
 }
 
-std::vector<std::string> esegui(const std::string& ai, const nlohmann::json& messaggio) {
+std::vector<std::string> esegui(const std::string& ai, const nlohmann::json& messaggio, Sorveglianza* sorveglianza) {
     Sessione s;
+    s.sorveglianza = sorveglianza;
     s.ai = ai;
     s.trevalco = Collegamenti::acceso("trevalco");
     s.solvenna = Collegamenti::acceso("solvenna");
@@ -525,17 +527,25 @@ std::vector<std::string> esegui(const std::string& ai, const nlohmann::json& mes
     s.id = sessione(messaggio);
 
     std::vector<std::string> problemi;
-    for (const auto& t : progettiToccati(cartellaDellAI(messaggio))) {
+    const auto progetti = progettiToccati(cartellaDellAI(messaggio));
+    if (sorveglianza) {
+        std::vector<std::pair<std::string, std::string>> aperti;
+        for (const auto& t : progetti) aperti.emplace_back(s.ai + " " + t.percorso + ": ", nonFinito);
+        sorveglianza->apri(aperti);
+    }
+    for (const auto& t : progetti) {
         // One project's failure must not cost the others their check. Its previous record
         // stays as it was, so its findings neither vanish now nor come back later as new.
-        const std::string evento = s.ai + " " + t.percorso + ": controllo non riuscito";
+        const std::string evento = s.ai + " " + t.percorso + ": ";
+        std::string riga = evento + "controllo non riuscito";
         try {
             controllaProgetto(s, t, problemi);
+            continue;
         } catch (const std::exception& e) {
-            problema(problemi, evento + ": " + e.what());
+            riga += std::string(": ") + e.what();
         } catch (...) {
-            problema(problemi, evento);
         }
+        concludi(sorveglianza, evento, [&] { problema(problemi, riga); });
     }
     return problemi;
 }

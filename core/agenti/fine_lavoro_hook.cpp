@@ -3,11 +3,13 @@
 #include "agenti/ai.h"
 #include "agenti/fine_lavoro_esegui.h"
 #include "agenti/fine_lavoro_log.h"
+#include "agenti/fine_lavoro_scadenza.h"
 #include "agenti/collegamenti.h"
 #include "agenti/ricordo.h"
 #include "base/copia.h"
 #include "base/dati.h"
 #include "base/errore.h"
+#include "base/esegui.h"
 #include "base/file.h"
 #include "base/fine_lavoro_base.h"
 #include "base/fine_lavoro_nomi.h"
@@ -19,6 +21,7 @@
 #include "riferimento/limiti.h"
 #include "base/json.h"
 #include "base/tempo.h"
+#include "piattaforma/recinto.h"
 
 #include <cerrno>
 #include <chrono>
@@ -53,8 +56,9 @@ void togliAvanzi() {
 }
 
 // How long the Git runs of one start or end of session may go on, all together: the agents
-// wait about 30 seconds for the hook, and the rest of the check needs a few of them.
-// VELMORA_ATTESA_GIT sets another number of seconds (tests use a short one).
+// wait about 30 seconds for the hook, and the rest of the check needs a few of them; the
+// whole run ends a short grace later (Sorveglianza). VELMORA_ATTESA_GIT sets another number
+// of seconds (the deadline's tests use a short one, the others a long one).
 std::chrono::steady_clock::duration tempoPerGit() {
     double secondi = 25;
     if (const char* v = std::getenv("VELMORA_ATTESA_GIT")) {
@@ -63,6 +67,15 @@ std::chrono::steady_clock::duration tempoPerGit() {
         if (fine != v && *fine == '\0' && s > 0 && s < 3600) secondi = s;
     }
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(secondi));
+}
+
+// Once per run, how the kernel's fence around Git's runs came out, where any was made.
+void registraRecinti(const std::string& ai) {
+    const auto r = Base::recintiGit();
+    const std::string evento = ai + " recinto di Git: ";
+    if (r.pronto) registra(evento + "attivo (Landlock " + std::to_string(Piattaforma::versioneRecinto()) + ")");
+    if (r.nessuno) registra(evento + "assente, il kernel non offre Landlock");
+    if (!r.fallito.empty()) registra(evento + "non costruito, Git non avviato: " + r.fallito);
 }
 
 // A registry that is there but damaged or unreadable checks nothing, and says so: the line
@@ -96,7 +109,8 @@ std::string risposta(const std::string& ai) {
     return ai == "cursor" || ai == "antigravity" ? std::string("{}\n") : std::string();
 }
 
-std::string hook(const std::string& ai, const std::string& ingresso, bool inizio, std::vector<std::string>* problemi) {
+std::string hook(const std::string& ai, const std::string& ingresso, bool inizio, std::vector<std::string>* problemi,
+                 const std::function<void()>& scaduta) {
     const std::string r = risposta(ai);
     std::vector<std::string> trovati;
     try {
@@ -115,9 +129,19 @@ std::string hook(const std::string& ai, const std::string& ingresso, bool inizio
         else if (auto rifiuto = registroIlleggibile())
             trovati = {*rifiuto};
         else {
-            Base::scadenzaGit(std::chrono::steady_clock::now() + tempoPerGit());
+            const auto fine = std::chrono::steady_clock::now() + tempoPerGit();
+            Base::scadenzaGit(fine);
+            // Past the deadline the run ends where it stands: nothing it started stays, and
+            // the agent gets its reply.
+            Sorveglianza sorveglianza(fine, [&] {
+                registraRecinti(ai);
+                Base::fermaFigli();
+                if (scaduta) scaduta();
+                std::_Exit(0);
+            });
             togliAvanzi();
-            trovati = inizio ? inizioLavoro(ai, messaggio) : esegui(ai, messaggio);
+            trovati = inizio ? inizioLavoro(ai, messaggio, &sorveglianza) : esegui(ai, messaggio, &sorveglianza);
+            sorveglianza.termina([&] { registraRecinti(ai); });
         }
     } catch (...) {
         // The agent reads the reply as instructions: no failure may change it.
@@ -155,21 +179,34 @@ std::optional<std::string> sessione(const nlohmann::json& messaggio) {
     return std::nullopt;
 }
 
-std::vector<std::string> inizioLavoro(const std::string& ai, const nlohmann::json& messaggio) {
+std::vector<std::string> inizioLavoro(const std::string& ai, const nlohmann::json& messaggio,
+                                      Sorveglianza* sorveglianza) {
     std::vector<std::string> problemi;
-    for (const auto& p : progettiToccati(cartellaDellAI(messaggio))) {
+    const auto progetti = progettiToccati(cartellaDellAI(messaggio));
+    if (sorveglianza) {
+        std::vector<std::pair<std::string, std::string>> aperti;
+        for (const auto& p : progetti)
+            aperti.emplace_back(ai + " " + p.percorso + ": ", "copia dei file prima del lavoro non finita in tempo");
+        sorveglianza->apri(aperti);
+    }
+    for (const auto& p : progetti) {
         // Copia::fai itself makes no copy of a project in Git, which keeps the history.
         std::string errore;
-        const std::string evento = ai + " " + p.percorso + ": copia dei file prima del lavoro";
-        if (Copia::fai(p.percorso, "inizio", {.ai = ai, .adesso = Tempo::adesso(), .errore = &errore})) {
-            registra(evento);
-            segnaSenzaInizio(p.percorso, false);
-        } else if (!errore.empty()) {
-            // The end of the session then says that it cannot tell the vanished files.
-            segnaSenzaInizio(p.percorso, true);
-            problemi.push_back(evento + " non riuscita: " + errore);
-            registra(problemi.back());
-        }
+        const std::string evento = ai + " " + p.percorso + ": ";
+        const bool fatta = Copia::fai(p.percorso, "inizio", {.ai = ai, .adesso = Tempo::adesso(), .errore = &errore})
+                               .has_value();
+        concludi(sorveglianza, evento, [&] {
+            const std::string riga = evento + "copia dei file prima del lavoro";
+            if (fatta) {
+                registra(riga);
+                segnaSenzaInizio(p.percorso, false);
+            } else if (!errore.empty()) {
+                // The end of the session then says that it cannot tell the vanished files.
+                segnaSenzaInizio(p.percorso, true);
+                problemi.push_back(riga + " non riuscita: " + errore);
+                registra(problemi.back());
+            }
+        });
     }
     return problemi;
 }

@@ -5,12 +5,15 @@
 
 #include "base/info_riferimento.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace velmora::FineLavoro {
+
+class Sorveglianza;
 
 // A registered project the session works in, inside, or above.
 struct ProgettoToccato {
@@ -26,11 +29,14 @@ std::string risposta(const std::string& ai);
 // Handles one call and gives the reply. Sessions the application started to ask a
 // question are left alone; a call with an agent id that is not one of ours, a message
 // that is not a JSON object, or a registry that is damaged or cannot be read is refused;
-// otherwise the start step (`inizio`) or the end-of-work check runs. Never throws:
-// whatever fails, the reply is the agent id's. What was refused or could not be checked
-// or saved is logged, and its lines go to `problemi`.
+// otherwise the start step (`inizio`) or the end-of-work check runs, within the deadline
+// that VELMORA_ATTESA_GIT sets (25 seconds) and a short grace: past it the projects not yet
+// recorded are logged as not done in time, the programs it started are stopped, `scaduta`
+// (which hands the agent its reply) is called and the process exits with status 0. Never
+// throws: whatever fails, the reply is the agent id's. What was refused or could not be
+// checked or saved is logged, and its lines go to `problemi`.
 std::string hook(const std::string& ai, const std::string& ingresso, bool inizio,
-                 std::vector<std::string>* problemi = nullptr);
+                 std::vector<std::string>* problemi = nullptr, const std::function<void()>& scaduta = {});
 
 // Logs "hook rifiutato: <perche>" and gives that line.
 std::string rifiutato(const std::string& perche);
@@ -50,10 +56,11 @@ std::vector<ProgettoToccato> progettiToccati(const std::string& cartella);
 // its last comparison (and not a session the application started).
 bool controlloGrande(const std::string& ingresso);
 
-// Start of a session: a "inizio" copy of every touched project outside Git, logged. A copy
-// that could not be written is logged, marked for the session's end, and its line
-// returned.
-std::vector<std::string> inizioLavoro(const std::string& ai, const nlohmann::json& messaggio);
+// Start of a session: a "inizio" copy of every touched project outside Git, logged, each
+// through the deadline's watch when there is one (as esegui). A copy that could not be
+// written is logged, marked for the session's end, and its line returned.
+std::vector<std::string> inizioLavoro(const std::string& ai, const nlohmann::json& messaggio,
+                                      Sorveglianza* sorveglianza = nullptr);
 
 // The agent id is "codex" and the message is an object whose "hook_event_name" is
 // "SessionEnd".

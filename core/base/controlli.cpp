@@ -7,6 +7,7 @@
 #include "base/esegui.h"
 #include "base/file.h"
 #include "base/git.h"
+#include "base/git_nascosti.h"
 #include "base/percorsi.h"
 #include "base/schemi.h"
 #include "base/testo.h"
@@ -97,6 +98,7 @@ CorseStato argomentiStato(const std::string& posto, const std::vector<std::strin
     c.stato = {"status", "--porcelain=v1", "-z", mai.empty() ? "-uall" : "-uno", "--ignore-submodules=dirty", "--"};
     const auto spec = pathspec(posto, esclusioni, mai);
     c.stato.insert(c.stato.end(), spec.begin(), spec.end());
+    c.marcati = argomentiMarcati(spec);
     if (mai.empty()) return c;
     c.nonTracciati = {"ls-files", "-z", "--others", "--exclude-standard"};
     for (const auto& m : mai) {
@@ -150,7 +152,20 @@ std::optional<std::string> statoGit(const std::string& radice, const std::string
                 p.set_value();
             }
         } risposta{risposto, finito};
+        // The index's marked entries are listed meanwhile.
+        auto marcati = Base::aParte([&] {
+            std::string e;
+            auto u = Base::git(radice, corse.marcati, basta.basta(), &e);
+            return std::pair{std::move(u), std::move(e)};
+        });
         stato = Base::git(radice, corse.stato, basta.basta(), errore);
+        auto [voci, erroreMarcati] = marcati.get();
+        if (stato && voci) {
+            *stato += cambiatiNascosti(*voci, radice, *stato);
+        } else if (stato) {
+            if (errore) *errore = std::move(erroreMarcati);
+            stato.reset();
+        }
         if (stato && !corse.nonTracciati.empty()) {
             if (auto altri = Base::git(radice, corse.nonTracciati, basta.basta(), errore)) {
                 // As the status itself lists them: after the tracked files, in the same order.

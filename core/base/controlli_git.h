@@ -24,14 +24,18 @@ std::vector<std::string> pathspec(const std::string& posto, const std::vector<st
 // an exclusion pathspec names, so with them the status leaves untracked files out and a
 // second run lists them, with each never-open folder given as an ignore pattern of the
 // highest rank, which no ".gitignore" can lift and which Git does not enter.
+// A third run lists the index's marked entries (git_nascosti.h), whose edits the status
+// does not look for.
 struct CorseStato {
     std::vector<std::string> stato, nonTracciati; // the second empty when not needed
+    std::vector<std::string> marcati;
 };
 CorseStato argomentiStato(const std::string& posto, const std::vector<std::string>& esclusioni,
                           const std::vector<std::string>& mai = {});
 
 // Git's status of the project at `posto` in the work tree at `radice` as the NUL-ended
-// "XY path" records of `git status --porcelain=v1 -z -uall`, without the exclusions and
+// "XY path" records of `git status --porcelain=v1 -z -uall`, with the edits of the files the
+// index marks so that the status passes them over (cambiatiNascosti), without the exclusions and
 // without ever entering one of the project's never-open folders. Changes inside a
 // submodule's own work tree are left out (Git would run in the submodule, with its own
 // configuration); a submodule moved to another commit is listed. Absent when Git fails;

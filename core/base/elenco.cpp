@@ -62,93 +62,6 @@ std::map<std::string, std::vector<std::string>> leggiMaiAprire() {
     return r;
 }
 
-std::vector<std::string> cartelleVietate() {
-    std::vector<std::string> r;
-    for (const auto& [padre, nomi] : leggiMaiAprire()) {
-        std::string p = reale(Percorso::espandiTilde(padre));
-        for (const auto& n : nomi) r.push_back(Percorso::unisci(p, n));
-    }
-    return r;
-}
-
-namespace {
-
-// One component more of a path whose links are all resolved: ".." is the folder above it.
-void avanti(std::string& percorso, std::string_view pezzo) {
-    if (pezzo == "..") {
-        percorso = Percorso::cartella(percorso);
-        return;
-    }
-    if (percorso.back() != '/') percorso += '/';
-    percorso += pezzo;
-}
-
-} // namespace
-
-std::optional<std::string> fuoriDaVietate(const std::string& percorso, const std::vector<std::string>& vietate) {
-    const auto vietato = [&](const std::string& p) {
-        return std::any_of(vietate.begin(), vietate.end(), [&](const std::string& v) { return Percorso::dentro(p, v); });
-    };
-    // The path one component at a time, as the kernel takes it: a link is resolved where it
-    // stands, before a ".." after it applies, and each place is checked before anything in
-    // it is looked at. The text as written, ".." applied to the text, is checked beside it.
-    const std::string testo = Percorso::espandiTilde(percorso.empty() ? std::string(".") : percorso);
-    std::string risolto = "/";
-    if (testo.front() != '/') {
-        char qui[PATH_MAX];
-        risolto = ::getcwd(qui, sizeof qui) ? qui : "/";
-    }
-    std::string scritto = risolto;
-    // What is left to resolve: the targets of the links met (innermost last), then the text.
-    std::vector<std::pair<std::string, size_t>> bersagli;
-    size_t inTesto = 0;
-    int collegamenti = 0;
-    bool daRisolvere = true; // until a place is missing: below it nothing can be a link
-    for (;;) {
-        auto* fonte = bersagli.empty() ? nullptr : &bersagli.back();
-        const std::string& t = fonte ? fonte->first : testo;
-        size_t& i = fonte ? fonte->second : inTesto;
-        if (i >= t.size()) {
-            if (!fonte) break;
-            bersagli.pop_back();
-            continue;
-        }
-        size_t fine = t.find('/', i);
-        if (fine == std::string::npos) fine = t.size();
-        const std::string_view pezzo(t.data() + i, fine - i);
-        i = fine + 1;
-        if (pezzo.empty() || pezzo == ".") continue;
-        if (!fonte) {
-            avanti(scritto, pezzo);
-            if (vietato(scritto)) return std::nullopt;
-        }
-        std::string prima = risolto;
-        avanti(risolto, pezzo);
-        if (vietato(risolto)) return std::nullopt;
-        if (!daRisolvere || pezzo == "..") continue;
-        struct stat st {};
-        if (::lstat(risolto.c_str(), &st) != 0) {
-            daRisolvere = false;
-            continue;
-        }
-        if (!S_ISLNK(st.st_mode)) continue;
-        // Past the kernel's limit on links nothing is opened: the rest is taken as written.
-        char bersaglio[PATH_MAX];
-        const ssize_t n = ::readlink(risolto.c_str(), bersaglio, sizeof bersaglio);
-        if (++collegamenti > 40 || n <= 0 || static_cast<size_t>(n) >= sizeof bersaglio) {
-            daRisolvere = false;
-            continue;
-        }
-        risolto = bersaglio[0] == '/' ? std::string("/") : std::move(prima);
-        bersagli.emplace_back(std::string(bersaglio, static_cast<size_t>(n)), 0);
-    }
-    return risolto;
-}
-
-bool inCartellaVietata(const std::string& percorso, const std::vector<std::string>& vietate) {
-    return !vietate.empty() && !fuoriDaVietate(percorso, vietate);
-}
-
 namespace {
 
 DIR* aDir(int fd) {
@@ -157,9 +70,18 @@ DIR* aDir(int fd) {
     return d;
 }
 
-std::vector<std::string> vietateNelProgetto(const std::string& progetto, const std::vector<std::string>& vietate) {
-    std::string p = reale(progetto);
+std::vector<std::string> vietateNelProgetto(const std::string& progetto, const Vietate& vietate) {
     std::vector<std::string> r;
+    if (vietate.empty()) return r;
+    const auto risolto = fuoriDaVietate(progetto, vietate);
+    // Reached by a path that leads into one however written, or that cannot be resolved.
+    if (!risolto) {
+        const std::string p = reale(progetto);
+        for (const auto& v : vietate)
+            if (Percorso::dentro(p, v)) throw Errore::cartellaVietata(v);
+        throw Errore::cartellaVietata(assoluto(progetto));
+    }
+    const std::string& p = *risolto;
     for (const auto& v : vietate) {
         if (Percorso::dentro(p, v)) throw Errore::cartellaVietata(v);
         if (Percorso::dentro(v, p) && v != p) r.push_back(relativo(v, p));
@@ -191,7 +113,7 @@ namespace {
 
 // What a walk leaves out, the same in every folder of it.
 struct Esclusioni {
-    std::vector<std::string> vietate; // every never-open folder, resolved
+    Vietate vietate; // every never-open folder
     std::vector<std::string> escludi; // the caller's, and the never-open folders inside the top
     bool saltaPerNome = true;
 
@@ -202,6 +124,13 @@ struct Esclusioni {
 
     // A link to a file is listed, unless its target lies in a never-open folder.
     bool collegamentoVietato(const std::string& percorso) const { return inCartellaVietata(percorso, vietate); }
+    // The folder `nome` of the open folder is a never-open one under another name (a bind
+    // mount of it), or cannot be looked at.
+    bool cartellaVietata(int cartella, const std::string& nome) const {
+        if (vietate.empty()) return false;
+        struct stat st {};
+        return ::fstatat(cartella, nome.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || vietate.identica(st);
+    }
 };
 
 // The entries of one open folder (`rel` below the top `cartella`) as a walk takes them: its
@@ -224,7 +153,8 @@ void leggiCartella(DIR* d, const std::string& cartella, const std::string& rel, 
             if (::fstatat(fdCartella, nome.c_str(), &st, 0) == 0) eCartella = S_ISDIR(st.st_mode);
         }
         if (eCartella) {
-            if (!collegamento && !(x.saltaPerNome && cartellaSaltata(nome)) && !escluso(relativo, x.escludi))
+            if (!collegamento && !(x.saltaPerNome && cartellaSaltata(nome)) && !escluso(relativo, x.escludi) &&
+                !x.cartellaVietata(fdCartella, nome))
                 sottocartelle.push_back(std::move(relativo));
             continue;
         }

@@ -3,6 +3,7 @@
 
 #include "base/file.h"
 #include "base/identita.h"
+#include "base/vietate.h"
 
 #include <functional>
 #include <map>
@@ -25,18 +26,6 @@ const std::vector<std::string>& segreti();
 std::map<std::string, std::vector<std::string>> leggiMaiAprire();
 // The path of the never-open list file.
 std::string fileMaiAprire();
-// Every never-open folder as a resolved absolute path (its parent's "~" expanded and links
-// resolved), for checking a path that is not reached through a listing.
-std::vector<std::string> cartelleVietate();
-
-// The path with its links resolved, when it lies in no never-open folder (`vietate`, as
-// cartelleVietate gives them), as written (".." applied to the text) or as the kernel
-// resolves it (a link resolved before a ".." after it applies). Resolved one component at a
-// time, each place checked before anything in it is looked at. A relative path is taken
-// from this process's folder.
-std::optional<std::string> fuoriDaVietate(const std::string& percorso, const std::vector<std::string>& vietate);
-// The path lies in a never-open folder, as written or once its links are resolved.
-bool inCartellaVietata(const std::string& percorso, const std::vector<std::string>& vietate);
 
 // The never-open folders inside a project, relative to its resolved path. Throws
 // Errore::cartellaVietata when the project is one of them or lies inside one.
@@ -94,7 +83,7 @@ public:
 
 private:
     File::Descrittore cartella_;
-    std::vector<std::string> vietate_;
+    Vietate vietate_;
     File::Collegamenti seguiti_;
     mutable std::string ultimaRel_;
     mutable File::Descrittore ultima_;

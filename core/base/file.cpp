@@ -72,13 +72,6 @@ int soloRegolare(int fd, int64_t* dimensione) {
 constexpr int perLeggere = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 constexpr int perCartella = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-bool vietato(const std::string& reale, const std::vector<std::string>* vietate) {
-    if (!vietate) return false;
-    for (const auto& v : *vietate)
-        if (Percorso::dentro(reale, v)) return true;
-    return false;
-}
-
 bool eCollegamento(int cartella, const std::string& nome) {
     struct stat st {};
     return ::fstatat(cartella, nome.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
@@ -94,14 +87,22 @@ std::optional<std::vector<std::string>> pezzi(std::string_view relativo) {
     return r;
 }
 
-int passo(int cartella, const std::string& nome, int flag, bool segui, const std::vector<std::string>* vietate);
+int passo(int cartella, const std::string& nome, int flag, bool segui, const Base::Vietate* vietate);
+
+// The open folder is a never-open one, under whatever name it was reached.
+bool cartellaVietata(int cartella, const Base::Vietate* vietate) {
+    struct stat st {};
+    return vietate && !vietate->empty() && (::fstat(cartella, &st) != 0 || vietate->identica(st));
+}
 
 // The folders of `pezzi` before `fine`, each opened through the one before; -1 on failure.
 int scendi(int cartella, const std::vector<std::string>& pezzi, size_t fine, bool segui,
-           const std::vector<std::string>* vietate) {
+           const Base::Vietate* vietate) {
     File::Descrittore corrente(::openat(cartella, ".", perCartella));
-    for (size_t i = 0; i < fine && corrente.aperto(); ++i)
+    for (size_t i = 0; i < fine && corrente.aperto(); ++i) {
         corrente = File::Descrittore(passo(corrente.fd(), pezzi[i], perCartella, segui, vietate));
+        if (corrente.aperto() && cartellaVietata(corrente.fd(), vietate)) return -1;
+    }
     return corrente.rilascia();
 }
 
@@ -110,12 +111,12 @@ int scendi(int cartella, const std::vector<std::string>& pezzi, size_t fine, boo
 // which holds no link, is opened from "/" one component at a time without following any:
 // what is opened is what was checked, even when a link changes in between, and a forbidden
 // target is never opened at all.
-int seguiCollegamento(int cartella, const std::string& nome, int flag, const std::vector<std::string>* vietate) {
+int seguiCollegamento(int cartella, const std::string& nome, int flag, const Base::Vietate* vietate) {
     if (!vietate || vietate->empty()) return ::openat(cartella, nome.c_str(), flag);
     const std::string qui = Piattaforma::percorsoAperto(cartella);
-    char r[PATH_MAX];
-    if (qui.empty() || !::realpath(Percorso::unisci(qui, nome).c_str(), r) || vietato(r, vietate)) return -1;
-    auto p = pezzi(r);
+    const auto r = qui.empty() ? std::nullopt : Base::fuoriDaVietate(Percorso::unisci(qui, nome), *vietate);
+    if (!r) return -1;
+    auto p = pezzi(*r);
     if (!p) return -1;
     File::Descrittore radice(::open("/", perCartella));
     if (!radice.aperto()) return -1;
@@ -126,7 +127,7 @@ int seguiCollegamento(int cartella, const std::string& nome, int flag, const std
 
 // One step down from `cartella`: `nome` opened with `flag`, a link there followed only
 // when `segui`.
-int passo(int cartella, const std::string& nome, int flag, bool segui, const std::vector<std::string>* vietate) {
+int passo(int cartella, const std::string& nome, int flag, bool segui, const Base::Vietate* vietate) {
     int fd = ::openat(cartella, nome.c_str(), flag | O_NOFOLLOW);
     if (fd >= 0 || !segui || !eCollegamento(cartella, nome)) return fd;
     return seguiCollegamento(cartella, nome, flag, vietate);

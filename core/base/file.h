@@ -3,6 +3,8 @@
 // (opened without blocking, then checked with fstat): a named pipe or a link to a device
 // never hangs a check.
 
+#include "base/vietate.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -87,10 +89,12 @@ void perPezziDa(int fd, const std::function<void(std::string_view)>& pezzo);
 enum class Collegamenti { nessuno, ultimo, tutti };
 struct OpzioniSotto {
     Collegamenti seguiti = Collegamenti::nessuno;
-    // Folders (resolved paths) that a followed link must not lead into: its target is
-    // resolved and checked, and then exactly that resolved place is opened, so a link
-    // changed in between cannot lead elsewhere.
-    const std::vector<std::string>* vietate = nullptr;
+    // The never-open folders, which neither a followed link nor a folder on the way may
+    // lead into: a link's target is resolved and checked (Base::fuoriDaVietate), and then
+    // exactly that resolved place is opened, so a link changed in between cannot lead
+    // elsewhere; a folder opened on the way that is one under another name (a bind mount)
+    // is not gone through.
+    const Base::Vietate* vietate = nullptr;
 };
 // Opens the regular file `relativo` ("/"-separated) under the open folder `cartella` for
 // reading, one component at a time, each through the folder before it and with O_NOFOLLOW

@@ -49,7 +49,7 @@ using Repository = LuoghiGit;
 // above, not past the edge of a file system), but with every place checked against the
 // never-open folders before anything in it is read. Git is then told exactly this
 // repository, so that it never looks anywhere else.
-std::optional<Repository> repository(const std::string& cartella, const std::vector<std::string>& vietate) {
+std::optional<Repository> repository(const std::string& cartella, const Vietate& vietate) {
     // A path may lead into a never-open folder as written or through a link: both are
     // checked, and the first without touching anything inside.
     const auto permessa = [&](const std::string& p) { return fuoriDaVietate(p, vietate); };
@@ -116,14 +116,16 @@ std::map<std::string, std::string> senzaGit() {
 
 // The environment of every run: senzaGit, with no system or user configuration file,
 // optional locks off (a status would rewrite the index, and that starts a hook), no
-// transport (no ssh, remote helper or lazy fetch of a partial clone), and `config` given as
-// command-line configuration, above every file's.
+// transport (no ssh, remote helper or lazy fetch of a partial clone: a Git that knows how is
+// told not to fetch at all, an older one finds no transport it may use), and `config` given
+// as command-line configuration, above every file's.
 std::map<std::string, std::string> ambienteGit(const Voci& config) {
     auto a = senzaGit();
     a["GIT_CONFIG_NOSYSTEM"] = "1";
     a["GIT_CONFIG_GLOBAL"] = "/dev/null";
     a["GIT_OPTIONAL_LOCKS"] = "0";
     a["GIT_ALLOW_PROTOCOL"] = "";
+    a["GIT_NO_LAZY_FETCH"] = "1";
     a["GIT_CONFIG_COUNT"] = std::to_string(config.size());
     for (size_t i = 0; i < config.size(); ++i) {
         a["GIT_CONFIG_KEY_" + std::to_string(i)] = config[i].first;
@@ -152,18 +154,54 @@ std::vector<std::string> programmiDiGit() {
     return programmi;
 }
 
+// How the fences of this process's runs came out, each state once.
+std::mutex mutexRecinti;
+RecintiGit recintiVisti;
+
 // The fence of every run: reading all but the never-open folders, and listing the
 // repository's own (a never-open folder inside the work tree is kept out by the runs' own
 // pathspecs), writing nothing but "/dev/null", starting Git's own programs only.
-std::shared_ptr<const Piattaforma::RecintoPronto> recintoGit(const Repository* r, const std::vector<std::string>& vietate) {
-    Piattaforma::Recinto c{.vietate = vietate, .eseguibili = programmiDiGit(), .scrivibili = {"/dev/null"}};
+Piattaforma::Preparato recintoGit(const Repository* r, const Vietate& vietate) {
+    Piattaforma::Recinto c{.vietate = vietate.percorsi(), .eseguibili = programmiDiGit(), .scrivibili = {"/dev/null"}};
     if (r) c.elencabili = {r->cima, r->cartellaGit, r->comune};
-    return Piattaforma::prepara(c);
+    auto p = Piattaforma::prepara(c);
+    std::lock_guard l(mutexRecinti);
+    switch (p.stato) {
+    case Piattaforma::Preparato::Stato::nessuno: recintiVisti.nessuno = true; break;
+    case Piattaforma::Preparato::Stato::pronto: recintiVisti.pronto = true; break;
+    case Piattaforma::Preparato::Stato::fallito:
+        if (recintiVisti.fallito.empty()) recintiVisti.fallito = p.errore;
+        break;
+    }
+    return p;
 }
 
-// How far the look ahead goes for a run (`lavoro`: one that looks at the work tree).
-OpzioniLetture opzioniLetture(const Repository& r, const std::vector<std::string>& vietate, bool lavoro) {
-    return {.recinto = recintoGit(&r, vietate) != nullptr, .lavoro = lavoro};
+// A repository made ready for the runs of one kind (`lavoro`: they look at the work tree):
+// its fence, made once, and what Git would read besides, looked at as far as that fence
+// leaves to the look ahead.
+struct Preparata {
+    Repository r;
+    Vietate vietate;
+    std::shared_ptr<const Piattaforma::RecintoPronto> recinto;
+    LettureGit letture;
+};
+
+// Absent outside a repository, and, with the reason in `rifiuto`, where Git may not run.
+std::optional<Preparata> preparata(const std::string& cartella, bool lavoro, std::optional<RifiutoGit>& rifiuto) {
+    auto vietate = cartelleVietate();
+    auto r = repository(cartella, vietate);
+    if (!r) return std::nullopt;
+    auto recinto = recintoGit(&*r, vietate);
+    if (recinto.fallito()) {
+        rifiuto = RifiutoGit{RifiutoGit::Tipo::recinto, recinto.errore};
+        return std::nullopt;
+    }
+    auto letture = lettureGit(*r, vietate, {.recinto = recinto.recinto != nullptr, .lavoro = lavoro});
+    if (letture.rifiuto) {
+        rifiuto = std::move(letture.rifiuto);
+        return std::nullopt;
+    }
+    return Preparata{std::move(*r), std::move(vietate), std::move(recinto.recinto), std::move(letture)};
 }
 
 // The end of session's deadline for every run (nanoseconds of the steady clock, 0 for
@@ -182,11 +220,14 @@ std::string citato(const std::string& a) {
 
 // Tests follow the runs in a file of their own (Git's trace is never passed on): each run's
 // command appended as one line, "git <arguments>" quoted as a shell takes them, only to a
-// regular file that is there and lies in no never-open folder.
+// regular file that is there and lies in no never-open folder, checked as every other path
+// is and opened where the check resolved it.
 void traccia(const std::vector<std::string>& argomenti) {
     const char* f = std::getenv("VELMORA_TRACCIA_GIT");
-    if (!f || *f != '/' || inCartellaVietata(f, cartelleVietate())) return;
-    const int fd = ::open(f, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (!f || *f != '/') return;
+    const auto risolto = fuoriDaVietate(f, cartelleVietate());
+    if (!risolto) return;
+    const int fd = ::open(risolto->c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     struct stat st {};
     std::string riga = "git";
@@ -265,14 +306,19 @@ Ignorati ignoratiConIdentita(std::optional<LettureGit> letti = std::nullopt) {
         i.rifiuto = letti->rifiuto;
         i.identita = letti->config ? identitaFile(*letti->config) : std::nullopt;
         if (!i.rifiuto || i.rifiuto->tipo == RifiutoGit::Tipo::illeggibile) {
-            auto u = eseguiGit({}, {"config", "--global", "--path", "--get", "core.excludesFile"},
-                               {.cartella = "/", .attesa = 30, .ambiente = senzaGit(),
-                                .recinto = recintoGit(nullptr, vietate)},
-                               nullptr);
-            // 1: the setting is not there.
-            if (u && u->codice == 0) i.file = senzaACapo(u->testo);
-            if (!u || (u->codice != 0 && u->codice != 1)) i.identita.reset();
+            const auto recinto = recintoGit(nullptr, vietate);
             i.rifiuto.reset();
+            if (recinto.fallito()) {
+                i.rifiuto = RifiutoGit{RifiutoGit::Tipo::recinto, recinto.errore};
+                i.identita.reset();
+            } else {
+                auto u = eseguiGit({}, {"config", "--global", "--path", "--get", "core.excludesFile"},
+                                   {.cartella = "/", .attesa = 30, .ambiente = senzaGit(), .recinto = recinto.recinto},
+                                   nullptr);
+                // 1: the setting is not there.
+                if (u && u->codice == 0) i.file = senzaACapo(u->testo);
+                if (!u || (u->codice != 0 && u->codice != 1)) i.identita.reset();
+            }
         }
         ignoratiChiesti = std::move(i);
     }
@@ -289,7 +335,7 @@ void ignoratiNoti(std::string file, const IdentitaFile& identita) {
 // Why no run that looks at the work tree may start for the user's ignore file: reading the
 // user's configuration would open a never-open folder or wait, or the file itself would
 // hold Git.
-std::optional<RifiutoGit> rifiutoIgnorati(const std::vector<std::string>& vietate) {
+std::optional<RifiutoGit> rifiutoIgnorati(const Vietate& vietate) {
     const auto i = ignoratiConIdentita();
     if (i.rifiuto) return i.rifiuto;
     if (!i.file.empty() && !inCartellaVietata(i.file, vietate) && attesaPerGit(i.file))
@@ -299,7 +345,7 @@ std::optional<RifiutoGit> rifiutoIgnorati(const std::vector<std::string>& vietat
 
 // The user's ignore file as a run that looks at the work tree is given it: "/dev/null" in
 // place of one that lies in a never-open folder; absent when no such run may start.
-std::optional<std::string> ignoratiPerLaCorsa(const std::vector<std::string>& vietate) {
+std::optional<std::string> ignoratiPerLaCorsa(const Vietate& vietate) {
     if (rifiutoIgnorati(vietate)) return std::nullopt;
     const std::string f = ignoratiUtente();
     if (!f.empty() && inCartellaVietata(f, vietate)) return "/dev/null";
@@ -309,12 +355,16 @@ std::optional<std::string> ignoratiPerLaCorsa(const std::vector<std::string>& vi
 // `storia` for commands that never look at the work tree (soloStoria), which the user's
 // ignore file cannot change: they need not wait for it to be asked. `spente`: the file
 // settings pointed away from never-open folders (lettureGit). Absent when the user's
-// ignore file is one that Git would wait on.
-std::optional<Voci> configSicura(const LettureGit& letture, const std::vector<std::string>& vietate,
+// ignore file is one that Git would wait on. A file's times are looked at whole, whatever
+// the repository says: with only its size and seconds looked at, an edit that keeps the size
+// and puts the time back would go unseen.
+std::optional<Voci> configSicura(const LettureGit& letture, const Vietate& vietate,
                                  bool storia = false) {
     Voci c{{"core.quotepath", "off"},
            {"core.fsmonitor", "false"},
            {"core.hooksPath", "/dev/null"},
+           {"core.checkStat", "default"},
+           {"core.trustctime", "true"},
            {"log.showSignature", "false"}};
     c.insert(c.end(), letture.spente.begin(), letture.spente.end());
     if (!storia) {
@@ -325,11 +375,11 @@ std::optional<Voci> configSicura(const LettureGit& letture, const std::vector<st
     return c;
 }
 
-std::optional<Uscita> corri(const Repository& r, const std::string& cartella, const std::vector<std::string>& argomenti,
-                            const Voci& config, const std::vector<std::string>& vietate, int basta, std::string* errore) {
+std::optional<Uscita> corri(const Preparata& p, const std::string& cartella, const std::vector<std::string>& argomenti,
+                            const Voci& config, int basta, std::string* errore) {
+    const Repository& r = p.r;
     return eseguiGit({"--no-pager", "--git-dir=" + r.cartellaGit, "--work-tree=" + r.cima, "-C", cartella}, argomenti,
-                     {.attesa = 120, .ambiente = ambienteGit(config), .basta = basta, .recinto = recintoGit(&r, vietate)},
-                     errore);
+                     {.attesa = 120, .ambiente = ambienteGit(config), .basta = basta, .recinto = p.recinto}, errore);
 }
 
 // Commands that read only commits, trees and references: they never pass a work-tree file
@@ -345,11 +395,10 @@ bool soloStoria(const std::vector<std::string>& argomenti) {
 
 // The names of the filters that the repository's configuration defines (a filter is named by
 // its own section); absent when Git could not tell. The query itself reads no work-tree file.
-std::optional<std::vector<std::string>> nomiFiltri(const Repository& r, const std::string& cartella,
-                                                   const LettureGit& letture, const std::vector<std::string>& vietate,
+std::optional<std::vector<std::string>> nomiFiltri(const Preparata& p, const std::string& cartella,
                                                    std::string* errore = nullptr) {
-    auto u = corri(r, cartella, {"config", "-z", "--name-only", "--get-regexp", "^filter\\."},
-                   *configSicura(letture, vietate, true), vietate, -1, errore);
+    auto u = corri(p, cartella, {"config", "-z", "--name-only", "--get-regexp", "^filter\\."},
+                   *configSicura(p.letture, p.vietate, true), -1, errore);
     // 1: no such setting.
     if (!u) return std::nullopt;
     if (u->codice != 0 && u->codice != 1) {
@@ -440,8 +489,8 @@ void anticipa(FiltriAnticipati f) {
 
 // The settings that switch the repository's filters off; absent, with the reason in
 // `errore`, when they cannot be had (and no run may start that reads a work-tree file).
-std::optional<Voci> filtriDaSpegnere(const Repository& r, const std::string& cartella, const LettureGit& letture,
-                                     const std::vector<std::string>& vietate, std::string* errore) {
+std::optional<Voci> filtriDaSpegnere(const Preparata& p, const std::string& cartella, std::string* errore) {
+    const Repository& r = p.r;
     std::optional<std::optional<std::vector<std::string>>> nomi;
     std::string motivo;
     {
@@ -452,7 +501,7 @@ std::optional<Voci> filtriDaSpegnere(const Repository& r, const std::string& car
                       [&](const auto& a) { return a.identita.empty() && adesso - a.quando > freschi; });
         auto it = std::find_if(anticipati.begin(), anticipati.end(), [&](const auto& a) { return a.chiave == chiave; });
         if (it != anticipati.end() && !it->identita.empty()) {
-            const auto ora = identitaRepository(r, letture);
+            const auto ora = identitaRepository(r, p.letture);
             if (ora && ora->testo == it->identita)
                 nomi = it->nomi;
             else
@@ -463,27 +512,25 @@ std::optional<Voci> filtriDaSpegnere(const Repository& r, const std::string& car
             anticipati.erase(it);
         }
     }
-    if (!nomi) nomi = nomiFiltri(r, cartella, letture, vietate, &motivo);
+    if (!nomi) nomi = nomiFiltri(p, cartella, &motivo);
     std::optional<Voci> v;
     if (*nomi && !(v = spenti(**nomi))) motivo = "i filtri del repository non si possono spegnere";
     if (!v && errore) *errore = motivo;
     return v;
 }
 
-// git() on a repository already found, with what Git would read there already looked at for
-// a run of this kind (`letture`, lettureGit with `lavoro` unless soloStoria).
-std::optional<std::string> gitSu(const Repository& r, const std::vector<std::string>& vietate,
-                                 const LettureGit& letture, const std::string& cartella,
+// git() on a repository made ready for a run of this kind (`lavoro` unless soloStoria).
+std::optional<std::string> gitSu(const Preparata& p, const std::string& cartella,
                                  const std::vector<std::string>& argomenti, int basta, std::string* errore) {
     const bool storia = soloStoria(argomenti);
-    auto config = configSicura(letture, vietate, storia);
+    auto config = configSicura(p.letture, p.vietate, storia);
     if (!config) return std::nullopt;
     if (!storia) {
-        const auto filtri = filtriDaSpegnere(r, cartella, letture, vietate, errore);
+        const auto filtri = filtriDaSpegnere(p, cartella, errore);
         if (!filtri) return std::nullopt;
         config->insert(config->end(), filtri->begin(), filtri->end());
     }
-    auto u = corri(r, cartella, argomenti, *config, vietate, basta, errore);
+    auto u = corri(p, cartella, argomenti, *config, basta, errore);
     if (!u) return std::nullopt;
     if (u->codice != 0) {
         if (errore) *errore = perche(*u);
@@ -511,19 +558,25 @@ std::string programmaGit() {
 std::optional<std::string> git(const std::string& cartella, const std::vector<std::string>& argomenti, int basta,
                                std::string* errore) {
     if (!gitDisponibile()) return std::nullopt;
-    const auto vietate = cartelleVietate();
-    const auto r = repository(cartella, vietate);
-    if (!r) return std::nullopt;
     // What Git would read besides the repository, looked at before anything starts.
-    const LettureGit letture = lettureGit(*r, vietate, opzioniLetture(*r, vietate, !soloStoria(argomenti)));
-    if (letture.rifiuto) return std::nullopt;
-    return gitSu(*r, vietate, letture, cartella, argomenti, basta, errore);
+    std::optional<RifiutoGit> rifiuto;
+    const auto p = preparata(cartella, !soloStoria(argomenti), rifiuto);
+    if (!p) {
+        if (rifiuto && rifiuto->tipo == RifiutoGit::Tipo::recinto && errore) *errore = testoRifiuto(*rifiuto);
+        return std::nullopt;
+    }
+    return gitSu(*p, cartella, argomenti, basta, errore);
 }
 
-std::shared_ptr<const Piattaforma::RecintoPronto> recintoGit(const std::string& cartella) {
+Piattaforma::Preparato recintoGit(const std::string& cartella) {
     const auto vietate = cartelleVietate();
     const auto r = repository(cartella, vietate);
-    return r ? recintoGit(&*r, vietate) : nullptr;
+    return r ? recintoGit(&*r, vietate) : Piattaforma::Preparato{};
+}
+
+RecintiGit recintiGit() {
+    std::lock_guard l(mutexRecinti);
+    return recintiVisti;
 }
 
 bool inRepository(const std::string& cartella) {
@@ -536,12 +589,10 @@ unsigned corseScadute() { return scadute.load(); }
 
 std::optional<RifiutoGit> rifiutoGit(const std::string& cartella) {
     if (!gitDisponibile()) return std::nullopt;
-    const auto vietate = cartelleVietate();
-    const auto r = repository(cartella, vietate);
-    if (!r) return std::nullopt;
-    auto letture = lettureGit(*r, vietate, opzioniLetture(*r, vietate, true));
-    if (letture.rifiuto) return letture.rifiuto;
-    return rifiutoIgnorati(vietate);
+    std::optional<RifiutoGit> rifiuto;
+    const auto p = preparata(cartella, true, rifiuto);
+    if (!p) return rifiuto;
+    return rifiutoIgnorati(p->vietate);
 }
 
 std::optional<std::string> radiceGit(const std::string& cartella) {
@@ -554,11 +605,9 @@ namespace {
 
 // radiceEHead's two answers from Git: from one run, or from two before the first commit.
 // `letture` as radiceEHead looked at them: these runs read only the history.
-std::optional<RadiceEHead> chiediRadiceEHead(const Repository& r, const std::vector<std::string>& vietate,
-                                             const LettureGit& letture, const std::string& cartella,
-                                             std::string* errore) {
+std::optional<RadiceEHead> chiediRadiceEHead(const Preparata& p, const std::string& cartella, std::string* errore) {
     const auto chiedi = [&](const std::string& dove, const std::vector<std::string>& argomenti,
-                            std::string* e) { return gitSu(r, vietate, letture, dove, argomenti, -1, e); };
+                            std::string* e) { return gitSu(p, dove, argomenti, -1, e); };
     // Both answers in their order, one line each; a top folder whose name holds a line end
     // is still whole, since a commit's name is the last line. Before the first commit the
     // run fails, and the two are asked one by one.
@@ -595,35 +644,37 @@ std::optional<RadiceEHead> radiceEHead(const std::string& cartella, const std::s
     std::future<void> ignorati;
     std::future<std::optional<std::vector<std::string>>> filtri;
     if (!gitDisponibile()) return std::nullopt;
-    const auto vietate = cartelleVietate();
-    const auto r = repository(cartella, vietate);
-    if (!r) return std::nullopt;
     // Nothing is asked of a repository where Git may not run.
-    const LettureGit letture = lettureGit(*r, vietate, opzioniLetture(*r, vietate, false));
-    if (letture.rifiuto) return std::nullopt;
+    std::optional<RifiutoGit> rifiuto;
+    const auto p = preparata(cartella, false, rifiuto);
+    if (!p) {
+        if (rifiuto && rifiuto->tipo == RifiutoGit::Tipo::recinto && errore) *errore = testoRifiuto(*rifiuto);
+        return std::nullopt;
+    }
+    const Repository& r = p->r;
     // Taken before anything is asked, so that a file changed meanwhile makes the answers
     // kept below count for nothing.
-    const auto identita = registro.empty() ? std::nullopt : identitaRepository(*r, letture);
+    const auto identita = registro.empty() ? std::nullopt : identitaRepository(r, p->letture);
     std::optional<LettureGit> letti;
     if (identita) {
-        letti = configUtente(vietate);
+        letti = configUtente(p->vietate);
         const auto utente = letti->config ? identitaFile(*letti->config) : std::nullopt;
         if (utente)
             if (auto tenute = leggiRisposte(registro, chiaveRisposte(cartella, *identita, *utente))) {
                 ignoratiNoti(std::move(tenute->ignorati), *utente);
-                anticipa({chiaveFiltri(*r), std::move(tenute->filtri), {}, {}, identita->testo});
+                anticipa({chiaveFiltri(r), std::move(tenute->filtri), {}, {}, identita->testo});
                 // HEAD is asked beside the status.
                 return RadiceEHead{std::move(tenute->radice), std::nullopt};
             }
     }
     ignorati = aParte([letti = std::move(letti)] { (void)ignoratiConIdentita(letti); });
-    filtri = aParte([r = *r, cartella, letture, vietate] {
+    filtri = aParte([p = *p, cartella] {
         std::string errore;
-        auto nomi = nomiFiltri(r, cartella, letture, vietate, &errore);
-        anticipa({chiaveFiltri(r), nomi, std::move(errore), std::chrono::steady_clock::now(), {}});
+        auto nomi = nomiFiltri(p, cartella, &errore);
+        anticipa({chiaveFiltri(p.r), nomi, std::move(errore), std::chrono::steady_clock::now(), {}});
         return nomi;
     });
-    auto risposta = chiediRadiceEHead(*r, vietate, letture, cartella, errore);
+    auto risposta = chiediRadiceEHead(*p, cartella, errore);
     // Kept only where no file they depend on changed so lately that a change now could go
     // unseen.
     if (risposta && identita && !identita->recente)

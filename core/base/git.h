@@ -9,10 +9,12 @@
 // at the repository found here, so that it never opens anything inside a never-open
 // folder. A repository whose Git folder lies in one counts as no repository. Where the
 // kernel can fence a program (piattaforma/recinto.h), every run is fenced: it opens
-// nothing in a never-open folder, writes nothing, and starts none but Git's own programs.
-// What else Git would read (git_letture.h) is looked at before it runs, fenced or not: a
-// file a setting names inside a never-open folder is taken from it, and Git is not run at
-// all where it would still open one, or wait on a named pipe.
+// nothing in a never-open folder, writes nothing, starts none but Git's own programs and
+// reaches no network; where such a fence cannot be made, Git is not run. The fence is made
+// once per run, and what else Git would read (git_letture.h) is looked at before it runs as
+// far as that fence leaves it to the look ahead: a file a setting names inside a never-open
+// folder is taken from it, and Git is not run at all where it would still open one, or
+// wait on a named pipe.
 
 #include "base/git_letture.h"
 #include "piattaforma/recinto.h"
@@ -35,7 +37,7 @@ std::string programmaGit();
 
 // Git's standard output, untouched, when it exits with status 0. Absent outside a work
 // tree, when the repository's Git folder lies in a never-open folder, and where Git may not
-// run (rifiutoGit). A file that a setting names for Git to read inside a never-open folder
+// run (rifiutoGit; for a fence that could not be made, its reason goes to `errore`). A file that a setting names for Git to read inside a never-open folder
 // is never read: the setting is pointed at "/dev/null" for the run. `basta`, when given,
 // ends the run early (OpzioniEsegui::basta). `errore`, when given, receives why Git gave no
 // answer where a repository holds the folder and Git may run there: Git's last line of
@@ -44,8 +46,16 @@ std::optional<std::string> git(const std::string& cartella, const std::vector<st
                                int basta = -1, std::string* errore = nullptr);
 
 // The fence the kernel keeps around every Git run on the repository that holds the folder
-// (piattaforma/recinto.h); null where the kernel offers none, or no repository holds it.
-std::shared_ptr<const Piattaforma::RecintoPronto> recintoGit(const std::string& cartella);
+// (piattaforma/recinto.h); none where no repository holds it.
+Piattaforma::Preparato recintoGit(const std::string& cartella);
+
+// How the fences of this process's Git runs came out so far: each state that held, and why
+// the first that failed did.
+struct RecintiGit {
+    bool nessuno = false, pronto = false;
+    std::string fallito;
+};
+RecintiGit recintiGit();
 
 // A repository holds the folder (found as Git finds it, its Git folder in no never-open
 // folder), whatever Git answers there; false without a usable Git.
@@ -61,7 +71,9 @@ unsigned corseScadute();
 // would open a file inside a never-open folder that no setting can keep it from, the
 // configuration cannot be read as Git reads it, or Git would wait on a named pipe or a
 // device (a file its settings name, or one it reads by name at the top of the work tree or
-// in its Git folder). Absent when Git runs there, or there is no repository.
+// in its Git folder), there is more to look at than the look ahead goes through without the
+// kernel's fence, or the kernel offers a fence that cannot be made. Absent when Git runs
+// there, or there is no repository.
 std::optional<RifiutoGit> rifiutoGit(const std::string& cartella);
 
 // The top folder of the work tree holding the folder.

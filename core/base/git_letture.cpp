@@ -30,8 +30,9 @@ constexpr int fileMassimi = 512;
 constexpr uint64_t byteMassimi = 64u << 20;
 // Git follows alternates of alternates this deep.
 constexpr int alternatiMassimi = 5;
-// Beyond this many entries a Git folder is not looked at one by one (the kernel's fence,
-// where there is one, still keeps Git out of the never-open folders).
+// Beyond this many entries a Git folder, or the work tree, is not looked at one by one: the
+// kernel's fence, where there is one, still keeps Git out of the never-open folders, and
+// without one Git is not run.
 constexpr size_t vociMassime = 100'000;
 
 // The settings that name a file Git reads during the runs made here; Git reads a file of its
@@ -112,7 +113,7 @@ unsigned char tipoVoce(const dirent* e, const std::string& p) {
 
 class Esame {
 public:
-    Esame(const LuoghiGit& l, const std::vector<std::string>& vietate, OpzioniLetture o = {})
+    Esame(const LuoghiGit& l, const Vietate& vietate, OpzioniLetture o = {})
         : luoghi_(l), vietate_(vietate), opzioni_(o) {}
 
     LettureGit esegui() {
@@ -150,6 +151,12 @@ public:
 private:
     void rifiuta(RifiutoGit::Tipo t, std::string percorso) {
         if (!r_.rifiuto) r_.rifiuto = RifiutoGit{t, std::move(percorso)};
+    }
+
+    // Past the entries the look ahead goes through in `cartella`: what lies beyond is left to
+    // the fence, and without one Git is not run.
+    void oltre(const std::string& cartella) {
+        if (!opzioni_.recinto) rifiuta(RifiutoGit::Tipo::troppe, cartella);
     }
 
     // A file Git opens whatever the settings say: it must not lead into a never-open folder,
@@ -273,7 +280,11 @@ private:
         std::vector<std::string> cartelle;
         while (const dirent* e = ::readdir(d)) {
             const std::string nome = e->d_name;
-            if (nome == "." || nome == ".." || ++visti > vociMassime) continue;
+            if (nome == "." || nome == "..") continue;
+            if (++visti > vociMassime) {
+                oltre(cartella);
+                break;
+            }
             const std::string p = Percorso::unisci(cartella, nome);
             const unsigned char tipo = tipoVoce(e, p);
             if (tipo == DT_UNKNOWN) continue;
@@ -362,7 +373,11 @@ private:
             if (!d) continue;
             while (const dirent* e = ::readdir(d)) {
                 const std::string nome = e->d_name;
-                if (nome == "." || nome == ".." || ++visti > vociMassime) continue;
+                if (nome == "." || nome == "..") continue;
+                if (++visti > vociMassime) {
+                    oltre(cartella);
+                    break;
+                }
                 const std::string p = Percorso::unisci(cartella, nome);
                 if (nome == ".git") {
                     if (cartella != luoghi_.cima) puntoGit(p);
@@ -379,7 +394,7 @@ private:
     }
 
     const LuoghiGit& luoghi_;
-    const std::vector<std::string>& vietate_;
+    const Vietate& vietate_;
     OpzioniLetture opzioni_;
     std::map<std::string, std::vector<std::optional<std::string>>> valori_;
     std::vector<VoceConfig> perAlbero_; // extensions.worktreeConfig in the repository's own file
@@ -390,11 +405,11 @@ private:
 
 } // namespace
 
-LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate, OpzioniLetture o) {
+LettureGit lettureGit(const LuoghiGit& luoghi, const Vietate& vietate, OpzioniLetture o) {
     return Esame(luoghi, vietate, o).esegui();
 }
 
-LettureGit configUtente(const std::vector<std::string>& vietate) {
+LettureGit configUtente(const Vietate& vietate) {
     const char* casa = std::getenv("HOME");
     if (!casa || *casa != '/' || cartellaUtenteGit().empty()) {
         LettureGit r;
@@ -403,6 +418,19 @@ LettureGit configUtente(const std::vector<std::string>& vietate) {
     }
     return Esame({}, vietate).soloConfig(
         {Percorso::unisci(cartellaUtenteGit(), "config"), Percorso::unisci(casa, ".gitconfig")});
+}
+
+std::string testoRifiuto(const RifiutoGit& r) {
+    switch (r.tipo) {
+    case RifiutoGit::Tipo::vietata: return "Git aprirebbe un file in una cartella mai aperta: " + r.percorso;
+    case RifiutoGit::Tipo::illeggibile: return "la configurazione di Git non si legge: " + r.percorso;
+    case RifiutoGit::Tipo::eccessiva: return "la configurazione di Git include troppi file: " + r.percorso;
+    case RifiutoGit::Tipo::troppe:
+        return "senza il recinto del kernel, Git leggerebbe più voci di quante se ne guardano prima: " + r.percorso;
+    case RifiutoGit::Tipo::recinto: return "il recinto del kernel per Git non si costruisce: " + r.percorso;
+    case RifiutoGit::Tipo::attesa: break;
+    }
+    return "Git resterebbe in attesa su una pipe o un dispositivo: " + r.percorso;
 }
 
 std::string senzaACapo(std::string s) {

@@ -5,6 +5,8 @@
 // folder must never be opened, and a named pipe or a device would hold Git for ever (or
 // feed it without end).
 
+#include "base/vietate.h"
+
 #include <atomic>
 #include <cstdint>
 #include <optional>
@@ -36,12 +38,22 @@ struct RifiutoGit {
         // The configuration includes more files, or more bytes, than a reading may cost
         // (includes that fan out would hold Git, and the reading, for minutes).
         eccessiva,
+        // Without the kernel's fence, a folder that Git would look through holds more entries
+        // than the look ahead goes through: what lies past them is not known.
+        troppe,
+        // The kernel offers a fence and it could not be made (Piattaforma::prepara).
+        recinto,
     };
     Tipo tipo;
-    std::string percorso; // the file at fault (for vietata, the one naming or leading there)
+    // The file at fault (for vietata, the one naming or leading there; for troppe, the
+    // folder); for recinto, why the fence failed.
+    std::string percorso;
 
     bool operator==(const RifiutoGit&) const = default;
 };
+
+// Why Git was not run, in words for the log.
+std::string testoRifiuto(const RifiutoGit& r);
 
 // A repository's places: its work tree's top, its Git folder and the folder holding the
 // rest of it (the Git folder itself, but for a linked work tree); links resolved.
@@ -82,17 +94,18 @@ struct OpzioniLetture {
 // their alternates, info, the state of a rebase), and at the submodules' Git folders (their
 // own files and references): none may be a link into a never-open folder, nor a named
 // pipe. Without the fence, for a run on the work tree, so is every ".git" inside the work
-// tree, and what it leads to. A conditional include counts whatever its condition, and
+// tree, and what it leads to; past a bound on the entries looked through (which the fence
+// makes do without), Git is refused. A conditional include counts whatever its condition, and
 // ".git/config.worktree" is read unless the repository's own configuration plainly turns
 // it off. Nothing inside a never-open folder is touched.
-LettureGit lettureGit(const LuoghiGit& luoghi, const std::vector<std::string>& vietate, OpzioniLetture o = {});
+LettureGit lettureGit(const LuoghiGit& luoghi, const Vietate& vietate, OpzioniLetture o = {});
 
 // The user's own configuration files that `git config --global` reads without any GIT_
 // variable ($XDG_CONFIG_HOME/git/config, else ~/.config/git/config, and ~/.gitconfig), and
 // every file they include, whatever its condition; those not there among them (`config`).
 // Refused (`rifiuto`) for a file Git would refuse, an include too deep, a named pipe, or an
 // include into a never-open folder; `config` is then absent.
-LettureGit configUtente(const std::vector<std::string>& vietate);
+LettureGit configUtente(const Vietate& vietate);
 
 // An item (links followed) that Git would wait on for ever, or read without end, were it to
 // read it as a file: a named pipe or a device, "/dev/null" apart.

@@ -10,6 +10,9 @@ namespace velmora::Massimo {
 // A document the checks read whole: the decisions notebook, the agents' instruction files
 // (AGENTS.md, CLAUDE.md), config.php, the limits documents. Larger counts as unreadable.
 inline constexpr uint64_t documento = 8u << 20;
+// A project file whose text the checks look into for a few short texts (a content rule, the
+// lines an update added): larger is searched in pieces, as bytes, never held whole.
+inline constexpr uint64_t testoCercato = 8u << 20;
 // The hook message on standard input. Larger is garbage: the reply as usual, nothing else.
 inline constexpr uint64_t messaggioHook = 8u << 20;
 // An agent's hook settings file. Larger is unreadable for its agent: reported, never

@@ -61,7 +61,7 @@ void leggiFile(int fd, std::set<std::string>& codici) {
     righe.fine();
 }
 
-void leggiCompresso(const std::string& zstd, const std::string& percorso, const std::vector<std::string>& vietate,
+void leggiCompresso(const std::string& zstd, const std::string& percorso, const Base::Vietate& vietate,
                     std::set<std::string>& codici) {
     std::set<std::string> trovati;
     Testo::PerRighe righe(massimoRiga, [&](std::string_view r) { cerca(r, trovati); });
@@ -78,12 +78,11 @@ void leggiCompresso(const std::string& zstd, const std::string& percorso, const 
         return true;
     };
     // The path is absolute, so it can never read as an option. The decompressor only reads,
-    // and never a never-open folder where the kernel can fence it.
-    const auto u = Base::esegui(
-        zstd, {"-dcq", percorso},
-        {.attesa = 120,
-         .uscita = leggi,
-         .recinto = Piattaforma::prepara({.vietate = vietate, .eseguibili = {zstd}, .scrivibili = {"/dev/null"}})});
+    // and never a never-open folder where the kernel can fence it; where its fence cannot be
+    // made, it does not run.
+    const auto recinto = Piattaforma::prepara({.vietate = vietate.percorsi(), .eseguibili = {zstd}, .scrivibili = {"/dev/null"}});
+    if (recinto.fallito()) return;
+    const auto u = Base::esegui(zstd, {"-dcq", percorso}, {.attesa = 120, .uscita = leggi, .recinto = recinto.recinto});
     if (!u) return;
     // After a time-out the output counts as empty, whatever came before it.
     if (u->codice == -1 && !tagliato) return;
@@ -97,7 +96,7 @@ void leggiCompresso(const std::string& zstd, const std::string& percorso, const 
 // is no project: folders a listing skips by name are entered (a project "x-venv" has its
 // Claude Code store in "…-x-venv").
 void percorri(const std::string& cartella, const std::optional<std::string>& zstd,
-              const std::vector<std::string>& vietate, std::set<std::string>& codici) {
+              const Base::Vietate& vietate, std::set<std::string>& codici) {
     const std::string base = Base::assoluto(cartella);
     const File::OpzioniSotto o{.seguiti = File::Collegamenti::ultimo, .vietate = &vietate};
     try {

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <string>
+#include <variant>
 #include <vector>
 
 // The system calls by number: older C libraries do not name them.
@@ -39,12 +40,21 @@ namespace {
 constexpr uint64_t eseguire = 1u << 0, scrivere = 1u << 1, leggereFile = 1u << 2, leggereCartella = 1u << 3;
 constexpr uint64_t cambiareCartella = (1u << 4) | (1u << 5) | (1u << 6) | (1u << 7) | (1u << 8) | (1u << 9) |
                                       (1u << 10) | (1u << 11) | (1u << 12); // remove and make every kind of item
-constexpr uint64_t spostare = 1u << 13;  // from version 2
-constexpr uint64_t troncare = 1u << 14;  // from version 3
-constexpr uint64_t soloFile = eseguire | scrivere | leggereFile | troncare;
+constexpr uint64_t spostare = 1u << 13;           // from version 2
+constexpr uint64_t troncare = 1u << 14;           // from version 3
+constexpr uint64_t comandiDispositivo = 1u << 15; // a device's own commands (ioctl), from version 5
+constexpr uint64_t soloFile = eseguire | scrivere | leggereFile | troncare | comandiDispositivo;
+// On the network (from version 4): listening and connecting over TCP.
+constexpr uint64_t reteTcp = (1u << 0) | (1u << 1);
+// Reaching programs outside the fence (from version 6): their abstract sockets, signals.
+constexpr uint64_t fuoriDalRecinto = (1u << 0) | (1u << 1);
 
+// As the kernel reads it. An older kernel takes it whole too, as long as the fields it
+// does not know are zero.
 struct AttributiRegole {
     uint64_t gestiti;
+    uint64_t rete;
+    uint64_t ambito;
 };
 struct __attribute__((packed)) RegolaSotto {
     uint64_t permessi;
@@ -54,12 +64,17 @@ constexpr int regolaSotto = 1;
 constexpr unsigned chiediVersione = 1;
 
 // Every right this kernel knows: what is not granted is refused.
-uint64_t gestiti(int versione) {
-    uint64_t g = eseguire | scrivere | leggereFile | leggereCartella | cambiareCartella;
-    if (versione >= 2) g |= spostare;
-    if (versione >= 3) g |= troncare;
-    return g;
+AttributiRegole gestiti(int versione) {
+    AttributiRegole a{eseguire | scrivere | leggereFile | leggereCartella | cambiareCartella, 0, 0};
+    if (versione >= 2) a.gestiti |= spostare;
+    if (versione >= 3) a.gestiti |= troncare;
+    if (versione >= 4) a.rete = reteTcp;
+    if (versione >= 5) a.gestiti |= comandiDispositivo;
+    if (versione >= 6) a.ambito = fuoriDalRecinto;
+    return a;
 }
+
+std::string perche(const std::string& cosa, int e) { return cosa + " (" + std::strerror(e) + ")"; }
 
 // An absolute path's components; "." and ".." applied to the text.
 std::vector<std::string> pezzi(const std::string& percorso) {
@@ -184,63 +199,84 @@ std::string interpreteDi(const std::string& programma) {
     return r;
 }
 
+// The rules added one by one; the first that cannot be had is kept, and the fence is then
+// not used at all.
 class Costruzione {
 public:
     Costruzione(int fd, uint64_t gestiti) : fd_(fd), gestiti_(gestiti) {}
 
-    // `permessi` on the tree (or file) open on `cartella`; a file takes only a file's rights.
-    void concedi(int aperto, uint64_t permessi, bool cartella) {
+    const std::string& errore() const { return errore_; }
+
+    // `permessi` on the tree (or file) open on `aperto`, which is `percorso`; a file takes
+    // only a file's rights.
+    void concedi(int aperto, const std::string& percorso, uint64_t permessi, bool cartella) {
         RegolaSotto r{permessi & gestiti_ & (cartella ? ~uint64_t(0) : soloFile), aperto};
-        if (r.permessi != 0) (void)::syscall(SYS_landlock_add_rule, fd_, regolaSotto, &r, 0);
+        if (r.permessi != 0 && ::syscall(SYS_landlock_add_rule, fd_, regolaSotto, &r, 0) != 0)
+            fallisce(perche("il kernel non accetta la regola per " + percorso, errno));
     }
 
     void concedi(const std::string& percorso, uint64_t permessi) {
         const int f = ::open(percorso.c_str(), O_PATH | O_CLOEXEC);
-        if (f < 0) return;
         struct stat st {};
-        if (::fstat(f, &st) == 0) concedi(f, permessi, S_ISDIR(st.st_mode));
-        ::close(f);
+        if (f < 0 || ::fstat(f, &st) != 0)
+            fallisce(perche(percorso + " non si apre", errno));
+        else
+            concedi(f, percorso, permessi, S_ISDIR(st.st_mode));
+        if (f >= 0) ::close(f);
     }
 
     // Reading, below the folder `percorso` on the way to never-open folders, of every entry
     // that leads to none; those that do are entered in turn. A link is granted nothing: what
-    // it leads to is granted, or not, where it lies.
+    // it leads to is granted, or not, where it lies. A folder on the way that cannot be
+    // listed leaves entries unknown, which could be granted only with the never-open folder.
     void leggiTranne(const Nodo& n, const std::string& percorso) {
-        if (n.vietata) return;
+        if (n.vietata || !errore_.empty()) return;
         if (n.figli.empty()) return concedi(percorso, leggereFile | leggereCartella);
         DIR* d = ::opendir(percorso.c_str());
-        if (!d) return;
+        if (!d) return fallisce(perche("la cartella " + percorso + " non si legge", errno));
         const int fd = ::dirfd(d);
-        while (const dirent* e = ::readdir(d)) {
+        for (errno = 0; const dirent* e = ::readdir(d); errno = 0) {
             const std::string nome = e->d_name;
             if (nome == "." || nome == "..") continue;
+            const std::string sotto = percorso == "/" ? "/" + nome : percorso + "/" + nome;
             if (const Nodo* f = figlio(n, nome)) {
-                leggiTranne(*f, percorso == "/" ? "/" + nome : percorso + "/" + nome);
+                leggiTranne(*f, sotto);
                 continue;
             }
             unsigned char tipo = e->d_type;
             const int f = ::openat(fd, e->d_name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-            if (f < 0) continue;
+            if (f < 0) {
+                // An entry gone since the listing needs nothing.
+                if (errno != ENOENT) fallisce(perche(sotto + " non si apre", errno));
+                continue;
+            }
             struct stat st {};
             if (tipo == DT_UNKNOWN && ::fstat(f, &st) == 0)
                 tipo = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
-            if (tipo != DT_LNK) concedi(f, leggereFile | leggereCartella, tipo == DT_DIR);
+            if (tipo != DT_LNK) concedi(f, sotto, leggereFile | leggereCartella, tipo == DT_DIR);
             ::close(f);
         }
+        if (errno != 0) fallisce(perche("la cartella " + percorso + " non si legge", errno));
         ::closedir(d);
     }
 
 private:
+    void fallisce(std::string perche) {
+        if (errore_.empty()) errore_ = std::move(perche);
+    }
+
     int fd_;
     uint64_t gestiti_;
+    std::string errore_;
 };
 
-int costruisci(const Recinto& r, const Nodo& radice, const std::vector<std::vector<std::string>>& vietate, int versione) {
-    const uint64_t g = gestiti(versione);
-    AttributiRegole a{g};
+// The ruleset's descriptor, or why it could not be made.
+std::variant<int, std::string> costruisci(const Recinto& r, const Nodo& radice,
+                                          const std::vector<std::vector<std::string>>& vietate, int versione) {
+    AttributiRegole a = gestiti(versione);
     const int fd = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &a, sizeof a, 0));
-    if (fd < 0) return -1;
-    Costruzione c(fd, g);
+    if (fd < 0) return perche("il kernel non crea il recinto", errno);
+    Costruzione c(fd, a.gestiti);
     c.leggiTranne(radice, "/");
     for (const auto& e : r.elencabili) {
         const auto p = pezzi(e);
@@ -255,7 +291,9 @@ int costruisci(const Recinto& r, const Nodo& radice, const std::vector<std::vect
     }
     for (const auto& s : r.scrivibili)
         c.concedi(s, leggereFile | leggereCartella | scrivere | troncare | cambiareCartella | spostare);
-    return fd;
+    if (c.errore().empty()) return fd;
+    ::close(fd);
+    return c.errore();
 }
 
 struct Pronto {
@@ -278,9 +316,9 @@ int versioneRecinto() {
     return v;
 }
 
-std::shared_ptr<const RecintoPronto> prepara(const Recinto& r) {
+Preparato prepara(const Recinto& r) {
     const int versione = versioneRecinto();
-    if (versione < 1) return nullptr;
+    if (versione < 1) return {};
     const auto vietate = vietateComePezzi(r.vietate);
     const Nodo radice = albero(vietate);
     std::string chiave;
@@ -292,15 +330,15 @@ std::shared_ptr<const RecintoPronto> prepara(const Recinto& r) {
     static std::vector<Pronto> pronti;
     std::lock_guard l(mutex);
     for (const auto& p : pronti)
-        if (p.recinto == r && p.identita == chiave) return p.pronto;
-    const int fd = costruisci(r, radice, vietate, versione);
-    if (fd < 0) return nullptr;
-    auto pronto = std::make_shared<const RecintoPronto>(fd);
+        if (p.recinto == r && p.identita == chiave) return {Preparato::Stato::pronto, p.pronto, {}};
+    auto fatto = costruisci(r, radice, vietate, versione);
+    if (const auto* errore = std::get_if<std::string>(&fatto)) return {Preparato::Stato::fallito, nullptr, *errore};
+    auto pronto = std::make_shared<const RecintoPronto>(std::get<int>(fatto));
     // A few fences serve a process: one per repository, and one for the user's settings.
     constexpr size_t tenuti = 16;
     if (pronti.size() >= tenuti) pronti.erase(pronti.begin());
     pronti.push_back({r, std::move(chiave), pronto});
-    return pronto;
+    return {Preparato::Stato::pronto, std::move(pronto), {}};
 }
 
 bool entra(int fd) noexcept {
@@ -320,7 +358,7 @@ RecintoPronto::~RecintoPronto() {
 
 int versioneRecinto() { return 0; }
 
-std::shared_ptr<const RecintoPronto> prepara(const Recinto&) { return nullptr; }
+Preparato prepara(const Recinto&) { return {}; }
 
 bool entra(int) noexcept { return false; }
 

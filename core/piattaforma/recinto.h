@@ -1,8 +1,9 @@
 #pragma once
 // A fence that the kernel keeps around a program started on the user's folders (Landlock on
 // Linux): it reads everything but the never-open folders, writes only where it is let, and
-// starts only the programs it is let start. Where the kernel offers none (older kernels,
-// macOS) nothing is fenced, and the callers' own checks are all there is.
+// starts only the programs it is let start, and reaches no network. Where the kernel offers
+// none (older kernels, macOS) nothing is fenced, and the callers' own checks are all there
+// is; where it offers one that cannot be made, nothing runs.
 //
 // The kernel's rules only add rights to whole trees, so the rest of the system is granted
 // tree by tree: along the path to each never-open folder, every other entry of each folder
@@ -46,14 +47,29 @@ private:
     int fd_;
 };
 
+// What making a fence ready came to: the kernel offers none here, it is ready, or the kernel
+// offers one and it could not be made, which must keep the program from running.
+struct Preparato {
+    enum class Stato { nessuno, pronto, fallito };
+    Stato stato = Stato::nessuno;
+    std::shared_ptr<const RecintoPronto> recinto; // when pronto
+    std::string errore;                           // when fallito: why, in words for the log
+
+    bool fallito() const { return stato == Stato::fallito; }
+};
+
 // The version of the kernel's fences (Landlock's ABI), 0 where there are none.
 int versioneRecinto();
 
-// The fence made ready, or null where the kernel offers none or it could not be made. Made
-// once in this process for the same fence while the folders on the way to its never-open
-// folders and its programs are the same items with the same entries, so a run after the
-// first costs a few look-ups.
-std::shared_ptr<const RecintoPronto> prepara(const Recinto& r);
+// The fence made ready. Made once in this process for the same fence while the folders on
+// the way to its never-open folders and its programs are the same items with the same
+// entries, so a run after the first costs a few look-ups. Every right the kernel's version
+// can refuse is refused but those granted: besides files, from version 4 the network, from
+// 5 the devices' own commands, from 6 signals to and abstract sockets of programs outside.
+// It fails when anything it must grant cannot be granted: a folder on the way to a
+// never-open folder that cannot be listed, a program or a writable place that is not there,
+// a rule the kernel refuses.
+Preparato prepara(const Recinto& r);
 
 // Enters the fence from the calling thread for good (and what it starts from then on),
 // with no new privileges to be gained. System calls only: a child may call it between its

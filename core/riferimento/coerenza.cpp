@@ -15,7 +15,7 @@
 #include "riferimento/file_scelte.h"
 #include "riferimento/storia.h"
 #include "riferimento/testi_git.h"
-#include "riferimento/vietate.h"
+#include "base/vietate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,7 +27,7 @@ std::optional<std::string> trovaQuaderno(const std::string& progetto) {
     const std::string casa = Base::reale(Piattaforma::casa());
     std::string cartella = Base::reale(progetto);
     // A notebook inside a never-open folder, or a link to one there, is never read.
-    Confronto::Vietate vietate;
+    const auto vietate = Base::cartelleVietate();
     while (true) {
         std::string candidato = Percorso::unisci(cartella, quaderno);
         if (Base::eFile(candidato) && !vietate.contiene(candidato)) return candidato;
@@ -89,7 +89,7 @@ Verifica verifica(const std::string& progetto, const RiferimentoGit& git, const 
         // On its own the verification reads on; the project check has already refused.
     }
     // A link in the project may point into a never-open folder elsewhere: it is not read.
-    Confronto::Vietate vietate;
+    const auto vietate = Base::cartelleVietate();
 
     int64_t trovati = 0, contati = 0;
     for (const auto& [f, righe] : aggiunte) { // a std::map of UTF-8 texts: code-point order
@@ -102,10 +102,10 @@ Verifica verifica(const std::string& progetto, const RiferimentoGit& git, const 
         if (righe.empty() || Base::escluso(f, mai)) continue;
         const int64_t n = static_cast<int64_t>(righe.size());
         std::string p = Percorso::unisci(progetto, f);
-        std::optional<std::string> testo;
-        if (Base::eFile(p) && !vietate.contiene(p)) testo = Base::leggiTesto(p);
-        if (testo) {
-            trovati += Confronto::righeTrovate(*testo, righe);
+        std::optional<int64_t> trovate;
+        if (Base::eFile(p) && !vietate.contiene(p)) trovate = Confronto::righeNelFile(p, righe);
+        if (trovate) {
+            trovati += *trovate;
             contati += n;
         } else if (k != "opzionale") {
             contati += n; // missing or unreadable: all its lines count as missing

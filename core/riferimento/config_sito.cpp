@@ -4,7 +4,7 @@
 #include "base/massimi.h"
 #include "base/percorsi.h"
 #include "base/regex.h"
-#include "riferimento/vietate.h"
+#include "base/vietate.h"
 
 #include <sys/stat.h>
 
@@ -13,7 +13,7 @@ namespace velmora::Confronto {
 ConfigSito leggiConfig(const std::string& cartella) {
     ConfigSito r;
     std::string config = Percorso::unisci(cartella, "config.php");
-    if (Vietate().contiene(config)) return r;
+    if (Base::cartelleVietate().contiene(config)) return r;
     auto testo = Base::leggiTesto(config, Massimo::documento);
     if (!testo) return r;
 

@@ -9,10 +9,11 @@
 #include "base/percorsi.h"
 #include "base/schemi.h"
 #include "base/testo.h"
+#include "base/trovati.h"
 #include "riferimento/confronto_file.h"
 #include "riferimento/letture_confronto.h"
 #include "riferimento/testi_git.h"
-#include "riferimento/vietate.h"
+#include "base/vietate.h"
 
 #include <algorithm>
 #include <future>
@@ -140,7 +141,7 @@ struct Contesto {
     const std::vector<std::string>& E;
     const std::vector<std::string>& EV; // E followed by the never-open folders
     const std::vector<std::string>& V;
-    const Vietate& vietate;
+    const Base::Vietate& vietate;
 };
 
 Giudizio giudica(const EsitoConfronto& e, const Regole& regole, const std::vector<Scelta>& scelte, const Contesto& c) {
@@ -177,8 +178,8 @@ Giudizio giudica(const EsitoConfronto& e, const Regole& regole, const std::vecto
         const std::string& F = fi->second;
         if (fuoriDalProgetto(F) || Base::escluso(F, c.V)) continue;
         std::string percorso = Percorso::unisci(c.P, F);
-        auto testo = c.vietate.contiene(percorso) ? std::nullopt : Base::leggiTesto(percorso);
-        if (testo && Testo::contiene(*testo, ti->second)) continue;
+        const auto trovato = c.vietate.contiene(percorso) ? std::nullopt : Base::trovatiNelFile(percorso, {ti->second});
+        if (trovato && trovato->front()) continue;
         if (scelti.count(F))
             taciute.insert(chiaveTesto(F));
         else
@@ -241,7 +242,7 @@ EsitoConfronto confronta(const std::string& derivato, const std::string& riferim
     // The never-open check comes before anything of either folder is read.
     std::vector<std::string> V = Base::maiAprire(P);
     aggiungi(V, Base::maiAprire(R));
-    const Vietate vietate;
+    const auto vietate = Base::cartelleVietate();
     // Git's word on the project's first commit does not depend on what is compared: it is
     // asked while the files are read.
     auto nascitaP = std::async(std::launch::async | std::launch::deferred, [&P] { return nascita(P); });

@@ -11,7 +11,7 @@
 
 namespace velmora::Confronto {
 
-Lato::Lato(std::string radice, const Vietate& vietate)
+Lato::Lato(std::string radice, const Base::Vietate& vietate)
     : radice_(std::move(radice)), vietate_(vietate), albero_(radice_, File::Collegamenti::tutti) {}
 
 std::string Lato::percorso(const std::string& relativo) const { return Percorso::unisci(radice_, relativo); }
@@ -39,19 +39,17 @@ Voce Lato::guarda(const std::string& relativo, const Base::FileElencato* noto) {
         v.dimensione = static_cast<int64_t>(st.st_size);
         v.identita = Base::Identita::di(st);
     }
-    if (!vietate_.vuota() && !v.cartella) {
+    if (!vietate_.empty() && !v.cartella) {
         if (p.empty()) p = percorso(relativo);
-        std::string reale;
         if (collegamento) {
-            reale = Base::reale(p);
+            v.vietata = vietate_.contiene(p);
         } else {
             // Folders above the file may be links too; each is resolved once.
             std::string su = Percorso::cartella(p);
             auto it = realiCartelle_.find(su);
-            if (it == realiCartelle_.end()) it = realiCartelle_.emplace(su, Base::reale(su)).first;
-            reale = Percorso::unisci(it->second, Percorso::nome(p));
+            if (it == realiCartelle_.end()) it = realiCartelle_.emplace(su, vietate_.fuori(su)).first;
+            v.vietata = !it->second || vietate_.contieneRisolto(Percorso::unisci(*it->second, Percorso::nome(p)));
         }
-        v.vietata = vietate_.contieneReale(reale);
     }
     return v;
 }

@@ -6,7 +6,6 @@
 
 #include "base/elenco.h"
 #include "base/identita.h"
-#include "riferimento/vietate.h"
 
 #include <cstdint>
 #include <optional>
@@ -19,7 +18,7 @@ struct Voce {
     bool esiste = false;   // something is there, links followed
     bool cartella = false;
     bool regolare = false;
-    bool vietata = false;  // its resolved path lies in a never-open folder: never read
+    bool vietata = false;  // it lies in a never-open folder, or cannot be resolved: never read
     int64_t dimensione = 0;
     Base::Identita identita; // of what the path leads to, links followed
 };
@@ -27,7 +26,7 @@ struct Voce {
 // One side of the comparison: a folder whose entries are looked up by relative path.
 class Lato {
 public:
-    Lato(std::string radice, const Vietate& vietate);
+    Lato(std::string radice, const Base::Vietate& vietate);
     std::string percorso(const std::string& relativo) const;
     // `noto`, when given, is what a listing of this side read of the path (links not
     // followed): a plain regular file needs no look of its own then.
@@ -40,9 +39,10 @@ public:
 
 private:
     std::string radice_;
-    const Vietate& vietate_;
+    const Base::Vietate& vietate_;
     Base::Albero albero_;
-    std::unordered_map<std::string, std::string> realiCartelle_; // parent folder -> resolved
+    // Parent folder -> resolved; absent when it lies in a never-open folder.
+    std::unordered_map<std::string, std::optional<std::string>> realiCartelle_;
 };
 
 // Whether the two files open on `a` and `b` (which the caller closes) hold the same bytes;

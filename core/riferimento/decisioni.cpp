@@ -10,7 +10,7 @@
 #include "base/regex.h"
 #include "base/testo.h"
 #include "riferimento/coerenza.h"
-#include "riferimento/vietate.h"
+#include "base/vietate.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -93,7 +93,7 @@ std::vector<Decisione> righe(std::string_view testo, const std::string& fonte) {
 }
 
 std::vector<Decisione> delProgetto(const std::string& progetto) {
-    const Confronto::Vietate vietate;
+    const auto vietate = Base::cartelleVietate();
     if (vietate.contiene(progetto)) return {}; // a project the user forbade is not read at all
     std::vector<Decisione> r;
     if (auto q = Coerenza::trovaQuaderno(progetto))

@@ -9,7 +9,7 @@
 #include "base/percorsi.h"
 #include "base/testo.h"
 #include "riferimento/coerenza.h"
-#include "riferimento/vietate.h"
+#include "base/vietate.h"
 
 #include <cmath>
 #include <set>
@@ -57,7 +57,7 @@ std::optional<std::string> valore(const std::map<std::string, std::string>& m, c
 
 std::vector<Limite> dalProgetto(const std::string& cartella) {
     // The documents of a never-open project must not be read.
-    const Confronto::Vietate vietate;
+    const auto vietate = Base::cartelleVietate();
     if (vietate.contiene(cartella)) return {};
 
     std::vector<std::string> cartelle{cartella};

@@ -4,8 +4,9 @@
 #include "base/git.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
+#include "base/trovati.h"
 #include "riferimento/testi_git.h"
-#include "riferimento/vietate.h"
+#include "base/vietate.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -132,18 +133,10 @@ std::map<std::string, Aggiunte> righeAggiunteDi(const std::string& radice, const
     return r;
 }
 
-int64_t righeTrovate(const std::string& testo, const std::vector<std::string>& righe) {
-    int64_t n = 0;
-    std::optional<std::string> composto; // the text in composed form, made once when first needed
-    for (const auto& riga : righe) {
-        if (testo.find(riga) != std::string::npos) {
-            ++n;
-            continue;
-        }
-        if (!composto) composto = Testo::nfc(testo);
-        if (composto->find(Testo::nfc(riga)) != std::string::npos) ++n;
-    }
-    return n;
+std::optional<int64_t> righeNelFile(const std::string& percorso, const std::vector<std::string>& righe) {
+    const auto trovate = Base::trovatiNelFile(percorso, righe);
+    if (!trovate) return std::nullopt;
+    return static_cast<int64_t>(std::count(trovate->begin(), trovate->end(), true));
 }
 
 std::optional<double> quotaRicevuta(const std::string& radice, const std::string& cartella, const std::string& commit,
@@ -153,7 +146,7 @@ std::optional<double> quotaRicevuta(const std::string& radice, const std::string
 
 std::optional<double> quotaRicevuta(const Aggiunte& aggiunte, const std::vector<std::string>& file,
                                     const std::string& progetto) {
-    Vietate vietate;
+    const auto vietate = Base::cartelleVietate();
     int64_t totale = 0, trovate = 0;
     for (const auto& f : file) {
         auto it = aggiunte.find(f);
@@ -161,7 +154,7 @@ std::optional<double> quotaRicevuta(const Aggiunte& aggiunte, const std::vector<
         totale += static_cast<int64_t>(it->second.size());
         std::string copia = Percorso::unisci(progetto, f);
         if (vietate.contiene(copia)) continue;
-        if (auto testo = Base::leggiTesto(copia)) trovate += righeTrovate(*testo, it->second);
+        trovate += righeNelFile(copia, it->second).value_or(0);
     }
     if (totale == 0) return std::nullopt;
     return static_cast<double>(trovate) / static_cast<double>(totale);

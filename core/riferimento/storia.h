@@ -31,8 +31,10 @@ std::map<std::string, std::map<std::string, std::vector<std::string>>>
 righeAggiunteDi(const std::string& radice, const std::string& cartella, const std::vector<std::string>& commit,
                 int64_t minimo = 12);
 
-// How many of `righe` occur in `testo`, canonically equivalent forms counting as equal.
-int64_t righeTrovate(const std::string& testo, const std::vector<std::string>& righe);
+// How many of `righe` occur in the project's file at `percorso`, canonically equivalent forms
+// counting as equal (a file past a text's size is searched in pieces: Base::trovatiNelFile);
+// absent when it cannot be read.
+std::optional<int64_t> righeNelFile(const std::string& percorso, const std::vector<std::string>& righe);
 
 // The share (0 to 1) of the commit's qualifying added lines in `file` that occur in the
 // project's copies of those files; absent when no line counts.

@@ -146,8 +146,11 @@ TEST_F(Programmi, SoloSulPath) {
     amb.imposta("PATH", "bin::.:" + altrove + "/");
     const auto trovati = AI::programmi();
     std::filesystem::current_path(prima);
-    for (const auto& [ai, programma] : prove::programmiAgenti)
-        if (!fissi.count(ai)) EXPECT_EQ(trovati.count(ai) ? trovati.at(ai) : "", altrove + "/" + programma) << ai;
+    for (const auto& [ai, programma] : prove::programmiAgenti) {
+        if (!fissi.count(ai)) {
+            EXPECT_EQ(trovati.count(ai) ? trovati.at(ai) : "", altrove + "/" + programma) << ai;
+        }
+    }
 
     if (fissi.count("claude")) return;
     auto r = AI::chiedi("claude", "domanda");

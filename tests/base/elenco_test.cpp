@@ -62,7 +62,7 @@ TEST(Elenco, CartelleMaiAperte) {
     prove::scrivi(amb.casa() + "/q/aperto", "x");
     maiAprire(R"({"~/q": ["chiuso"], "/x": "non una lista", "/y": [1]})");
     EXPECT_EQ(Base::elencaFile(amb.casa() + "/q"), (Lista{"aperto"}));
-    EXPECT_EQ(Base::cartelleVietate(), (Lista{amb.casa() + "/q/chiuso"}));
+    EXPECT_EQ(Base::cartelleVietate().percorsi(), (Lista{amb.casa() + "/q/chiuso"}));
     maiAprire("non json");
     EXPECT_EQ(Base::elencaFile(amb.casa() + "/q"), (Lista{"aperto", "chiuso/c"}));
 }

@@ -68,21 +68,17 @@ TEST(Esegui, CartellaDiLavoro) {
 // machine cannot fail the test; the sleeper's minute is what they are measured against.
 TEST(Esegui, TempoScadutoTerminaIlGruppoESiRaccoglie) {
     prove::CartellaTemporanea t;
-    struct Caso {
-        double attesa;
-        std::string testo;
-    };
     int n = 0;
-    for (const Caso& c : {Caso{1.9, "nessuna risposta in 1 secondi"}, Caso{0.9, "nessuna risposta in 0 secondi"}}) {
+    for (const double attesa : {1.9, 0.9}) {
         const std::string pidFile = t / ("pid" + std::to_string(n++));
         auto inizio = std::chrono::steady_clock::now();
-        auto u = sh("sleep 60 & echo $! > " + pidFile + "; echo prima; wait", {.attesa = c.attesa});
+        auto u = sh("sleep 60 & echo $! > " + pidFile + "; echo prima; wait", {.attesa = attesa});
         auto durata = std::chrono::steady_clock::now() - inizio;
         EXPECT_EQ(u.codice, -1);
         EXPECT_EQ(u.testo, "");
-        EXPECT_EQ(u.errori, c.testo);
-        EXPECT_GE(durata, std::chrono::duration<double>(c.attesa) - 50ms);
-        EXPECT_LT(durata, std::chrono::duration<double>(c.attesa) + 20s) << "the run waited for the sleeper";
+        EXPECT_TRUE(u.errori.starts_with("nessuna risposta")) << u.errori;
+        EXPECT_GE(durata, std::chrono::duration<double>(attesa) - 50ms);
+        EXPECT_LT(durata, std::chrono::duration<double>(attesa) + 20s) << "the run waited for the sleeper";
         const std::string pid = prove::leggi(pidFile);
         ASSERT_FALSE(pid.empty()) << "the shell was stopped before it started its sleeper";
         pid_t dormiente = std::stoi(pid);

@@ -12,7 +12,9 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velmora;
 using ::testing::IsEmpty;
@@ -80,4 +82,26 @@ TEST(LettureGit, SenzaRecintoOgniViaVerso) {
         EXPECT_EQ(Base::lettureGit(luoghi, vietate, {.recinto = true}).rifiuto, std::nullopt);
         EXPECT_THAT(sentinella.aperte(), IsEmpty());
     }
+}
+
+// More entries than the look ahead goes through: unfenced, what lies past them is not known,
+// and Git is not run; the fence makes do without that look.
+TEST(LettureGit, SenzaRecintoOltreIlLimiteNonSiCorre) {
+    prove::AmbienteProva amb;
+    const prove::RepoProva repo(Base::reale(amb.radice()) + "/lavoro/sito");
+    repo.scrivi("a.txt", "a\n");
+    repo.commit("primo", "2024-03-01T10:00:00+01:00");
+    const std::string molti = repo / "molti";
+    fs::create_directories(molti);
+    for (int i = 0; i < 100'001; ++i) {
+        const int fd = ::open((molti + "/" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const Base::LuoghiGit luoghi{repo.percorso(), repo / ".git", repo / ".git"};
+    EXPECT_EQ(Base::lettureGit(luoghi, {}, {.recinto = false}).rifiuto,
+              (Base::RifiutoGit{Base::RifiutoGit::Tipo::troppe, molti}));
+    EXPECT_EQ(Base::lettureGit(luoghi, {}, {.recinto = true}).rifiuto, std::nullopt);
+    // A look at the history alone does not go through the work tree.
+    EXPECT_EQ(Base::lettureGit(luoghi, {}, {.recinto = false, .lavoro = false}).rifiuto, std::nullopt);
 }

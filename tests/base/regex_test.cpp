@@ -1,6 +1,6 @@
 #include "base/regex.h"
+#include "support/prove.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -170,7 +170,7 @@ TEST(Regex, SchemaNonValidoNonTrovaNulla) {
 
 TEST(Regex, LimiteFermaLoSchemaCatastrofico) {
     const std::string testo = std::string(60, 'a') + "b";
-    auto inizio = std::chrono::steady_clock::now();
+    const double inizio = prove::secondiCpu();
     Regex r("(a+)+$");
     r.limite(5);
     EXPECT_FALSE(r.trova(testo));
@@ -182,7 +182,7 @@ TEST(Regex, LimiteFermaLoSchemaCatastrofico) {
     Regex alternativa("x|(a+)+$");
     alternativa.limite(5);
     EXPECT_EQ(interi(alternativa.tutte("x x " + testo)), (std::vector<std::string>{"x", "x"}));
-    EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(10));
+    EXPECT_LT(prove::secondiCpu() - inizio, 10);
 
     // A generous limit does not change an ordinary result.
     EXPECT_EQ(Regex(R"(\d+)").limite(5).sostituisci("a1b22", "#"), "a#b#");

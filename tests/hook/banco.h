@@ -202,11 +202,13 @@ struct Banco {
         return {prove::leggi(FineLavoro::fileRicordo(progetto)), prove::leggi(FineLavoro::fileUltimo(progetto))};
     }
 
-    // The event texts of the end-of-work log, without their date and time.
-    std::vector<std::string> righe() const {
+    // The event texts of the end-of-work log, without their date and time; those of the
+    // kernel's fence, which every run with Git adds once, only with `recinto`.
+    std::vector<std::string> righe(bool recinto = false) const {
         std::vector<std::string> r;
         for (const auto& riga : Testo::righe(prove::leggi(log())))
-            if (riga.size() > 20) r.push_back(riga.substr(20));
+            if (riga.size() > 20 && (recinto || riga.find(" recinto di Git: ") == std::string::npos))
+                r.push_back(riga.substr(20));
         return r;
     }
 

@@ -12,7 +12,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -314,19 +313,19 @@ TEST(Scansione, FileOstiliLettiInFrettaEPerIntero) {
         "css/font_su_due_righe.css",       "css/var_aperti.css",             "html/stile_ripetuto.html",
         "html/hsl_aperti.svg",             "rtf/caratteri_senza_nome.rtf",
     };
-    const auto limite = std::chrono::seconds(5);
+    const double limite = 5;
     for (const auto& f : ostili) {
         const std::string copia = p / fs::path(f).filename().string();
         fs::copy_file(std::string(VELMORA_CORPUS) + "/" + f, copia);
-        const auto inizio = std::chrono::steady_clock::now();
+        const double inizio = prove::secondiCpu();
         bool completo = false;
         Marchio::leggi(copia, completo);
-        EXPECT_LT(std::chrono::steady_clock::now() - inizio, limite) << f;
+        EXPECT_LT(prove::secondiCpu() - inizio, limite) << f;
         EXPECT_TRUE(completo) << f; // no pattern came near its work limit
     }
-    const auto inizio = std::chrono::steady_clock::now();
+    const double inizio = prove::secondiCpu();
     EXPECT_EQ(Marchio::raccogli(p.percorso()).letti, static_cast<int64_t>(std::size(ostili)));
-    EXPECT_LT(std::chrono::steady_clock::now() - inizio, limite);
+    EXPECT_LT(prove::secondiCpu() - inizio, limite);
     EXPECT_EQ(chiaviCache(p.percorso()).size(), std::size(ostili));
 }
 

@@ -7,9 +7,9 @@
 #include "base/schemi.h"
 #include "base/testo.h"
 #include "opinioni/risposta.h"
+#include "support/prove.h"
 
 #include <algorithm>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -189,10 +189,10 @@ TEST(MappaRisposteGrandi, DecineDiMigliaiaDiVoci) {
 
     // Entry by entry, these sizes are billions of matches: minutes. The deadline only stands
     // against such a hang.
-    const auto inizio = std::chrono::steady_clock::now();
+    const double inizio = prove::secondiCpu();
     const auto c = Mappa::controlla(risposta, file);
     const auto v = Mappa::maggioranza({risposta}, file);
-    EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(60));
+    EXPECT_LT(prove::secondiCpu() - inizio, 60);
     EXPECT_EQ(c.inventati, inventati);
     EXPECT_EQ(v.tipi, tipi);
     EXPECT_EQ(v.contesi, dimenticati);

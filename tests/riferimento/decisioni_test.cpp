@@ -10,7 +10,6 @@
 #include "riferimento/coerenza.h"
 #include "support/prove.h"
 
-#include <chrono>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -106,11 +105,11 @@ TEST(Decisioni, ParoleLunghissimeInFretta) {
         {lunga + "-" + lunga + ".ph", false, false},
     };
     for (const auto& c : casi) {
-        const auto inizio = std::chrono::steady_clock::now();
+        const double inizio = prove::secondiCpu();
         EXPECT_EQ(Decisioni::citaFile(c.testo), c.citaFile) << c.testo.substr(c.testo.size() - 20);
         const Decisione d{c.testo, "SOLVENNA.md"};
         EXPECT_EQ(Decisioni::corrisponde("temi/footer.php", d), c.parlaDelPiede);
-        EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(5));
+        EXPECT_LT(prove::secondiCpu() - inizio, 5);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "base/json.h"
 #include "support/prove.h"
 
-#include <chrono>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -140,9 +139,9 @@ TEST(Limiti, CosaDellaFrase) {
 TEST(Limiti, RigaLungaSenzaLimitiNonSiBlocca) {
     // A long run of word characters makes the file-name pattern backtrack; it must end.
     std::string riga(20000, 'a');
-    auto inizio = std::chrono::steady_clock::now();
+    const double inizio = prove::secondiCpu();
     EXPECT_FALSE(Limiti::leggi(riga, "AGENTS.md"));
-    EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(20));
+    EXPECT_LT(prove::secondiCpu() - inizio, 20);
 }
 
 TEST(Limiti, RigheLungheInFretta) {
@@ -161,9 +160,9 @@ TEST(Limiti, RigheLungheInFretta) {
         {std::string(8000, '/') + parola + "/a.md " + gruppi + " parole al massimo", std::nullopt},
     };
     for (const auto& c : casi) {
-        const auto inizio = std::chrono::steady_clock::now();
+        const double inizio = prove::secondiCpu();
         EXPECT_EQ(descrivi(Limiti::leggi(c.riga, "AGENTS.md")), descrivi(c.atteso)) << c.riga.substr(0, 40);
-        EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(5)) << c.riga.substr(0, 40);
+        EXPECT_LT(prove::secondiCpu() - inizio, 5) << c.riga.substr(0, 40);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <linux/capability.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <stdexcept>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -43,6 +44,9 @@ AmbienteProva::AmbienteProva(const std::string& lingua) {
     // The machine's own installed applications never count in a test.
     imposta("XDG_DATA_DIRS", radice_ / "sistema");
     imposta("VELMORA_LINGUA", lingua);
+    // The production deadline of a session (25 s) is no measure of a loaded test machine:
+    // only the tests of that deadline set a short one.
+    imposta("VELMORA_ATTESA_GIT", "600");
 }
 
 AmbienteProva::~AmbienteProva() {
@@ -80,20 +84,12 @@ std::string leggi(const std::string& percorso) {
     return s.str();
 }
 
-std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo) {
+std::optional<int> inUnFiglio(const std::function<bool()>& prepara, const std::function<void()>& passo) {
     constexpr int nonPosso = 77;
     const pid_t pid = ::fork();
     if (pid < 0) return std::nullopt;
     if (pid == 0) {
-        if (::geteuid() == 0) {
-            __user_cap_header_struct testa{_LINUX_CAPABILITY_VERSION_3, 0};
-            __user_cap_data_struct dati[2]{};
-            if (::syscall(SYS_capget, &testa, dati) != 0) ::_exit(nonPosso);
-            const uint32_t tolti = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
-            dati[0].effective &= ~tolti;
-            dati[0].permitted &= ~tolti;
-            if (::syscall(SYS_capset, &testa, dati) != 0) ::_exit(nonPosso);
-        }
+        if (!prepara()) ::_exit(nonPosso);
         try {
             passo();
         } catch (...) {
@@ -109,6 +105,24 @@ std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo) {
     return WEXITSTATUS(stato);
 }
 
+std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo) {
+    return inUnFiglio(
+        [] {
+            if (::geteuid() != 0) return true;
+            __user_cap_header_struct testa{_LINUX_CAPABILITY_VERSION_3, 0};
+            __user_cap_data_struct dati[2]{};
+            if (::syscall(SYS_capget, &testa, dati) != 0) return false;
+            const uint32_t tolti = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+            // Out of the bounding set too, so that the programs it starts do not get it back.
+            for (int c : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                if (::prctl(PR_CAPBSET_DROP, c, 0, 0, 0) != 0) return false;
+            dati[0].effective &= ~tolti;
+            dati[0].permitted &= ~tolti;
+            return ::syscall(SYS_capset, &testa, dati) == 0;
+        },
+        passo);
+}
+
 bool entro(std::chrono::milliseconds limite, const std::function<bool()>& condizione) {
     const auto fine = std::chrono::steady_clock::now() + limite;
     while (std::chrono::steady_clock::now() < fine) {
@@ -116,6 +130,12 @@ bool entro(std::chrono::milliseconds limite, const std::function<bool()>& condiz
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return condizione();
+}
+
+double secondiCpu() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 void invecchia() {

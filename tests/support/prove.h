@@ -28,8 +28,9 @@ private:
     std::string percorso_;
 };
 
-// Points HOME, VELMORA_DATI, XDG_DATA_HOME and XDG_CONFIG_HOME at fresh folders and sets
-// VELMORA_LINGUA; puts every variable back as it was when it ends.
+// Points HOME, VELMORA_DATI, XDG_DATA_HOME and XDG_CONFIG_HOME at fresh folders, sets
+// VELMORA_LINGUA and a generous VELMORA_ATTESA_GIT; puts every variable back as it was when
+// it ends.
 class AmbienteProva {
 public:
     explicit AmbienteProva(const std::string& lingua = "it");
@@ -50,9 +51,15 @@ private:
     std::map<std::string, std::optional<std::string>> prima_;
 };
 
+// Runs `passo` in a child process once `prepara` has made the child ready for it: the
+// child's exit status (0 when `passo` returned, 1 when it threw, else what it passed to
+// _exit); absent when `prepara` found it cannot be done on this system (the caller skips).
+std::optional<int> inUnFiglio(const std::function<bool()>& prepara, const std::function<void()>& passo);
+
 // Runs `passo` in a child process in which permission bits hold as they do for any user,
 // also when the tests run as root: there the child first gives up root's power to read and
-// enter any folder, so a folder made unreadable with chmod is unreadable to it. The child's
+// enter any folder, for itself and the programs it starts, so a folder made unreadable with
+// chmod is unreadable to them. The child's
 // exit status (0 when `passo` returned, 1 when it threw, else what it passed to _exit);
 // absent when that power could not be given up (the caller skips).
 std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo);
@@ -60,6 +67,10 @@ std::optional<int> senzaScavalcarePermessi(const std::function<void()>& passo);
 // Asks `condizione` every few milliseconds until it holds; false when it still does not
 // after `limite` (a bound for a loaded machine, not a measure of speed).
 bool entro(std::chrono::milliseconds limite, const std::function<bool()>& condizione);
+
+// This process's CPU time so far, in seconds, all its threads together: what a step costs
+// in work, which a loaded machine does not stretch as it stretches the time on the clock.
+double secondiCpu();
 
 // Waits until the files written so far are too old for a change made now to leave their
 // times as they are (two seconds, counted in whole seconds): only then does the program

@@ -11,6 +11,9 @@
 
 #include <QTimer>
 
+#include <csignal>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 using namespace velmora;
@@ -23,6 +26,16 @@ class Uscita : public prove::ConFintoAgente {
     Aggiornamenti aggiornamenti{FeedAggiornamenti::Fonte{.indirizzo = "https://127.0.0.1:1/feed"},
                                 [](const std::string&) {}};
 };
+
+// Ended, or told to end: a request to terminate or a kill waits for it.
+bool fermato(int pid) {
+    if (!prove::inVita(pid)) return true;
+    std::istringstream righe(prove::leggi("/proc/" + std::to_string(pid) + "/status"));
+    unsigned long long pendenti = 0;
+    for (std::string r; std::getline(righe, r);)
+        if (r.starts_with("SigPnd:") || r.starts_with("ShdPnd:")) pendenti |= std::stoull(r.substr(7), nullptr, 16);
+    return (pendenti & ((1ull << (SIGTERM - 1)) | (1ull << (SIGKILL - 1)))) != 0;
+}
 
 } // namespace
 
@@ -43,12 +56,13 @@ TEST_F(Uscita, FermaLeDomandeInCorso) {
             if (!prove::aspetta([&] { return avvio().is_object() && nipote() != 0; })) return "l'agente non è partito";
             const int agente = avvio()["pid"].get<int>(), figlioDellAgente = nipote();
 
-            // The window goes: the agent works on.
+            // The window goes: the agent works on. What closing it set going has run once the
+            // events it left are handled; a stop would have signalled the agents by then.
             finestra.reset();
             g.reset();
-            prove::aspetta([] { return false; }, 1);
-            if (!prove::inVita(agente) || !prove::inVita(figlioDellAgente))
-                return "la finestra chiusa ha fermato l'agente";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            if (fermato(agente) || fermato(figlioDellAgente)) return "la finestra chiusa ha fermato l'agente";
 
             // The panel's quit command ends the event loop.
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);

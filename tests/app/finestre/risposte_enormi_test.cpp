@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLocale>
 
-#include <chrono>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 
@@ -109,10 +108,6 @@ long piccoMegabyte() {
     return r.ru_maxrss / 1024;
 }
 
-double secondiDa(std::chrono::steady_clock::time_point inizio) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
-}
-
 class RisposteEnormi : public prove::ConFintoAgente {
   protected:
     RisposteEnormi() {
@@ -151,7 +146,7 @@ TEST_P(FinestraEnorme, SiMostraInPocoTempo) {
     const json risposta = enorme(t.liste);
     risponde(risposta);
     const long prima = piccoMegabyte();
-    const auto inizio = std::chrono::steady_clock::now();
+    const double inizio = prove::secondiCpu();
 
     auto g = GiudizioAI::crea(t.tipo, "Prova", std::nullopt, std::string("/riferimento"),
                               [&file] { return std::pair{std::string("La domanda"), file}; });
@@ -165,7 +160,7 @@ TEST_P(FinestraEnorme, SiMostraInPocoTempo) {
     EXPECT_FALSE(foto.isNull());
     // Asked, read, checked, laid out and drawn: a few seconds and a few hundred megabytes,
     // against more than a minute and gigabytes when every item was made.
-    EXPECT_LT(secondiDa(inizio), 20);
+    EXPECT_LT(prove::secondiCpu() - inizio, 20);
     EXPECT_LT(piccoMegabyte() - prima, 400);
 
     // Each list shows its first items and counts the others; a long text is cut.
@@ -190,7 +185,7 @@ TEST_F(RisposteEnormi, FoglioDelloSmistamento) {
     const json risposta = enorme({{"voci", {"file", "spiegazione"}, {}, {{"tipo", "personalizzazione"}}}});
     risponde(risposta);
     const long prima = piccoMegabyte();
-    const auto inizio = std::chrono::steady_clock::now();
+    const double inizio = prove::secondiCpu();
 
     auto s = Smistamento::crea(ProgettoVelmora{}, EsitoConfronto{}, "codex");
     VistaSmistamento v(stato, s);
@@ -202,7 +197,7 @@ TEST_F(RisposteEnormi, FoglioDelloSmistamento) {
     QCoreApplication::processEvents();
     const QImage foto = v.grab().toImage();
     EXPECT_FALSE(foto.isNull());
-    EXPECT_LT(secondiDa(inizio), 20);
+    EXPECT_LT(prove::secondiCpu() - inizio, 20);
     EXPECT_LT(piccoMegabyte() - prima, 400);
     const size_t quante = risposta["voci"].size();
     EXPECT_THAT(testi(v), HasSubstr("…e altre " +

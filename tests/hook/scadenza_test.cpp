@@ -1,0 +1,36 @@
+// The deadline bounds the whole end of a session, the check's own work too: a comparison
+// that would read for minutes is cut where it stands a short grace after the deadline; the
+// project is logged as not checked, its record of findings stays as it was, and the agent
+// gets its reply.
+#include "banco.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using prova_hook::Banco;
+using prova_hook::fineDi;
+using Righe = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+TEST(Scadenza, ControlloCheNonFinisceInTempo) {
+    Banco b;
+    b.registra({{b.rifA, {b.senzaGit}}});
+    ASSERT_EQ(b.avvia({"cursor"}, fineDi(b.senzaGit)).codice, 0);
+    const auto prima = b.record(b.senzaGit);
+    fs::remove(b.log());
+    // A pair of equal size that differs only in its last byte, which a comparison reads
+    // whole: minutes of reading. Sparse, so it takes no disk.
+    for (const auto& [cartella, ultimo] : {std::pair{b.senzaGit, 'p'}, std::pair{b.rifA, 'r'}}) {
+        std::ofstream f(cartella + "/dati.bin", std::ios::binary);
+        f.seekp((256ll << 30) - 1);
+        f.put(ultimo);
+        ASSERT_TRUE(f) << "this file system holds no such file";
+    }
+    b.amb.imposta("VELMORA_ATTESA_GIT", "1");
+    const auto e = b.avvia({"cursor"}, fineDi(b.senzaGit));
+    EXPECT_EQ(e.codice, 0);
+    EXPECT_EQ(e.uscita, "{}\n");
+    EXPECT_EQ(b.righe(), Righe{"cursor " + b.senzaGit + ": non controllato, il controllo non è finito in tempo"});
+    EXPECT_EQ(b.record(b.senzaGit).front(), prima.front());
+}
