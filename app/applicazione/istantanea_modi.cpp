@@ -190,11 +190,22 @@ void salva(const std::string& cartella, StatoApp& stato, Aggiornamenti& aggiorna
         p.impostaPasso(passo);
         scatta(new BenvenutoView(p, [] {}), 640, in(std::string("procedura-") + etichetta + ".png"), 640);
         if (passo != 1) continue;
-        // The same step after a connection that failed for one agent, as it tells it.
-        p.impostaMessaggio(TestiProcedura::nonCollegate(
+        // The same step after a connection that failed for one agent, as it tells it: that
+        // agent installed (whatever this machine holds) and never started, so not signed in,
+        // chosen and still not connected.
+        const std::vector<InfoAI> lette = p.ai();
+        Procedura fallita({.leggiAI = [lette] {
+            auto ai = lette;
+            for (auto& a : ai)
+                if (a.id == "claude") a = {a.id, a.nome, a.app, true, false, false, false};
+            return ai;
+        }});
+        fallita.rileggiAI();
+        aspetta([&] { return fallita.caricamento(); }, 120);
+        fallita.impostaPasso(1);
+        fallita.impostaMessaggio(TestiProcedura::nonCollegate(
             {Collega::SenzaCartella({{"claude", EACCES}}, Piattaforma::casa()).descrizione()}));
-        scatta(new BenvenutoView(p, [] {}), 640, in("procedura-2-ai-non-collegata.png"), 640);
-        p.impostaMessaggio(std::nullopt);
+        scatta(new BenvenutoView(fallita, [] {}), 640, in("procedura-2-ai-non-collegata.png"), 640);
     }
 
     scatta(new FinestraImpostazioni(stato, aggiornamenti), 660, in("impostazioni.png"), 2300);

@@ -98,11 +98,14 @@ std::optional<std::string> mettiDaParte(const std::string& percorso, const Trova
 
 void primaDiSostituire(const std::string& percorso, const std::function<bool(const Json::json&)>& forma) {
     auto l = json(percorso);
-    if (l.stato == Stato::assente || l.stato == Stato::illeggibile) return;
+    if (l.stato == Stato::assente) return;
     if (l.valore && (forma ? forma(*l.valore) : l.valore->is_object())) return;
-    // An empty file holds nothing to keep.
+    // An empty file holds nothing to keep. One that could not be read may hold anything: it
+    // is kept like a damaged one (nothing when not even its name could be looked at).
     struct stat st {};
-    if (l.trovato.regolare && ::lstat(percorso.c_str(), &st) == 0 && st.st_size == 0) return;
+    if (l.stato != Stato::illeggibile && l.trovato.regolare && ::lstat(percorso.c_str(), &st) == 0 &&
+        st.st_size == 0)
+        return;
     mettiDaParte(percorso, l.trovato);
 }
 

@@ -70,8 +70,8 @@ template <class T> Lettura<T> leggi(const std::string& percorso, const Opzioni& 
 std::optional<std::string> mettiDaParte(const std::string& percorso, const Trovato& trovato);
 
 // Before a record is rewritten: what stands at its name, is not empty and is not JSON of
-// the record's shape (`forma`; a JSON object when not given) is kept aside, so that the
-// rewrite loses nothing. Never fails.
+// the record's shape (`forma`; a JSON object when not given), or could not be read at all,
+// is kept aside, so that the rewrite loses nothing. Never fails.
 void primaDiSostituire(const std::string& percorso, const std::function<bool(const Json::json&)>& forma = {});
 
 } // namespace velmora::Record

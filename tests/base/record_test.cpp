@@ -2,12 +2,14 @@
 // huge one is refused by its size alone, and how a damaged one is kept aside.
 #include "base/record.h"
 
+#include "agenti/finto_agente.h"
 #include "base/file.h"
 #include "support/prove.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +152,27 @@ TEST(Record, PrimaDiSostituire) {
     prove::scrivi(d / "f.json", "{\"a\":1}");
     Record::primaDiSostituire(d / "f.json", [](const Json::json& j) { return j.is_array(); });
     EXPECT_EQ(messiDaParte(d.percorso(), "f.json").size(), 1u);
+
+    // A record that cannot be read may hold anything the rewrite would lose: kept aside too.
+    // (No descriptor left to open it with stands in for a file the user may not read, which
+    // root could read.)
+    prove::CartellaTemporanea n;
+    prove::scrivi(n / "f.json", "{\"a\":1}");
+    prove::inUnProcessoASe([&]() -> std::string {
+        struct rlimit limite {};
+        ::getrlimit(RLIMIT_NOFILE, &limite);
+        limite.rlim_cur = std::min<rlim_t>(limite.rlim_cur, 256);
+        ::setrlimit(RLIMIT_NOFILE, &limite);
+        std::vector<int> presi;
+        for (int fd; (fd = ::dup(0)) >= 0;) presi.push_back(fd);
+        const auto l = Record::json(n / "f.json");
+        Record::primaDiSostituire(n / "f.json");
+        for (int fd : presi) ::close(fd);
+        if (l.stato != Stato::illeggibile) return "letto";
+        const auto copie = messiDaParte(n.percorso(), "f.json");
+        if (copie.size() != 1) return std::to_string(copie.size()) + " messi da parte";
+        return prove::leggi(copie[0]) == "{\"a\":1}" ? "" : "non lo stesso";
+    });
 
     // A link to a device is moved aside as the link it is: nothing is read from it.
     prove::CartellaTemporanea t;
