@@ -141,13 +141,12 @@ bool nelCestino(const std::string& percorso) {
             ::unlink(fileInfo.c_str());
             return false;
         }
-        // A name some other program left in "files" without an entry is not replaced.
-        if (attributi(dove)) {
-            ::unlink(fileInfo.c_str());
-            continue;
-        }
-        if (::rename(percorso.c_str(), dove.c_str()) == 0) return true;
+        // A name some other program left in "files" without an entry is not replaced, not
+        // even one it puts there while we move.
+        if (rinominaSeLibero(percorso, dove)) return true;
+        const int perso = errno;
         ::unlink(fileInfo.c_str());
+        if (perso == EEXIST) continue;
         return false;
     }
     return false;
