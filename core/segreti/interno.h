@@ -125,7 +125,8 @@ bool daCoprire(std::string_view dentro);
 bool codiceTraVirgolette(char virgoletta, std::string_view dentro);
 
 // The value at p: inside its quotes when quoted ("…" or '…', closed on its line), else up
-// to the line's end or the first of `fine`, blanks at its end aside; none when empty.
+// to the line's end or the first of `fine`, blanks at its end aside (one that meets no end
+// within `guardati` bytes runs to its line's end); none when empty.
 std::optional<Tratto> valoreA(const Letto& t, size_t p, std::string_view fine);
 
 // The detectors beyond the eight rules, each the stretches it finds, in any order:

@@ -292,8 +292,14 @@ std::optional<Tratto> valoreA(const Letto& t, size_t p, std::string_view fine) {
         if (f == std::string::npos) return std::nullopt;
         return Tratto{p + 1, f};
     }
+    // Looked at as far as a value is told in: one that runs on goes to its line's end, so
+    // that readers which meet a trigger at every few bytes of a long line do not each walk
+    // it to the end.
+    const auto dentro = [&](size_t f) { return f < t.size() && !fineRiga(t[f]) && fine.find(t[f]) == std::string_view::npos; };
+    const size_t limite = p + guardati;
     size_t f = p;
-    while (f < t.size() && !fineRiga(t[f]) && fine.find(t[f]) == std::string_view::npos) ++f;
+    while (f < limite && dentro(f)) ++f;
+    if (f == limite && dentro(f)) f = t.fineRiga(p);
     f = senzaBianchiInFondo(t, p, f);
     if (f == p) return std::nullopt;
     return Tratto{p, f};
