@@ -424,6 +424,9 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
         return true;
     // A tuple, the end of an argument, a chain that goes on in the next line, an operator, a
     // tagged template or a text right after the name (helper("7.1.5")`…`): code goes on.
+    // A "." before a digit goes on no chain (no attribute starts with one): "springPass.1"
+    // is a password, but for a tuple's field where code stands (pair.0).
+    if (!dopoBianco && resto.size() > 1 && resto[0] == '.' && cifra(resto[1])) return contesto != Contesto::riga;
     if (!resto.empty())
         return std::string_view(",)]}.\\\"'`").find(resto.front()) != std::string_view::npos || operatore(resto, dopoBianco);
 

@@ -198,6 +198,7 @@ const std::string nonSegreti[] = {
     "    func, sig = result",
     "        L.sort(key=lambda x: x[1])",
     "        key = filename, lineno",
+    "    let password = creds.0;",
     "                authorization = base64.decodebytes(authorization).\\",
     "                         password=GetPassCallable().getpass)",
     "    prefix_key = f\"{prefix}/{key}\"",
@@ -326,6 +327,9 @@ const Caso posti[] = {
     {"[mail]\nsmtp_pass = Ini-Pass-5", "[mail]\nsmtp_pass = " + M},
     {"SMTP_PASS=Env-Pass-6 # produzione", "SMTP_PASS=" + M + " # produzione"},
     {"spring.datasource.password=Props-Pw-28", "spring.datasource.password=" + M},
+    {"spring.datasource.password=springPass.1", "spring.datasource.password=" + M},
+    {"password: Estate.2024", "password: " + M},
+    {"<add name=\"DbPassword\" value=\"hunter.2\"/>", "<add name=\"DbPassword\" value=\"" + M + "\"/>"},
     // XML elements and attributes (rule 2 masks the key's name, as it always has).
     {"<password>Xml-Pw-7</password>", "<password>" + M + "</password>"},
     {R"(<add key="SmtpPassword" value="Smtp-Pw-8"/>)", "<add key=" + M + R"( value=")" + M + R"("/>)"},
