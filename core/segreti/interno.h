@@ -130,7 +130,7 @@ bool codiceTraVirgolette(char virgoletta, std::string_view dentro);
 std::optional<Tratto> valoreA(const Letto& t, size_t p, std::string_view fine);
 
 // The detectors beyond the eight rules, each the stretches it finds, in any order:
-// values after a secret's name and a separator ("=", ":", ":=", "=>", "||="): .env, INI,
+// values after a secret's name and a separator ("=", ":", ":=", "=>", "||=", "<-"): .env, INI,
 // YAML (block and folded values, and a value on the line after its name), TOML, JSON and
 // code, connection-string members, URL query parameters, flags written with "=";
 std::vector<Tratto> valoriDeiNomi(const Letto& t);
@@ -150,7 +150,8 @@ std::vector<Tratto> valoriPerPosizione(const Letto& t);
 // the values beside a name that names a secret (- name: DB_PASSWORD / value: …,
 // {"name": "DB_PASSWORD", "value": "…"});
 std::vector<Tratto> valoriAccanto(const Letto& t);
-// the values of directives (SetEnv DB_PASSWORD …, proxy_set_header X-Api-Key …) and SQL's
+// the values of directives (SetEnv DB_PASSWORD …, proxy_set_header X-Api-Key …, #define
+// API_TOKEN "…") and SQL's
 // passwords (IDENTIFIED BY '…', PASSWORD '…');
 std::vector<Tratto> valoriDelleDirettive(const Letto& t);
 // the credentials of Authorization headers, after their scheme;

@@ -100,6 +100,9 @@ inline constexpr std::string_view direttive[] = {
     "Header set",    "Header always set",  "Header add",       "ENV",               "setenv",
 };
 inline constexpr std::string_view direttiveSegrete[] = {"requirepass", "masterauth", "rootpw", "bindpw"};
+// Directives of code whose first word names a constant: its value is a secret's only when
+// a quoted text, any other being code (a number, an expression, another name).
+inline constexpr std::string_view definizioni[] = {"#define"};
 
 // The schemes of an Authorization header, before its credential.
 inline constexpr std::string_view schemi[] = {"Basic",     "Bearer",  "Token", "Digest", "Negotiate", "NTLM",

@@ -92,6 +92,18 @@ std::optional<Nome> nomePrima(const Letto& t, size_t fine) {
         // env[DB_PASSWORD], a setting.
         size_t q = chiusa;
         while (q > limite && bianco(t[q - 1])) --q;
+        // An array declared with its text: char wifi_password[] = …, char key[33] = ….
+        size_t a = q;
+        while (a > limite && cifra(t[a - 1])) --a;
+        if (a > limite && t[a - 1] == '[') {
+            const size_t e = a - 1;
+            size_t s = e;
+            while (s > limite && alfanumerico(t[s - 1])) --s;
+            if (s == e || cifra(t[s])) return std::nullopt;
+            n.testo = std::string_view(t).substr(s, e - s);
+            n.inizio = s;
+            return n;
+        }
         if (q > limite + 4 && t[q - 1] != '"' && t[q - 1] != '\'') {
             size_t a = q;
             while (a > limite && alfanumerico(t[a - 1])) --a;
@@ -152,6 +164,26 @@ std::optional<Nome> nomePrima(const Letto& t, size_t fine) {
     return n;
 }
 
+// Go writes a declaration's type after its name (var dbPassword string = …, key []byte =
+// …): when the word before the "=" is such a text's type, the name before it.
+std::optional<Nome> nomePrimaDelTipo(const Letto& t, const Nome& tipo) {
+    if (tipo.quotato || tipo.attributo || tipo.flag ||
+        !(tipo.testo == "string" || tipo.testo == "byte" || tipo.testo == "rune"))
+        return std::nullopt;
+    size_t p = tipo.inizio;
+    const size_t limite = p > guardati ? p - guardati : 0;
+    while (p > limite && (t[p - 1] == '[' || t[p - 1] == ']' || t[p - 1] == '*' || cifra(t[p - 1]))) --p;
+    size_t e = p;
+    while (e > limite && bianco(t[e - 1])) --e;
+    size_t s = e;
+    while (s > limite && alfanumerico(t[s - 1])) --s;
+    if (e == p || s == e || cifra(t[s])) return std::nullopt;
+    Nome n;
+    n.inizio = s;
+    n.testo = std::string_view(t).substr(s, e - s);
+    return n;
+}
+
 // The separator at s: where the name before it ends and where the value after it starts;
 // nothing for "==", "=~", "!=", "<=", "+=", "::", "://" and the like.
 struct Separatore {
@@ -161,6 +193,13 @@ struct Separatore {
 std::optional<Separatore> separatore(const Letto& t, size_t s) {
     const char poi = s + 1 < t.size() ? t[s + 1] : '\0';
     const char prima = s > 0 ? t[s - 1] : '\0';
+    if (t[s] == '<') {
+        // R's assignment, "name <- value"; never a comparison with a negative (i<-1).
+        const char dopo = s + 2 < t.size() ? t[s + 2] : '\0';
+        if (poi != '-' || !(bianco(prima) || alfanumerico(prima)) || !(bianco(dopo) || virgoletta(dopo)))
+            return std::nullopt;
+        return Separatore{s, s + 2, '='};
+    }
     if (t[s] == ':') {
         if (poi == ':' || prima == ':' || (poi == '/' && s + 2 < t.size() && t[s + 2] == '/')) return std::nullopt;
         if (poi == '=') return Separatore{s, s + 2, '='};
@@ -491,7 +530,7 @@ size_t letterali(Lettura& l, size_t a) {
 // The place of the text's opening quote, or npos.
 size_t conversione(const Letto& t, size_t v) {
     for (std::string_view f : {"[]byte(", "[]rune(", "Buffer.from(", "SecretStr(", "SecretBytes(", "bytes(",
-                               "bytearray(", "String(", "new String(", "str("}) {
+                               "bytearray(", "String(", "new String(", "str(", "Some(", "String::from("}) {
         if (t.compare(v, f.size(), f) != 0) continue;
         const size_t q = dopoBianchi(t, v + f.size());
         return q < t.size() && (t[q] == '"' || t[q] == '\'' || t[q] == '`') ? q : npos;
@@ -500,18 +539,37 @@ size_t conversione(const Letto& t, size_t v) {
 }
 
 // A typed declaration's type before its "=": "str = …", "Optional[str] = …",
-// "str | None = …". The place after the "=", or npos.
+// "str | None = …", and as Rust and C write theirs, "&'static str = …", "Option<&str> =
+// …", "*const c_char = …", "std::string = …". The place after the "=", or npos.
 size_t dopoIlTipo(const Letto& t, size_t v, size_t fine) {
     size_t p = v;
     for (;;) {
+        // A reference or a pointer, with its lifetime and its "mut" or "const".
+        while (p < fine && (t[p] == '&' || t[p] == '*')) {
+            p = dopoBianchi(t, p + 1);
+            if (p < fine && t[p] == '\'') {
+                ++p;
+                while (p < fine && alfanumerico(t[p])) ++p;
+                p = dopoBianchi(t, p);
+            }
+            for (std::string_view w : {"mut ", "const "})
+                if (t.compare(p, w.size(), w) == 0) p = dopoBianchi(t, p + w.size());
+        }
         const size_t inizio = p;
-        while (p < fine && (alfanumerico(t[p]) || t[p] == '.')) ++p;
+        while (p < fine && (alfanumerico(t[p]) || t[p] == '.' || t.compare(p, 2, "::") == 0)) p += t[p] == ':' ? 2 : 1;
         if (p == inizio || cifra(t[inizio])) return npos;
-        if (p < fine && t[p] == '[') {
-            while (p < fine && t[p] != ']' && t[p] != '\n') ++p;
-            if (p == fine || t[p] != ']') return npos;
+        // Its parameters, brackets within brackets: Optional[bytes], Option<&str>, Vec<Vec<u8>>.
+        if (p < fine && (t[p] == '[' || t[p] == '<')) {
+            const char apre = t[p], chiude = apre == '[' ? ']' : '>';
+            int profondita = 0;
+            for (; p < fine && t[p] != '\n'; ++p) {
+                if (t[p] == apre) ++profondita;
+                else if (t[p] == chiude && --profondita == 0) break;
+            }
+            if (p == fine || t[p] != chiude) return npos;
             ++p;
         }
+        if (p < fine && t[p] == '?') ++p; // Kotlin's and Swift's optional
         p = dopoBianchi(t, p);
         if (p < fine && t[p] == '|') {
             p = dopoBianchi(t, p + 1);
@@ -619,8 +677,9 @@ Dove dove(const Letto& t, size_t s, const Separatore& sep, const Nome& n, const 
     if (d.come == Fine::argomento || (seguito && d.come == Fine::riga)) {
         d.contesto = Contesto::argomenti;
     } else if (n.attributo || dichiarato(t, riga, n.inizio) || t.compare(sep.fineNome, 2, ":=") == 0 ||
-               sep.fineNome < s) {
-        // An attribute, a declaration, Go's ":=", or a separator of code ("||=", "??=").
+               sep.fineNome < s || t[s] == '<') {
+        // An attribute, a declaration, Go's ":=", R's "<-", or a separator of code ("||=",
+        // "??=").
         d.contesto = Contesto::codice;
     } else if (rientrato && spaziato) {
         size_t p = v;
@@ -732,7 +791,7 @@ std::vector<Tratto> valoriDeiNomi(const Letto& t) {
     Lettura l{t, r};
     Riga stato(t);
     size_t i = 0;
-    while ((i = t.find_first_of("=:", i)) != npos) {
+    while ((i = t.find_first_of("=:<", i)) != npos) {
         const size_t s = i;
         i = s + 1;
         const auto sep = separatore(t, s);
@@ -741,8 +800,10 @@ std::vector<Tratto> valoriDeiNomi(const Letto& t) {
             if (s + 1 < t.size() && (t[s + 1] == '=' || t[s + 1] == ':')) i = s + 2;
             continue;
         }
-        const auto nome = nomePrima(t, sep->fineNome);
+        auto nome = nomePrima(t, sep->fineNome);
         if (!nome) continue;
+        if (t[s] == '=' && !nomeDiSegreto(nome->testo))
+            if (auto n = nomePrimaDelTipo(t, *nome)) nome = n;
         l.nome = nome->testo;
         const Riga::Stato st = stato.a(nome->inizio);
         const size_t riga = std::max(st.inizio, nome->inizio > guardati ? nome->inizio - guardati : 0);

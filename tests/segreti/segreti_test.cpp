@@ -199,6 +199,13 @@ const std::string nonSegreti[] = {
     "        L.sort(key=lambda x: x[1])",
     "        key = filename, lineno",
     "    let password = creds.0;",
+    "#define API_KEY_LEN 32",
+    "#define ESC_KEY 27",
+    "#define KEY_MASK(k) ((k) & 0x1f)",
+    "#define DEFAULT_KEY default_key",
+    "    password <- getLine",
+    "if (key<-1) return;",
+    "var keyName string = name",
     "                authorization = base64.decodebytes(authorization).\\",
     "                         password=GetPassCallable().getpass)",
     "    prefix_key = f\"{prefix}/{key}\"",
@@ -477,6 +484,16 @@ const Caso posti[] = {
     {"net use Z: \\\\nas\\dati /user:mario /pass:Win-Pw-6", "net use Z: \\\\nas\\dati /user:mario /pass:" + M},
     {"echo 'Sudo-Pw-7' | sudo -S apt-get update", "echo '" + M + "' | sudo -S apt-get update"},
     {"ssh-keygen -t ed25519 -N 'Chiave-Pw-8' -f id", "ssh-keygen -t ed25519 -N '" + M + "' -f id"},
+    // Declarations with a type between the name and the value, R's "<-", C's #define.
+    {"var dbPassword string = \"sole-mare-77\"", "var dbPassword string = \"" + M + "\""},
+    {"\tsigningKey []byte = []byte(\"Go-Firma-12\")", "\tsigningKey []byte = []byte(\"" + M + "\")"},
+    {"const DB_PASSWORD: &str = \"Rust-Pw-3\";", "const DB_PASSWORD: &str = \"" + M + "\";"},
+    {"static API_TOKEN: &'static str = \"tok-rust-4\";", "static API_TOKEN: &'static str = \"" + M + "\";"},
+    {"let pass: Option<&str> = Some(\"Rust-Pw-5\");", "let pass: Option<&str> = Some(\"" + M + "\");"},
+    {"char wifi_password[] = \"girasole77\";", "char wifi_password[] = \"" + M + "\";"},
+    {"static const char mqtt_pass[16] = \"C-Pw-99\";", "static const char mqtt_pass[16] = \"" + M + "\";"},
+    {"#define WIFI_PASSWORD \"girasole77\"", "#define WIFI_PASSWORD \"" + M + "\""},
+    {"db_password <- \"erre-pw-6\"", "db_password <- \"" + M + "\""},
 };
 
 const std::string telegram = "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsaw0";
