@@ -467,9 +467,9 @@ size_t blocco(Lettura& l, size_t colonnaNome, size_t v) {
 
 // The string values inside the object that opens at `a` whose keys name a host, a URL or a
 // path ("bearer": {"repo.example.org": "…"}); keys stay, and so do the members of a
-// description ("Token": {"type": "string"}), whose keys are words. The place after the
-// object, or after what was looked at of it.
-size_t oggetto(Lettura& l, size_t a) {
+// description ("Token": {"type": "string"}), whose keys are words. Only its own members:
+// reading each nested object from each opening to the end would cost its depth times over.
+void oggetto(Lettura& l, size_t a) {
     const Letto& t = l.t;
     const size_t limite = std::min(t.size(), a + 16 * guardati);
     int profondita = 0;
@@ -477,12 +477,16 @@ size_t oggetto(Lettura& l, size_t a) {
     size_t p = a;
     while (p < limite) {
         const char c = t[p];
-        if (c == '{' || c == '[') ++profondita;
-        else if ((c == '}' || c == ']') && --profondita == 0) return p + 1;
+        // What a member holds within brackets of its own is read as any other member is.
+        if (c == '{' || c == '[') {
+            if (++profondita > 1) return;
+        } else if ((c == '}' || c == ']') && --profondita == 0) {
+            return;
+        }
         else if (c == ',') diHost = false;
         else if (c == '"' || c == '\'') {
             const size_t f = chiusura(t, p);
-            if (f == npos) return p + 1;
+            if (f == npos) return;
             const size_t dopo = dopoBianchi(t, f + 1);
             const std::string_view dentro = std::string_view(t).substr(p + 1, f - p - 1);
             if (dopo < t.size() && (t[dopo] == ':' || t[dopo] == '='))
@@ -494,7 +498,6 @@ size_t oggetto(Lettura& l, size_t a) {
         }
         ++p;
     }
-    return p;
 }
 
 // A tuple or a list of quoted texts only, on one line (auth=('user', '…'),
@@ -878,7 +881,9 @@ std::vector<Tratto> valoriDeiNomi(const Letto& t) {
             dopo = quotato(l, q, std::string_view(t).substr(v, q - v).find_first_of("fF") != std::string_view::npos,
                            d.racchiuso);
         } else if (c == '{' && nome->quotato && sep->segno == ':') {
-            dopo = oggetto(l, v);
+            // Its own members are read too, as any others ("auth": {"pass": "…"}).
+            oggetto(l, v);
+            dopo = v;
         } else if (const size_t f = (c == '(' || c == '[') ? letterali(l, v) : npos; f != npos) {
             dopo = f;
         } else if (const size_t q = conversione(t, v); q != npos) {

@@ -328,6 +328,7 @@ const Caso posti[] = {
     {"password: >-\n  Rossi-Piega-77\n  seconda-riga\nuser: mario", "password: >-\n  " + M + "\n  " + M + "\nuser: mario"},
     {"  client_secret: |\n    Blocco-Segreto-2\n  scope: read", "  client_secret: |\n    " + M + "\n  scope: read"},
     {R"({"bearer": {"repo.example.org": "Bearer-Tok-3"}})", R"({"bearer": {"repo.example.org": ")" + M + R"("}})"},
+    {R"({"auth": {"user": "svc", "pass": "Json-Pw-2"}})", R"({"auth": {"user": "svc", "pass": ")" + M + R"("}})"},
     {R"({"auths": {"https://index.docker.io/v1/": {"auth": "ZG9ja2VyOnBhc3M="}}})",
      R"({"auths": {"https://index.docker.io/v1/": {"auth": ")" + M + R"("}}})"},
     {"[database]\npassword = \"toml pw 4\"", "[database]\npassword = \"" + M + "\""},
