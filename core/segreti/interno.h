@@ -113,6 +113,10 @@ enum class Contesto {
 // call, an attribute, a subscript, an expression, a type, a literal such as null, the
 // name's own variable, a variable named for a secret.
 bool codice(std::string_view valore, std::string_view nome, Contesto contesto);
+// Whether an unquoted value cannot be code: it ends with an operator or a mark
+// ("hunter2.", "p.ssw,rd*%"), opens with a sign no expression opens with ("%Secret.99",
+// "*Stella*" but not an alias "*base"), or is words joined by "," with no blank.
+bool nonCodice(std::string_view valore);
 // Whether a quoted text only refers to a value kept elsewhere: "${DB_PASSWORD}", "$PW",
 // "{{ .Values.password }}", "${{ secrets.TOKEN }}", "%env(SECRET)%", "<%= ENV['X'] %>",
 // "<?php echo esc_attr($pw); ?>".

@@ -162,6 +162,20 @@ bool parolaSottoChiave(std::string_view nome, std::string_view valore) {
     return std::all_of(valore.begin(), valore.end(), piccola) || nomeDiCodice(valore);
 }
 
+// Whether an unquoted value cannot be code: it ends with an operator or a mark
+// ("hunter2.", "p.ssw,rd*%"), opens with a sign no expression opens with ("%Secret.99",
+// ".hidden", "*Stella*" but not a YAML alias "*base"), or is words joined by "," with no
+// blank ("abc,def").
+bool nonCodice(std::string_view v) {
+    if (v.empty()) return false;
+    if (std::string_view(".%*+-/&|^!@#~=<>?\\").find(v.back()) != std::string_view::npos && v.size() > 1) return true;
+    if (std::string_view("%.,^#~|").find(v.front()) != std::string_view::npos) return true;
+    if (v.front() == '*' && v.size() > 1 && !std::all_of(v.begin() + 1, v.end(), alfanumerico)) return true;
+    // Words and numbers joined by "," with no blank: a list written as a value.
+    return v.find(',') != std::string_view::npos && v.front() != ',' && v.back() != ',' &&
+           std::all_of(v.begin(), v.end(), [](char c) { return alfanumerico(c) || c == '.' || c == ','; });
+}
+
 bool uguali(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return minuscola(x) == minuscola(y); });

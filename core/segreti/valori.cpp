@@ -325,10 +325,10 @@ bool descrittore(const Letto& t, size_t q) {
     return p < t.size() && t[p] == ':';
 }
 
-// A Python, bytes or raw prefix before a quote: b'…', r"…", rb'…'.
+// A Python, bytes or raw prefix before a quote: b'…', r"…", rb'…'; C#'s verbatim @"…".
 size_t dopoPrefisso(const Letto& t, size_t v) {
     size_t p = v;
-    while (p < t.size() && p - v < 2 && std::string_view("bBrRuUfF").find(t[p]) != std::string_view::npos) ++p;
+    while (p < t.size() && p - v < 2 && std::string_view("bBrRuUfF@").find(t[p]) != std::string_view::npos) ++p;
     return p > v && p < t.size() && (t[p] == '"' || t[p] == '\'') ? p : v;
 }
 
@@ -698,20 +698,6 @@ Dove dove(const Letto& t, size_t s, const Separatore& sep, const Nome& n, const 
     return d;
 }
 
-// Whether an unquoted value cannot be code: it ends with an operator or a mark
-// ("hunter2.", "p.ssw,rd*%"), opens with a sign no expression opens with ("%Secret.99",
-// ".hidden", "*Stella*" but not a YAML alias "*base"), or is words joined by "," with no
-// blank ("abc,def").
-bool nonCodice(std::string_view v) {
-    if (v.empty()) return false;
-    if (std::string_view(".%*+-/&|^!@#~=<>?\\").find(v.back()) != std::string_view::npos && v.size() > 1) return true;
-    if (std::string_view("%.,^#~|").find(v.front()) != std::string_view::npos) return true;
-    if (v.front() == '*' && v.size() > 1 && !std::all_of(v.begin() + 1, v.end(), alfanumerico)) return true;
-    // Words and numbers joined by "," with no blank: a list written as a value.
-    return v.find(',') != std::string_view::npos && v.front() != ',' && v.back() != ',' &&
-           std::all_of(v.begin(), v.end(), [](char c) { return alfanumerico(c) || c == '.' || c == ','; });
-}
-
 // The blanks that indent the line that starts at `riga`, after a difference's mark.
 size_t rientro(const Letto& t, size_t riga) {
     size_t p = riga;
@@ -761,7 +747,11 @@ std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& 
     if (valore.empty() || t.substr(v).starts_with(nascosto)) return {v, false};
     // In a setting's line, a value that code cannot be (ending with an operator, "p.ssw,rd*%";
     // opening with a sign no expression opens with, "%Secret.99") is read whole.
-    const bool testo = d.ambiente ? !valore.starts_with('$') : d.impostazione && nonCodice(valore);
+    // So is one where no code stands: a shell word, a query parameter, a member of a
+    // connection string or of a quoted text.
+    const bool fuoriCodice = d.impostazione || d.connessione || d.come == Fine::parola || d.come == Fine::parametro ||
+                             d.come == Fine::racchiuso;
+    const bool testo = d.ambiente ? !valore.starts_with('$') : fuoriCodice && nonCodice(valore);
     if (!testo && codice(valore, nome, d.contesto)) return {v, false};
     // Outside a setting's line, several words are prose ("First pass: determine the
     // length", "* @key: Upper 8 bits") or code (range keys, shift @items), unless the first
