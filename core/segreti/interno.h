@@ -158,8 +158,10 @@ std::vector<Tratto> valoriAccanto(const Letto& t);
 // API_TOKEN "…") and SQL's
 // passwords (IDENTIFIED BY '…', PASSWORD '…');
 std::vector<Tratto> valoriDelleDirettive(const Letto& t);
+// the cells of tables (CSV, TSV, Markdown) under a header that names a password;
 // the credentials of Authorization headers, after their scheme;
 std::vector<Tratto> credenziali(const Letto& t);
+std::vector<Tratto> valoriInColonna(const Letto& t);
 // passwords of URLs and database addresses, and tokens and hashes of published shapes,
 // each whole;
 std::vector<Tratto> formePubblicate(const Letto& t);
@@ -175,7 +177,7 @@ inline constexpr Rilevatore rilevatori[] = {
     {"forme", formePubblicate},       {"casuali", corseCasuali},         {"nomi", valoriDeiNomi},
     {"predefiniti", valoriPredefiniti}, {"xml", valoriXml},             {"comandi", valoriDeiComandi},
     {"direttive", valoriDelleDirettive}, {"accanto", valoriAccanto},    {"posizione", valoriPerPosizione},
-    {"autorizzazione", credenziali},
+    {"autorizzazione", credenziali},     {"colonne", valoriInColonna},
 };
 
 // The eight first rules' stretches; absent when a rule could not finish within `lavoro`.

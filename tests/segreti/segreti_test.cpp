@@ -201,6 +201,8 @@ const std::string nonSegreti[] = {
     "    let password = creds.0;",
     "cmd = \"mysql --password=%s\" % pw",
     "url = \"https://h/?token=#{tok}&x=1\"",
+    "docker run -e DB_PASSWORD=$DB_PASSWORD -e API_KEY=${API_KEY} img",
+    "run(f\"--password={cfg.password}\")",
     "#define API_KEY_LEN 32",
     "#define ESC_KEY 27",
     "#define KEY_MASK(k) ((k) & 0x1f)",
@@ -208,6 +210,11 @@ const std::string nonSegreti[] = {
     "    password <- getLine",
     "if (key<-1) return;",
     "var keyName string = name",
+    "| Key | Action |\n|---|---|\n| ctrl+c | copy |",
+    "| Field | Type |\n|---|---|\n| password | string |",
+    "| Option | Password |\n|---|---|\n| ssh | see the vault |",
+    "SELECT username, password\nFROM users",
+    "name,password\nalice,bob,carol",
     "                authorization = base64.decodebytes(authorization).\\",
     "                         password=GetPassCallable().getpass)",
     "    prefix_key = f\"{prefix}/{key}\"",
@@ -479,6 +486,8 @@ const Caso posti[] = {
     {"api_key = abc,def", "api_key = " + M},
     {"IRC_PASS=irc_pass", "IRC_PASS=" + M},
     {"docker run -e DB_PASSWORD=p,w.d* img", "docker run -e DB_PASSWORD=" + M + " img"},
+    {"docker run -e DB_PASSWORD=sole.mare img", "docker run -e DB_PASSWORD=" + M + " img"},
+    {"mysqldump --password=sole.mare shop", "mysqldump --password=" + M + " shop"},
     {"Server=db;Password=*Stella*;Uid=sa", "Server=db;Password=" + M + ";Uid=sa"},
     {"<add name=\"SmtpPassword\" value=\"*Stella*\"/>", "<add name=\"SmtpPassword\" value=\"" + M + "\"/>"},
     {"var password = @\"Verbatim-Pw-1\";", "var password = @\"" + M + "\";"},
@@ -501,6 +510,11 @@ const Caso posti[] = {
     {"static const char mqtt_pass[16] = \"C-Pw-99\";", "static const char mqtt_pass[16] = \"" + M + "\";"},
     {"#define WIFI_PASSWORD \"girasole77\"", "#define WIFI_PASSWORD \"" + M + "\""},
     {"db_password <- \"erre-pw-6\"", "db_password <- \"" + M + "\""},
+    // Tables whose header names a password's column.
+    {"id,username,password\n1,alice,Alice-Csv-1\n2,bob,\"b,ob-2\"\n", "id,username,password\n1,alice," + M + "\n2,bob,\"" + M + "\"\n"},
+    {"user\tpasswd\nroot\tTab-Pw-3", "user\tpasswd\nroot\t" + M},
+    {"| servizio | utente | password |\n|---|:---:|---|\n| pannello | admin | `Pannello-Pw5` |\n| grafana | viewer | Gr4f4n4 |\n\nfine",
+     "| servizio | utente | password |\n|---|:---:|---|\n| pannello | admin | `" + M + "` |\n| grafana | viewer | " + M + " |\n\nfine"},
 };
 
 const std::string telegram = "123456789:AAHdqTcvCH1vGWJxfSeofSAs0K5PALDsaw0";
