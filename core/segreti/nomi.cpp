@@ -263,7 +263,7 @@ bool daCoprire(std::string_view dentro) {
     if ((dentro.starts_with('/') || dentro.starts_with("~/") || dentro.starts_with("./") || dentro.starts_with("../")) &&
         std::all_of(dentro.begin(), dentro.end(), [](char c) { return alfanumerico(c) || std::string_view("/.~-").find(c) != std::string_view::npos; }))
         return false;
-    if (dentro.size() > 2 && ((dentro.front() == '<' && dentro.back() == '>') || (dentro.front() == '[' && dentro.back() == ']')))
+    if (nudo.size() > 2 && ((nudo.front() == '<' && nudo.back() == '>') || (nudo.front() == '[' && nudo.back() == ']')))
         return false;
     if (letteraleOTipo(dentro) || uguali(dentro, "value") || uguali(dentro, "values")) return false;
     // An address without a password in it.

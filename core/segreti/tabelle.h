@@ -87,6 +87,18 @@ inline constexpr Programma programmi[] = {
     {"ldapdelete", true, 'w'}, {"ssh-keygen", true, 'N'},
 };
 
+// Commands that take a password by position among their words (from 0, flags aside).
+struct Comando {
+    std::string_view nome;
+    size_t posizione;
+};
+inline constexpr Comando comandiPosizionali[] = {
+    {"rabbitmqctl add_user", 1},
+    {"rabbitmqctl change_password", 1},
+    {"wpa_passphrase", 1},
+    {"ConvertTo-SecureString", 0},
+};
+
 // Commands that read a password from their standard input: what "echo …" or "printf …"
 // hands them through a pipe is one.
 inline constexpr std::string_view daIngresso[] = {"--password-stdin", "sudo -S", "passwd --stdin", "chpasswd",

@@ -747,10 +747,13 @@ std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& 
     if (valore.empty() || t.substr(v).starts_with(nascosto)) return {v, false};
     // In a setting's line, a value that code cannot be (ending with an operator, "p.ssw,rd*%";
     // opening with a sign no expression opens with, "%Secret.99") is read whole.
-    // So is one where no code stands: a shell word, a query parameter, a member of a
-    // connection string or of a quoted text.
-    const bool fuoriCodice = d.impostazione || d.connessione || d.come == Fine::parola || d.come == Fine::parametro ||
-                             d.come == Fine::racchiuso;
+    // So is one where no code stands: a shell word, a query parameter, a connection
+    // string's member; but inside a quoted text, what opens as a format's field or an
+    // interpolation does ("name=%+v, want %+v", "key=#{k}.").
+    const bool formato = d.racchiuso && (valore.starts_with('%') || valore.starts_with('$') ||
+                                         valore.starts_with('{') || valore.starts_with("#{"));
+    const bool fuoriCodice =
+        d.impostazione || (!formato && (d.connessione || d.come == Fine::parola || d.come == Fine::parametro));
     // Outside a setting's line, where code may stand, so is a name or a dotted one there: no
     // attribute is read in a shell word ("sole.mare").
     const bool soloNomi = std::all_of(valore.begin(), valore.end(), [](char c) { return alfanumerico(c) || c == '.' || c == '-'; });
