@@ -53,6 +53,9 @@ std::vector<Tratto> formePubblicate(const Letto& t) {
             } else {
                 // The group ends where the match does, but for what follows it ("@").
                 const std::string g = c[static_cast<size_t>(f.gruppo)];
+                // A password that only refers to one kept elsewhere (${password}, $TOKEN)
+                // is code.
+                if (riferimento(g)) return true;
                 const size_t fine = c.fine - (c[0].size() - c[0].rfind(g) - g.size());
                 aggiungi(r, fine - g.size(), fine);
             }

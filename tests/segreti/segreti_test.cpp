@@ -206,6 +206,8 @@ const std::string nonSegreti[] = {
     "        form AUTH=<mechanism>.",
     "\t\tt.Fatalf(\"ParseUnixCredentials = %+v, want %+v\", got, want)",
     "      say \"Signed in with API key: #{key_name}.\"",
+    "const url = `https://user:${password}@example.com`;",
+    "git clone https://oauth2:$CI_JOB_TOKEN@gitlab.example.com/a/b.git",
     "#define API_KEY_LEN 32",
     "#define ESC_KEY 27",
     "#define KEY_MASK(k) ((k) & 0x1f)",
