@@ -754,11 +754,12 @@ std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& 
                                          valore.starts_with('{') || valore.starts_with("#{"));
     const bool fuoriCodice =
         d.impostazione || (!formato && (d.connessione || d.come == Fine::parola || d.come == Fine::parametro));
-    // Outside a setting's line, where code may stand, so is a name or a dotted one there: no
-    // attribute is read in a shell word ("sole.mare").
+    // Outside a setting's line, where code may stand, and outside quotes, where prose may,
+    // so is a name or a dotted one there: no attribute is read in a shell word
+    // ("sole.mare").
     const bool soloNomi = std::all_of(valore.begin(), valore.end(), [](char c) { return alfanumerico(c) || c == '.' || c == '-'; });
     const bool testo = d.ambiente ? !valore.starts_with('$')
-                                  : fuoriCodice && (nonCodice(valore) || (!d.impostazione && soloNomi));
+                                  : fuoriCodice && (nonCodice(valore) || (!d.impostazione && !d.racchiuso && soloNomi));
     if (!testo && codice(valore, nome, d.contesto)) return {v, false};
     // Outside a setting's line, several words are prose ("First pass: determine the
     // length", "* @key: Upper 8 bits") or code (range keys, shift @items), unless the first

@@ -207,6 +207,7 @@ const std::string nonSegreti[] = {
     "\t\tt.Fatalf(\"ParseUnixCredentials = %+v, want %+v\", got, want)",
     "      say \"Signed in with API key: #{key_name}.\"",
     "const url = `https://user:${password}@example.com`;",
+    "    sorted(x, \"key=str.lower\")",
     "git clone https://oauth2:$CI_JOB_TOKEN@gitlab.example.com/a/b.git",
     "#define API_KEY_LEN 32",
     "#define ESC_KEY 27",
