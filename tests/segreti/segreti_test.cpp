@@ -71,6 +71,9 @@ const Caso casi[] = {
     {quaranta + "/", M + "/"},                // no boundary after the "/": it stays
     {"x=" + ripeti("QUJD", 10) + "== fine", "x=" + M + "== fine"},
     {"_" + ripeti("QUJD", 10), "_" + ripeti("QUJD", 10)}, // inside a longer word
+    // An earlier rule's mask bounds a run as it would once written: the token after the run
+    // ends it (the run and the token, touching, are one mask).
+    {quaranta + "ghp_0123456789abcdefghij", M},
     // Nothing to mask: identical, line ends and all.
     {"uno\r\ndue\n\n\ttre  \n", "uno\r\ndue\n\n\ttre  \n"},
     {"", ""},
