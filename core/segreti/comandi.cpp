@@ -121,6 +121,8 @@ void flag(const Letto& t, std::vector<Tratto>& r) {
             if (w && w->first == dopoBianchi(t, e) && w->second - w->first <= 7 &&
                 std::all_of(t.begin() + static_cast<std::ptrdiff_t>(w->first), t.begin() + static_cast<std::ptrdiff_t>(w->second), piccola))
                 continue;
+            // A name of code under a key's or a token's flag names one, as after "=".
+            if (w && parolaSottoChiave(n, pezzo(t, *w))) continue;
             copriSeScritto(t, w, r);
             continue;
         }

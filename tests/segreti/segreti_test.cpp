@@ -223,6 +223,7 @@ const std::string nonSegreti[] = {
     "| Field | Type |\n|---|---|\n| password | string |",
     "| Option | Password |\n|---|---|\n| ssh | see the vault |",
     "SELECT username, password\nFROM users",
+    "deploy --ssh-key deploy_key --api-key user_id",
     "name,password\nalice,bob,carol",
     "                authorization = base64.decodebytes(authorization).\\",
     "                         password=GetPassCallable().getpass)",
