@@ -3,6 +3,7 @@
 // hides too joins its mask.
 
 #include "segreti/interno.h"
+#include "segreti/segreti.h"
 #include "segreti/tabelle.h"
 
 #include "base/regex.h"
@@ -57,6 +58,8 @@ std::vector<Tratto> formePubblicate(const Letto& t) {
                 // is code.
                 if (riferimento(g)) return true;
                 const size_t fine = c.fine - (c[0].size() - c[0].rfind(g) - g.size());
+                // A text masked before: the mask is no password.
+                if (t.substr(fine - g.size()).starts_with(nascosto)) return true;
                 aggiungi(r, fine - g.size(), fine);
             }
             return true;
