@@ -1,11 +1,15 @@
 // Passwords in tables, whose name is written once, in the header of their column: a CSV or
 // TSV file (id,username,password), a Markdown table (| user | password |). Each line is
 // split once per separator at most; a table goes on while its lines have as many cells as
-// its header, and only a value of one word goes (a sentence in a cell is prose).
+// its header, and only a value of one word goes (a sentence in a cell is prose). And the
+// lines of PostgreSQL's password file written elsewhere, whose columns are fixed
+// (host:port:database:user:password).
 
 #include "segreti/interno.h"
+#include "segreti/segreti.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace velmora::Segreti::interno {
 
@@ -58,7 +62,49 @@ bool righello(std::string_view riga) {
            std::all_of(riga.begin(), riga.end(), [](char c) { return std::string_view("|-: \t\r").find(c) != std::string_view::npos; });
 }
 
+// Whether a field names something: letters in it, or "*" for any.
+bool nomina(std::string_view f) { return f == "*" || std::any_of(f.begin(), f.end(), lettera); }
+
+// A word (between blanks and quotes) of five fields joined by ":", as PostgreSQL's password
+// file writes them: a host, a port (a number or "*"), a database and a user, a password
+// with a letter. Its password.
+std::optional<Tratto> rigaPgpass(const Letto& t, size_t a, size_t b) {
+    size_t due[4], n = 0;
+    for (size_t p = a; p < b; ++p)
+        if (t[p] == ':') {
+            if (n == 4) return std::nullopt;
+            due[n++] = p;
+        }
+    if (n != 4) return std::nullopt;
+    const auto campo = [&](size_t i) {
+        const size_t da = i == 0 ? a : due[i - 1] + 1, fino = i == 4 ? b : due[i];
+        return t.substr(da, fino - da);
+    };
+    const std::string_view host = campo(0), porta = campo(1);
+    const bool numero = !porta.empty() && porta.size() <= 5 && std::all_of(porta.begin(), porta.end(), cifra);
+    if (host.empty() || !std::all_of(host.begin(), host.end(), [](char c) { return alfanumerico(c) || std::string_view(".*-").find(c) != std::string_view::npos; }) ||
+        !(numero || porta == "*") || !nomina(campo(2)) || !nomina(campo(3)) || campo(2).find('/') != std::string_view::npos ||
+        campo(3).find('/') != std::string_view::npos || !std::any_of(campo(4).begin(), campo(4).end(), lettera))
+        return std::nullopt;
+    return Tratto{due[3] + 1, b};
+}
+
 } // namespace
+
+std::vector<Tratto> righeDiPgpass(const Letto& t) {
+    std::vector<Tratto> r;
+    const auto confine = [](char c) { return bianco(c) || fineRiga(c) || virgoletta(c) || c == '<' || c == '>' || c == '='; };
+    for (size_t p = 0; p < t.size();) {
+        if (confine(t[p])) {
+            ++p;
+            continue;
+        }
+        const size_t a = p;
+        while (p < t.size() && !confine(t[p])) ++p;
+        if (const auto x = rigaPgpass(t, a, p); x && !t.substr(x->first).starts_with(nascosto)) aggiungi(r, x->first, x->second);
+    }
+    return r;
+}
 
 std::vector<Tratto> valoriInColonna(const Letto& t) {
     std::vector<Tratto> r;

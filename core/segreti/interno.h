@@ -159,9 +159,11 @@ std::vector<Tratto> valoriAccanto(const Letto& t);
 // passwords (IDENTIFIED BY '…', PASSWORD '…');
 std::vector<Tratto> valoriDelleDirettive(const Letto& t);
 // the cells of tables (CSV, TSV, Markdown) under a header that names a password;
+// the passwords of PostgreSQL's password file's lines (host:port:database:user:password);
 // the credentials of Authorization headers, after their scheme;
 std::vector<Tratto> credenziali(const Letto& t);
 std::vector<Tratto> valoriInColonna(const Letto& t);
+std::vector<Tratto> righeDiPgpass(const Letto& t);
 // passwords of URLs and database addresses, and tokens and hashes of published shapes,
 // each whole;
 std::vector<Tratto> formePubblicate(const Letto& t);
@@ -177,7 +179,7 @@ inline constexpr Rilevatore rilevatori[] = {
     {"forme", formePubblicate},       {"casuali", corseCasuali},         {"nomi", valoriDeiNomi},
     {"predefiniti", valoriPredefiniti}, {"xml", valoriXml},             {"comandi", valoriDeiComandi},
     {"direttive", valoriDelleDirettive}, {"accanto", valoriAccanto},    {"posizione", valoriPerPosizione},
-    {"autorizzazione", credenziali},     {"colonne", valoriInColonna},
+    {"autorizzazione", credenziali},     {"colonne", valoriInColonna},  {"pgpass", righeDiPgpass},
 };
 
 // The eight first rules' stretches; absent when a rule could not finish within `lavoro`.

@@ -176,11 +176,8 @@ inline constexpr Forma forme[] = {
     {"@tcp", R"((?<![^\s"'`=(,])[^\s:@/"'`]*:([^\s"'`][^\s"'`]*)@(?=tcp6?\())", 1},
     {"@unix", R"((?<![^\s"'`=(,])[^\s:@/"'`]*:([^\s"'`][^\s"'`]*)@(?=unix\())", 1},
     {"@udp", R"((?<![^\s"'`=(,])[^\s:@/"'`]*:([^\s"'`][^\s"'`]*)@(?=udp6?\())", 1},
-    // A password file's line written elsewhere: PostgreSQL's host:port:database:user:password
-    // (five fields, the port a number or "*", the password with a letter), and a machine's
-    // entry of the network login file (machine … login … password …).
-    {":", R"((?<![^\s"'=>])(?>[A-Za-z0-9_.*-]+):(?>[0-9]{1,5}|\*):(?>[^\s:"'/]+):(?>[^\s:"'/]+):)"
-          R"(([^\s:"']*[A-Za-z][^\s:"']*)(?![^\s"'<]))", 1},
+    // A machine's entry of the network login file written elsewhere (machine … login …
+    // password …).
     {"password", R"(\bmachine\s+[^\s"']+(?:\s+(?:account|port)\s+[^\s"']+)*\s+login\s+[^\s"']+)"
                  R"((?:\s+(?:account|port)\s+[^\s"']+)*\s+password\s+([^\s"']+))", 1},
 };
