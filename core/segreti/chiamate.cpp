@@ -20,13 +20,13 @@ namespace {
 constexpr size_t npos = std::string::npos;
 
 // The inside of the quoted text that the argument from `a` to `b` is, whole: alone, with a
-// string prefix (b'…'), converted ([]byte("…"), Buffer.from('…')) or turned into bytes or
-// characters ("…".toCharArray(), '…'.encode()). Anything else is an expression, not a
+// string prefix (b'…'), converted or wrapped ([]byte("…"), Buffer.from('…'), Some("…")) or
+// turned into bytes or characters ("…".toCharArray(), '…'.encode()). Anything else is an expression, not a
 // value: 'a' + b, ','.join(x).
 std::optional<Tratto> testoDellArgomento(const Letto& t, size_t a, size_t b) {
     size_t q = dopoBianchi(t, a);
     bool aperta = false;
-    for (std::string_view prefisso : {"[]byte(", "Buffer.from(", "bytes(", "b", "u", "r"})
+    for (std::string_view prefisso : {"[]byte(", "Buffer.from(", "bytes(", "Some(", "b", "u", "r"})
         if (t.compare(q, prefisso.size(), prefisso) == 0 && q + prefisso.size() < b &&
             virgoletta(t[q + prefisso.size()])) {
             q += prefisso.size();

@@ -121,6 +121,8 @@ void flag(const Letto& t, std::vector<Tratto>& r) {
             if (w && w->first == dopoBianchi(t, e) && w->second - w->first <= 7 &&
                 std::all_of(t.begin() + static_cast<std::ptrdiff_t>(w->first), t.begin() + static_cast<std::ptrdiff_t>(w->second), piccola))
                 continue;
+            // A name of code under a key's or a token's flag names one, as after "=".
+            if (w && parolaSottoChiave(n, pezzo(t, *w))) continue;
             copriSeScritto(t, w, r);
             continue;
         }
@@ -167,7 +169,8 @@ Argomenti argomenti(const Letto& t, size_t b, std::string_view conValore = "") {
 }
 
 // Commands that take a password or a token among their words: htpasswd's batch mode
-// (htpasswd -b FILE USER …, htpasswd -nb USER …), rabbitmqctl add_user USER …, the value of
+// (htpasswd -b FILE USER …, htpasswd -nb USER …), those of a table (rabbitmqctl add_user
+// USER …, wpa_passphrase SSID …, ConvertTo-SecureString "…"), the value of
 // a secret's setting ("npm config set //registry.npmjs.org/:_authToken …", "aws configure
 // set aws_secret_access_key …", "dotnet user-secrets set Smtp:Password …", "wp config set
 // DB_PASSWORD …"), and Composer's credentials ("composer config http-basic.HOST USER …",
@@ -182,9 +185,9 @@ void posizionali(const Letto& t, std::vector<Tratto>& r) {
         const Argomenti x = argomenti(t, b, "Cr");
         if (x.lettere.find('b') != std::string::npos) copriN(x, x.lettere.find('n') != std::string::npos ? 1 : 2);
     }
-    for (std::string_view comando : {"rabbitmqctl add_user", "rabbitmqctl change_password"})
-        for (size_t a = t.find(comando); a != npos; a = t.find(comando, a + 1))
-            if (const size_t b = dopoIlNome(t, a, comando); b != npos) copriN(argomenti(t, b), 1);
+    for (const auto& c : comandiPosizionali)
+        for (size_t a = t.find(c.nome); a != npos; a = t.find(c.nome, a + 1))
+            if (const size_t b = dopoIlNome(t, a, c.nome); b != npos) copriN(argomenti(t, b), c.posizione);
     for (std::string_view comando : {"config set", "configure set", "user-secrets set"})
         for (size_t a = t.find(comando); a != npos; a = t.find(comando, a + 1)) {
             const size_t b = dopoIlNome(t, a, comando);

@@ -1,9 +1,9 @@
 // Secrets in the statements of configuration and query languages, where a name and its
 // value are written apart by a blank: a web server's or an image's directive naming a
 // variable or a header (SetEnv DB_PASSWORD …, fastcgi_param DB_PASSWORD …, ENV DB_PASSWORD
-// …, proxy_set_header X-Api-Key …), Redis's
-// requirepass …, a setting called with its value (storePassword '…'), and SQL's passwords
-// (IDENTIFIED BY '…', WITH PASSWORD '…').
+// …, proxy_set_header X-Api-Key …), Redis's requirepass …, C's #define of a quoted text, a
+// setting called with its value (storePassword '…'), and SQL's passwords (IDENTIFIED BY
+// '…', WITH PASSWORD '…').
 
 #include "segreti/segreti.h"
 #include "segreti/interno.h"
@@ -43,6 +43,22 @@ void direttiva(const Letto& t, std::vector<Tratto>& r) {
         for (std::string_view d : direttiveSegrete)
             if (const size_t v = dopoLaParola(p, d); v != npos)
                 if (const auto valore = parola(t, v)) copriValore(t, *valore, r);
+        for (std::string_view d : definizioni) {
+            const size_t a = dopoLaParola(p, d);
+            if (a == npos) continue;
+            size_t e = a;
+            while (e < t.size() && alfanumerico(t[e])) ++e;
+            // A macro with parameters (#define KEY(k) …) defines no value.
+            if (e == a || e >= t.size() || !bianco(t[e]) || !nomeDiSegreto(std::string_view(t).substr(a, e - a))) continue;
+            size_t q = dopoBianchi(t, e);
+            if (t.compare(q, 2, "u8") == 0) q += 2;
+            else if (q < t.size() && std::string_view("LuU").find(t[q]) != npos) ++q;
+            if (q >= t.size() || t[q] != '"') continue;
+            const size_t f = chiusura(t, q);
+            if (f == npos) continue;
+            const std::string_view x = std::string_view(t).substr(q + 1, f - q - 1);
+            if (daCoprire(x) && !parolaSottoChiave(std::string_view(t).substr(a, e - a), x)) aggiungi(r, q + 1, f);
+        }
         for (std::string_view d : direttive) {
             const size_t a = dopoLaParola(p, d);
             if (a == npos) continue;

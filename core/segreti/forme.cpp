@@ -3,6 +3,7 @@
 // hides too joins its mask.
 
 #include "segreti/interno.h"
+#include "segreti/segreti.h"
 #include "segreti/tabelle.h"
 
 #include "base/regex.h"
@@ -53,7 +54,12 @@ std::vector<Tratto> formePubblicate(const Letto& t) {
             } else {
                 // The group ends where the match does, but for what follows it ("@").
                 const std::string g = c[static_cast<size_t>(f.gruppo)];
+                // A password that only refers to one kept elsewhere (${password}, $TOKEN)
+                // is code.
+                if (riferimento(g)) return true;
                 const size_t fine = c.fine - (c[0].size() - c[0].rfind(g) - g.size());
+                // A text masked before: the mask is no password.
+                if (t.substr(fine - g.size()).starts_with(nascosto)) return true;
                 aggiungi(r, fine - g.size(), fine);
             }
             return true;

@@ -113,6 +113,10 @@ enum class Contesto {
 // call, an attribute, a subscript, an expression, a type, a literal such as null, the
 // name's own variable, a variable named for a secret.
 bool codice(std::string_view valore, std::string_view nome, Contesto contesto);
+// Whether an unquoted value cannot be code: it ends with an operator or a mark
+// ("hunter2.", "p.ssw,rd*%"), opens with a sign no expression opens with ("%Secret.99",
+// "*Stella*" but not an alias "*base"), or is words joined by "," with no blank.
+bool nonCodice(std::string_view valore);
 // Whether a quoted text only refers to a value kept elsewhere: "${DB_PASSWORD}", "$PW",
 // "{{ .Values.password }}", "${{ secrets.TOKEN }}", "%env(SECRET)%", "<%= ENV['X'] %>",
 // "<?php echo esc_attr($pw); ?>".
@@ -125,11 +129,12 @@ bool daCoprire(std::string_view dentro);
 bool codiceTraVirgolette(char virgoletta, std::string_view dentro);
 
 // The value at p: inside its quotes when quoted ("…" or '…', closed on its line), else up
-// to the line's end or the first of `fine`, blanks at its end aside; none when empty.
+// to the line's end or the first of `fine`, blanks at its end aside (one that meets no end
+// within `guardati` bytes runs to its line's end); none when empty.
 std::optional<Tratto> valoreA(const Letto& t, size_t p, std::string_view fine);
 
 // The detectors beyond the eight rules, each the stretches it finds, in any order:
-// values after a secret's name and a separator ("=", ":", ":=", "=>", "||="): .env, INI,
+// values after a secret's name and a separator ("=", ":", ":=", "=>", "||=", "<-"): .env, INI,
 // YAML (block and folded values, and a value on the line after its name), TOML, JSON and
 // code, connection-string members, URL query parameters, flags written with "=";
 std::vector<Tratto> valoriDeiNomi(const Letto& t);
@@ -149,11 +154,16 @@ std::vector<Tratto> valoriPerPosizione(const Letto& t);
 // the values beside a name that names a secret (- name: DB_PASSWORD / value: …,
 // {"name": "DB_PASSWORD", "value": "…"});
 std::vector<Tratto> valoriAccanto(const Letto& t);
-// the values of directives (SetEnv DB_PASSWORD …, proxy_set_header X-Api-Key …) and SQL's
+// the values of directives (SetEnv DB_PASSWORD …, proxy_set_header X-Api-Key …, #define
+// API_TOKEN "…") and SQL's
 // passwords (IDENTIFIED BY '…', PASSWORD '…');
 std::vector<Tratto> valoriDelleDirettive(const Letto& t);
+// the cells of tables (CSV, TSV, Markdown) under a header that names a password;
+// the passwords of PostgreSQL's password file's lines (host:port:database:user:password);
 // the credentials of Authorization headers, after their scheme;
 std::vector<Tratto> credenziali(const Letto& t);
+std::vector<Tratto> valoriInColonna(const Letto& t);
+std::vector<Tratto> righeDiPgpass(const Letto& t);
 // passwords of URLs and database addresses, and tokens and hashes of published shapes,
 // each whole;
 std::vector<Tratto> formePubblicate(const Letto& t);
@@ -169,7 +179,7 @@ inline constexpr Rilevatore rilevatori[] = {
     {"forme", formePubblicate},       {"casuali", corseCasuali},         {"nomi", valoriDeiNomi},
     {"predefiniti", valoriPredefiniti}, {"xml", valoriXml},             {"comandi", valoriDeiComandi},
     {"direttive", valoriDelleDirettive}, {"accanto", valoriAccanto},    {"posizione", valoriPerPosizione},
-    {"autorizzazione", credenziali},
+    {"autorizzazione", credenziali},     {"colonne", valoriInColonna},  {"pgpass", righeDiPgpass},
 };
 
 // The eight first rules' stretches; absent when a rule could not finish within `lavoro`.

@@ -162,6 +162,20 @@ bool parolaSottoChiave(std::string_view nome, std::string_view valore) {
     return std::all_of(valore.begin(), valore.end(), piccola) || nomeDiCodice(valore);
 }
 
+// Whether an unquoted value cannot be code: it ends with an operator or a mark
+// ("hunter2.", "p.ssw,rd*%"), opens with a sign no expression opens with ("%Secret.99",
+// ".hidden", "*Stella*" but not a YAML alias "*base"), or is words joined by "," with no
+// blank ("abc,def").
+bool nonCodice(std::string_view v) {
+    if (v.empty()) return false;
+    if (std::string_view(".%*+-/&|^!@#~=<>?\\").find(v.back()) != std::string_view::npos && v.size() > 1) return true;
+    if (std::string_view("%.,^#~|").find(v.front()) != std::string_view::npos) return true;
+    if (v.front() == '*' && v.size() > 1 && !std::all_of(v.begin() + 1, v.end(), alfanumerico)) return true;
+    // Words and numbers joined by "," with no blank: a list written as a value.
+    return v.find(',') != std::string_view::npos && v.front() != ',' && v.back() != ',' &&
+           std::all_of(v.begin(), v.end(), [](char c) { return alfanumerico(c) || c == '.' || c == ','; });
+}
+
 bool uguali(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return minuscola(x) == minuscola(y); });
@@ -249,7 +263,7 @@ bool daCoprire(std::string_view dentro) {
     if ((dentro.starts_with('/') || dentro.starts_with("~/") || dentro.starts_with("./") || dentro.starts_with("../")) &&
         std::all_of(dentro.begin(), dentro.end(), [](char c) { return alfanumerico(c) || std::string_view("/.~-").find(c) != std::string_view::npos; }))
         return false;
-    if (dentro.size() > 2 && ((dentro.front() == '<' && dentro.back() == '>') || (dentro.front() == '[' && dentro.back() == ']')))
+    if (nudo.size() > 2 && ((nudo.front() == '<' && nudo.back() == '>') || (nudo.front() == '[' && nudo.back() == ']')))
         return false;
     if (letteraleOTipo(dentro) || uguali(dentro, "value") || uguali(dentro, "values")) return false;
     // An address without a password in it.
@@ -292,8 +306,14 @@ std::optional<Tratto> valoreA(const Letto& t, size_t p, std::string_view fine) {
         if (f == std::string::npos) return std::nullopt;
         return Tratto{p + 1, f};
     }
+    // Looked at as far as a value is told in: one that runs on goes to its line's end, so
+    // that readers which meet a trigger at every few bytes of a long line do not each walk
+    // it to the end.
+    const auto dentro = [&](size_t f) { return f < t.size() && !fineRiga(t[f]) && fine.find(t[f]) == std::string_view::npos; };
+    const size_t limite = p + guardati;
     size_t f = p;
-    while (f < t.size() && !fineRiga(t[f]) && fine.find(t[f]) == std::string_view::npos) ++f;
+    while (f < limite && dentro(f)) ++f;
+    if (f == limite && dentro(f)) f = t.fineRiga(p);
     f = senzaBianchiInFondo(t, p, f);
     if (f == p) return std::nullopt;
     return Tratto{p, f};
@@ -418,6 +438,9 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
         return true;
     // A tuple, the end of an argument, a chain that goes on in the next line, an operator, a
     // tagged template or a text right after the name (helper("7.1.5")`…`): code goes on.
+    // A "." before a digit goes on no chain (no attribute starts with one): "springPass.1"
+    // is a password, but for a tuple's field where code stands (pair.0).
+    if (!dopoBianco && resto.size() > 1 && resto[0] == '.' && cifra(resto[1])) return contesto != Contesto::riga;
     if (!resto.empty())
         return std::string_view(",)]}.\\\"'`").find(resto.front()) != std::string_view::npos || operatore(resto, dopoBianco);
 

@@ -124,6 +124,24 @@ bool dentro(const std::vector<Tratto>& tratti, size_t p) {
 std::optional<std::vector<Tratto>> leOtto(const Letto& t, int lavoro) {
     std::vector<Tratto> r;
     const Regex::TestoComune comune(t);
+    // Each rule after the first reads what the rules before it left: every stretch between
+    // their masks as a text of its own, where a mask bounds a run as its own brackets would
+    // and leaves nothing for a later shape to begin or end in. `segno`: a run that the rule
+    // cannot match without, checked first.
+    const auto dopoLePrime = [&](const Regex& regola, bool (*segno)(std::string_view), auto tratto) {
+        const auto pezzo = [&](size_t a, size_t b) {
+            const std::string_view p = t.substr(a, b - a);
+            return (segno && !segno(p)) ||
+                   ogni(regola, p, lavoro, [&](const Corrispondenza& c) { tratto(a, c); });
+        };
+        size_t dopo = 0;
+        for (const auto& [a, b] : uniti(r)) {
+            if (a > dopo && !pezzo(dopo, a)) return false;
+            dopo = std::max(dopo, b);
+        }
+        return pezzo(dopo, t.size());
+    };
+    const auto intera = [&](size_t a, const Corrispondenza& c) { r.emplace_back(a + c.inizio, a + c.fine); };
     bool parola = false;
     if (!ogni(qualcheParola(), t, lavoro, [&](const Corrispondenza&) { parola = true; })) return std::nullopt;
     if (parola) {
@@ -134,11 +152,13 @@ std::optional<std::vector<Tratto>> leOtto(const Letto& t, int lavoro) {
                 if (q + 1 == c.fine - 1) r.emplace_back(q + 1, q + 1); // the empty value becomes the mask too
             }))
             return std::nullopt;
-        if (!ogni(assegna(), t, lavoro, [&](const Corrispondenza& c) { r.emplace_back(c.inizio + c[1].size(), c.fine); }))
+        if (!dopoLePrime(assegna(), nullptr, [&](size_t a, const Corrispondenza& c) {
+                r.emplace_back(a + c.inizio + c[1].size(), a + c.fine);
+            }))
             return std::nullopt;
     }
     for (const Regex& g : formeNote())
-        if (!ogni(g, t, lavoro, [&](const Corrispondenza& c) { r.emplace_back(c.inizio, c.fine); })) return std::nullopt;
+        if (!dopoLePrime(g, nullptr, intera)) return std::nullopt;
 
     // Rule 7: from each begin marker through the nearest end marker after it, markers that
     // an earlier rule hid aside (as they would be once replaced). Both lists come from one
@@ -164,8 +184,9 @@ std::optional<std::vector<Tratto>> leOtto(const Letto& t, int lavoro) {
         r.emplace_back(inizio, da);
     }
 
-    if (haCorsaLunga(t) && !ogni(base64(), t, lavoro, [&](const Corrispondenza& c) {
-            r.emplace_back(c.fine - c[2].size(), c.fine);
+    // Rule 8.
+    if (!dopoLePrime(base64(), haCorsaLunga, [&](size_t a, const Corrispondenza& c) {
+            r.emplace_back(a + c.fine - c[2].size(), a + c.fine);
         }))
         return std::nullopt;
     return r;

@@ -87,6 +87,18 @@ inline constexpr Programma programmi[] = {
     {"ldapdelete", true, 'w'}, {"ssh-keygen", true, 'N'},
 };
 
+// Commands that take a password by position among their words (from 0, flags aside).
+struct Comando {
+    std::string_view nome;
+    size_t posizione;
+};
+inline constexpr Comando comandiPosizionali[] = {
+    {"rabbitmqctl add_user", 1},
+    {"rabbitmqctl change_password", 1},
+    {"wpa_passphrase", 1},
+    {"ConvertTo-SecureString", 0},
+};
+
 // Commands that read a password from their standard input: what "echo …" or "printf …"
 // hands them through a pipe is one.
 inline constexpr std::string_view daIngresso[] = {"--password-stdin", "sudo -S", "passwd --stdin", "chpasswd",
@@ -100,6 +112,9 @@ inline constexpr std::string_view direttive[] = {
     "Header set",    "Header always set",  "Header add",       "ENV",               "setenv",
 };
 inline constexpr std::string_view direttiveSegrete[] = {"requirepass", "masterauth", "rootpw", "bindpw"};
+// Directives of code whose first word names a constant: its value is a secret's only when
+// a quoted text, any other being code (a number, an expression, another name).
+inline constexpr std::string_view definizioni[] = {"#define"};
 
 // The schemes of an Authorization header, before its credential.
 inline constexpr std::string_view schemi[] = {"Basic",     "Bearer",  "Token", "Digest", "Negotiate", "NTLM",
@@ -161,6 +176,10 @@ inline constexpr Forma forme[] = {
     {"@tcp", R"((?<![^\s"'`=(,])[^\s:@/"'`]*:([^\s"'`][^\s"'`]*)@(?=tcp6?\())", 1},
     {"@unix", R"((?<![^\s"'`=(,])[^\s:@/"'`]*:([^\s"'`][^\s"'`]*)@(?=unix\())", 1},
     {"@udp", R"((?<![^\s"'`=(,])[^\s:@/"'`]*:([^\s"'`][^\s"'`]*)@(?=udp6?\())", 1},
+    // A machine's entry of the network login file written elsewhere (machine … login …
+    // password …).
+    {"password", R"(\bmachine\s+[^\s"']+(?:\s+(?:account|port)\s+[^\s"']+)*\s+login\s+[^\s"']+)"
+                 R"((?:\s+(?:account|port)\s+[^\s"']+)*\s+password\s+([^\s"']+))", 1},
 };
 
 } // namespace velmora::Segreti::interno

@@ -92,6 +92,18 @@ std::optional<Nome> nomePrima(const Letto& t, size_t fine) {
         // env[DB_PASSWORD], a setting.
         size_t q = chiusa;
         while (q > limite && bianco(t[q - 1])) --q;
+        // An array declared with its text: char wifi_password[] = …, char key[33] = ….
+        size_t a = q;
+        while (a > limite && cifra(t[a - 1])) --a;
+        if (a > limite && t[a - 1] == '[') {
+            const size_t e = a - 1;
+            size_t s = e;
+            while (s > limite && alfanumerico(t[s - 1])) --s;
+            if (s == e || cifra(t[s])) return std::nullopt;
+            n.testo = std::string_view(t).substr(s, e - s);
+            n.inizio = s;
+            return n;
+        }
         if (q > limite + 4 && t[q - 1] != '"' && t[q - 1] != '\'') {
             size_t a = q;
             while (a > limite && alfanumerico(t[a - 1])) --a;
@@ -152,6 +164,26 @@ std::optional<Nome> nomePrima(const Letto& t, size_t fine) {
     return n;
 }
 
+// Go writes a declaration's type after its name (var dbPassword string = …, key []byte =
+// …): when the word before the "=" is such a text's type, the name before it.
+std::optional<Nome> nomePrimaDelTipo(const Letto& t, const Nome& tipo) {
+    if (tipo.quotato || tipo.attributo || tipo.flag ||
+        !(tipo.testo == "string" || tipo.testo == "byte" || tipo.testo == "rune"))
+        return std::nullopt;
+    size_t p = tipo.inizio;
+    const size_t limite = p > guardati ? p - guardati : 0;
+    while (p > limite && (t[p - 1] == '[' || t[p - 1] == ']' || t[p - 1] == '*' || cifra(t[p - 1]))) --p;
+    size_t e = p;
+    while (e > limite && bianco(t[e - 1])) --e;
+    size_t s = e;
+    while (s > limite && alfanumerico(t[s - 1])) --s;
+    if (e == p || s == e || cifra(t[s])) return std::nullopt;
+    Nome n;
+    n.inizio = s;
+    n.testo = std::string_view(t).substr(s, e - s);
+    return n;
+}
+
 // The separator at s: where the name before it ends and where the value after it starts;
 // nothing for "==", "=~", "!=", "<=", "+=", "::", "://" and the like.
 struct Separatore {
@@ -161,6 +193,13 @@ struct Separatore {
 std::optional<Separatore> separatore(const Letto& t, size_t s) {
     const char poi = s + 1 < t.size() ? t[s + 1] : '\0';
     const char prima = s > 0 ? t[s - 1] : '\0';
+    if (t[s] == '<') {
+        // R's assignment, "name <- value"; never a comparison with a negative (i<-1).
+        const char dopo = s + 2 < t.size() ? t[s + 2] : '\0';
+        if (poi != '-' || !(bianco(prima) || alfanumerico(prima)) || !(bianco(dopo) || virgoletta(dopo)))
+            return std::nullopt;
+        return Separatore{s, s + 2, '='};
+    }
     if (t[s] == ':') {
         if (poi == ':' || prima == ':' || (poi == '/' && s + 2 < t.size() && t[s + 2] == '/')) return std::nullopt;
         if (poi == '=') return Separatore{s, s + 2, '='};
@@ -286,10 +325,10 @@ bool descrittore(const Letto& t, size_t q) {
     return p < t.size() && t[p] == ':';
 }
 
-// A Python, bytes or raw prefix before a quote: b'…', r"…", rb'…'.
+// A Python, bytes or raw prefix before a quote: b'…', r"…", rb'…'; C#'s verbatim @"…".
 size_t dopoPrefisso(const Letto& t, size_t v) {
     size_t p = v;
-    while (p < t.size() && p - v < 2 && std::string_view("bBrRuUfF").find(t[p]) != std::string_view::npos) ++p;
+    while (p < t.size() && p - v < 2 && std::string_view("bBrRuUfF@").find(t[p]) != std::string_view::npos) ++p;
     return p > v && p < t.size() && (t[p] == '"' || t[p] == '\'') ? p : v;
 }
 
@@ -428,9 +467,9 @@ size_t blocco(Lettura& l, size_t colonnaNome, size_t v) {
 
 // The string values inside the object that opens at `a` whose keys name a host, a URL or a
 // path ("bearer": {"repo.example.org": "…"}); keys stay, and so do the members of a
-// description ("Token": {"type": "string"}), whose keys are words. The place after the
-// object, or after what was looked at of it.
-size_t oggetto(Lettura& l, size_t a) {
+// description ("Token": {"type": "string"}), whose keys are words. Only its own members:
+// reading each nested object from each opening to the end would cost its depth times over.
+void oggetto(Lettura& l, size_t a) {
     const Letto& t = l.t;
     const size_t limite = std::min(t.size(), a + 16 * guardati);
     int profondita = 0;
@@ -438,12 +477,16 @@ size_t oggetto(Lettura& l, size_t a) {
     size_t p = a;
     while (p < limite) {
         const char c = t[p];
-        if (c == '{' || c == '[') ++profondita;
-        else if ((c == '}' || c == ']') && --profondita == 0) return p + 1;
+        // What a member holds within brackets of its own is read as any other member is.
+        if (c == '{' || c == '[') {
+            if (++profondita > 1) return;
+        } else if ((c == '}' || c == ']') && --profondita == 0) {
+            return;
+        }
         else if (c == ',') diHost = false;
         else if (c == '"' || c == '\'') {
             const size_t f = chiusura(t, p);
-            if (f == npos) return p + 1;
+            if (f == npos) return;
             const size_t dopo = dopoBianchi(t, f + 1);
             const std::string_view dentro = std::string_view(t).substr(p + 1, f - p - 1);
             if (dopo < t.size() && (t[dopo] == ':' || t[dopo] == '='))
@@ -455,7 +498,6 @@ size_t oggetto(Lettura& l, size_t a) {
         }
         ++p;
     }
-    return p;
 }
 
 // A tuple or a list of quoted texts only, on one line (auth=('user', '…'),
@@ -491,7 +533,7 @@ size_t letterali(Lettura& l, size_t a) {
 // The place of the text's opening quote, or npos.
 size_t conversione(const Letto& t, size_t v) {
     for (std::string_view f : {"[]byte(", "[]rune(", "Buffer.from(", "SecretStr(", "SecretBytes(", "bytes(",
-                               "bytearray(", "String(", "new String(", "str("}) {
+                               "bytearray(", "String(", "new String(", "str(", "Some(", "String::from("}) {
         if (t.compare(v, f.size(), f) != 0) continue;
         const size_t q = dopoBianchi(t, v + f.size());
         return q < t.size() && (t[q] == '"' || t[q] == '\'' || t[q] == '`') ? q : npos;
@@ -500,18 +542,37 @@ size_t conversione(const Letto& t, size_t v) {
 }
 
 // A typed declaration's type before its "=": "str = …", "Optional[str] = …",
-// "str | None = …". The place after the "=", or npos.
+// "str | None = …", and as Rust and C write theirs, "&'static str = …", "Option<&str> =
+// …", "*const c_char = …", "std::string = …". The place after the "=", or npos.
 size_t dopoIlTipo(const Letto& t, size_t v, size_t fine) {
     size_t p = v;
     for (;;) {
+        // A reference or a pointer, with its lifetime and its "mut" or "const".
+        while (p < fine && (t[p] == '&' || t[p] == '*')) {
+            p = dopoBianchi(t, p + 1);
+            if (p < fine && t[p] == '\'') {
+                ++p;
+                while (p < fine && alfanumerico(t[p])) ++p;
+                p = dopoBianchi(t, p);
+            }
+            for (std::string_view w : {"mut ", "const "})
+                if (t.compare(p, w.size(), w) == 0) p = dopoBianchi(t, p + w.size());
+        }
         const size_t inizio = p;
-        while (p < fine && (alfanumerico(t[p]) || t[p] == '.')) ++p;
+        while (p < fine && (alfanumerico(t[p]) || t[p] == '.' || t.compare(p, 2, "::") == 0)) p += t[p] == ':' ? 2 : 1;
         if (p == inizio || cifra(t[inizio])) return npos;
-        if (p < fine && t[p] == '[') {
-            while (p < fine && t[p] != ']' && t[p] != '\n') ++p;
-            if (p == fine || t[p] != ']') return npos;
+        // Its parameters, brackets within brackets: Optional[bytes], Option<&str>, Vec<Vec<u8>>.
+        if (p < fine && (t[p] == '[' || t[p] == '<')) {
+            const char apre = t[p], chiude = apre == '[' ? ']' : '>';
+            int profondita = 0;
+            for (; p < fine && t[p] != '\n'; ++p) {
+                if (t[p] == apre) ++profondita;
+                else if (t[p] == chiude && --profondita == 0) break;
+            }
+            if (p == fine || t[p] != chiude) return npos;
             ++p;
         }
+        if (p < fine && t[p] == '?') ++p; // Kotlin's and Swift's optional
         p = dopoBianchi(t, p);
         if (p < fine && t[p] == '|') {
             p = dopoBianchi(t, p + 1);
@@ -619,8 +680,9 @@ Dove dove(const Letto& t, size_t s, const Separatore& sep, const Nome& n, const 
     if (d.come == Fine::argomento || (seguito && d.come == Fine::riga)) {
         d.contesto = Contesto::argomenti;
     } else if (n.attributo || dichiarato(t, riga, n.inizio) || t.compare(sep.fineNome, 2, ":=") == 0 ||
-               sep.fineNome < s) {
-        // An attribute, a declaration, Go's ":=", or a separator of code ("||=", "??=").
+               sep.fineNome < s || t[s] == '<') {
+        // An attribute, a declaration, Go's ":=", R's "<-", or a separator of code ("||=",
+        // "??=").
         d.contesto = Contesto::codice;
     } else if (rientrato && spaziato) {
         size_t p = v;
@@ -634,20 +696,6 @@ Dove dove(const Letto& t, size_t s, const Separatore& sep, const Nome& n, const 
                  std::all_of(t.begin() + static_cast<std::ptrdiff_t>(n.inizio), t.begin() + static_cast<std::ptrdiff_t>(s),
                              [](char c) { return maiuscola(c) || cifra(c) || c == '_'; });
     return d;
-}
-
-// Whether an unquoted value cannot be code: it ends with an operator or a mark
-// ("hunter2.", "p.ssw,rd*%"), opens with a sign no expression opens with ("%Secret.99",
-// ".hidden", "*Stella*" but not a YAML alias "*base"), or is words joined by "," with no
-// blank ("abc,def").
-bool nonCodice(std::string_view v) {
-    if (v.empty()) return false;
-    if (std::string_view(".%*+-/&|^!@#~=<>?\\").find(v.back()) != std::string_view::npos && v.size() > 1) return true;
-    if (std::string_view("%.,^#~|").find(v.front()) != std::string_view::npos) return true;
-    if (v.front() == '*' && v.size() > 1 && !std::all_of(v.begin() + 1, v.end(), alfanumerico)) return true;
-    // Words and numbers joined by "," with no blank: a list written as a value.
-    return v.find(',') != std::string_view::npos && v.front() != ',' && v.back() != ',' &&
-           std::all_of(v.begin(), v.end(), [](char c) { return alfanumerico(c) || c == '.' || c == ','; });
 }
 
 // The blanks that indent the line that starts at `riga`, after a difference's mark.
@@ -699,7 +747,19 @@ std::pair<size_t, bool> senzaVirgolette(Lettura& l, size_t v, const Separatore& 
     if (valore.empty() || t.substr(v).starts_with(nascosto)) return {v, false};
     // In a setting's line, a value that code cannot be (ending with an operator, "p.ssw,rd*%";
     // opening with a sign no expression opens with, "%Secret.99") is read whole.
-    const bool testo = d.ambiente ? !valore.starts_with('$') : d.impostazione && nonCodice(valore);
+    // So is one where no code stands: a shell word, a query parameter, a connection
+    // string's member; but inside a quoted text, what opens as a format's field or an
+    // interpolation does ("name=%+v, want %+v", "key=#{k}.").
+    const bool formato = d.racchiuso && (valore.starts_with('%') || valore.starts_with('$') ||
+                                         valore.starts_with('{') || valore.starts_with("#{"));
+    const bool fuoriCodice =
+        d.impostazione || (!formato && (d.connessione || d.come == Fine::parola || d.come == Fine::parametro));
+    // Outside a setting's line, where code may stand, and outside quotes, where prose may,
+    // so is a name or a dotted one there: no attribute is read in a shell word
+    // ("sole.mare").
+    const bool soloNomi = std::all_of(valore.begin(), valore.end(), [](char c) { return alfanumerico(c) || c == '.' || c == '-'; });
+    const bool testo = d.ambiente ? !valore.starts_with('$')
+                                  : fuoriCodice && (nonCodice(valore) || (!d.impostazione && !d.racchiuso && soloNomi));
     if (!testo && codice(valore, nome, d.contesto)) return {v, false};
     // Outside a setting's line, several words are prose ("First pass: determine the
     // length", "* @key: Upper 8 bits") or code (range keys, shift @items), unless the first
@@ -732,7 +792,7 @@ std::vector<Tratto> valoriDeiNomi(const Letto& t) {
     Lettura l{t, r};
     Riga stato(t);
     size_t i = 0;
-    while ((i = t.find_first_of("=:", i)) != npos) {
+    while ((i = t.find_first_of("=:<", i)) != npos) {
         const size_t s = i;
         i = s + 1;
         const auto sep = separatore(t, s);
@@ -741,8 +801,10 @@ std::vector<Tratto> valoriDeiNomi(const Letto& t) {
             if (s + 1 < t.size() && (t[s + 1] == '=' || t[s + 1] == ':')) i = s + 2;
             continue;
         }
-        const auto nome = nomePrima(t, sep->fineNome);
+        auto nome = nomePrima(t, sep->fineNome);
         if (!nome) continue;
+        if (t[s] == '=' && !nomeDiSegreto(nome->testo))
+            if (auto n = nomePrimaDelTipo(t, *nome)) nome = n;
         l.nome = nome->testo;
         const Riga::Stato st = stato.a(nome->inizio);
         const size_t riga = std::max(st.inizio, nome->inizio > guardati ? nome->inizio - guardati : 0);
@@ -817,7 +879,9 @@ std::vector<Tratto> valoriDeiNomi(const Letto& t) {
             dopo = quotato(l, q, std::string_view(t).substr(v, q - v).find_first_of("fF") != std::string_view::npos,
                            d.racchiuso);
         } else if (c == '{' && nome->quotato && sep->segno == ':') {
-            dopo = oggetto(l, v);
+            // Its own members are read too, as any others ("auth": {"pass": "…"}).
+            oggetto(l, v);
+            dopo = v;
         } else if (const size_t f = (c == '(' || c == '[') ? letterali(l, v) : npos; f != npos) {
             dopo = f;
         } else if (const size_t q = conversione(t, v); q != npos) {

@@ -110,7 +110,7 @@ std::vector<Tratto> valoriXml(const Letto& t) {
         if (nominaSegreto)
             for (const auto& x : g->attributi)
                 if ((uguali(x.nome, "value") || uguali(x.nome, "content")) &&
-                    !codice(x.valore, nomina->valore, Contesto::riga))
+                    (nonCodice(x.valore) || !codice(x.valore, nomina->valore, Contesto::riga)))
                     copri(t, Tratto{x.inizio, x.fine}, r);
         if (!g->chiuso) {
             if (g->locale == "key") {

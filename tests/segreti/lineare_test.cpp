@@ -88,6 +88,10 @@ TEST(Lineare, OgniInnescoSuUnaRigaLunga) {
         // One JSON line of "name" members that name a secret, beside their values.
         ripetuto("{\"name\": \"DB_PASSWORD\", \"value\": \"Json-Pw-7\"}, ",
                  "{\"name\": \"DB_PASSWORD\", \"value\": \"" + M + "\"}, ", 1u << 20),
+        // Bare names with no value beside them, each read to the line's end.
+        uguale("- name: DB_PASSWORD ", 32u << 10), uguale("name=API_KEY ", 32u << 10),
+        // Lines of password files: a field short of PostgreSQL's, a machine without a password.
+        uguale("h:1:d:u: "), uguale("machine x login y "),
         // Command lines: a user and password, a password flag, a program's, stdin.
         ripetuto("-u a:b ", "-u a:" + M + " ", 64u << 10),
         ripetuto("--password Flag-Pw-1 ", "--password " + M + " "),
