@@ -11,8 +11,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
-
 bool diNome(char c) {
     return alfanumerico(c) || c == '-' || c == '.';
 }

@@ -15,7 +15,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string_view::npos;
 constexpr std::string_view parola = "authorization";
 
 bool diCredenziale(char c) { return alfanumerico(c) || std::string_view(".~+/-").find(c) != npos; }

@@ -14,8 +14,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
-
 bool diParola(char c) { return alfanumerico(c) || c == '-'; }
 
 // Where a flag may start: the text's start, a blank or an opening quote before it.

@@ -16,8 +16,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
-
 bool diParola(char c) {
     return alfanumerico(c) || c == '-' || c == '.';
 }
@@ -38,7 +36,7 @@ void direttiva(const Letto& t, std::vector<Tratto>& r) {
                    ? dopoBianchi(t, p + d.size())
                    : npos;
     };
-    for (size_t riga = 0; riga < t.size(); riga = fineDellaRiga(t, riga) + 1) {
+    for (size_t riga = 0; riga < t.size(); riga = t.fineRiga(riga) + 1) {
         const size_t p = inizioTesto(t, riga);
         for (std::string_view d : direttiveSegrete)
             if (const size_t v = dopoLaParola(p, d); v != npos)
@@ -54,7 +52,7 @@ void direttiva(const Letto& t, std::vector<Tratto>& r) {
             if (t.compare(q, 2, "u8") == 0) q += 2;
             else if (q < t.size() && std::string_view("LuU").find(t[q]) != npos) ++q;
             if (q >= t.size() || t[q] != '"') continue;
-            const size_t f = chiusura(t, q);
+            const size_t f = t.chiusura(q);
             if (f == npos) continue;
             const std::string_view x = std::string_view(t).substr(q + 1, f - q - 1);
             if (daCoprire(x) && !parolaSottoChiave(std::string_view(t).substr(a, e - a), x)) aggiungi(r, q + 1, f);
@@ -80,14 +78,14 @@ void direttiva(const Letto& t, std::vector<Tratto>& r) {
 // A line that calls a secret's name with a quoted text, as Gradle's and Ruby's settings do
 // (storePassword '…', keyPassword "…"): the text.
 void chiamataSenzaParentesi(const Letto& t, std::vector<Tratto>& r) {
-    for (size_t riga = 0; riga < t.size(); riga = fineDellaRiga(t, riga) + 1) {
+    for (size_t riga = 0; riga < t.size(); riga = t.fineRiga(riga) + 1) {
         const size_t p = inizioTesto(t, riga);
         size_t e = p;
         while (e < t.size() && alfanumerico(t[e])) ++e;
         if (e == p || e >= t.size() || !bianco(t[e])) continue;
         const size_t q = dopoBianchi(t, e);
         if (q >= t.size() || (t[q] != '"' && t[q] != '\'')) continue;
-        const size_t f = chiusura(t, q);
+        const size_t f = t.chiusura(q);
         if (f == npos) continue;
         size_t dopo = f + 1;
         while (dopo < t.size() && (bianco(t[dopo]) || t[dopo] == ';' || t[dopo] == ',' || t[dopo] == '\r'))
@@ -108,7 +106,7 @@ bool parolaA(const Letto& t, size_t p, std::string_view w) {
 void sql(const Letto& t, std::vector<Tratto>& r) {
     const auto quotato = [&](size_t q) {
         if (q < t.size() && (t[q] == '\'' || t[q] == '"'))
-            if (const size_t f = chiusura(t, q);
+            if (const size_t f = t.chiusura(q);
                 f != npos && daCoprire(std::string_view(t).substr(q + 1, f - q - 1)))
                 aggiungi(r, q + 1, f);
     };

@@ -12,8 +12,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
-
 // The inside of the quoted text at q, when it is one, and the place after it.
 struct Quotato {
     size_t inizio, fine, dopo;
@@ -21,7 +19,7 @@ struct Quotato {
 };
 std::optional<Quotato> quotatoA(const Letto& t, size_t q) {
     if (q >= t.size() || (t[q] != '"' && t[q] != '\'' && t[q] != '`')) return std::nullopt;
-    const size_t f = chiusura(t, q);
+    const size_t f = t.chiusura(q);
     if (f == npos) return std::nullopt;
     return Quotato{q + 1, f, f + 1, std::string_view(t).substr(q + 1, f - q - 1)};
 }
@@ -152,7 +150,7 @@ void variabili(const Letto& t, std::vector<Tratto>& r) {
         if (graffa >= t.size() || t[graffa] != '{') continue;
         // The block's lines up to its closing brace, as far as a block is looked at.
         const size_t limite = std::min(t.size(), graffa + 4 * guardati);
-        for (size_t riga = fineDellaRiga(t, graffa) + 1; riga < limite; riga = fineDellaRiga(t, riga) + 1) {
+        for (size_t riga = t.fineRiga(graffa) + 1; riga < limite; riga = t.fineRiga(riga) + 1) {
             const size_t p = inizioTesto(t, riga);
             if (p < t.size() && t[p] == '}') break;
             if (t.compare(p, 7, "default") != 0) continue;

@@ -13,8 +13,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
-
 bool diNome(char c) { return alfanumerico(c) || c == '-' || c == '.' || c == ':'; }
 
 struct Attributo {
@@ -58,7 +56,7 @@ std::optional<Tag> tag(const Letto& t, size_t a) {
         if (p == n || p >= limite || t[p] != '=') return std::nullopt;
         ++p;
         if (p >= t.size() || (t[p] != '"' && t[p] != '\'')) return std::nullopt;
-        const size_t f = chiusura(t, p);
+        const size_t f = t.chiusura(p);
         if (f == npos) return std::nullopt;
         g.attributi.push_back({std::string_view(t).substr(n, p - 1 - n), p + 1, f,
                                std::string_view(t).substr(p + 1, f - p - 1)});
