@@ -19,4 +19,11 @@ inline char minuscola(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(
 inline bool inizioIdentificatore(char c) { return lettera(c) || c == '_'; }
 inline bool diIdentificatore(char c) { return inizioIdentificatore(c) || cifra(c) || c == '$'; }
 
+// A character of a name (of a setting, a key, a flag, an element, a command, a scheme): a
+// word's, or a "-" or "." that joins two words (X-Api-Key, db.password).
+inline bool diNome(char c) { return alfanumerico(c) || c == '-' || c == '.'; }
+// A variable's sigil before its name: "$" (PHP, shell, Perl), "@" (Ruby's instance
+// variables).
+inline bool sigillo(char c) { return c == '$' || c == '@'; }
+
 } // namespace velmora::Segreti::interno

@@ -53,7 +53,7 @@ bool colonnaDiPassword(std::string_view cella) {
 // Whether a cell can be a header's: a name of a few words.
 bool nomeDiColonna(std::string_view c) {
     return !c.empty() && c.size() <= 32 && lettera(c.front()) &&
-           std::all_of(c.begin(), c.end(), [](char x) { return alfanumerico(x) || x == ' ' || x == '-' || x == '.'; });
+           std::all_of(c.begin(), c.end(), [](char x) { return diNome(x) || x == ' '; });
 }
 
 // A Markdown table's line under its header: |---|:---:|.

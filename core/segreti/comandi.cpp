@@ -14,8 +14,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-bool diParola(char c) { return alfanumerico(c) || c == '-'; }
-
 // Where a flag may start: the text's start, a blank or an opening quote before it.
 bool inizioFlag(const Letto& t, size_t p) { return p == 0 || bianco(t[p - 1]) || t[p - 1] == '"' || t[p - 1] == '\''; }
 
@@ -35,10 +33,12 @@ void copriSeScritto(const Letto& t, std::optional<Tratto> x, std::vector<Tratto>
     if (x && scritto(t, *x)) aggiungi(r, x->first, x->second);
 }
 
-// Where the command whose name starts at a is named as a whole word: its end, or npos.
+// Where the command whose name starts at a is named as a whole word: its end, or npos. A
+// path's "/" or a "." may stand beside it (/usr/bin/mysql, mysql.exe, a sentence's end).
 size_t dopoIlNome(const Letto& t, size_t a, std::string_view nome) {
     const size_t b = a + nome.size();
-    const bool intera = (a == 0 || !diParola(t[a - 1]) || t[a - 1] == '/') && (b >= t.size() || !diParola(t[b]));
+    const auto confine = [&](size_t p) { return !diNome(t[p]) || t[p] == '.'; };
+    const bool intera = (a == 0 || confine(a - 1) || t[a - 1] == '/') && (b >= t.size() || confine(b));
     return intera ? b : npos;
 }
 
@@ -101,7 +101,7 @@ void flag(const Letto& t, std::vector<Tratto>& r) {
         if (!inizioFlag(t, p)) continue;
         const size_t inizio = p, nome = t.compare(p, 2, "--") == 0 ? p + 2 : p + 1;
         size_t e = nome;
-        while (e < t.size() && diParola(t[e])) ++e;
+        while (e < t.size() && diNome(t[e])) ++e;
         p = e - 1;
         const std::string_view n = std::string_view(t).substr(nome, e - nome);
         if (t[inizio] == '/') {

@@ -16,10 +16,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-bool diParola(char c) {
-    return alfanumerico(c) || c == '-' || c == '.';
-}
-
 // The word at p: inside its quotes when quoted, else up to a blank or a ";".
 std::optional<Tratto> parola(const Letto& t, size_t p) { return valoreA(t, p, " \t;"); }
 
@@ -68,7 +64,7 @@ void direttiva(const Letto& t, std::vector<Tratto>& r) {
             const auto valore = parola(t, dopoBianchi(t, dopoNome));
             if (!valore) break;
             // An Authorization header's value is the credentials reader's.
-            if (std::all_of(n.begin(), n.end(), diParola) && nomeDiSegreto(n))
+            if (std::all_of(n.begin(), n.end(), diNome) && nomeDiSegreto(n))
                 copriValore(t, *valore, r);
             break;
         }
@@ -98,7 +94,7 @@ void chiamataSenzaParentesi(const Letto& t, std::vector<Tratto>& r) {
 // Whether the word at p, any letter case, is `w` as a whole word.
 bool parolaA(const Letto& t, size_t p, std::string_view w) {
     return p + w.size() <= t.size() && uguali(std::string_view(t).substr(p, w.size()), w) &&
-           (p == 0 || !diParola(t[p - 1])) && (p + w.size() == t.size() || !diParola(t[p + w.size()]));
+           (p == 0 || !diNome(t[p - 1])) && (p + w.size() == t.size() || !diNome(t[p + w.size()]));
 }
 
 // IDENTIFIED BY '…' and IDENTIFIED WITH plugin BY '…' (MySQL), PASSWORD '…' (PostgreSQL's
@@ -121,7 +117,7 @@ void sql(const Letto& t, std::vector<Tratto>& r) {
                     quotato(dopoBianchi(t, q + 2));
                     break;
                 }
-                while (q < t.size() && diParola(t[q]))
+                while (q < t.size() && diNome(t[q]))
                     ++q;
             }
             p = q;

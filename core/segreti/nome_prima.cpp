@@ -6,12 +6,6 @@
 
 namespace velmora::Segreti::interno {
 
-namespace {
-
-bool diNome(char c) { return alfanumerico(c) || c == '.' || c == '-' || c == '$' || c == '@'; }
-
-} // namespace
-
 std::optional<Nome> nomePrima(const Letto& t, size_t fine) {
     size_t e = fine;
     while (e > 0 && bianco(t[e - 1])) --e;
@@ -67,14 +61,14 @@ std::optional<Nome> nomePrima(const Letto& t, size_t fine) {
             n.inizio = b - 1;
         }
         const bool somiglia = n.testo.size() <= 64 && std::all_of(n.testo.begin(), n.testo.end(), [](char c) {
-                                  return diNome(c) || c == ':' || c == '/';
+                                  return diNome(c) || sigillo(c) || c == ':' || c == '/';
                               });
         if (n.testo.empty() || !somiglia) return std::nullopt;
         return n;
     }
     size_t s = e;
     for (;;) {
-        while (s > limite && diNome(t[s - 1])) --s;
+        while (s > limite && (diNome(t[s - 1]) || sigillo(t[s - 1]))) --s;
         // $this->password, $db->pass
         if (s >= limite + 2 && t[s - 1] == '>' && t[s - 2] == '-' && s < e) {
             n.attributo = true;

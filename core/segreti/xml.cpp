@@ -13,7 +13,8 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-bool diNome(char c) { return alfanumerico(c) || c == '-' || c == '.' || c == ':'; }
+// A name of XML: a name's characters, and the ":" after a namespace's prefix.
+bool diNomeXml(char c) { return diNome(c) || c == ':'; }
 
 struct Attributo {
     std::string_view nome;
@@ -34,7 +35,7 @@ std::optional<Tag> tag(const Letto& t, size_t a) {
     size_t p = a + 1;
     if (p >= t.size() || !(lettera(t[p]) || t[p] == '_')) return std::nullopt;
     const size_t inizioNome = p;
-    while (p < t.size() && diNome(t[p])) ++p;
+    while (p < t.size() && diNomeXml(t[p])) ++p;
     Tag g;
     std::string_view nome = std::string_view(t).substr(inizioNome, p - inizioNome);
     g.locale = nome.substr(nome.rfind(':') == std::string_view::npos ? 0 : nome.rfind(':') + 1);
@@ -52,7 +53,7 @@ std::optional<Tag> tag(const Letto& t, size_t a) {
             return g;
         }
         const size_t n = p;
-        while (p < limite && diNome(t[p])) ++p;
+        while (p < limite && diNomeXml(t[p])) ++p;
         if (p == n || p >= limite || t[p] != '=') return std::nullopt;
         ++p;
         if (p >= t.size() || (t[p] != '"' && t[p] != '\'')) return std::nullopt;
