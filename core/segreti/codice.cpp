@@ -9,7 +9,6 @@
 #include "segreti/tabelle.h"
 
 #include <algorithm>
-#include <array>
 
 namespace velmora::Segreti::interno {
 
@@ -19,12 +18,11 @@ namespace {
 // characters ("||", "??", "->").
 bool operatore(std::string_view resto, bool dopoBianco) {
     // Without a blank before, only with something after: "==" ending a Base64 text is padding.
-    for (std::string_view op : {"||", "&&", "??", "==", "!=", "->", "<=", ">=", "**", "//", "<<", ">>"})
+    for (std::string_view op : operatoriDoppi)
         if (resto.starts_with(op) && (dopoBianco || resto.size() > op.size())) return true;
     if (!dopoBianco || resto.empty()) return false;
     if (std::string_view("+-*/%|&^<>?:=").find(resto.front()) != std::string_view::npos) return true;
-    for (std::string_view parola :
-         {"if", "else", "or", "and", "not", "in", "is", "as", "for", "instanceof", "unless", "do", "then"})
+    for (std::string_view parola : paroleOperatori)
         if (resto.starts_with(parola) && (resto.size() == parola.size() || !diIdentificatore(resto[parola.size()])))
             return true;
     return false;
@@ -76,10 +74,7 @@ size_t numero(std::string_view v) {
 } // namespace
 
 bool letteraleOTipo(std::string_view p) {
-    static constexpr std::array<std::string_view, 22> parole = {
-        "true",  "false", "null",   "none",   "nil",    "undefined", "str",   "string", "bytes", "number", "int",
-        "integer", "bool", "boolean", "any",  "object", "char",      "float", "double", "void",  "unknown", "secretstr"};
-    return std::any_of(parole.begin(), parole.end(), [&](std::string_view l) { return uguali(p, l); });
+    return una(letteraliETipi, [&](std::string_view l) { return uguali(p, l); });
 }
 
 bool nonCodice(std::string_view v) {
@@ -162,7 +157,7 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     // A quoted symbol (:"pool-#{id}"), a name in a namespace (\Closure::bind), Perl's
     // quoting and matching (qr/…/, qw(…), qq{…}).
     if (v.starts_with(":\"") || (c == '\\' && v.size() > 1 && inizioIdentificatore(v[1]))) return true;
-    for (std::string_view q : {"qr", "qw", "qq"})
+    for (std::string_view q : quotePerl)
         if (v.size() > q.size() + 1 && v.starts_with(q) && std::string_view("/{(|!#[<").find(v[q.size()]) != std::string_view::npos)
             return true;
     if (c == ':' && v.size() > 1 && inizioIdentificatore(v[1]) &&
@@ -174,17 +169,17 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
         if (doveCodice || (k < v.size() && (v[k] == '[' || v[k] == '.' || v[k] == '('))) return true;
     }
     // A conditional or a block (if x then …, unless, case, begin).
-    for (std::string_view parola : {"if ", "unless ", "case ", "begin", "while ", "for ", "foreach ", "until "})
+    for (std::string_view parola : apronoBlocchi)
         if (v.starts_with(parola) && (parola.back() == ' ' || v.size() == parola.size())) return true;
     // A function (function (a) {, async (a) =>, void 0, func(, fn(), lambda.
-    for (std::string_view parola : {"function", "async", "void", "func", "fn", "lambda"})
+    for (std::string_view parola : apronoFunzioni)
         if (v.starts_with(parola) &&
             (v.size() == parola.size() || std::string_view(" \t(*:").find(v[parola.size()]) != std::string_view::npos))
             return true;
     if (c == '@' && v.size() > 1 && (haParolaSegreta(v.substr(1)) || uguali(v.substr(1), ultimaParola(nome)))) return true;
-    for (std::string_view ambiente : {"process.env", "import.meta.env", "os.environ", "ENV[", "ENV.fetch", "Deno.env"})
+    for (std::string_view ambiente : ambienti)
         if (v.starts_with(ambiente)) return true;
-    for (std::string_view parola : {"await ", "new ", "yield ", "typeof ", "not "}) {
+    for (std::string_view parola : apronoEspressioni) {
         if (!v.starts_with(parola)) continue;
         v.remove_prefix(parola.size());
         while (!v.empty() && bianco(v.front())) v.remove_prefix(1);
@@ -262,7 +257,7 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     // names are: "SuperSecret1", "Mail_Pass99" and "Mailpass99" are passwords.
     if (letteraleOTipo(catena) || uguali(catena, nome) || uguali(catena, ultimaParola(nome)) ||
         (haParolaSegreta(catena) && (contesto != Contesto::riga || nomeDiCodice(catena))) || catena.size() <= 2 ||
-        uguali(catena, "value") || uguali(catena, "values"))
+        una(segnaposto, [&](std::string_view w) { return uguali(catena, w); }))
         return true;
     // Where code stands, a word is a variable or a type; a statement's ";" says the same.
     return contesto != Contesto::riga || istruzione;

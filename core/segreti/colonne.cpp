@@ -7,6 +7,7 @@
 
 #include "segreti/interno.h"
 #include "segreti/segreti.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 #include <optional>
@@ -45,7 +46,7 @@ bool colonnaDiPassword(std::string_view cella) {
     if (cella.empty() || cella.size() > 32 || !nomeDiSegreto(cella)) return false;
     const auto p = parole(cella);
     if (p.empty()) return false;
-    for (std::string_view w : {"password", "passwd", "pass", "pwd", "passphrase", "passcode"})
+    for (std::string_view w : paroleDiColonna)
         if (p.back().size() >= w.size() && uguali(p.back().substr(p.back().size() - w.size()), w)) return true;
     return false;
 }

@@ -6,6 +6,7 @@
 #include "segreti/caratteri.h"
 #include "segreti/nomi.h"
 #include "segreti/segreti.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 
@@ -23,15 +24,13 @@ bool riferimento(std::string_view d) {
         if (d.size() > 3 && d[1] == '{' && d.back() == '}') return identificatore(d.substr(2, d.size() - 3));
         return identificatore(d.substr(1));
     }
-    const auto tra = [&](std::string_view a, std::string_view b) {
-        return d.size() >= a.size() + b.size() && d.starts_with(a) && d.ends_with(b);
-    };
     // A format's placeholder alone: %s, %1$s, %d.
     if (d.front() == '%' && d.size() <= 4 && std::string_view("sdifuxrb").find(d.back()) != std::string_view::npos &&
         std::all_of(d.begin() + 1, d.end() - 1, [](char x) { return cifra(x) || x == '$'; }))
         return true;
-    return tra("{{", "}}") || tra("${{", "}}") || tra("%env(", ")%") || tra("<%", "%>") || tra("<?", "?>") ||
-           tra("#{", "}") || tra("%(", ")s");
+    return std::any_of(std::begin(riferimenti), std::end(riferimenti), [&](const auto& x) {
+        return d.size() >= x.first.size() + x.second.size() && d.starts_with(x.first) && d.ends_with(x.second);
+    });
 }
 
 bool daCoprire(std::string_view dentro) {
@@ -51,7 +50,7 @@ bool daCoprire(std::string_view dentro) {
         return false;
     if (nudo.size() > 2 && ((nudo.front() == '<' && nudo.back() == '>') || (nudo.front() == '[' && nudo.back() == ']')))
         return false;
-    if (letteraleOTipo(dentro) || uguali(dentro, "value") || uguali(dentro, "values")) return false;
+    if (letteraleOTipo(dentro) || una(segnaposto, [&](std::string_view w) { return uguali(dentro, w); })) return false;
     // An address without a password in it.
     const size_t schema = dentro.find("://");
     return schema == std::string_view::npos || schema == 0 || dentro.find('@', schema) != std::string_view::npos ||

@@ -4,6 +4,8 @@
 
 #include "segreti/valori_dei_nomi.h"
 
+#include "segreti/tabelle.h"
+
 #include <algorithm>
 
 namespace velmora::Segreti::interno {
@@ -18,7 +20,7 @@ bool nomeInTesta(const Letto& t, size_t riga, size_t nome) {
     if (p < nome && (t[p] == '+' || t[p] == '-')) ++p;
     p = dopoBianchi(t, p);
     if (p + 1 < nome && t[p] == '-' && bianco(t[p + 1])) p = dopoBianchi(t, p + 1);
-    for (std::string_view parola : {"export", "set", "setenv", "ENV", "declare", "local", "readonly"}) {
+    for (std::string_view parola : dichiaranoVariabili) {
         const std::string_view resto = std::string_view(t).substr(p, nome - p);
         if (resto.starts_with(parola) && resto.size() > parola.size() && bianco(resto[parola.size()])) {
             p = dopoBianchi(t, p + parola.size());
@@ -47,7 +49,7 @@ bool dichiarato(const Letto& t, size_t riga, size_t nome) {
     size_t s = e;
     while (s > riga && lettera(t[s - 1])) --s;
     const std::string_view parola = std::string_view(t).substr(s, e - s);
-    for (std::string_view p : {"const", "let", "var", "val", "final", "static", "private", "public", "protected", "String"})
+    for (std::string_view p : dichiarazioni)
         if (parola == p) return true;
     return false;
 }
@@ -57,14 +59,13 @@ bool dichiarato(const Letto& t, size_t riga, size_t nome) {
 bool descritto(const Letto& t, size_t riga, size_t nome) {
     const size_t p = inizioTesto(t, riga);
     if (p >= nome || t[p] != ':') return false;
-    for (std::string_view campo : {":param ", ":parameter ", ":arg ", ":argument ", ":key ", ":keyword ", ":type ",
-                                   ":var ", ":ivar ", ":cvar "})
+    for (std::string_view campo : campiDiDocumentazione)
         if (t.compare(p, campo.size(), campo) == 0) return true;
     return false;
 }
 
 bool commento(const Letto& t, size_t p) {
-    for (std::string_view m : {"//", "#", "*", "/*", "--", ";", "<!--", "%"})
+    for (std::string_view m : segniDiCommento)
         if (t.compare(p, m.size(), m) == 0) return true;
     return false;
 }

@@ -2,6 +2,8 @@
 
 #include "segreti/valori_dei_nomi.h"
 
+#include "segreti/tabelle.h"
+
 #include <algorithm>
 
 namespace velmora::Segreti::interno {
@@ -81,7 +83,7 @@ std::optional<Nome> nomePrima(const Letto& t, size_t fine) {
     n.inizio = s;
     if (nome.starts_with('$') || nome.starts_with('@')) n.attributo = true;
     // An attribute: self.token, this.key, and that of any other object (f()._key).
-    if (nome.starts_with("self.") || nome.starts_with("this.") || nome.starts_with("cls.") || nome.starts_with('.'))
+    if (una(propri, [&](std::string_view p) { return nome.starts_with(p); }) || nome.starts_with('.'))
         n.attributo = true;
     while (!nome.empty() && (nome.front() == '$' || nome.front() == '@')) nome.remove_prefix(1);
     if (nome.starts_with('-')) n.flag = true;
@@ -93,7 +95,7 @@ std::optional<Nome> nomePrima(const Letto& t, size_t fine) {
 
 std::optional<Nome> nomePrimaDelTipo(const Letto& t, const Nome& tipo) {
     if (tipo.quotato || tipo.attributo || tipo.flag ||
-        !(tipo.testo == "string" || tipo.testo == "byte" || tipo.testo == "rune"))
+        !una(tipiDiTesto, [&](std::string_view w) { return tipo.testo == w; }))
         return std::nullopt;
     size_t p = tipo.inizio;
     const size_t limite = p > guardati ? p - guardati : 0;

@@ -29,17 +29,13 @@ template <class F> void perParole(std::string_view n, F f) {
     }
 }
 
-template <size_t N> bool una(const std::string_view (&lista)[N], auto vale) {
-    return std::any_of(std::begin(lista), std::end(lista), vale);
-}
-
 bool parolaSegreta(std::string_view p) {
     if (una(paroleSegrete, [&](std::string_view w) { return uguali(p, w); })) return true;
     // Joined without a mark: dbpassword, authtoken, clientsecret, basicauth.
     if (una(paroleGiunte, [&](std::string_view w) { return finisce(p, w); })) return true;
     // pass and pwd joined to a word that says whose: dbpass, rootpwd, never bypass, compass
     // or oldpwd.
-    for (std::string_view w : {"pass", "pwd"})
+    for (std::string_view w : passCorti)
         if (finisce(p, w) && una(diChiPass, [&](std::string_view chi) { return finisce(p.substr(0, p.size() - w.size()), chi); }))
             return true;
     // A key only after a word that says which: apikey, authkey, never monkey.
@@ -88,7 +84,7 @@ bool parolaSottoChiave(std::string_view nome, std::string_view valore) {
     for (std::string_view w : paroleDiCifre)
         if (finisce(p.back(), w)) return false;
     // A pair of user and password goes under these too (auth=('bottega', '…')).
-    for (std::string_view w : {"passphrase", "auth", "credential", "credentials"})
+    for (std::string_view w : paroleDiCredenziali)
         if (finisce(p.back(), w)) return false;
     return std::all_of(valore.begin(), valore.end(), piccola) || nomeDiCodice(valore);
 }

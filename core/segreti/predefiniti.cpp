@@ -4,6 +4,7 @@
 // default (${DB_PASSWORD:-…}, Spring's ${db.password:…}), a Terraform variable's default.
 
 #include "segreti/interno.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 #include <optional>
@@ -30,17 +31,16 @@ std::optional<Quotato> quotatoA(const Letto& t, size_t q) {
 bool leggeImpostazione(const Letto& t, size_t a) {
     const std::string_view funzione = funzionePrima(t, a);
     for (std::string_view p : parole(funzione))
-        for (std::string_view w : {"define", "env", "getenv", "get", "fetch", "setdefault", "default", "config",
-                                   "setting", "settings", "option", "property", "param"})
+        for (std::string_view w : leggonoImpostazioni)
             if (uguali(p, w)) return true;
     // A setter only by its own name: set, not setUserData.
-    for (std::string_view w : {"set", "setenv", "putenv", "put", "setItem"})
+    for (std::string_view w : impostano)
         if (uguali(funzione, w)) return true;
     return false;
 }
 
 // fn('SECRET_NAME', '…'): the default's inside.
-void chiamate(const Letto& t, std::vector<Tratto>& r) {
+void nelleLetture(const Letto& t, std::vector<Tratto>& r) {
     for (size_t a = t.find('('); a != npos; a = t.find('(', a + 1)) {
         const auto nome = quotatoA(t, dopoBianchi(t, a + 1));
         if (!nome || nome->testo.size() > 64) continue;
@@ -167,7 +167,7 @@ void variabili(const Letto& t, std::vector<Tratto>& r) {
 
 std::vector<Tratto> valoriPredefiniti(const Letto& t) {
     std::vector<Tratto> r;
-    if (t.find('(') != npos) chiamate(t, r);
+    if (t.find('(') != npos) nelleLetture(t, r);
     ripieghi(t, r);
     conchiglia(t, r);
     variabili(t, r);

@@ -4,6 +4,7 @@
 #include "segreti/valori_dei_nomi.h"
 
 #include "segreti/segreti.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 
@@ -64,7 +65,7 @@ size_t dopoIlTipo(const Letto& t, size_t v, size_t fine) {
                 while (p < fine && alfanumerico(t[p])) ++p;
                 p = dopoBianchi(t, p);
             }
-            for (std::string_view w : {"mut ", "const "})
+            for (std::string_view w : qualificatori)
                 if (t.compare(p, w.size(), w) == 0) p = dopoBianchi(t, p + w.size());
         }
         const size_t inizio = p;

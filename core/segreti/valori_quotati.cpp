@@ -20,13 +20,12 @@ bool continua(const Letto& t, size_t dopo) {
     if (p >= t.size()) return false;
     const std::string_view resto = std::string_view(t).substr(p, 16);
     if (resto.front() == '.') {
-        for (std::string_view c : {".encode(", ".getBytes(", ".toCharArray(", ".as_bytes(", ".to_string(", ".to_owned(",
-                                   ".into(", ".freeze"})
+        for (std::string_view c : conversioniDopo)
             if (resto.starts_with(c)) return false;
         return true;
     }
     if (std::string_view("+%*[").find(resto.front()) != std::string_view::npos) return true;
-    for (std::string_view parola : {"if ", "or ", "and ", "==", "!=", "? "})
+    for (std::string_view parola : continuanoEspressione)
         if (resto.starts_with(parola)) return true;
     return false;
 }
@@ -132,8 +131,7 @@ size_t blocco(Lettura& l, size_t colonnaNome, size_t v) {
 }
 
 size_t conversione(const Letto& t, size_t v) {
-    for (std::string_view f : {"[]byte(", "[]rune(", "Buffer.from(", "SecretStr(", "SecretBytes(", "bytes(",
-                               "bytearray(", "String(", "new String(", "str(", "Some(", "String::from("}) {
+    for (std::string_view f : conversioni) {
         if (t.compare(v, f.size(), f) != 0) continue;
         const size_t q = dopoBianchi(t, v + f.size());
         return q < t.size() && (t[q] == '"' || t[q] == '\'' || t[q] == '`') ? q : npos;

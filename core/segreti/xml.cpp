@@ -5,6 +5,7 @@
 // (password="…") are read as every name="value" is.
 
 #include "segreti/interno.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 #include <optional>
@@ -88,8 +89,7 @@ void copri(const Letto& t, std::optional<Tratto> x, std::vector<Tratto>& r) {
 
 // Elements that hold a setting's value, as opposed to the page elements of HTML.
 bool portaValore(std::string_view locale) {
-    for (std::string_view e : {"add", "entry", "property", "param", "parameter", "setting", "string", "item", "value",
-                               "var", "variable", "env", "constant", "secret"})
+    for (std::string_view e : elementiConValore)
         if (uguali(locale, e)) return true;
     return false;
 }
@@ -102,13 +102,13 @@ std::vector<Tratto> valoriXml(const Letto& t) {
         const auto g = tag(t, a);
         if (!g) continue;
         const auto nomina = std::find_if(g->attributi.begin(), g->attributi.end(), [&](const Attributo& x) {
-            return (uguali(x.nome, "key") || uguali(x.nome, "name")) && nomeDiSegreto(x.valore);
+            return una(attributiDiNome, [&](std::string_view a) { return uguali(x.nome, a); }) && nomeDiSegreto(x.valore);
         });
         const bool nominaSegreto = nomina != g->attributi.end();
         // A value that is code stays: an expression, a property's reference ($(ApiKey)).
         if (nominaSegreto)
             for (const auto& x : g->attributi)
-                if ((uguali(x.nome, "value") || uguali(x.nome, "content")) &&
+                if (una(attributiDiValore, [&](std::string_view a) { return uguali(x.nome, a); }) &&
                     (nonCodice(x.valore) || !codice(x.valore, nomina->valore, Contesto::riga)))
                     copri(t, Tratto{x.inizio, x.fine}, r);
         if (!g->chiuso) {
