@@ -1,4 +1,4 @@
-// banco_segreti [--esempi N] [--tempo] CARTELLA|FILE|-...
+// banco_segreti [--esempi N] [--tempo|--impronte] CARTELLA|FILE|-...
 // banco_segreti --casuali
 //
 // How much of ordinary text the masking hides beyond its eight first rules: every regular
@@ -14,7 +14,8 @@
 // 20) of each kind with their file and line number, as written and as masked.
 //
 // With --tempo: the files, their megabytes and the processor's time that masking each
-// whole takes, in all. With --casuali: for generated tokens of several alphabets and
+// whole takes, in all. With --impronte: per file, a fingerprint of its masked text and one
+// of each detector's stretches, to tell that a change of the code kept what it hides. With --casuali: for generated tokens of several alphabets and
 // lengths, standing alone between two words, the share that masking hides.
 
 #include "base/file.h"
@@ -139,6 +140,28 @@ void tempo(const std::string& percorso, Tempo& c) {
     ++c.file;
 }
 
+// FNV-1a, 64 bits: a fingerprint to compare runs, not a guard.
+uint64_t impronta(std::string_view s, uint64_t h = 1469598103934665603ull) {
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// The file's line of fingerprints: its masked text's, then each detector's stretches'.
+void impronte(const std::string& percorso) {
+    auto testo = Base::leggiTesto(percorso, massimo);
+    if (!testo) return;
+    std::printf("%016llx", static_cast<unsigned long long>(impronta(Segreti::copri(*testo))));
+    const Letto t(*testo);
+    for (const auto& d : rilevatori) {
+        auto tratti = d.trova(t);
+        std::sort(tratti.begin(), tratti.end());
+        uint64_t h = impronta("");
+        for (const auto& [a, b] : tratti) h = impronta(std::to_string(a) + "-" + std::to_string(b) + ",", h);
+        std::printf(" %s:%016llx", std::string(d.nome).c_str(), static_cast<unsigned long long>(h));
+    }
+    std::printf(" %s\n", percorso.c_str());
+}
+
 // The share of 2,000 generated tokens of each alphabet and length that masking hides.
 void casuali() {
     const std::pair<const char*, std::string> alfabeti[] = {
@@ -176,7 +199,7 @@ void casuali() {
 
 int main(int argc, char** argv) {
     size_t esempi = 20;
-    bool tempi = false;
+    bool tempi = false, conImpronte = false;
     std::vector<std::string> radici;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -184,19 +207,25 @@ int main(int argc, char** argv) {
             esempi = std::strtoul(argv[++i], nullptr, 10);
         else if (a == "--tempo")
             tempi = true;
+        else if (a == "--impronte")
+            conImpronte = true;
         else if (a == "--casuali")
             return casuali(), 0;
         else
             radici.push_back(a);
     }
     if (radici.empty()) {
-        std::fprintf(stderr, "uso: banco_segreti [--esempi N] [--tempo] CARTELLA|FILE|-...\n");
+        std::fprintf(stderr, "uso: banco_segreti [--esempi N] [--tempo|--impronte] CARTELLA|FILE|-...\n");
         return 2;
     }
 
     Conto c;
     Tempo t;
-    const auto uno = [&](const std::string& f) { tempi ? tempo(f, t) : misura(f, c, esempi); };
+    const auto uno = [&](const std::string& f) {
+        if (conImpronte) impronte(f);
+        else if (tempi) tempo(f, t);
+        else misura(f, c, esempi);
+    };
     for (const auto& r : radici) {
         std::error_code e;
         if (r == "-") {
@@ -215,6 +244,7 @@ int main(int argc, char** argv) {
         std::sort(file.begin(), file.end());
         for (const auto& f : file) uno(f);
     }
+    if (conImpronte) return 0;
     if (tempi) {
         std::printf("file: %zu\nMB: %.1f\nsecondi di CPU: %.2f\nMB/s: %.1f\n", t.file, static_cast<double>(t.byte) / 1e6,
                     t.secondi, static_cast<double>(t.byte) / 1e6 / std::max(t.secondi, 1e-9));

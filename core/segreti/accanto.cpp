@@ -11,12 +11,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
-
-bool diNome(char c) {
-    return alfanumerico(c) || c == '-' || c == '.';
-}
-
 // The key `chiave` at p, bare or quoted, and its separator (":" or "="): the place of its
 // value, blanks aside; npos when p holds no such key.
 size_t dopoChiave(const Letto& t, size_t p, std::string_view chiave) {

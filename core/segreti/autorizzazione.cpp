@@ -15,11 +15,9 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string_view::npos;
 constexpr std::string_view parola = "authorization";
 
 bool diCredenziale(char c) { return alfanumerico(c) || std::string_view(".~+/-").find(c) != npos; }
-bool diSchema(char c) { return alfanumerico(c) || c == '-'; }
 
 bool schema(std::string_view w) {
     return std::any_of(std::begin(schemi), std::end(schemi), [&](std::string_view s) { return uguali(w, s); });
@@ -74,7 +72,7 @@ std::vector<Tratto> credenziali(const Letto& t) {
         const size_t fine = v->fine;
         // The value's first word, and whether it is a scheme.
         size_t w = v->inizio;
-        while (w < fine && diSchema(t[w])) ++w;
+        while (w < fine && diNome(t[w])) ++w;
         const bool conSchema = w < fine && bianco(t[w]) && schema(t.substr(v->inizio, w - v->inizio));
         // Apart from its name by a blank only, a value is a header's when a scheme opens it,
         // written as schemes are, with a capital ("Basic …"; "authorization key of" is prose).

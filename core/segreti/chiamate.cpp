@@ -17,8 +17,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
-
 // The inside of the quoted text that the argument from `a` to `b` is, whole: alone, with a
 // string prefix (b'…'), converted or wrapped ([]byte("…"), Buffer.from('…'), Some("…")) or
 // turned into bytes or characters ("…".toCharArray(), '…'.encode()). Anything else is an expression, not a
@@ -34,7 +32,7 @@ std::optional<Tratto> testoDellArgomento(const Letto& t, size_t a, size_t b) {
             break;
         }
     if (q >= b || !virgoletta(t[q])) return std::nullopt;
-    const size_t f = chiusura(t, q);
+    const size_t f = t.chiusura(q);
     if (f == npos || f >= b) return std::nullopt;
     std::string_view dopo = std::string_view(t).substr(f + 1, b - f - 1);
     while (!dopo.empty() && (bianco(dopo.back()) || fineRiga(dopo.back()))) dopo.remove_suffix(1);
@@ -64,7 +62,7 @@ std::vector<Tratto> valoriPerPosizione(const Letto& t) {
         for (size_t p = a + 1; p < limite; ++p) {
             const char x = t[p];
             if (x == '"' || x == '\'' || x == '`') {
-                const size_t f = chiusura(t, p);
+                const size_t f = t.chiusura(p);
                 if (f == npos) break;
                 p = f;
             } else if (x == '(' || x == '[' || x == '{') {

@@ -7,6 +7,7 @@
 
 #include "segreti/interno.h"
 #include "segreti/segreti.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 #include <optional>
@@ -45,7 +46,7 @@ bool colonnaDiPassword(std::string_view cella) {
     if (cella.empty() || cella.size() > 32 || !nomeDiSegreto(cella)) return false;
     const auto p = parole(cella);
     if (p.empty()) return false;
-    for (std::string_view w : {"password", "passwd", "pass", "pwd", "passphrase", "passcode"})
+    for (std::string_view w : paroleDiColonna)
         if (p.back().size() >= w.size() && uguali(p.back().substr(p.back().size() - w.size()), w)) return true;
     return false;
 }
@@ -53,7 +54,7 @@ bool colonnaDiPassword(std::string_view cella) {
 // Whether a cell can be a header's: a name of a few words.
 bool nomeDiColonna(std::string_view c) {
     return !c.empty() && c.size() <= 32 && lettera(c.front()) &&
-           std::all_of(c.begin(), c.end(), [](char x) { return alfanumerico(x) || x == ' ' || x == '-' || x == '.'; });
+           std::all_of(c.begin(), c.end(), [](char x) { return diNome(x) || x == ' '; });
 }
 
 // A Markdown table's line under its header: |---|:---:|.

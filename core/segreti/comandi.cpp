@@ -14,10 +14,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
-
-bool diParola(char c) { return alfanumerico(c) || c == '-'; }
-
 // Where a flag may start: the text's start, a blank or an opening quote before it.
 bool inizioFlag(const Letto& t, size_t p) { return p == 0 || bianco(t[p - 1]) || t[p - 1] == '"' || t[p - 1] == '\''; }
 
@@ -37,10 +33,12 @@ void copriSeScritto(const Letto& t, std::optional<Tratto> x, std::vector<Tratto>
     if (x && scritto(t, *x)) aggiungi(r, x->first, x->second);
 }
 
-// Where the command whose name starts at a is named as a whole word: its end, or npos.
+// Where the command whose name starts at a is named as a whole word: its end, or npos. A
+// path's "/" or a "." may stand beside it (/usr/bin/mysql, mysql.exe, a sentence's end).
 size_t dopoIlNome(const Letto& t, size_t a, std::string_view nome) {
     const size_t b = a + nome.size();
-    const bool intera = (a == 0 || !diParola(t[a - 1]) || t[a - 1] == '/') && (b >= t.size() || !diParola(t[b]));
+    const auto confine = [&](size_t p) { return !diNome(t[p]) || t[p] == '.'; };
+    const bool intera = (a == 0 || confine(a - 1) || t[a - 1] == '/') && (b >= t.size() || confine(b));
     return intera ? b : npos;
 }
 
@@ -103,11 +101,11 @@ void flag(const Letto& t, std::vector<Tratto>& r) {
         if (!inizioFlag(t, p)) continue;
         const size_t inizio = p, nome = t.compare(p, 2, "--") == 0 ? p + 2 : p + 1;
         size_t e = nome;
-        while (e < t.size() && diParola(t[e])) ++e;
+        while (e < t.size() && diNome(t[e])) ++e;
         p = e - 1;
         const std::string_view n = std::string_view(t).substr(nome, e - nome);
         if (t[inizio] == '/') {
-            if (e < t.size() && t[e] == ':' && (uguali(n, "pass") || uguali(n, "password")))
+            if (e < t.size() && t[e] == ':' && una(flagConDuePunti, [&](std::string_view w) { return uguali(n, w); }))
                 copriSeScritto(t, parola(t, e + 1), r);
             continue;
         }
@@ -188,7 +186,7 @@ void posizionali(const Letto& t, std::vector<Tratto>& r) {
     for (const auto& c : comandiPosizionali)
         for (size_t a = t.find(c.nome); a != npos; a = t.find(c.nome, a + 1))
             if (const size_t b = dopoIlNome(t, a, c.nome); b != npos) copriN(argomenti(t, b), c.posizione);
-    for (std::string_view comando : {"config set", "configure set", "user-secrets set"})
+    for (std::string_view comando : impostazioniDaComando)
         for (size_t a = t.find(comando); a != npos; a = t.find(comando, a + 1)) {
             const size_t b = dopoIlNome(t, a, comando);
             if (b == npos) continue;
@@ -201,12 +199,11 @@ void posizionali(const Letto& t, std::vector<Tratto>& r) {
         const Argomenti x = argomenti(t, b);
         if (x.posizionali.empty()) continue;
         const std::string_view chiave = pezzo(t, x.posizionali[0]);
-        const auto tipo = [&](std::string_view p) { return chiave.starts_with(p) && chiave.size() > p.size(); };
-        if (tipo("http-basic.")) copriN(x, 2);
-        if (tipo("bearer.") || tipo("github-oauth.") || tipo("gitlab-oauth.") || tipo("gitlab-token.") ||
-            tipo("bitbucket-oauth."))
-            copriN(x, 1);
-        if (tipo("bitbucket-oauth.")) copriN(x, 2);
+        for (const auto& c : credenzialiComposer)
+            if (chiave.starts_with(c.tipo) && chiave.size() > c.tipo.size()) {
+                copriN(x, c.posizione);
+                if (c.altra) copriN(x, c.altra);
+            }
     }
 }
 
@@ -221,7 +218,7 @@ void dallaPipe(const Letto& t, std::vector<Tratto>& r) {
             const std::string_view prima = t.substr(riga, p - riga);
             const size_t pipe = prima.rfind('|');
             if (pipe == npos || (pipe > 0 && prima[pipe - 1] == '|')) continue;
-            for (std::string_view comando : {"echo", "printf"}) {
+            for (std::string_view comando : stampano) {
                 const size_t a = prima.rfind(comando, pipe);
                 if (a == npos) continue;
                 const size_t b = dopoIlNome(t, riga + a, comando);

@@ -16,12 +16,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
-
-bool diParola(char c) {
-    return alfanumerico(c) || c == '-' || c == '.';
-}
-
 // The word at p: inside its quotes when quoted, else up to a blank or a ";".
 std::optional<Tratto> parola(const Letto& t, size_t p) { return valoreA(t, p, " \t;"); }
 
@@ -38,7 +32,7 @@ void direttiva(const Letto& t, std::vector<Tratto>& r) {
                    ? dopoBianchi(t, p + d.size())
                    : npos;
     };
-    for (size_t riga = 0; riga < t.size(); riga = fineDellaRiga(t, riga) + 1) {
+    for (size_t riga = 0; riga < t.size(); riga = t.fineRiga(riga) + 1) {
         const size_t p = inizioTesto(t, riga);
         for (std::string_view d : direttiveSegrete)
             if (const size_t v = dopoLaParola(p, d); v != npos)
@@ -54,7 +48,7 @@ void direttiva(const Letto& t, std::vector<Tratto>& r) {
             if (t.compare(q, 2, "u8") == 0) q += 2;
             else if (q < t.size() && std::string_view("LuU").find(t[q]) != npos) ++q;
             if (q >= t.size() || t[q] != '"') continue;
-            const size_t f = chiusura(t, q);
+            const size_t f = t.chiusura(q);
             if (f == npos) continue;
             const std::string_view x = std::string_view(t).substr(q + 1, f - q - 1);
             if (daCoprire(x) && !parolaSottoChiave(std::string_view(t).substr(a, e - a), x)) aggiungi(r, q + 1, f);
@@ -70,7 +64,7 @@ void direttiva(const Letto& t, std::vector<Tratto>& r) {
             const auto valore = parola(t, dopoBianchi(t, dopoNome));
             if (!valore) break;
             // An Authorization header's value is the credentials reader's.
-            if (std::all_of(n.begin(), n.end(), diParola) && nomeDiSegreto(n))
+            if (std::all_of(n.begin(), n.end(), diNome) && nomeDiSegreto(n))
                 copriValore(t, *valore, r);
             break;
         }
@@ -80,14 +74,14 @@ void direttiva(const Letto& t, std::vector<Tratto>& r) {
 // A line that calls a secret's name with a quoted text, as Gradle's and Ruby's settings do
 // (storePassword '…', keyPassword "…"): the text.
 void chiamataSenzaParentesi(const Letto& t, std::vector<Tratto>& r) {
-    for (size_t riga = 0; riga < t.size(); riga = fineDellaRiga(t, riga) + 1) {
+    for (size_t riga = 0; riga < t.size(); riga = t.fineRiga(riga) + 1) {
         const size_t p = inizioTesto(t, riga);
         size_t e = p;
         while (e < t.size() && alfanumerico(t[e])) ++e;
         if (e == p || e >= t.size() || !bianco(t[e])) continue;
         const size_t q = dopoBianchi(t, e);
         if (q >= t.size() || (t[q] != '"' && t[q] != '\'')) continue;
-        const size_t f = chiusura(t, q);
+        const size_t f = t.chiusura(q);
         if (f == npos) continue;
         size_t dopo = f + 1;
         while (dopo < t.size() && (bianco(t[dopo]) || t[dopo] == ';' || t[dopo] == ',' || t[dopo] == '\r'))
@@ -100,7 +94,7 @@ void chiamataSenzaParentesi(const Letto& t, std::vector<Tratto>& r) {
 // Whether the word at p, any letter case, is `w` as a whole word.
 bool parolaA(const Letto& t, size_t p, std::string_view w) {
     return p + w.size() <= t.size() && uguali(std::string_view(t).substr(p, w.size()), w) &&
-           (p == 0 || !diParola(t[p - 1])) && (p + w.size() == t.size() || !diParola(t[p + w.size()]));
+           (p == 0 || !diNome(t[p - 1])) && (p + w.size() == t.size() || !diNome(t[p + w.size()]));
 }
 
 // IDENTIFIED BY '…' and IDENTIFIED WITH plugin BY '…' (MySQL), PASSWORD '…' (PostgreSQL's
@@ -108,7 +102,7 @@ bool parolaA(const Letto& t, size_t p, std::string_view w) {
 void sql(const Letto& t, std::vector<Tratto>& r) {
     const auto quotato = [&](size_t q) {
         if (q < t.size() && (t[q] == '\'' || t[q] == '"'))
-            if (const size_t f = chiusura(t, q);
+            if (const size_t f = t.chiusura(q);
                 f != npos && daCoprire(std::string_view(t).substr(q + 1, f - q - 1)))
                 aggiungi(r, q + 1, f);
     };
@@ -123,7 +117,7 @@ void sql(const Letto& t, std::vector<Tratto>& r) {
                     quotato(dopoBianchi(t, q + 2));
                     break;
                 }
-                while (q < t.size() && diParola(t[q]))
+                while (q < t.size() && diNome(t[q]))
                     ++q;
             }
             p = q;

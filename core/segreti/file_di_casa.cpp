@@ -1,5 +1,7 @@
 #include "segreti/file_di_casa.h"
 
+#include "segreti/tabelle.h"
+
 #include "base/elenco.h"
 #include "base/schemi.h"
 #include "piattaforma/piattaforma.h"
@@ -11,20 +13,11 @@
 
 namespace velmora::Segreti {
 
-namespace {
-
-// The folders of the home folder where the user's credentials lie: the home folder itself
-// (.netrc, .pgpass, .git-credentials, .npmrc …), the SSH keys', and those that the
-// secret-file list names (.docker/config.json, .kube/config, .aws/credentials).
-constexpr std::string_view cartelle[] = {"", ".ssh", ".docker", ".kube", ".aws"};
-
-} // namespace
-
 std::set<std::pair<uint64_t, uint64_t>> fileDiCasa() {
     std::set<std::pair<uint64_t, uint64_t>> r;
     const std::string casa = Piattaforma::casa();
     if (casa.empty()) return r;
-    for (std::string_view c : cartelle) {
+    for (std::string_view c : interno::cartelleDiCasa) {
         const std::string percorso = c.empty() ? casa : casa + "/" + std::string(c);
         const int fd = ::open(percorso.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) continue;

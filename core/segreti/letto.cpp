@@ -1,4 +1,4 @@
-#include "segreti/interno.h"
+#include "segreti/letto.h"
 
 #include <algorithm>
 
@@ -52,6 +52,93 @@ size_t Letto::chiusura(size_t apertura) const {
     const auto it = std::upper_bound(r.begin(), r.end(), apertura + 1);
     if (it == r.end() || *it >= fineRiga(apertura)) return npos;
     return *it;
+}
+
+const Aperti::Stato& Aperti::a(size_t p) {
+    for (; cursore_ < p; ++cursore_) avanza(cursore_);
+    return stato_;
+}
+
+void Aperti::salta(size_t p) {
+    if (p <= cursore_) return;
+    // The value's own quotes and brackets are not the line's; its line feeds are.
+    for (; cursore_ < p; ++cursore_)
+        if (t_[cursore_] == '\n') stato_ = {.inizio = cursore_ + 1};
+    fuga_ = false;
+}
+
+void Aperti::avanza(size_t p) {
+    const char c = t_[p];
+    if (c == '\n') {
+        stato_ = {.inizio = p + 1};
+        fuga_ = false;
+        return;
+    }
+    if (fuga_) {
+        fuga_ = false;
+        return;
+    }
+    if (stato_.virgolette) {
+        if (c == '\\' && stato_.virgolette != '\'') fuga_ = true;
+        else if (c == stato_.virgolette) stato_.virgolette = 0;
+        return;
+    }
+    if (virgoletta(c)) {
+        // An apostrophe inside a word ("don't") opens nothing.
+        const bool parola = c == '\'' && p > 0 && lettera(t_[p - 1]) && p + 1 < t_.size() && lettera(t_[p + 1]);
+        if (!parola) stato_.virgolette = c;
+    } else if (c == '(' || c == '[' || c == '{') {
+        ++stato_.profondita;
+    } else if ((c == ')' || c == ']' || c == '}') && stato_.profondita > 0) {
+        --stato_.profondita;
+    }
+}
+
+size_t dopoBianchi(std::string_view t, size_t p) {
+    while (p < t.size() && bianco(t[p])) ++p;
+    return p;
+}
+
+size_t inizioTesto(std::string_view t, size_t riga) {
+    if (riga < t.size() && (t[riga] == '+' || t[riga] == '-')) ++riga;
+    return dopoBianchi(t, riga);
+}
+
+size_t senzaBianchiInFondo(std::string_view t, size_t da, size_t a) {
+    while (a > da && (bianco(t[a - 1]) || t[a - 1] == '\r')) --a;
+    return a;
+}
+
+std::string_view funzionePrima(std::string_view t, size_t a) {
+    size_t e = a;
+    while (e > 0 && bianco(t[e - 1])) --e;
+    size_t s = e;
+    while (s > 0 && e - s < 64 && alfanumerico(t[s - 1])) --s;
+    return std::string_view(t).substr(s, e - s);
+}
+
+void aggiungi(std::vector<Tratto>& r, size_t a, size_t b) {
+    if (b > a) r.emplace_back(a, b);
+}
+
+std::optional<Tratto> valoreA(const Letto& t, size_t p, std::string_view fine) {
+    if (p >= t.size() || fineRiga(t[p])) return std::nullopt;
+    if (t[p] == '"' || t[p] == '\'') {
+        const size_t f = t.chiusura(p);
+        if (f == std::string::npos) return std::nullopt;
+        return Tratto{p + 1, f};
+    }
+    // Looked at as far as a value is told in: one that runs on goes to its line's end, so
+    // that readers which meet a trigger at every few bytes of a long line do not each walk
+    // it to the end.
+    const auto dentro = [&](size_t f) { return f < t.size() && !fineRiga(t[f]) && fine.find(t[f]) == std::string_view::npos; };
+    const size_t limite = p + guardati;
+    size_t f = p;
+    while (f < limite && dentro(f)) ++f;
+    if (f == limite && dentro(f)) f = t.fineRiga(p);
+    f = senzaBianchiInFondo(t, p, f);
+    if (f == p) return std::nullopt;
+    return Tratto{p, f};
 }
 
 } // namespace velmora::Segreti::interno

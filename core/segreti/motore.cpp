@@ -58,6 +58,18 @@ std::string copri(std::string_view testo, int lavoro) {
 
 std::string copri(std::string_view testo) { return copri(testo, lavoroPer(testo)); }
 
+std::vector<Tratto> interno::uniti(std::vector<Tratto> tratti) {
+    std::sort(tratti.begin(), tratti.end());
+    std::vector<Tratto> r;
+    for (const auto& x : tratti) {
+        if (!r.empty() && x.first <= r.back().second)
+            r.back().second = std::max(r.back().second, x.second);
+        else
+            r.push_back(x);
+    }
+    return r;
+}
+
 std::string interno::copriLeOtto(std::string_view testo) {
     const auto tratti = trovati(testo, lavoroPer(testo), false);
     if (!tratti) return std::string(nascosto);

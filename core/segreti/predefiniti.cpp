@@ -4,6 +4,7 @@
 // default (${DB_PASSWORD:-…}, Spring's ${db.password:…}), a Terraform variable's default.
 
 #include "segreti/interno.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 #include <optional>
@@ -12,8 +13,6 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
-
 // The inside of the quoted text at q, when it is one, and the place after it.
 struct Quotato {
     size_t inizio, fine, dopo;
@@ -21,7 +20,7 @@ struct Quotato {
 };
 std::optional<Quotato> quotatoA(const Letto& t, size_t q) {
     if (q >= t.size() || (t[q] != '"' && t[q] != '\'' && t[q] != '`')) return std::nullopt;
-    const size_t f = chiusura(t, q);
+    const size_t f = t.chiusura(q);
     if (f == npos) return std::nullopt;
     return Quotato{q + 1, f, f + 1, std::string_view(t).substr(q + 1, f - q - 1)};
 }
@@ -32,17 +31,16 @@ std::optional<Quotato> quotatoA(const Letto& t, size_t q) {
 bool leggeImpostazione(const Letto& t, size_t a) {
     const std::string_view funzione = funzionePrima(t, a);
     for (std::string_view p : parole(funzione))
-        for (std::string_view w : {"define", "env", "getenv", "get", "fetch", "setdefault", "default", "config",
-                                   "setting", "settings", "option", "property", "param"})
+        for (std::string_view w : leggonoImpostazioni)
             if (uguali(p, w)) return true;
     // A setter only by its own name: set, not setUserData.
-    for (std::string_view w : {"set", "setenv", "putenv", "put", "setItem"})
+    for (std::string_view w : impostano)
         if (uguali(funzione, w)) return true;
     return false;
 }
 
 // fn('SECRET_NAME', '…'): the default's inside.
-void chiamate(const Letto& t, std::vector<Tratto>& r) {
+void nelleLetture(const Letto& t, std::vector<Tratto>& r) {
     for (size_t a = t.find('('); a != npos; a = t.find('(', a + 1)) {
         const auto nome = quotatoA(t, dopoBianchi(t, a + 1));
         if (!nome || nome->testo.size() > 64) continue;
@@ -152,7 +150,7 @@ void variabili(const Letto& t, std::vector<Tratto>& r) {
         if (graffa >= t.size() || t[graffa] != '{') continue;
         // The block's lines up to its closing brace, as far as a block is looked at.
         const size_t limite = std::min(t.size(), graffa + 4 * guardati);
-        for (size_t riga = fineDellaRiga(t, graffa) + 1; riga < limite; riga = fineDellaRiga(t, riga) + 1) {
+        for (size_t riga = t.fineRiga(graffa) + 1; riga < limite; riga = t.fineRiga(riga) + 1) {
             const size_t p = inizioTesto(t, riga);
             if (p < t.size() && t[p] == '}') break;
             if (t.compare(p, 7, "default") != 0) continue;
@@ -169,7 +167,7 @@ void variabili(const Letto& t, std::vector<Tratto>& r) {
 
 std::vector<Tratto> valoriPredefiniti(const Letto& t) {
     std::vector<Tratto> r;
-    if (t.find('(') != npos) chiamate(t, r);
+    if (t.find('(') != npos) nelleLetture(t, r);
     ripieghi(t, r);
     conchiglia(t, r);
     variabili(t, r);

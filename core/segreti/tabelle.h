@@ -3,7 +3,9 @@
 // program, directive, scheme or token shape is one line here; the readers take them from
 // these tables.
 
+#include <cstddef>
 #include <string_view>
+#include <utility>
 
 namespace velmora::Segreti::interno {
 
@@ -28,6 +30,15 @@ inline constexpr std::string_view diChiPass[] = {"db",   "sql",  "pg",    "smtp"
 // "key" joined after a word that says which key: apikey, authkey, never monkey.
 inline constexpr std::string_view qualeChiave[] = {"api",     "private", "secret", "access", "auth",   "client",
                                                    "encryption", "signing", "master", "app", "jwt", "license"};
+// ... and the two short words that need such a word before them: dbpass, rootpwd, never
+// bypass, compass or oldpwd.
+inline constexpr std::string_view passCorti[] = {"pass", "pwd"};
+// Names whose value may be any word, as a password's: a pair of user and password goes
+// under these too (auth=('bottega', '…')); beside those of paroleDiCifre.
+inline constexpr std::string_view paroleDiCredenziali[] = {"passphrase", "auth", "credential", "credentials"};
+// A column of a table holds passwords when its header's last word ends with one of these
+// (never a key's or a token's, whose columns are as often lists of names or symbols).
+inline constexpr std::string_view paroleDiColonna[] = {"password", "passwd", "pass", "pwd", "passphrase", "passcode"};
 
 // Calls known to take a secret by position: the function's name as written before "(",
 // the position of the secret's argument (from 0), and, for a name that many libraries
@@ -69,6 +80,27 @@ inline constexpr Chiamata chiamate[] = {
     {"SignedString", 0},
 };
 
+// Conversions of a quoted text that leave it the value it is: a wrapper before it
+// ([]byte("…"), Buffer.from('…'), Some("…")) and a method after it ('…'.encode(),
+// "…".toCharArray(), '…'.freeze).
+inline constexpr std::string_view conversioni[] = {
+    "[]byte(", "[]rune(", "Buffer.from(", "SecretStr(", "SecretBytes(", "bytes(",
+    "bytearray(", "String(", "new String(", "str(", "Some(", "String::from(",
+};
+inline constexpr std::string_view conversioniDopo[] = {".encode(", ".getBytes(", ".toCharArray(", ".as_bytes(",
+                                                       ".to_string(", ".to_owned(", ".into(", ".freeze"};
+// A string's prefixes before its quote in a call's argument: b'…', u'…', r'…'.
+inline constexpr std::string_view prefissiDiTesto[] = {"b", "u", "r"};
+
+// Functions that read, define or set a setting with a default after its name
+// (env('DB_PASSWORD', '…')): any word of the function's name is one of these
+// (os.environ.get, get_option, ENV.fetch) ...
+inline constexpr std::string_view leggonoImpostazioni[] = {"define",  "env",      "getenv", "get",      "fetch",
+                                                           "setdefault", "default", "config", "setting", "settings",
+                                                           "option",  "property", "param"};
+// ... or the whole name is one of these setters (set, not setUserData).
+inline constexpr std::string_view impostano[] = {"set", "setenv", "putenv", "put", "setItem"};
+
 // Programs whose flag takes a password: attached to it only (mysql's "-p" alone asks for
 // one, and the next word is the database), or also after a blank.
 struct Programma {
@@ -103,6 +135,29 @@ inline constexpr Comando comandiPosizionali[] = {
 // hands them through a pipe is one.
 inline constexpr std::string_view daIngresso[] = {"--password-stdin", "sudo -S", "passwd --stdin", "chpasswd",
                                                   "--passphrase-fd 0", "--pass-stdin"};
+// The commands that print what such a pipe hands on: echo's words, printf's format or
+// first word after it.
+inline constexpr std::string_view stampano[] = {"echo", "printf"};
+
+// Commands that set a setting named by their first word to their second: its value is a
+// secret's when the name is (npm config set …:_authToken …, aws configure set
+// aws_secret_access_key …, dotnet user-secrets set Smtp:Password …, wp config set
+// DB_PASSWORD …).
+inline constexpr std::string_view impostazioniDaComando[] = {"config set", "configure set", "user-secrets set"};
+
+// Composer's credentials (composer config KIND.HOST …): the kind, and the positions of its
+// secrets among the words after it (0 is HOST's; 0 for none).
+struct CredenzialeComposer {
+    std::string_view tipo;
+    size_t posizione, altra = 0;
+};
+inline constexpr CredenzialeComposer credenzialiComposer[] = {
+    {"http-basic.", 2}, {"bearer.", 1}, {"github-oauth.", 1}, {"gitlab-oauth.", 1}, {"gitlab-token.", 1},
+    {"bitbucket-oauth.", 1, 2},
+};
+
+// Windows' flags whose value follows a ":" (/pass:…).
+inline constexpr std::string_view flagConDuePunti[] = {"pass", "password"};
 
 // Directives whose first word names a variable or a header and whose second is its value,
 // as each server writes them; and those whose value is itself a secret.
@@ -115,6 +170,15 @@ inline constexpr std::string_view direttiveSegrete[] = {"requirepass", "masterau
 // Directives of code whose first word names a constant: its value is a secret's only when
 // a quoted text, any other being code (a number, an expression, another name).
 inline constexpr std::string_view definizioni[] = {"#define"};
+// XML elements that hold a setting's value, as opposed to the page elements of HTML: their
+// text is a secret's when their key or name attribute names one.
+inline constexpr std::string_view elementiConValore[] = {"add",    "entry", "property", "param",  "parameter",
+                                                         "setting", "string", "item",    "value",  "var",
+                                                         "variable", "env",  "constant", "secret"};
+// The attributes of such an element that name the setting, and those that hold its value
+// (<add key="SmtpPassword" value="…"/>, <meta name="api-key" content="…">).
+inline constexpr std::string_view attributiDiNome[] = {"key", "name"};
+inline constexpr std::string_view attributiDiValore[] = {"value", "content"};
 
 // The schemes of an Authorization header, before its credential.
 inline constexpr std::string_view schemi[] = {"Basic",     "Bearer",  "Token", "Digest", "Negotiate", "NTLM",
@@ -181,5 +245,70 @@ inline constexpr Forma forme[] = {
     {"password", R"(\bmachine\s+[^\s"']+(?:\s+(?:account|port)\s+[^\s"']+)*\s+login\s+[^\s"']+)"
                  R"((?:\s+(?:account|port)\s+[^\s"']+)*\s+password\s+([^\s"']+))", 1},
 };
+
+// The words of code, which say that what follows a secret's name is code, not a value.
+
+// Words before a setting's name in a shell or a container's file: the name's line is still
+// its own (export DB_PASSWORD=…).
+inline constexpr std::string_view dichiaranoVariabili[] = {"export", "set",   "setenv", "ENV",
+                                                           "declare", "local", "readonly"};
+// Words before a name that make it a declaration in code (const token = …).
+inline constexpr std::string_view dichiarazioni[] = {"const",  "let",     "var",    "val",       "final",
+                                                     "static", "private", "public", "protected", "String"};
+// A docstring's fields that describe a name (":param password: the password to use").
+inline constexpr std::string_view campiDiDocumentazione[] = {":param ", ":parameter ", ":arg ", ":argument ", ":key ",
+                                                            ":keyword ", ":type ", ":var ", ":ivar ", ":cvar "};
+// The marks that open a comment's line.
+inline constexpr std::string_view segniDiCommento[] = {"//", "#", "*", "/*", "--", ";", "<!--", "%"};
+// Go's types of a text, written after the name (var dbPassword string = …).
+inline constexpr std::string_view tipiDiTesto[] = {"string", "byte", "rune"};
+// What a reference or a pointer's type says before the type (Rust's &mut, C's *const).
+inline constexpr std::string_view qualificatori[] = {"mut ", "const "};
+// An object's own attributes (self.token, this.key).
+inline constexpr std::string_view propri[] = {"self.", "this.", "cls."};
+
+// Words that stand for a literal or a type, never for a secret.
+inline constexpr std::string_view letteraliETipi[] = {
+    "true", "false", "null", "none", "nil", "undefined", "str", "string", "bytes", "number", "int",
+    "integer", "bool", "boolean", "any", "object", "char", "float", "double", "void", "unknown", "secretstr"};
+// The placeholder of "key=value", never a value.
+inline constexpr std::string_view segnaposto[] = {"value", "values"};
+// Operators of two characters, and words that join an expression.
+inline constexpr std::string_view operatoriDoppi[] = {"||", "&&", "??", "==", "!=", "->",
+                                                      "<=", ">=", "**", "//", "<<", ">>"};
+inline constexpr std::string_view paroleOperatori[] = {"if", "else", "or", "and", "not",  "in",  "is",
+                                                       "as", "for",  "instanceof", "unless", "do", "then"};
+// After a quoted text, what makes it part of an expression ('…' if x else …, "…" == y).
+inline constexpr std::string_view continuanoEspressione[] = {"if ", "or ", "and ", "==", "!=", "? "};
+// Perl's quoting and matching operators (qr/…/, qw(…), qq{…}).
+inline constexpr std::string_view quotePerl[] = {"qr", "qw", "qq"};
+// Words that open a conditional or a block (if x then …, unless, case, begin); those
+// without a blank stand alone.
+inline constexpr std::string_view apronoBlocchi[] = {"if ",   "unless ", "case ",    "begin",
+                                                     "while ", "for ",   "foreach ", "until "};
+// Words that open a function (function (a) {, async (a) =>, void 0, func(, fn(), lambda).
+inline constexpr std::string_view apronoFunzioni[] = {"function", "async", "void", "func", "fn", "lambda"};
+// The environment's variables as code reads them.
+inline constexpr std::string_view ambienti[] = {"process.env", "import.meta.env", "os.environ",
+                                                "ENV[",        "ENV.fetch",       "Deno.env"};
+// Words that start an expression on the name after them (await f(), new Foo).
+inline constexpr std::string_view apronoEspressioni[] = {"await ", "new ", "yield ", "typeof ", "not "};
+// What encloses a reference to a value kept elsewhere ("{{ .Values.password }}",
+// "${{ secrets.TOKEN }}", "%env(SECRET)%", "<%= ENV['X'] %>", "<?php echo $pw; ?>",
+// "#{key}", "%(password)s").
+inline constexpr std::pair<std::string_view, std::string_view> riferimenti[] = {
+    {"{{", "}}"}, {"${{", "}}"}, {"%env(", ")%"}, {"<%", "%>"}, {"<?", "?>"}, {"#{", "}"}, {"%(", ")s"}};
+
+// The folders of the home folder where the user's credentials lie: the home folder itself
+// (.netrc, .pgpass, .git-credentials, .npmrc …), the SSH keys', and those that the
+// secret-file list names (.docker/config.json, .kube/config, .aws/credentials).
+inline constexpr std::string_view cartelleDiCasa[] = {"", ".ssh", ".docker", ".kube", ".aws"};
+
+// Whether some word of a table makes `vale` true.
+template <size_t N, typename F> bool una(const std::string_view (&tabella)[N], F vale) {
+    for (std::string_view w : tabella)
+        if (vale(w)) return true;
+    return false;
+}
 
 } // namespace velmora::Segreti::interno

@@ -5,6 +5,7 @@
 // (password="…") are read as every name="value" is.
 
 #include "segreti/interno.h"
+#include "segreti/tabelle.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,9 +14,8 @@ namespace velmora::Segreti::interno {
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
-
-bool diNome(char c) { return alfanumerico(c) || c == '-' || c == '.' || c == ':'; }
+// A name of XML: a name's characters, and the ":" after a namespace's prefix.
+bool diNomeXml(char c) { return diNome(c) || c == ':'; }
 
 struct Attributo {
     std::string_view nome;
@@ -36,7 +36,7 @@ std::optional<Tag> tag(const Letto& t, size_t a) {
     size_t p = a + 1;
     if (p >= t.size() || !(lettera(t[p]) || t[p] == '_')) return std::nullopt;
     const size_t inizioNome = p;
-    while (p < t.size() && diNome(t[p])) ++p;
+    while (p < t.size() && diNomeXml(t[p])) ++p;
     Tag g;
     std::string_view nome = std::string_view(t).substr(inizioNome, p - inizioNome);
     g.locale = nome.substr(nome.rfind(':') == std::string_view::npos ? 0 : nome.rfind(':') + 1);
@@ -54,11 +54,11 @@ std::optional<Tag> tag(const Letto& t, size_t a) {
             return g;
         }
         const size_t n = p;
-        while (p < limite && diNome(t[p])) ++p;
+        while (p < limite && diNomeXml(t[p])) ++p;
         if (p == n || p >= limite || t[p] != '=') return std::nullopt;
         ++p;
         if (p >= t.size() || (t[p] != '"' && t[p] != '\'')) return std::nullopt;
-        const size_t f = chiusura(t, p);
+        const size_t f = t.chiusura(p);
         if (f == npos) return std::nullopt;
         g.attributi.push_back({std::string_view(t).substr(n, p - 1 - n), p + 1, f,
                                std::string_view(t).substr(p + 1, f - p - 1)});
@@ -89,8 +89,7 @@ void copri(const Letto& t, std::optional<Tratto> x, std::vector<Tratto>& r) {
 
 // Elements that hold a setting's value, as opposed to the page elements of HTML.
 bool portaValore(std::string_view locale) {
-    for (std::string_view e : {"add", "entry", "property", "param", "parameter", "setting", "string", "item", "value",
-                               "var", "variable", "env", "constant", "secret"})
+    for (std::string_view e : elementiConValore)
         if (uguali(locale, e)) return true;
     return false;
 }
@@ -103,13 +102,13 @@ std::vector<Tratto> valoriXml(const Letto& t) {
         const auto g = tag(t, a);
         if (!g) continue;
         const auto nomina = std::find_if(g->attributi.begin(), g->attributi.end(), [&](const Attributo& x) {
-            return (uguali(x.nome, "key") || uguali(x.nome, "name")) && nomeDiSegreto(x.valore);
+            return una(attributiDiNome, [&](std::string_view a) { return uguali(x.nome, a); }) && nomeDiSegreto(x.valore);
         });
         const bool nominaSegreto = nomina != g->attributi.end();
         // A value that is code stays: an expression, a property's reference ($(ApiKey)).
         if (nominaSegreto)
             for (const auto& x : g->attributi)
-                if ((uguali(x.nome, "value") || uguali(x.nome, "content")) &&
+                if (una(attributiDiValore, [&](std::string_view a) { return uguali(x.nome, a); }) &&
                     (nonCodice(x.valore) || !codice(x.valore, nomina->valore, Contesto::riga)))
                     copri(t, Tratto{x.inizio, x.fine}, r);
         if (!g->chiuso) {
