@@ -402,6 +402,11 @@ void BenvenutoView::rifai() {
     // Return from anywhere in the step only where going on writes nothing: not where it
     // connects the agents, saves the reference or completes the setup.
     Tastiera::principale(avanti_, passo == 0 || passo == 3);
+    // Until the agents have been read once there is nothing to connect: pressed then, the
+    // step would go on as if it had connected them. The focus comes back with the rows.
+    const bool senzaAgenti = passo == 1 && procedura_.caricamento() && procedura_.ai().empty();
+    if (senzaAgenti && avanti_->hasFocus()) avanti_->clearFocus();
+    avanti_->setEnabled(!senzaAgenti);
     const auto& m = procedura_.messaggio();
     messaggio_->impostaTesto(m.value_or(""));
     bloccoMessaggio_->setVisible(m.has_value());

@@ -35,10 +35,12 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 using namespace velmora;
@@ -73,7 +75,13 @@ struct Banco {
                                  return r;
                              },
                              .aggiorna = [] {}};
-        if (!agentiVeri) s.leggiAI = [this] { return agenti; };
+        if (!agentiVeri)
+            s.leggiAI = [this] {
+                std::unique_lock l(lettura);
+                // Held back while the test says so, within a bound.
+                lasciaLeggere.wait_for(l, std::chrono::minutes(2), [this] { return !trattieni; });
+                return agenti;
+            };
         p = std::make_unique<Procedura>(std::move(s));
         vista = new BenvenutoView(*p, [this] { ++chiusure; }, installata);
         auto* l = new QVBoxLayout(&finestra);
@@ -105,8 +113,22 @@ struct Banco {
         sbriga();
     }
 
+    // The agents' readings wait (true) or go on.
+    void leggiDopo(bool si) {
+        {
+            std::lock_guard l(lettura);
+            trattieni = si;
+        }
+        lasciaLeggere.notify_all();
+    }
+
+    ~Banco() { leggiDopo(false); }
+
     prove::AmbienteProva amb;
     std::vector<InfoAI> agenti;
+    std::mutex lettura;
+    std::condition_variable lasciaLeggere;
+    bool trattieni = false;
     std::deque<std::optional<std::string>> risposte;
     int chiusure = 0;
     std::unique_ptr<Procedura> p;
@@ -193,6 +215,39 @@ TEST(Benvenuto, Tastiera) {
     const auto collegate = Collega::stato(b.amb.casa());
     EXPECT_TRUE(collegate.at("claude"));
     EXPECT_FALSE(collegate.at("codex"));
+}
+
+// Return twice at the wizard's opening, while the agents are still being read: the agents'
+// step cannot go on before there is a list to connect (it connected nothing and went on as
+// if it had); once the rows are there the focus is back on its button and Return connects.
+TEST(Benvenuto, CollegaSoloAgentiLetti) {
+    Banco b;
+    b.agenti = {prove::infoAI("claude", true, true, false)};
+    b.leggiDopo(true);
+    b.p->rileggiAI();
+    b.finestra.hide();
+    b.finestra.setAttribute(Qt::WA_DontShowOnScreen, false);
+    ASSERT_TRUE(prove::attivaConTastiera(&b.finestra));
+    prove::premi(&b.finestra, Qt::Key_Return);
+    ASSERT_EQ(b.p->passo(), 1);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(b.vista->pulsanteAvanti()->isEnabled());
+    prove::premi(&b.finestra, Qt::Key_Return);
+    b.vista->pulsanteAvanti()->click();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(b.p->passo(), 1);
+    EXPECT_FALSE(fs::exists(b.amb.casa() + "/.claude"));
+
+    b.leggiDopo(false);
+    b.sbriga();
+    ASSERT_EQ(b.vista->contenuto()->findChildren<RigaAI*>().size(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), b.vista->pulsanteAvanti());
+    prove::premi(&b.finestra, Qt::Key_Return);
+    b.sbriga();
+    EXPECT_EQ(b.p->passo(), 2);
+    EXPECT_TRUE(Collega::stato(b.amb.casa()).at("claude"));
 }
 
 TEST(Benvenuto, AgentiEConnessioneFallita) {
