@@ -162,6 +162,9 @@ void problema(std::vector<std::string>& problemi, const std::string& riga) {
 void controllaProgetto(const Sessione& s, const ProgettoToccato& t, std::vector<std::string>& problemi) {
     const std::string& p = t.percorso;
     const std::string evento = s.ai + " " + p + ": ";
+    // A project inside a never-open folder (one the user closed after registering it) is
+    // refused before anything of it is opened, or recorded.
+    Base::maiAprire(p);
     auto lettura = letturaRicordo(p);
     // A record that cannot be read stops the check: nothing of the project is written.
     if (lettura.stato == Record::Stato::illeggibile)

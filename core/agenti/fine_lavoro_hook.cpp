@@ -190,6 +190,9 @@ std::vector<std::string> inizioLavoro(const std::string& ai, const nlohmann::jso
         sorveglianza->apri(aperti);
     }
     for (const auto& p : progetti) {
+        // Until the copy is in place the end of the session says that it cannot tell the
+        // vanished files: so it does after a start cut short (the deadline, the agent).
+        segnaSenzaInizio(p.percorso, true);
         // Copia::fai itself makes no copy of a project in Git, which keeps the history.
         std::string errore;
         const std::string evento = ai + " " + p.percorso + ": ";
@@ -197,12 +200,10 @@ std::vector<std::string> inizioLavoro(const std::string& ai, const nlohmann::jso
                                .has_value();
         concludi(sorveglianza, evento, [&] {
             const std::string riga = evento + "copia dei file prima del lavoro";
+            if (errore.empty()) segnaSenzaInizio(p.percorso, false);
             if (fatta) {
                 registra(riga);
-                segnaSenzaInizio(p.percorso, false);
             } else if (!errore.empty()) {
-                // The end of the session then says that it cannot tell the vanished files.
-                segnaSenzaInizio(p.percorso, true);
                 problemi.push_back(riga + " non riuscita: " + errore);
                 registra(problemi.back());
             }

@@ -383,11 +383,21 @@ private:
                     if (cartella != luoghi_.cima) puntoGit(p);
                     continue;
                 }
-                // The path holds no link: as written, it is where it leads.
-                if (tipoVoce(e, p) == DT_DIR &&
-                    std::none_of(vietate_.begin(), vietate_.end(),
-                                 [&](const std::string& v) { return Percorso::dentro(p, v); }))
-                    daVedere.push_back(p);
+                // The path holds no link: as written, it is where it leads. Git's runs leave out
+                // a never-open folder by the name the list gives it; one that shows under
+                // another (a file system that folds case) is known by identity only, and no
+                // exclusion would keep Git out of it.
+                struct stat st {};
+                if (tipoVoce(e, p) != DT_DIR ||
+                    std::any_of(vietate_.begin(), vietate_.end(),
+                                [&](const std::string& v) { return Percorso::dentro(p, v); }) ||
+                    ::lstat(p.c_str(), &st) != 0)
+                    continue;
+                if (vietate_.identica(st)) {
+                    rifiuta(RifiutoGit::Tipo::vietata, p);
+                    break;
+                }
+                daVedere.push_back(p);
             }
             ::closedir(d);
         }

@@ -13,7 +13,9 @@
 #include <dirent.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
+#include <set>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -203,7 +205,9 @@ std::string interpreteDi(const std::string& programma) {
 // not used at all.
 class Costruzione {
 public:
-    Costruzione(int fd, uint64_t gestiti) : fd_(fd), gestiti_(gestiti) {}
+    // The folders of `radice`'s tree are known by identity too: a file system that folds case,
+    // or a mount, can show one under a name the list does not spell.
+    Costruzione(int fd, uint64_t gestiti, const Nodo& radice) : fd_(fd), gestiti_(gestiti) { conosci(radice, "/"); }
 
     const std::string& errore() const { return errore_; }
 
@@ -230,7 +234,7 @@ public:
     // it leads to is granted, or not, where it lies. A folder on the way that cannot be
     // listed leaves entries unknown, which could be granted only with the never-open folder.
     void leggiTranne(const Nodo& n, const std::string& percorso) {
-        if (n.vietata || !errore_.empty()) return;
+        if (n.vietata || !errore_.empty() || !letti_.insert(&n).second) return;
         if (n.figli.empty()) return concedi(percorso, leggereFile | leggereCartella);
         DIR* d = ::opendir(percorso.c_str());
         if (!d) return fallisce(perche("la cartella " + percorso + " non si legge", errno));
@@ -251,8 +255,17 @@ public:
                 continue;
             }
             struct stat st {};
-            if (tipo == DT_UNKNOWN && ::fstat(f, &st) == 0)
-                tipo = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+            if (::fstat(f, &st) != 0) {
+                fallisce(perche(sotto + " non si apre", errno));
+                ::close(f);
+                continue;
+            }
+            if (const auto stesso = nodi_.find({st.st_dev, st.st_ino}); stesso != nodi_.end()) {
+                ::close(f);
+                leggiTranne(*stesso->second, sotto);
+                continue;
+            }
+            if (tipo == DT_UNKNOWN) tipo = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
             if (tipo != DT_LNK) concedi(f, sotto, leggereFile | leggereCartella, tipo == DT_DIR);
             ::close(f);
         }
@@ -265,9 +278,18 @@ private:
         if (errore_.empty()) errore_ = std::move(perche);
     }
 
+    void conosci(const Nodo& n, const std::string& percorso) {
+        struct stat st {};
+        if (::stat(percorso.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) nodi_.emplace(std::pair{st.st_dev, st.st_ino}, &n);
+        for (const auto& f : n.figli) conosci(f, percorso == "/" ? "/" + f.nome : percorso + "/" + f.nome);
+    }
+
     int fd_;
     uint64_t gestiti_;
     std::string errore_;
+    std::map<std::pair<dev_t, ino_t>, const Nodo*> nodi_;
+    // Each folder's entries are granted once: a mount can show a folder inside itself.
+    std::set<const Nodo*> letti_;
 };
 
 // The ruleset's descriptor, or why it could not be made.
@@ -276,7 +298,7 @@ std::variant<int, std::string> costruisci(const Recinto& r, const Nodo& radice,
     AttributiRegole a = gestiti(versione);
     const int fd = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &a, sizeof a, 0));
     if (fd < 0) return perche("il kernel non crea il recinto", errno);
-    Costruzione c(fd, a.gestiti);
+    Costruzione c(fd, a.gestiti, radice);
     c.leggiTranne(radice, "/");
     for (const auto& e : r.elencabili) {
         const auto p = pezzi(e);

@@ -6,6 +6,7 @@
 #include "base/percorsi.h"
 #include "base/testo.h"
 #include "support/git_ostile.h"
+#include "support/montaggio.h"
 #include "support/prove.h"
 
 #include <filesystem>
@@ -82,6 +83,28 @@ TEST(LettureGit, SenzaRecintoOgniViaVerso) {
         EXPECT_EQ(Base::lettureGit(luoghi, vietate, {.recinto = true}).rifiuto, std::nullopt);
         EXPECT_THAT(sentinella.aperte(), IsEmpty());
     }
+}
+
+// A never-open folder inside the work tree under a name the list does not spell (a mount
+// here; a file system that folds case does the same): no exclusion by name keeps Git out of
+// it, so unfenced Git is not run.
+TEST(LettureGit, SenzaRecintoUnaCartellaMaiApertaSottoUnAltroNome) {
+    prove::AmbienteProva amb;
+    const prove::RepoProva repo(Base::reale(amb.radice()) + "/lavoro/sito");
+    repo.scrivi("a.txt", "a\n");
+    repo.commit("primo", "2024-03-01T10:00:00+01:00");
+    const std::string chiusa = Base::reale(amb.casa()) + "/chiusa", vista = repo / "vista";
+    prove::scrivi(chiusa + "/testo.txt", "segreto\n");
+    const Base::Vietate vietate({chiusa});
+    const Base::LuoghiGit luoghi{repo.percorso(), repo / ".git", repo / ".git"};
+    const auto esito = prove::conMontaggio(chiusa, vista, [&] {
+        if (Base::lettureGit(luoghi, vietate, {.recinto = false}).rifiuto !=
+            Base::RifiutoGit{Base::RifiutoGit::Tipo::vietata, vista})
+            throw std::runtime_error("Git would run");
+        if (Base::lettureGit(luoghi, vietate, {.recinto = true}).rifiuto) throw std::runtime_error("fenced, refused");
+    });
+    if (!esito) GTEST_SKIP() << "this system lets no folder be mounted";
+    EXPECT_EQ(*esito, 0);
 }
 
 // More entries than the look ahead goes through: unfenced, what lies past them is not known,

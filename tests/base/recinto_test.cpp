@@ -7,6 +7,7 @@
 #include "base/git.h"
 #include "piattaforma/recinto.h"
 #include "support/git_ostile.h"
+#include "support/montaggio.h"
 #include "support/prove.h"
 
 #include <arpa/inet.h>
@@ -81,6 +82,26 @@ TEST(Recinto, GitNonApreLeCartelleMaiAperte) {
         ASSERT_TRUE(b.git(c.argomenti));
         EXPECT_THAT(sentinella.aperte(), IsEmpty());
     }
+}
+
+// A never-open folder shown under a name the fence's list does not spell (a mount here; a
+// file system that folds case does the same) is kept out by its identity.
+TEST(Recinto, UnaCartellaMaiApertaSottoUnAltroNome) {
+    if (Piattaforma::versioneRecinto() == 0) GTEST_SKIP() << "the kernel offers no fence";
+    Banco b;
+    const std::string vista = b.repo / "vista";
+    const auto esito = prove::conMontaggio(b.chiusa, vista, [&] {
+        const auto pronto = Piattaforma::prepara({.vietate = {b.chiusa, b.dentro}, .eseguibili = {"/usr/bin/cat"}});
+        if (!pronto.recinto) throw std::runtime_error("recinto non fatto: " + pronto.errore);
+        const auto cat = [&](const std::string& file) {
+            const auto u = Base::esegui("/usr/bin/cat", {file}, {.attesa = 30, .recinto = pronto.recinto});
+            return u && u->codice == 0;
+        };
+        if (!cat(b.repo / "a.txt")) throw std::runtime_error("il resto non si legge");
+        if (cat(vista + "/testo.txt")) throw std::runtime_error("letta sotto un altro nome");
+    });
+    if (!esito) GTEST_SKIP() << "this system lets no folder be mounted";
+    EXPECT_EQ(*esito, 0);
 }
 
 // Fenced, Git does what the checks ask of it: it reads the repository and lists the work

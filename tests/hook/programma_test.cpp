@@ -244,13 +244,13 @@ TEST(Programma, FineCodexStaccata) {
     for (const auto& argomenti : {std::vector<std::string>{"codex"}, {"codex", "inizio"}}) {
         Banco b;
         // The log is a named pipe: the background run blocks on it until the test reads,
-        // so the foreground can only have returned by not waiting for the check.
+        // so the foreground can only have returned by not waiting for the check (one that
+        // waited would be ended at its time-out, and fail), however busy the machine.
         fs::create_directories(b.amb.dati());
         ASSERT_EQ(::mkfifo(b.log().c_str(), 0600), 0);
 
         const Esito e = b.avvia(argomenti, codex(b.senzaGit), b.altrove, 20);
         esitoPulito(e, "");
-        EXPECT_LT(e.secondi, 1.0);
 
         EXPECT_EQ(rigaDalTubo(b.log(), 20), b.fine("codex", b.senzaGit)) << argomenti.size();
         // The hand-off file was consumed before the check began.

@@ -3,9 +3,13 @@
 // project is logged as not checked, its record of findings stays as it was, and the agent
 // gets its reply.
 #include "banco.h"
+#include "base/copia.h"
+#include "base/file.h"
 
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 using namespace velmora;
 using prova_hook::Banco;
@@ -33,4 +37,31 @@ TEST(Scadenza, ControlloCheNonFinisceInTempo) {
     EXPECT_EQ(e.uscita, "{}\n");
     EXPECT_EQ(b.righe(), Righe{"cursor " + b.senzaGit + ": non controllato, il controllo non è finito in tempo"});
     EXPECT_EQ(b.record(b.senzaGit).front(), prima.front());
+}
+
+// A start whose copy the deadline cuts: its end cannot tell which files vanished during the
+// work, and says so, rather than put down to the agent a file the user removed before it.
+TEST(Scadenza, CopiaDiInizioCheNonFinisceInTempo) {
+    Banco b;
+    b.registra({{b.rifA, {b.senzaGit}}});
+    // After a second start the copy it replaced waits to be reused by the next one.
+    for (const auto& argomenti : {std::vector<std::string>{"claude", "inizio"}, {"claude"}, {"claude", "inizio"}})
+        ASSERT_EQ(b.avvia(argomenti, fineDi(b.senzaGit)).codice, 0);
+    fs::remove(b.senzaGit + "/testo.md");
+    fs::remove(b.log());
+    // Locked by another run, that copy holds the next start until its deadline.
+    File::Descrittore inUso(::open((Copia::cartella(b.senzaGit) + "/.riuso-inizio").c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_TRUE(inUso.aperto());
+    ASSERT_EQ(::flock(inUso.fd(), LOCK_EX), 0);
+    b.amb.imposta("VELMORA_ATTESA_GIT", "1");
+    EXPECT_EQ(b.avvia({"claude", "inizio"}, fineDi(b.senzaGit)).codice, 0);
+    EXPECT_EQ(b.righe(), Righe{"claude " + b.senzaGit + ": copia dei file prima del lavoro non finita in tempo"});
+
+    inUso = File::Descrittore();
+    b.amb.imposta("VELMORA_ATTESA_GIT", "600");
+    fs::remove(b.log());
+    EXPECT_EQ(b.avvia({"claude"}, fineDi(b.senzaGit)).codice, 0);
+    EXPECT_THAT(b.righe(), testing::Contains("claude " + b.senzaGit +
+                                             ": copia dei file di inizio lavoro mancante, i file spariti non si "
+                                             "possono sapere"));
 }

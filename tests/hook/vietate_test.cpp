@@ -13,6 +13,8 @@
 using namespace velmora;
 using prova_hook::Banco;
 using prova_hook::fineDi;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 namespace fs = std::filesystem;
@@ -80,4 +82,21 @@ TEST(MaiAperta, MontataNelProgetto) {
         if (!esito) GTEST_SKIP() << "this system lets no folder be mounted";
         EXPECT_EQ(*esito, 0) << testing::PrintToString(b.righe());
     }
+}
+
+// A project registered before the folder that holds it became never-open: its end of session
+// fails aloud, and nothing of it is opened, not even to see whether it can be listed, nor
+// anything recorded for it.
+TEST(MaiAperta, ProgettoDentro) {
+    if (!prove::Sentinella::disponibile()) GTEST_SKIP() << "nessuna sorveglianza delle cartelle";
+    ConDocumenti b;
+    const std::string progetto = b.vera + "/sito";
+    prove::scrivi(progetto + "/index.html", "<p>riservato</p>\n");
+    b.registra({{b.rifA, {progetto}}});
+    prove::Sentinella sentinella({b.vera});
+
+    EXPECT_EQ(b.avvia({"claude"}, fineDi(b.amb.casa() + "/Documenti/sito")).codice, 1);
+    EXPECT_THAT(b.righe(), ElementsAre(HasSubstr(": controllo non riuscito: Velmora non apre mai questa cartella: ")));
+    EXPECT_THAT(sentinella.aperte(), IsEmpty());
+    EXPECT_THAT(b.record(progetto), ElementsAre(IsEmpty(), IsEmpty()));
 }
