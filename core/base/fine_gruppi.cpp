@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <sys/wait.h>
 #include <thread>
@@ -87,14 +88,17 @@ void uccidiTutti(Piattaforma::Discendenza& d) {
         d.aspetta(entro);
 }
 
-// The end of a run cut short, after its group was asked to terminate.
+// The end of a run cut short; a group without a mark was already asked to terminate.
 void finisci(pid_t pid, const std::string& segno) {
     if (segno.empty()) {
         std::this_thread::sleep_for(FineGruppi::grazia);
         ::kill(-pid, SIGKILL);
     } else {
+        // The run is taken before its group is signalled: one of the group that ends at once
+        // would take its children out of the run's line.
         Piattaforma::Discendenza d(pid, segno);
         d.segnala(SIGTERM);
+        ::kill(-pid, SIGTERM);
         d.aspetta(std::chrono::steady_clock::now() + FineGruppi::grazia);
         ::kill(-pid, SIGKILL);
         uccidiTutti(d);
@@ -140,17 +144,16 @@ void raccogli(pid_t pid) {
 }
 
 void concludi(pid_t pid) {
-    ::kill(-pid, SIGTERM);
     std::string segno = segnoDi(pid);
+    if (segno.empty()) ::kill(-pid, SIGTERM);
     try {
         std::thread([pid, segno] { finisci(pid, segno); }).detach();
     } catch (const std::system_error&) {
         // No thread to wait on: no grace either.
+        std::optional<Piattaforma::Discendenza> d;
+        if (!segno.empty()) d.emplace(pid, segno).segnala(SIGKILL);
         ::kill(-pid, SIGKILL);
-        if (!segno.empty()) {
-            Piattaforma::Discendenza d(pid, segno);
-            uccidiTutti(d);
-        }
+        if (d) uccidiTutti(*d);
         aspettaLaFine(pid);
         togliERaccogli(pid);
     }
@@ -179,7 +182,7 @@ void fermaFigli() noexcept { segnala(SIGKILL); }
 void chiudiFigli() noexcept {
     std::unique_lock blocco(mutexRaccolta());
     if (corse().empty()) return;
-    segnala(SIGTERM);
+    // The runs ended whole are taken before their groups are signalled (finisci says why).
     std::vector<std::unique_ptr<Piattaforma::Discendenza>> marcate;
     try {
         for (const auto& [pid, segno] : corse())
@@ -190,6 +193,7 @@ void chiudiFigli() noexcept {
     } catch (const std::exception&) {
         // Out of memory: their groups are still ended below.
     }
+    segnala(SIGTERM);
     // Groups leave the table as their runs end; the grace is over early when all have.
     raccolto().wait_for(blocco, FineGruppi::grazia, [] { return corse().empty(); });
     segnala(SIGKILL);

@@ -2,6 +2,7 @@
 #include "base/elenco.h"
 #include "base/esegui.h"
 #include "base/git.h"
+#include "piattaforma/processi.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
 
@@ -130,6 +131,44 @@ TEST(Esegui, FiglioCheTieneApertaLUscitaNonTieneLaCorsa) {
     }
     EXPECT_TRUE(entro(20s, [] { return figliRimasti() == 0; })) << "a child was left unreaped";
 }
+
+#if defined(__linux__)
+// A run ended whole also ends a process that went to a session of its own with a cleared
+// environment (no mark), as long as it still descends from the run when the run ends:
+// whether its parent ends at the request to terminate (its line of parents must be taken
+// before that) or only when killed (once taken, it stays of the run), whether the program
+// ends or the run is stopped. The sleepers' minute is what the bounds are measured against.
+TEST(Esegui, CorsaInteraRaggiungeAncheChiNonHaIlSegno) {
+    prove::CartellaTemporanea t;
+    for (const std::string genitore : {"", "trap '' TERM; "}) {
+        for (const bool fermata : {false, true}) {
+            SCOPED_TRACE(genitore + (fermata ? "stopped" : "ended"));
+            const std::string pidFile = t / "pid";
+            std::filesystem::remove(pidFile);
+            Base::Interruttore basta;
+            std::thread scatto([&] {
+                if (fermata && entro(20s, [&] { return !prove::leggi(pidFile).empty(); })) basta.scatta();
+            });
+            // The grandchild without the mark, under a parent of the program's group.
+            const std::string nipote = "setsid env -i /bin/sh -c 'echo \\$\\$ > " + pidFile + "; exec sleep 60'";
+            const std::string genitoreENipote = "sh -c \"" + genitore + nipote + " & exec sleep 60\" >/dev/null 2>&1 & ";
+            const std::string finoAlNipote = "while [ ! -s " + pidFile + " ]; do sleep 0.05; done; ";
+            auto u = sh(genitoreENipote + finoAlNipote + "printf risposta; " + (fermata ? "exec sleep 60" : "exit 3"),
+                        {.attesa = 60, .basta = basta.basta(), .discendenti = true});
+            scatto.join();
+            EXPECT_EQ(u.codice, fermata ? -1 : 3);
+            ASSERT_FALSE(prove::leggi(pidFile).empty());
+            const pid_t senzaSegno = std::stoi(prove::leggi(pidFile));
+            const auto finito = [&] {
+                const auto p = Piattaforma::processo(senzaSegno);
+                return !p || p->finito;
+            };
+            EXPECT_TRUE(entro(20s, finito)) << "the process without the mark outlived the run";
+            ::kill(senzaSegno, SIGKILL);
+        }
+    }
+}
+#endif
 
 // A program that closes both its outputs and stays has said all it will: the run ends a
 // moment later with what it wrote (not at the time-out, which would keep nothing, nor when
