@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <shared_mutex>
 #include <sys/wait.h>
 #include <thread>
@@ -88,20 +87,16 @@ void uccidiTutti(Piattaforma::Discendenza& d) {
         d.aspetta(entro);
 }
 
-// The end of a run cut short; a group without a mark was already asked to terminate.
-void finisci(pid_t pid, const std::string& segno) {
-    if (segno.empty()) {
+// The end of a run cut short, once its group was asked to terminate: `d` holds the run
+// ended whole, null for a group alone.
+void finisci(pid_t pid, const std::shared_ptr<Piattaforma::Discendenza>& d) {
+    if (!d) {
         std::this_thread::sleep_for(FineGruppi::grazia);
         ::kill(-pid, SIGKILL);
     } else {
-        // The run is taken before its group is signalled: one of the group that ends at once
-        // would take its children out of the run's line.
-        Piattaforma::Discendenza d(pid, segno);
-        d.segnala(SIGTERM);
-        ::kill(-pid, SIGTERM);
-        d.aspetta(std::chrono::steady_clock::now() + FineGruppi::grazia);
+        d->aspetta(std::chrono::steady_clock::now() + FineGruppi::grazia);
         ::kill(-pid, SIGKILL);
-        uccidiTutti(d);
+        uccidiTutti(*d);
     }
     aspettaLaFine(pid);
     togliERaccogli(pid);
@@ -144,14 +139,23 @@ void raccogli(pid_t pid) {
 }
 
 void concludi(pid_t pid) {
-    std::string segno = segnoDi(pid);
-    if (segno.empty()) ::kill(-pid, SIGTERM);
+    // A run ended whole is taken here, before its group is signalled and before the thread
+    // that started it can end (its program is killed then): a process of the run that ends
+    // takes its children out of the run's line.
+    std::shared_ptr<Piattaforma::Discendenza> d;
+    if (std::string segno = segnoDi(pid); !segno.empty()) {
+        try {
+            d = std::make_shared<Piattaforma::Discendenza>(pid, std::move(segno));
+        } catch (const std::bad_alloc&) {
+            // Its group is still ended.
+        }
+    }
+    if (d) d->segnala(SIGTERM);
+    ::kill(-pid, SIGTERM);
     try {
-        std::thread([pid, segno] { finisci(pid, segno); }).detach();
+        std::thread([pid, d] { finisci(pid, d); }).detach();
     } catch (const std::system_error&) {
         // No thread to wait on: no grace either.
-        std::optional<Piattaforma::Discendenza> d;
-        if (!segno.empty()) d.emplace(pid, segno).segnala(SIGKILL);
         ::kill(-pid, SIGKILL);
         if (d) uccidiTutti(*d);
         aspettaLaFine(pid);
@@ -182,7 +186,7 @@ void fermaFigli() noexcept { segnala(SIGKILL); }
 void chiudiFigli() noexcept {
     std::unique_lock blocco(mutexRaccolta());
     if (corse().empty()) return;
-    // The runs ended whole are taken before their groups are signalled (finisci says why).
+    // The runs ended whole are taken before their groups are signalled (concludi says why).
     std::vector<std::unique_ptr<Piattaforma::Discendenza>> marcate;
     try {
         for (const auto& [pid, segno] : corse())

@@ -135,37 +135,57 @@ TEST(Esegui, FiglioCheTieneApertaLUscitaNonTieneLaCorsa) {
 #if defined(__linux__)
 // A run ended whole also ends a process that went to a session of its own with a cleared
 // environment (no mark), as long as it still descends from the run when the run ends:
-// whether its parent ends at the request to terminate (its line of parents must be taken
-// before that) or only when killed (once taken, it stays of the run), whether the program
-// ends or the run is stopped. The sleepers' minute is what the bounds are measured against.
+// under a parent that ends at the request to terminate (the run's line must be taken
+// before that) or only when killed (once taken, it stays of the run), or under the program
+// itself on a thread that ends with the run (the program is killed then); whether the
+// program ends, goes silent or the run is stopped. The sleepers' minute is what the bounds
+// are measured against.
 TEST(Esegui, CorsaInteraRaggiungeAncheChiNonHaIlSegno) {
     prove::CartellaTemporanea t;
-    for (const std::string genitore : {"", "trap '' TERM; "}) {
-        for (const bool fermata : {false, true}) {
-            SCOPED_TRACE(genitore + (fermata ? "stopped" : "ended"));
-            const std::string pidFile = t / "pid";
-            std::filesystem::remove(pidFile);
-            Base::Interruttore basta;
-            std::thread scatto([&] {
-                if (fermata && entro(20s, [&] { return !prove::leggi(pidFile).empty(); })) basta.scatta();
-            });
-            // The grandchild without the mark, under a parent of the program's group.
-            const std::string nipote = "setsid env -i /bin/sh -c 'echo \\$\\$ > " + pidFile + "; exec sleep 60'";
-            const std::string genitoreENipote = "sh -c \"" + genitore + nipote + " & exec sleep 60\" >/dev/null 2>&1 & ";
-            const std::string finoAlNipote = "while [ ! -s " + pidFile + " ]; do sleep 0.05; done; ";
-            auto u = sh(genitoreENipote + finoAlNipote + "printf risposta; " + (fermata ? "exec sleep 60" : "exit 3"),
-                        {.attesa = 60, .basta = basta.basta(), .discendenti = true});
-            scatto.join();
-            EXPECT_EQ(u.codice, fermata ? -1 : 3);
-            ASSERT_FALSE(prove::leggi(pidFile).empty());
-            const pid_t senzaSegno = std::stoi(prove::leggi(pidFile));
-            const auto finito = [&] {
-                const auto p = Piattaforma::processo(senzaSegno);
-                return !p || p->finito;
-            };
-            EXPECT_TRUE(entro(20s, finito)) << "the process without the mark outlived the run";
-            ::kill(senzaSegno, SIGKILL);
-        }
+    struct Caso {
+        std::optional<std::string> genitore; // the shell between the program and it
+        std::string fine;                    // how the program leaves
+        bool fermata, inUnThread;
+        int codice;
+    };
+    const Caso casi[] = {
+        {"", "exit 3", false, false, 3},
+        {"trap '' TERM; ", "exit 3", false, false, 3},
+        {"", "exec sleep 60", true, false, -1},
+        {"trap '' TERM; ", "exec sleep 60", true, false, -1},
+        {std::nullopt, "exec sleep 60 >&- 2>&-", false, true, -1},
+        {std::nullopt, "exec sleep 60", true, true, -1},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.genitore.value_or("-") + c.fine + (c.inUnThread ? " thread" : ""));
+        const std::string pidFile = t / "pid";
+        std::filesystem::remove(pidFile);
+        Base::Interruttore basta;
+        std::thread scatto([&] {
+            if (c.fermata && entro(20s, [&] { return !prove::leggi(pidFile).empty(); })) basta.scatta();
+        });
+        // Inside the parent's double quotes its own pid is escaped.
+        std::string senzaSegno = "setsid env -i /bin/sh -c 'echo " + std::string(c.genitore ? "\\$\\$" : "$$") +
+                                 " > " + pidFile + "; exec sleep 60'";
+        if (c.genitore) senzaSegno = "sh -c \"" + *c.genitore + senzaSegno + " & exec sleep 60\"";
+        const std::string script = senzaSegno + " >/dev/null 2>&1 & while [ ! -s " + pidFile +
+                                   " ]; do sleep 0.05; done; printf risposta; " + c.fine;
+        Base::Uscita u;
+        const auto corsa = [&] { u = sh(script, {.attesa = 60, .basta = basta.basta(), .discendenti = true}); };
+        if (c.inUnThread)
+            std::thread(corsa).join();
+        else
+            corsa();
+        scatto.join();
+        EXPECT_EQ(u.codice, c.codice);
+        ASSERT_FALSE(prove::leggi(pidFile).empty());
+        const pid_t pid = std::stoi(prove::leggi(pidFile));
+        const auto finito = [&] {
+            const auto p = Piattaforma::processo(pid);
+            return !p || p->finito;
+        };
+        EXPECT_TRUE(entro(20s, finito)) << "the process without the mark outlived the run";
+        ::kill(pid, SIGKILL);
     }
 }
 #endif
