@@ -87,17 +87,16 @@ void uccidiTutti(Piattaforma::Discendenza& d) {
         d.aspetta(entro);
 }
 
-// The end of a run cut short, after its group was asked to terminate.
-void finisci(pid_t pid, const std::string& segno) {
-    if (segno.empty()) {
+// The end of a run cut short, once its group was asked to terminate: `d` holds the run
+// ended whole, null for a group alone.
+void finisci(pid_t pid, const std::shared_ptr<Piattaforma::Discendenza>& d) {
+    if (!d) {
         std::this_thread::sleep_for(FineGruppi::grazia);
         ::kill(-pid, SIGKILL);
     } else {
-        Piattaforma::Discendenza d(pid, segno);
-        d.segnala(SIGTERM);
-        d.aspetta(std::chrono::steady_clock::now() + FineGruppi::grazia);
+        d->aspetta(std::chrono::steady_clock::now() + FineGruppi::grazia);
         ::kill(-pid, SIGKILL);
-        uccidiTutti(d);
+        uccidiTutti(*d);
     }
     aspettaLaFine(pid);
     togliERaccogli(pid);
@@ -140,17 +139,25 @@ void raccogli(pid_t pid) {
 }
 
 void concludi(pid_t pid) {
+    // A run ended whole is taken here, before its group is signalled and before the thread
+    // that started it can end (its program is killed then): a process of the run that ends
+    // takes its children out of the run's line.
+    std::shared_ptr<Piattaforma::Discendenza> d;
+    if (std::string segno = segnoDi(pid); !segno.empty()) {
+        try {
+            d = std::make_shared<Piattaforma::Discendenza>(pid, std::move(segno));
+        } catch (const std::bad_alloc&) {
+            // Its group is still ended.
+        }
+    }
+    if (d) d->segnala(SIGTERM);
     ::kill(-pid, SIGTERM);
-    std::string segno = segnoDi(pid);
     try {
-        std::thread([pid, segno] { finisci(pid, segno); }).detach();
+        std::thread([pid, d] { finisci(pid, d); }).detach();
     } catch (const std::system_error&) {
         // No thread to wait on: no grace either.
         ::kill(-pid, SIGKILL);
-        if (!segno.empty()) {
-            Piattaforma::Discendenza d(pid, segno);
-            uccidiTutti(d);
-        }
+        if (d) uccidiTutti(*d);
         aspettaLaFine(pid);
         togliERaccogli(pid);
     }
@@ -179,7 +186,7 @@ void fermaFigli() noexcept { segnala(SIGKILL); }
 void chiudiFigli() noexcept {
     std::unique_lock blocco(mutexRaccolta());
     if (corse().empty()) return;
-    segnala(SIGTERM);
+    // The runs ended whole are taken before their groups are signalled (concludi says why).
     std::vector<std::unique_ptr<Piattaforma::Discendenza>> marcate;
     try {
         for (const auto& [pid, segno] : corse())
@@ -190,6 +197,7 @@ void chiudiFigli() noexcept {
     } catch (const std::exception&) {
         // Out of memory: their groups are still ended below.
     }
+    segnala(SIGTERM);
     // Groups leave the table as their runs end; the grace is over early when all have.
     raccolto().wait_for(blocco, FineGruppi::grazia, [] { return corse().empty(); });
     segnala(SIGKILL);

@@ -39,7 +39,8 @@ void raccogli(pid_t pid);
 // For a run cut short (time-out, stop, a child still holding the output, a program that
 // went silent): the group, and with a mark every process of the run, is asked to terminate
 // now and killed after the grace (as soon as all have ended, for a run with a mark), and
-// its leader reaped, on a thread of its own so that the caller goes on at once.
+// its leader reaped, on a thread of its own so that the caller goes on at once (once the
+// processes of a run with a mark are found, while its program is still there).
 void concludi(pid_t pid);
 
 // Reaps every child of this process that has ended and that no run waits for: the

@@ -67,7 +67,8 @@ size_t Discendenza::segnala(int segnale) {
             c = g->second.padre;
         }
         for (auto p = linea.rbegin(); p != linea.rend(); ++p) {
-            dentro = dentro || (!segno_.empty() && nellAmbiente(*p, segno_));
+            dentro = dentro || preso(*p, giovani.at(*p).nascita) ||
+                     (!segno_.empty() && nellAmbiente(*p, segno_));
             della[*p] = dentro;
         }
     }
@@ -106,6 +107,11 @@ size_t Discendenza::segnala(int segnale) {
         if (mandato) ++mandati;
     }
     return mandati;
+}
+
+bool Discendenza::preso(pid_t pid, unsigned long long nascita) const {
+    const auto p = presi_.find(pid);
+    return p != presi_.end() && p->second.nascita == nascita;
 }
 
 bool Discendenza::finito(pid_t pid, const Preso& p) const {

@@ -5,10 +5,12 @@
 //
 // A process belongs to the run when it descends from the run's program, or carries the
 // run's mark in its environment (the mark survives a parent that ended: an orphan adopted
-// by this process or by any other), or descends from one that does; only processes that
-// started after the program are looked at. A descendant that both left the program's
-// lineage and dropped its environment is out of reach. Where the system lists no processes
-// (macOS) nothing is found, and a run's end reaches its process group only.
+// by this process or by any other), or was found so once (its line of parents breaks when
+// one of them ends, and one that cleared its environment has no mark), or descends from one
+// that does; only processes that started after the program are looked at. A descendant
+// that both left the program's lineage before it was found and dropped its environment is
+// out of reach. Where the system lists no processes (macOS) nothing is found, and a run's
+// end reaches its process group only.
 
 #include <chrono>
 #include <map>
@@ -42,6 +44,8 @@ class Discendenza {
         int fd; // a descriptor of the process itself, -1 where the system gives none
     };
 
+    // Already found, and still that same process.
+    bool preso(pid_t pid, unsigned long long nascita) const;
     bool finito(pid_t pid, const Preso& p) const;
 
     pid_t capo_;

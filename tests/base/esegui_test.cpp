@@ -2,6 +2,7 @@
 #include "base/elenco.h"
 #include "base/esegui.h"
 #include "base/git.h"
+#include "piattaforma/processi.h"
 #include "support/git_prova.h"
 #include "support/prove.h"
 
@@ -130,6 +131,64 @@ TEST(Esegui, FiglioCheTieneApertaLUscitaNonTieneLaCorsa) {
     }
     EXPECT_TRUE(entro(20s, [] { return figliRimasti() == 0; })) << "a child was left unreaped";
 }
+
+#if defined(__linux__)
+// A run ended whole also ends a process that went to a session of its own with a cleared
+// environment (no mark), as long as it still descends from the run when the run ends:
+// under a parent that ends at the request to terminate (the run's line must be taken
+// before that) or only when killed (once taken, it stays of the run), or under the program
+// itself on a thread that ends with the run (the program is killed then); whether the
+// program ends, goes silent or the run is stopped. The sleepers' minute is what the bounds
+// are measured against.
+TEST(Esegui, CorsaInteraRaggiungeAncheChiNonHaIlSegno) {
+    prove::CartellaTemporanea t;
+    struct Caso {
+        std::optional<std::string> genitore; // the shell between the program and it
+        std::string fine;                    // how the program leaves
+        bool fermata, inUnThread;
+        int codice;
+    };
+    const Caso casi[] = {
+        {"", "exit 3", false, false, 3},
+        {"trap '' TERM; ", "exit 3", false, false, 3},
+        {"", "exec sleep 60", true, false, -1},
+        {"trap '' TERM; ", "exec sleep 60", true, false, -1},
+        {std::nullopt, "exec sleep 60 >&- 2>&-", false, true, -1},
+        {std::nullopt, "exec sleep 60", true, true, -1},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.genitore.value_or("-") + c.fine + (c.inUnThread ? " thread" : ""));
+        const std::string pidFile = t / "pid";
+        std::filesystem::remove(pidFile);
+        Base::Interruttore basta;
+        std::thread scatto([&] {
+            if (c.fermata && entro(20s, [&] { return !prove::leggi(pidFile).empty(); })) basta.scatta();
+        });
+        // Inside the parent's double quotes its own pid is escaped.
+        std::string senzaSegno = "setsid env -i /bin/sh -c 'echo " + std::string(c.genitore ? "\\$\\$" : "$$") +
+                                 " > " + pidFile + "; exec sleep 60'";
+        if (c.genitore) senzaSegno = "sh -c \"" + *c.genitore + senzaSegno + " & exec sleep 60\"";
+        const std::string script = senzaSegno + " >/dev/null 2>&1 & while [ ! -s " + pidFile +
+                                   " ]; do sleep 0.05; done; printf risposta; " + c.fine;
+        Base::Uscita u;
+        const auto corsa = [&] { u = sh(script, {.attesa = 60, .basta = basta.basta(), .discendenti = true}); };
+        if (c.inUnThread)
+            std::thread(corsa).join();
+        else
+            corsa();
+        scatto.join();
+        EXPECT_EQ(u.codice, c.codice);
+        ASSERT_FALSE(prove::leggi(pidFile).empty());
+        const pid_t pid = std::stoi(prove::leggi(pidFile));
+        const auto finito = [&] {
+            const auto p = Piattaforma::processo(pid);
+            return !p || p->finito;
+        };
+        EXPECT_TRUE(entro(20s, finito)) << "the process without the mark outlived the run";
+        ::kill(pid, SIGKILL);
+    }
+}
+#endif
 
 // A program that closes both its outputs and stays has said all it will: the run ends a
 // moment later with what it wrote (not at the time-out, which would keep nothing, nor when
