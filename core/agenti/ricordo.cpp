@@ -27,18 +27,17 @@ using Json::testoFacoltativo;
 using Json::testoRichiesto;
 using Json::tipoSbagliato;
 
-// A folder where a record goes would refuse every new record: it is kept aside first.
-void tolgoCartella(const std::string& percorso) {
-    struct stat st {};
-    if (::lstat(percorso.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-    if (auto daParte = Record::mettiDaParte(percorso, {st.st_dev, st.st_ino, false}))
+// A folder where a record goes would refuse every new record, and a link there is no
+// record of ours: either is kept aside first, and said.
+void tolgoNonFile(const std::string& percorso) {
+    if (auto daParte = Record::sgombra(percorso))
         registra(percorso + ": non era un file, messo da parte come " + *daParte);
 }
 
 // Compact, with bytes that are not UTF-8 replaced rather than failing the write.
 template <typename T>
 void scrivi(const std::string& percorso, const T& valore) {
-    tolgoCartella(percorso);
+    tolgoNonFile(percorso);
     File::scriviAtomico(percorso, Json::compatto(json(valore)));
 }
 
@@ -104,7 +103,7 @@ std::optional<std::string> leggiSpariti(const std::string& progetto) {
 }
 
 void scriviSpariti(const std::string& progetto, const std::vector<std::string>& spariti) {
-    tolgoCartella(fileSpariti(progetto));
+    tolgoNonFile(fileSpariti(progetto));
     File::scriviAtomico(fileSpariti(progetto), unisciSpariti(spariti));
 }
 

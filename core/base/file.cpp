@@ -463,7 +463,8 @@ bool appendiRiga(const std::string& percorso, std::string_view riga) {
     r += '\n';
     std::string cartella = Percorso::cartella(percorso);
     if (!cartella.empty()) creaCartelle(cartella, 0700);
-    Descrittore f(::open(percorso.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+    Descrittore f(
+        ::open(percorso.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
     if (!f.aperto()) return false;
     ssize_t n;
     do {

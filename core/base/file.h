@@ -172,7 +172,7 @@ bool creaCartelle(const std::string& percorso, unsigned permessi = 0700, std::ve
 
 // Appends one line with a single write on an O_APPEND descriptor, so lines of concurrent
 // writers never mix. Line feeds and carriage returns inside the text become blanks; the
-// final line feed is added here.
+// final line feed is added here. A link at the name is never followed (false).
 bool appendiRiga(const std::string& percorso, std::string_view riga);
 
 // Seconds since 1970, the fraction dropped.

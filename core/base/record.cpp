@@ -96,6 +96,12 @@ std::optional<std::string> mettiDaParte(const std::string& percorso, const Trova
     return std::nullopt;
 }
 
+std::optional<std::string> sgombra(const std::string& percorso) {
+    struct stat st {};
+    if (::lstat(percorso.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+    return mettiDaParte(percorso, trovatoDa(st));
+}
+
 void primaDiSostituire(const std::string& percorso, const std::function<bool(const Json::json&)>& forma) {
     auto l = json(percorso);
     if (l.stato == Stato::assente) return;

@@ -69,6 +69,12 @@ template <class T> Lettura<T> leggi(const std::string& percorso, const Opzioni& 
 // The name it is kept under, or absent.
 std::optional<std::string> mettiDaParte(const std::string& percorso, const Trovato& trovato);
 
+// What stands at a name where a file of ours is written and is no regular file (a folder,
+// which would refuse it; a link or a pipe, which must not be written through) is kept
+// aside as a damaged record is. The name it is kept under; absent when there was nothing
+// such, or it could not be moved.
+std::optional<std::string> sgombra(const std::string& percorso);
+
 // Before a record is rewritten: what stands at its name, is not empty and is not JSON of
 // the record's shape (`forma`; a JSON object when not given), or could not be read at all,
 // is kept aside, so that the rewrite loses nothing. Never fails.

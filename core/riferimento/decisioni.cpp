@@ -167,7 +167,7 @@ std::string fileRifiutate(const std::string& progetto) {
 }
 
 std::vector<std::string> rifiutate(const std::string& progetto) {
-    auto byte = File::leggi(fileRifiutate(progetto));
+    auto byte = Record::byte(fileRifiutate(progetto)).valore;
     return byte ? analizzaRifiutate(*byte) : std::vector<std::string>{};
 }
 

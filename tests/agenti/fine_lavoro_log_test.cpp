@@ -7,10 +7,13 @@
 #include "support/prove.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -54,6 +57,56 @@ TEST(FineLavoroLog, NonFallisceMai) {
     amb.imposta("VELMORA_DATI", amb.radice() + "/file/dati");
     FineLavoro::registra("niente");
     EXPECT_FALSE(std::filesystem::exists(amb.radice() + "/file/dati"));
+}
+
+// A link at the log's name is never written through, whether it leads to the user's own
+// document or to a file yet to be made, and a folder there would refuse every line: either
+// is kept aside, said, and the log starts anew.
+TEST(FineLavoroLog, NonScriveAttraversoUnCollegamento) {
+    namespace fs = std::filesystem;
+    struct Caso {
+        const char* nome;
+        std::function<void(const std::string& log, const std::string& altrove)> prepara;
+        bool lettera; // the user's file stands, as it was
+    };
+    const Caso casi[] = {
+        {"collegamento a un file",
+         [](const std::string& l, const std::string& a) {
+             prove::scrivi(a, "cara Anna\n");
+             fs::create_symlink(a, l);
+         },
+         true},
+        {"collegamento a niente",
+         [](const std::string& l, const std::string& a) { fs::create_symlink(a, l); }, false},
+        {"cartella", [](const std::string& l, const std::string&) { fs::create_directories(l + "/dentro"); },
+         false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        prove::AmbienteProva amb;
+        const std::string log = FineLavoro::fileLog(), altrove = amb.casa() + "/lettera.txt";
+        fs::create_directories(amb.dati());
+        c.prepara(log, altrove);
+
+        EXPECT_TRUE(FineLavoro::registra("claude /p: niente di cambiato"));
+        if (c.lettera)
+            EXPECT_EQ(prove::leggi(altrove), "cara Anna\n");
+        else
+            EXPECT_FALSE(fs::exists(fs::symlink_status(altrove)));
+        if (!fs::is_regular_file(fs::symlink_status(log))) {
+            ADD_FAILURE() << "the log is still no file of its own";
+            continue;
+        }
+        const auto r = righe(log);
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_TRUE(Testo::iniziaCon(r[0].substr(20),
+                                     log + ": non era un file, messo da parte come " + log + ".illeggibile-"))
+            << r[0];
+        EXPECT_EQ(r[1].substr(20), "claude /p: niente di cambiato");
+        const std::string daParte = r[0].substr(r[0].rfind(' ') + 1);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(daParte)));
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(daParte)));
+    }
 }
 
 TEST(FineLavoroLog, OttoProcessiInsieme) {

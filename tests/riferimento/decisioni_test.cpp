@@ -7,6 +7,7 @@
 #include "aiuto.h"
 #include "base/fine_lavoro_base.h"
 #include "base/impostazioni.h"
+#include "base/massimi.h"
 #include "riferimento/coerenza.h"
 #include "support/prove.h"
 
@@ -165,13 +166,16 @@ TEST(Decisioni, FileDeiRifiutiIlleggibile) {
     const Decisione d{"testo", "AGENTS.md"};
     const std::string atteso = "[\"a.css\\u0000testo\"]";
 
-    for (const std::string rotto : {"[\"a\\u0000x\"", "{\"a\": 1}", "[\"a\", 2]"}) {
+    // The last is a good list past a record's size: refused by its size, never read.
+    for (const std::string& rotto :
+         {std::string("[\"a\\u0000x\""), std::string("{\"a\": 1}"), std::string("[\"a\", 2]"),
+          "[\"a\\u0000x\"" + std::string(Massimo::record, ' ') + "]"}) {
         prove::scrivi(f, rotto);
-        EXPECT_THAT(Decisioni::rifiutate(alfa), IsEmpty()) << rotto;
+        EXPECT_THAT(Decisioni::rifiutate(alfa), IsEmpty()) << rotto.size();
         Decisioni::rifiuta(alfa, "a.css", d);
         auto copie = prove::conPrefisso(cartella, FineLavoro::chiave(alfa) + ".json.illeggibile-");
-        ASSERT_EQ(copie.size(), 1u) << rotto;
-        EXPECT_EQ(prove::leggi(cartella + "/" + copie[0]), rotto);
+        ASSERT_EQ(copie.size(), 1u) << rotto.size();
+        EXPECT_TRUE(prove::leggi(cartella + "/" + copie[0]) == rotto) << rotto.size();
         EXPECT_EQ(prove::leggi(f), atteso);
         fs::remove(cartella + "/" + copie[0]);
     }
