@@ -65,7 +65,8 @@ struct Cestino {
     std::string base;     // what the entry's path is relative to; empty for an absolute one
 };
 
-// The Trash at the top of a disk other than the home's, as the specification has it.
+// The Trash at the top of a disk other than the home's: the shared ".Trash/<uid>", or the
+// user's own ".Trash-<uid>".
 std::optional<Cestino> cestinoDelDisco(const std::string& cima) {
     const std::string uid = std::to_string(::getuid());
     const std::string radice = cima == "/" ? "" : cima;

@@ -1,7 +1,7 @@
 #pragma once
-// Moving an item to the Trash as the freedesktop.org Trash specification lays it out, so
-// that every file manager lists it and restores it where it was. (macOS has its own Trash,
-// which the application reaches through its toolkit.)
+// Moving an item to the Trash in the freedesktop.org layout (a "files" and an "info"
+// folder), so that every file manager lists it and restores it where it was. (macOS has its
+// own Trash, which the application reaches through its toolkit.)
 
 #include <string>
 #include <string_view>
