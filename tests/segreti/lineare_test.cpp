@@ -4,10 +4,10 @@
 // the best of a few runs, so a busy machine does not change the ratio; the masked text is
 // checked too.
 #include "segreti/segreti.h"
+#include "support/prove.h"
 #include "support/ripeti.h"
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -26,9 +26,9 @@ std::pair<double, std::string> tempo(const std::string& testo, int volte) {
     double meglio = 1e9;
     std::string r;
     for (int i = 0; i < volte; ++i) {
-        const std::clock_t inizio = std::clock();
+        const double inizio = prove::secondiCpu();
         r = Segreti::copri(testo);
-        meglio = std::min(meglio, static_cast<double>(std::clock() - inizio) / CLOCKS_PER_SEC);
+        meglio = std::min(meglio, prove::secondiCpu() - inizio);
     }
     return {meglio, r};
 }
