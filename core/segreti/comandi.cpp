@@ -26,7 +26,7 @@ bool scritto(const Letto& t, Tratto x) {
     const std::string_view v = pezzo(t, x);
     if (!daCoprire(v)) return false;
     if (std::string_view("$<[{-%").find(v.front()) != std::string_view::npos) return false;
-    return !std::all_of(v.begin(), v.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
+    return !std::all_of(v.begin(), v.end(), [](char c) { return maiuscola(c) || c == '_'; });
 }
 
 void copriSeScritto(const Letto& t, std::optional<Tratto> x, std::vector<Tratto>& r) {
