@@ -82,6 +82,8 @@ TEST(Lineare, OgniInnescoSuUnaRigaLunga) {
         {"password:x ", [](size_t n) { return std::pair{ripeti("password:x ", n / 11), "password:" + M + " "}; }},
         {"eyJ", [](size_t n) { return std::pair{ripeti("eyJ", n / 3), M}; }},
         uguale("eyJa_"), uguale("define('"), uguale("Authorization "), uguale("Authorization: Bearer ${T} "),
+        // A key's quoted value before a comment left open, looked past for a "value" member.
+        uguale("key: \"a\" /* "),
         {"github_pat_", [](size_t n) { return std::pair{ripeti("github_pat_", n / 11), M}; }},
         {"glpat-", [](size_t n) { return std::pair{ripeti("glpat-", n / 6), M}; }},
         ripetuto(riga, "DB_PASSWORD=" + M + "\n"),
