@@ -43,7 +43,7 @@ std::vector<Tratto> valoriAccanto(const Letto& t) {
         const auto nome = valore(t, v);
         if (!nome) continue;
         // Inside an XML tag, the XML reader's.
-        const size_t riga = std::max(t.inizioRiga(a), a > guardati ? a - guardati : 0);
+        const size_t riga = t.dietro(a);
         const std::string_view prima = t.substr(riga, a - riga);
         const size_t apre = prima.rfind('<'), chiude = prima.rfind('>');
         if (apre != npos && (chiude == npos || chiude < apre)) continue;

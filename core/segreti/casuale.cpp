@@ -23,6 +23,12 @@ bool delimitatore(unsigned char c) {
     return c <= ' ' || c >= 0x7F || std::string_view("\"'`=:,;()[]{}<>\\|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 bool segnoAlBordo(char c) { return std::string_view("!#$%&*+-./?@^_~").find(c) != std::string_view::npos; }
+// The stretch [a, b) without the marks at its ends, and at its end also those of `coda`.
+Tratto senzaSegni(std::string_view t, size_t a, size_t b, std::string_view coda = "") {
+    while (a < b && segnoAlBordo(t[a])) ++a;
+    while (b > a && (segnoAlBordo(t[b - 1]) || coda.find(t[b - 1]) != std::string_view::npos)) --b;
+    return {a, b};
+}
 bool alnum(char c) { return lettera(c) || cifra(c); }
 // What parts a part in segments: a dotted name's dots, an escape's "%".
 bool separaSegmenti(char c) { return c == '.' || c == '%'; }
@@ -193,11 +199,9 @@ std::vector<Tratto> corseCasuali(const Letto& t) {
         if (dopo < t.size() && t[dopo] == '(') continue;
         // A run of Base64's characters is read whole first: its "/" is no path's.
         if (std::all_of(t.begin() + static_cast<std::ptrdiff_t>(a), t.begin() + static_cast<std::ptrdiff_t>(b), base64)) {
-            size_t x = a, y = b;
-            while (x < y && segnoAlBordo(t[x])) ++x;
-            while (y > x && (segnoAlBordo(t[y - 1]) || t[y - 1] == '=')) --y;
-            if (y - x >= minimoCasuale && casuale(t.substr(x, y - x))) {
-                r.emplace_back(x, y);
+            const Tratto x = senzaSegni(t, a, b, "=");
+            if (casuale(pezzo(t, x))) {
+                r.push_back(x);
                 continue;
             }
         }
@@ -210,18 +214,10 @@ std::vector<Tratto> corseCasuali(const Letto& t) {
             for (size_t s = p; s < q && !nascosta;) {
                 size_t e = s;
                 while (e < q && !separaSegmenti(t[e])) ++e;
-                size_t x = s, y = e;
-                while (x < y && segnoAlBordo(t[x])) ++x;
-                while (y > x && segnoAlBordo(t[y - 1])) --y;
-                nascosta = y - x >= minimoCasuale && casuale(t.substr(x, y - x));
+                nascosta = casuale(pezzo(t, senzaSegni(t, s, e)));
                 s = e + 1;
             }
-            if (nascosta) {
-                size_t x = p, y = q;
-                while (x < y && segnoAlBordo(t[x])) ++x;
-                while (y > x && segnoAlBordo(t[y - 1])) --y;
-                r.emplace_back(x, y);
-            }
+            if (nascosta) r.push_back(senzaSegni(t, p, q));
             p = q + 1;
         }
     }

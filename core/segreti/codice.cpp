@@ -119,7 +119,7 @@ bool codice(std::string_view v, std::string_view nome, Contesto contesto) {
     // A statement's ";", or the "," of an argument or a member whose call or object began
     // on an earlier line: code, as inside brackets.
     const bool istruzione = !v.empty() && (v.back() == ';' || v.back() == ',');
-    if (!v.empty() && (v.back() == ';' || v.back() == ',')) v.remove_suffix(1);
+    if (istruzione) v.remove_suffix(1);
     while (!v.empty() && bianco(v.back())) v.remove_suffix(1);
     if (v.empty()) return true;
     // What an earlier rule masked is a value; what goes on right after the mask is the rest

@@ -45,10 +45,7 @@ std::vector<Tratto> celle(const Letto& t, size_t a, size_t b, char separatore) {
 bool colonnaDiPassword(std::string_view cella) {
     if (cella.empty() || cella.size() > 32 || !nomeDiSegreto(cella)) return false;
     const auto p = parole(cella);
-    if (p.empty()) return false;
-    for (std::string_view w : paroleDiColonna)
-        if (p.back().size() >= w.size() && uguali(p.back().substr(p.back().size() - w.size()), w)) return true;
-    return false;
+    return !p.empty() && una(paroleDiColonna, [&](std::string_view w) { return finisce(p.back(), w); });
 }
 
 // Whether a cell can be a header's: a name of a few words.

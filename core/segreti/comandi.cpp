@@ -26,7 +26,7 @@ bool scritto(const Letto& t, Tratto x) {
     const std::string_view v = pezzo(t, x);
     if (!daCoprire(v)) return false;
     if (std::string_view("$<[{-%").find(v.front()) != std::string_view::npos) return false;
-    return !std::all_of(v.begin(), v.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
+    return !std::all_of(v.begin(), v.end(), [](char c) { return maiuscola(c) || c == '_'; });
 }
 
 void copriSeScritto(const Letto& t, std::optional<Tratto> x, std::vector<Tratto>& r) {
@@ -63,7 +63,7 @@ void utenti(const Letto& t, std::vector<Tratto>& r) {
         const auto w = parola(t, v);
         if (!w) continue;
         // lftp writes user and password apart with a ",", Samba's tools with a "%".
-        const size_t riga = std::max(t.inizioRiga(p), p > guardati ? p - guardati : 0);
+        const size_t riga = t.dietro(p);
         const bool virgola = t.substr(riga, p - riga).find("lftp") != std::string::npos;
         const std::string_view utente = pezzo(t, *w);
         size_t due = samba ? utente.find('%') : utente.find(virgola ? ',' : ':');
@@ -214,7 +214,7 @@ void dallaPipe(const Letto& t, std::vector<Tratto>& r) {
     for (std::string_view lettore : daIngresso)
         for (size_t p = t.find(lettore); p != npos; p = t.find(lettore, p + 1)) {
             if (dopoIlNome(t, p, lettore) == npos) continue;
-            const size_t riga = std::max(t.inizioRiga(p), p > 4 * guardati ? p - 4 * guardati : 0);
+            const size_t riga = t.dietro(p, 4 * guardati);
             const std::string_view prima = t.substr(riga, p - riga);
             const size_t pipe = prima.rfind('|');
             if (pipe == npos || (pipe > 0 && prima[pipe - 1] == '|')) continue;

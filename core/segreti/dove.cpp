@@ -15,7 +15,6 @@ namespace {
 // The line holds nothing before the name but blanks, a difference's mark, a YAML list
 // dash or a shell word that declares a variable: the name's own setting line.
 bool nomeInTesta(const Letto& t, size_t riga, size_t nome) {
-    if (nome - riga > guardati) return false;
     size_t p = riga;
     if (p < nome && (t[p] == '+' || t[p] == '-')) ++p;
     p = dopoBianchi(t, p);
@@ -43,7 +42,6 @@ bool comandoDopo(const Letto& t, size_t v) {
 
 // A word before the name that makes it a declaration in code: const token = …
 bool dichiarato(const Letto& t, size_t riga, size_t nome) {
-    riga = std::max(riga, nome > guardati ? nome - guardati : 0);
     size_t e = nome;
     while (e > riga && bianco(t[e - 1])) --e;
     size_t s = e;

@@ -48,14 +48,13 @@ std::vector<Tratto> valoriPerPosizione(const Letto& t);
 // {"name": "DB_PASSWORD", "value": "…"});
 std::vector<Tratto> valoriAccanto(const Letto& t);
 // the values of directives (SetEnv DB_PASSWORD …, proxy_set_header X-Api-Key …, #define
-// API_TOKEN "…") and SQL's
-// passwords (IDENTIFIED BY '…', PASSWORD '…');
+// API_TOKEN "…") and SQL's passwords (IDENTIFIED BY '…', PASSWORD '…');
 std::vector<Tratto> valoriDelleDirettive(const Letto& t);
-// the cells of tables (CSV, TSV, Markdown) under a header that names a password;
-// the passwords of PostgreSQL's password file's lines (host:port:database:user:password);
 // the credentials of Authorization headers, after their scheme;
 std::vector<Tratto> credenziali(const Letto& t);
+// the cells of tables (CSV, TSV, Markdown) under a header that names a password;
 std::vector<Tratto> valoriInColonna(const Letto& t);
+// the passwords of PostgreSQL's password file's lines (host:port:database:user:password);
 std::vector<Tratto> righeDiPgpass(const Letto& t);
 // passwords of URLs and database addresses, and tokens and hashes of published shapes,
 // each whole;

@@ -44,6 +44,8 @@ size_t Letto::fineRiga(size_t p) const {
     return it == righe_.end() ? size() : *it;
 }
 
+size_t Letto::dietro(size_t p, size_t quanto) const { return std::max(inizioRiga(p), p > quanto ? p - quanto : 0); }
+
 size_t Letto::chiusura(size_t apertura) const {
     const char q = (*this)[apertura];
     if (apertura + 1 >= size() || (*this)[apertura + 1] == '\n') return npos;

@@ -31,6 +31,9 @@ public:
     size_t inizioRiga(size_t p) const;
     // Where the line of place p ends: its line feed, or the text's end.
     size_t fineRiga(size_t p) const;
+    // Where a reader that looks behind p starts: at p's line's start, or `quanto` bytes
+    // before p when the line starts further back.
+    size_t dietro(size_t p, size_t quanto = guardati) const;
     // The closing quote, on the same line, of the quoted text that opens at `apertura`:
     // a quote after a backslash does not close one opened by a double quote or a backtick,
     // and a doubled quote goes on (YAML's and SQL's 'it''s'); npos when none.

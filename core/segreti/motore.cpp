@@ -112,10 +112,11 @@ std::string Confronto::copri(std::string_view segnato) {
     r.reserve(segnato.size());
     size_t da = 0;
     for (size_t a = segnato.find(apreSegno); a != std::string_view::npos; a = segnato.find(apreSegno, a + 1)) {
-        const size_t c = segnato.find(chiudeSegno, a + apreSegno.size());
-        if (c == std::string_view::npos) break;
-        const std::string_view numero = segnato.substr(a + apreSegno.size(), c - a - apreSegno.size());
-        if (numero.empty() || !std::all_of(numero.begin(), numero.end(), interno::cifra)) continue;
+        // Only the digits after an opening are read: looking for the closing from each
+        // opening would read the text again per opening that has none.
+        size_t c = a + apreSegno.size();
+        while (c < segnato.size() && interno::cifra(segnato[c])) ++c;
+        if (c == a + apreSegno.size() || !segnato.substr(c).starts_with(chiudeSegno)) continue;
         r.append(segnato.substr(da, a - da)).append(nascosto);
         da = c + chiudeSegno.size();
         a = da - 1;

@@ -55,7 +55,6 @@ std::string_view ultimaParola(std::string_view n) {
     return ultima;
 }
 
-// Whether some word of the name is a secret's: a variable that holds a secret.
 bool haParolaSegreta(std::string_view nome) {
     bool trovata = false;
     perParole(nome, [&](std::string_view p) { trovata = trovata || parolaSegreta(p); });

@@ -142,7 +142,7 @@ void conchiglia(const Letto& t, std::vector<Tratto>& r) {
 void variabili(const Letto& t, std::vector<Tratto>& r) {
     for (size_t a = t.find("variable"); a != npos; a = t.find("variable", a + 8)) {
         // At its line's start; blanks further back than a reader looks are blanks still.
-        const size_t riga = std::max(t.inizioRiga(a), a > guardati ? a - guardati : 0);
+        const size_t riga = t.dietro(a);
         if (inizioTesto(t, riga) != a) continue;
         const auto nome = quotatoA(t, dopoBianchi(t, a + 8));
         if (!nome || nome->testo.size() > 64 || !nomeDiSegreto(nome->testo)) continue;

@@ -107,7 +107,7 @@ template <typename F> bool ogni(const Regex& regola, std::string_view t, int lav
 bool haCorsaLunga(std::string_view t) {
     size_t corsa = 0;
     for (char c : t) {
-        corsa = alfanumerico(c) && c != '_' ? corsa + 1 : (c == '+' || c == '/') ? corsa + 1 : 0;
+        corsa = lettera(c) || cifra(c) || c == '+' || c == '/' ? corsa + 1 : 0;
         if (corsa == 40) return true;
     }
     return false;

@@ -65,8 +65,8 @@ struct Dove {
 // Whether the line's text (from `p`) opens with a comment's mark.
 bool commento(const Letto& t, size_t p);
 // The name `n` before the separator at s, its value at v; `riga` is where its line starts
-// (or as far back as a reader looks), `segnoPrima` the character before the name, blanks
-// aside.
+// (or as far back as a reader looks), `primaDelNome` where the name starts, blanks before
+// it aside.
 Dove dove(const Letto& t, size_t s, const Separatore& sep, const Nome& n, const Aperti::Stato& st, size_t riga,
           size_t primaDelNome, size_t v);
 

@@ -41,7 +41,7 @@ bool descrittore(const Letto& t, size_t q) {
         if (bianco(t[p]) || fineRiga(t[p]) || t[p] == ',')
             ++p;
         else if (t.compare(p, 2, "/*") == 0)
-            p = std::min(t.find("*/", p + 2), limite - 2) + 2;
+            p = std::min(std::string_view(t).substr(0, limite).find("*/", p + 2), limite - 2) + 2;
         else if (t.compare(p, 2, "//") == 0)
             p = t.fineRiga(p);
         else

@@ -4,13 +4,14 @@
 // the best of a few runs, so a busy machine does not change the ratio; the masked text is
 // checked too.
 #include "segreti/segreti.h"
+#include "support/prove.h"
 #include "support/ripeti.h"
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 
 using namespace velmora;
 
@@ -22,13 +23,14 @@ using prove::ripeti;
 
 // The processor's time that masking the text takes, the best of `volte` runs, and the
 // masked text.
-std::pair<double, std::string> tempo(const std::string& testo, int volte) {
+std::pair<double, std::string> tempo(const std::string& testo, int volte,
+                                     std::string (*copri)(std::string_view) = Segreti::copri) {
     double meglio = 1e9;
     std::string r;
     for (int i = 0; i < volte; ++i) {
-        const std::clock_t inizio = std::clock();
-        r = Segreti::copri(testo);
-        meglio = std::min(meglio, static_cast<double>(std::clock() - inizio) / CLOCKS_PER_SEC);
+        const double inizio = prove::secondiCpu();
+        r = copri(testo);
+        meglio = std::min(meglio, prove::secondiCpu() - inizio);
     }
     return {meglio, r};
 }
@@ -82,6 +84,8 @@ TEST(Lineare, OgniInnescoSuUnaRigaLunga) {
         {"password:x ", [](size_t n) { return std::pair{ripeti("password:x ", n / 11), "password:" + M + " "}; }},
         {"eyJ", [](size_t n) { return std::pair{ripeti("eyJ", n / 3), M}; }},
         uguale("eyJa_"), uguale("define('"), uguale("Authorization "), uguale("Authorization: Bearer ${T} "),
+        // A key's quoted value before a comment left open, looked past for a "value" member.
+        uguale("key: \"a\" /* "),
         {"github_pat_", [](size_t n) { return std::pair{ripeti("github_pat_", n / 11), M}; }},
         {"glpat-", [](size_t n) { return std::pair{ripeti("glpat-", n / 6), M}; }},
         ripetuto(riga, "DB_PASSWORD=" + M + "\n"),
@@ -116,4 +120,19 @@ TEST(Lineare, OgniInnescoSuUnaRigaLunga) {
         // Linear is four times; a look-back to the text's start from each trigger is sixteen.
         EXPECT_LE(t4, 8 * t1 + 0.02) << t1 << " s, then " << t4 << " s";
     }
+}
+
+// The marks of texts masked to be compared become the mask in one reading, however many
+// openings that close nowhere stand before them.
+TEST(Lineare, SegniSenzaChiusura) {
+    Segreti::Confronto confronto;
+    const std::string segnato = confronto.segna("DB_PASSWORD=Vecchia-Pw-1\n");
+    ASSERT_EQ(Segreti::Confronto::copri(segnato), "DB_PASSWORD=" + M + "\n");
+    const std::string aperto = segnato.substr(12, 3) + "x"; // the mark's opening, no number
+    const size_t byte = 128u << 10;
+    const auto [t1, r1] = tempo(ripeti(aperto, byte / 4) + segnato, 2, Segreti::Confronto::copri);
+    const auto [t4, r4] = tempo(ripeti(aperto, byte) + segnato, 1, Segreti::Confronto::copri);
+    EXPECT_TRUE(r1 == ripeti(aperto, byte / 4) + "DB_PASSWORD=" + M + "\n" &&
+                r4 == ripeti(aperto, byte) + "DB_PASSWORD=" + M + "\n");
+    EXPECT_LE(t4, 8 * t1 + 0.02) << t1 << " s, then " << t4 << " s";
 }

@@ -650,9 +650,8 @@ TEST(Segreti, CopriFinoATaglio) {
     }
 }
 
-// A later rule can leave what an earlier one catches: here the key block inside a quoted
-// value, once masked, leaves a one-line value for rule 1. Masking goes on until nothing
-// changes, so masking the result again changes nothing.
+// A key block inside a quoted value is hidden with the rest of the value, and what masking
+// gives holds nothing that masking would find again.
 TEST(Segreti, MascherareDueVolteNonCambiaNulla) {
     const std::string annidato = "\"token\": \"x" + pem + "\"";
     EXPECT_EQ(Segreti::copri(annidato), "\"token\": \"" + M + "\"");
