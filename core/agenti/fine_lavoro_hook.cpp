@@ -156,6 +156,11 @@ std::string rifiutato(const std::string& perche) {
     return riga;
 }
 
+void problema(std::vector<std::string>& problemi, const std::string& riga) {
+    registra(riga);
+    problemi.push_back(riga);
+}
+
 std::string cartellaDellAI(const nlohmann::json& messaggio) {
     if (messaggio.is_object()) {
         for (const char* chiave : chiaviCartella) {
@@ -183,30 +188,23 @@ std::vector<std::string> inizioLavoro(const std::string& ai, const nlohmann::jso
                                       Sorveglianza* sorveglianza) {
     std::vector<std::string> problemi;
     const auto progetti = progettiToccati(cartellaDellAI(messaggio));
-    if (sorveglianza) {
-        std::vector<std::pair<std::string, std::string>> aperti;
-        for (const auto& p : progetti)
-            aperti.emplace_back(ai + " " + p.percorso + ": ", "copia dei file prima del lavoro non finita in tempo");
-        sorveglianza->apri(aperti);
-    }
+    apri(sorveglianza, ai, progetti, "copia dei file prima del lavoro non finita in tempo");
     for (const auto& p : progetti) {
         // Until the copy is in place the end of the session says that it cannot tell the
         // vanished files: so it does after a start cut short (the deadline, the agent).
         segnaSenzaInizio(p.percorso, true);
         // Copia::fai itself makes no copy of a project in Git, which keeps the history.
         std::string errore;
-        const std::string evento = ai + " " + p.percorso + ": ";
+        const std::string evento = FineLavoro::evento(ai, p.percorso);
         const bool fatta = Copia::fai(p.percorso, "inizio", {.ai = ai, .adesso = Tempo::adesso(), .errore = &errore})
                                .has_value();
         concludi(sorveglianza, evento, [&] {
             const std::string riga = evento + "copia dei file prima del lavoro";
             if (errore.empty()) segnaSenzaInizio(p.percorso, false);
-            if (fatta) {
+            if (fatta)
                 registra(riga);
-            } else if (!errore.empty()) {
-                problemi.push_back(riga + " non riuscita: " + errore);
-                registra(problemi.back());
-            }
+            else if (!errore.empty())
+                problema(problemi, riga + " non riuscita: " + errore);
         });
     }
     return problemi;

@@ -40,6 +40,8 @@ std::string hook(const std::string& ai, const std::string& ingresso, bool inizio
 
 // Logs "hook rifiutato: <perche>" and gives that line.
 std::string rifiutato(const std::string& perche);
+// Logs `riga` and keeps it among `problemi`, for the agent's standard error.
+void problema(std::vector<std::string>& problemi, const std::string& riga);
 
 // The session's working folder as written in the message ("cwd", then the workspace keys
 // the agents use); this process's current folder when none gives one.

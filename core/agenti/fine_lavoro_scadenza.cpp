@@ -1,5 +1,6 @@
 #include "agenti/fine_lavoro_scadenza.h"
 
+#include "agenti/fine_lavoro_hook.h"
 #include "agenti/fine_lavoro_log.h"
 
 #include <algorithm>
@@ -50,6 +51,16 @@ void Sorveglianza::sorveglia(std::chrono::steady_clock::time_point fine) {
     for (const auto& [evento, riga] : aperti_) registra(evento + riga);
     aperti_.clear();
     esci_();
+}
+
+std::string evento(const std::string& ai, const std::string& progetto) { return ai + " " + progetto + ": "; }
+
+void apri(Sorveglianza* s, const std::string& ai, const std::vector<ProgettoToccato>& progetti,
+          const std::string& riga) {
+    if (!s) return;
+    std::vector<std::pair<std::string, std::string>> aperti;
+    for (const auto& p : progetti) aperti.emplace_back(evento(ai, p.percorso), riga);
+    s->apri(aperti);
 }
 
 bool concludi(Sorveglianza* s, const std::string& evento, const std::function<void()>& scrivi) {

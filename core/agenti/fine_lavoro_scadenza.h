@@ -14,6 +14,8 @@
 
 namespace velmora::FineLavoro {
 
+struct ProgettoToccato;
+
 class Sorveglianza {
 public:
     // Watches from now until `fine` and then a grace for what Git's end leaves to record;
@@ -48,6 +50,13 @@ private:
     std::thread sorvegliante_;
 };
 
+// The start of a project's log lines in a run of `ai`, "<ai> <path>: ": the watch knows the
+// project by it.
+std::string evento(const std::string& ai, const std::string& progetto);
+
+// apri through a watch, every project of the run with the same line; nothing without one.
+void apri(Sorveglianza* s, const std::string& ai, const std::vector<ProgettoToccato>& progetti,
+          const std::string& riga);
 // concludi through a watch, or plainly without one.
 bool concludi(Sorveglianza* s, const std::string& evento, const std::function<void()>& scrivi);
 
