@@ -114,9 +114,9 @@ std::string hook(const std::string& ai, const std::string& ingresso, bool inizio
     const std::string r = risposta(ai);
     std::vector<std::string> trovati;
     try {
-        const auto letto = Json::analizza(ingresso);
+        auto letto = Json::analizza(ingresso);
         const bool oggetto = letto && letto->is_object();
-        const nlohmann::json messaggio = oggetto ? *letto : nlohmann::json::object();
+        const nlohmann::json messaggio = oggetto ? std::move(*letto) : nlohmann::json::object();
         // A session the application started to ask one of its questions is not the
         // user's work: nothing to copy or check.
         if (AI::domandaDiVelmora(cartellaDellAI(messaggio))) return r;
