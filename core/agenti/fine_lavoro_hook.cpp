@@ -1,10 +1,10 @@
 #include "agenti/fine_lavoro_hook.h"
 
 #include "agenti/ai.h"
+#include "agenti/collegamenti.h"
 #include "agenti/fine_lavoro_esegui.h"
 #include "agenti/fine_lavoro_log.h"
 #include "agenti/fine_lavoro_scadenza.h"
-#include "agenti/collegamenti.h"
 #include "agenti/ricordo.h"
 #include "base/copia.h"
 #include "base/dati.h"
@@ -14,14 +14,14 @@
 #include "base/fine_lavoro_base.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/git.h"
+#include "base/json.h"
 #include "base/percorsi.h"
 #include "base/preferenze.h"
+#include "base/tempo.h"
 #include "marchio/stato.h"
+#include "piattaforma/recinto.h"
 #include "riferimento/decisioni.h"
 #include "riferimento/limiti.h"
-#include "base/json.h"
-#include "base/tempo.h"
-#include "piattaforma/recinto.h"
 
 #include <cerrno>
 #include <chrono>
