@@ -169,8 +169,12 @@ int main(int argc, char** argv) {
             FineLavoro::controlloGrande(ingresso))
             Piattaforma::riavviaConPagineGrandi(argv, ingresso, uscita, errori);
 
-        // Past the deadline the run ends within the check: the agent still gets its reply.
-        risposta = FineLavoro::hook(ai, ingresso, secondo == "inizio", &problemi, [&] { scrivi(uscita, risposta); });
+        // Past the deadline the run ends within the check: the agent still gets its reply, and
+        // hears of the projects left unchecked as of any other failure.
+        risposta = FineLavoro::hook(ai, ingresso, secondo == "inizio", &problemi,
+                                    [&](const std::vector<std::string>& nonFiniti) {
+                                        return finisci(uscita, errori, risposta, nonFiniti);
+                                    });
     } catch (...) {
     }
     return finisci(uscita, errori, risposta, problemi);

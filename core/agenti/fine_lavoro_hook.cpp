@@ -110,7 +110,7 @@ std::string risposta(const std::string& ai) {
 }
 
 std::string hook(const std::string& ai, const std::string& ingresso, bool inizio, std::vector<std::string>* problemi,
-                 const std::function<void()>& scaduta) {
+                 const std::function<int(const std::vector<std::string>&)>& scaduta) {
     const std::string r = risposta(ai);
     std::vector<std::string> trovati;
     try {
@@ -133,11 +133,10 @@ std::string hook(const std::string& ai, const std::string& ingresso, bool inizio
             Base::scadenzaGit(fine);
             // Past the deadline the run ends where it stands: nothing it started stays, and
             // the agent gets its reply.
-            Sorveglianza sorveglianza(fine, [&] {
+            Sorveglianza sorveglianza(fine, [&](const std::vector<std::string>& nonFiniti) {
                 registraRecinti(ai);
                 Base::fermaFigli();
-                if (scaduta) scaduta();
-                std::_Exit(0);
+                std::_Exit(scaduta ? scaduta(nonFiniti) : 0);
             });
             togliAvanzi();
             trovati = inizio ? inizioLavoro(ai, messaggio, &sorveglianza) : esegui(ai, messaggio, &sorveglianza);

@@ -19,8 +19,10 @@ struct ProgettoToccato;
 class Sorveglianza {
 public:
     // Watches from now until `fine` and then a grace for what Git's end leaves to record;
-    // past that it logs the projects still open and calls `esci`, which ends the process.
-    Sorveglianza(std::chrono::steady_clock::time_point fine, std::function<void()> esci);
+    // past that it logs the projects still open and calls `esci` with those lines, which
+    // ends the process.
+    using Uscita = std::function<void(const std::vector<std::string>& nonFiniti)>;
+    Sorveglianza(std::chrono::steady_clock::time_point fine, Uscita esci);
     // The run is over in time: the watch ends.
     ~Sorveglianza();
     Sorveglianza(const Sorveglianza&) = delete;
@@ -42,7 +44,7 @@ public:
 private:
     void sorveglia(std::chrono::steady_clock::time_point fine);
 
-    std::function<void()> esci_;
+    Uscita esci_;
     std::mutex m_;
     std::condition_variable cv_;
     bool finita_ = false, scaduta_ = false;
