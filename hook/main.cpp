@@ -152,9 +152,9 @@ int main(int argc, char** argv) {
         // A writer that never closes, or more than any agent sends: refused, the reply as
         // usual.
         const File::LettoEntro letto = File::leggiEntro(0, Massimo::messaggioHook, avvio + attesaIngresso);
-        if (letto.esito != File::LettoEntro::Esito::letto) problemi = {FineLavoro::rifiutato(perche(letto.esito))};
+        if (letto.esito != File::LettoEntro::Esito::letto)
+            return finisci(uscita, errori, risposta, {FineLavoro::rifiutato(perche(letto.esito))});
         const std::string& ingresso = letto.byte;
-        if (!problemi.empty()) return finisci(uscita, errori, risposta, problemi);
 
         // The end of a Codex session waits for the hook, so the check goes on in a
         // background process of its own. Without a path of our own to start, it runs here.
@@ -169,8 +169,12 @@ int main(int argc, char** argv) {
             FineLavoro::controlloGrande(ingresso))
             Piattaforma::riavviaConPagineGrandi(argv, ingresso, uscita, errori);
 
-        // Past the deadline the run ends within the check: the agent still gets its reply.
-        risposta = FineLavoro::hook(ai, ingresso, secondo == "inizio", &problemi, [&] { scrivi(uscita, risposta); });
+        // Past the deadline the run ends within the check: the agent still gets its reply, and
+        // hears of the projects left unchecked as of any other failure.
+        risposta = FineLavoro::hook(ai, ingresso, secondo == "inizio", &problemi,
+                                    [&](const std::vector<std::string>& nonFiniti) {
+                                        return finisci(uscita, errori, risposta, nonFiniti);
+                                    });
     } catch (...) {
     }
     return finisci(uscita, errori, risposta, problemi);

@@ -153,15 +153,9 @@ void avvisa(const Sessione& s, const std::string& progetto, const std::vector<st
     notifica(titoloNotifica(Percorso::nome(progetto)), testoNotifica(s.ai, nuove, righe));
 }
 
-// Logged, and kept for the agent's standard error.
-void problema(std::vector<std::string>& problemi, const std::string& riga) {
-    registra(riga);
-    problemi.push_back(riga);
-}
-
 void controllaProgetto(const Sessione& s, const ProgettoToccato& t, std::vector<std::string>& problemi) {
     const std::string& p = t.percorso;
-    const std::string evento = s.ai + " " + p + ": ";
+    const std::string evento = FineLavoro::evento(s.ai, p);
     // A project inside a never-open folder (one the user closed after registering it) is
     // refused before anything of it is opened, or recorded.
     Base::maiAprire(p);
@@ -531,15 +525,11 @@ std::vector<std::string> esegui(const std::string& ai, const nlohmann::json& mes
 
     std::vector<std::string> problemi;
     const auto progetti = progettiToccati(cartellaDellAI(messaggio));
-    if (sorveglianza) {
-        std::vector<std::pair<std::string, std::string>> aperti;
-        for (const auto& t : progetti) aperti.emplace_back(s.ai + " " + t.percorso + ": ", nonFinito);
-        sorveglianza->apri(aperti);
-    }
+    apri(sorveglianza, s.ai, progetti, nonFinito);
     for (const auto& t : progetti) {
         // One project's failure must not cost the others their check. Its previous record
         // stays as it was, so its findings neither vanish now nor come back later as new.
-        const std::string evento = s.ai + " " + t.percorso + ": ";
+        const std::string evento = FineLavoro::evento(s.ai, t.percorso);
         std::string riga = evento + "controllo non riuscito";
         try {
             controllaProgetto(s, t, problemi);

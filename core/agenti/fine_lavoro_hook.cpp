@@ -1,10 +1,10 @@
 #include "agenti/fine_lavoro_hook.h"
 
 #include "agenti/ai.h"
+#include "agenti/collegamenti.h"
 #include "agenti/fine_lavoro_esegui.h"
 #include "agenti/fine_lavoro_log.h"
 #include "agenti/fine_lavoro_scadenza.h"
-#include "agenti/collegamenti.h"
 #include "agenti/ricordo.h"
 #include "base/copia.h"
 #include "base/dati.h"
@@ -14,14 +14,14 @@
 #include "base/fine_lavoro_base.h"
 #include "base/fine_lavoro_nomi.h"
 #include "base/git.h"
+#include "base/json.h"
 #include "base/percorsi.h"
 #include "base/preferenze.h"
+#include "base/tempo.h"
 #include "marchio/stato.h"
+#include "piattaforma/recinto.h"
 #include "riferimento/decisioni.h"
 #include "riferimento/limiti.h"
-#include "base/json.h"
-#include "base/tempo.h"
-#include "piattaforma/recinto.h"
 
 #include <cerrno>
 #include <chrono>
@@ -110,13 +110,13 @@ std::string risposta(const std::string& ai) {
 }
 
 std::string hook(const std::string& ai, const std::string& ingresso, bool inizio, std::vector<std::string>* problemi,
-                 const std::function<void()>& scaduta) {
+                 const std::function<int(const std::vector<std::string>&)>& scaduta) {
     const std::string r = risposta(ai);
     std::vector<std::string> trovati;
     try {
-        const auto letto = Json::analizza(ingresso);
+        auto letto = Json::analizza(ingresso);
         const bool oggetto = letto && letto->is_object();
-        const nlohmann::json messaggio = oggetto ? *letto : nlohmann::json::object();
+        const nlohmann::json messaggio = oggetto ? std::move(*letto) : nlohmann::json::object();
         // A session the application started to ask one of its questions is not the
         // user's work: nothing to copy or check.
         if (AI::domandaDiVelmora(cartellaDellAI(messaggio))) return r;
@@ -133,11 +133,10 @@ std::string hook(const std::string& ai, const std::string& ingresso, bool inizio
             Base::scadenzaGit(fine);
             // Past the deadline the run ends where it stands: nothing it started stays, and
             // the agent gets its reply.
-            Sorveglianza sorveglianza(fine, [&] {
+            Sorveglianza sorveglianza(fine, [&](const std::vector<std::string>& nonFiniti) {
                 registraRecinti(ai);
                 Base::fermaFigli();
-                if (scaduta) scaduta();
-                std::_Exit(0);
+                std::_Exit(scaduta ? scaduta(nonFiniti) : 0);
             });
             togliAvanzi();
             trovati = inizio ? inizioLavoro(ai, messaggio, &sorveglianza) : esegui(ai, messaggio, &sorveglianza);
@@ -154,6 +153,11 @@ std::string rifiutato(const std::string& perche) {
     const std::string riga = "hook rifiutato: " + perche;
     registra(riga);
     return riga;
+}
+
+void problema(std::vector<std::string>& problemi, const std::string& riga) {
+    registra(riga);
+    problemi.push_back(riga);
 }
 
 std::string cartellaDellAI(const nlohmann::json& messaggio) {
@@ -183,30 +187,23 @@ std::vector<std::string> inizioLavoro(const std::string& ai, const nlohmann::jso
                                       Sorveglianza* sorveglianza) {
     std::vector<std::string> problemi;
     const auto progetti = progettiToccati(cartellaDellAI(messaggio));
-    if (sorveglianza) {
-        std::vector<std::pair<std::string, std::string>> aperti;
-        for (const auto& p : progetti)
-            aperti.emplace_back(ai + " " + p.percorso + ": ", "copia dei file prima del lavoro non finita in tempo");
-        sorveglianza->apri(aperti);
-    }
+    apri(sorveglianza, ai, progetti, "copia dei file prima del lavoro non finita in tempo");
     for (const auto& p : progetti) {
         // Until the copy is in place the end of the session says that it cannot tell the
         // vanished files: so it does after a start cut short (the deadline, the agent).
         segnaSenzaInizio(p.percorso, true);
         // Copia::fai itself makes no copy of a project in Git, which keeps the history.
         std::string errore;
-        const std::string evento = ai + " " + p.percorso + ": ";
+        const std::string evento = FineLavoro::evento(ai, p.percorso);
         const bool fatta = Copia::fai(p.percorso, "inizio", {.ai = ai, .adesso = Tempo::adesso(), .errore = &errore})
                                .has_value();
         concludi(sorveglianza, evento, [&] {
             const std::string riga = evento + "copia dei file prima del lavoro";
             if (errore.empty()) segnaSenzaInizio(p.percorso, false);
-            if (fatta) {
+            if (fatta)
                 registra(riga);
-            } else if (!errore.empty()) {
-                problemi.push_back(riga + " non riuscita: " + errore);
-                registra(problemi.back());
-            }
+            else if (!errore.empty())
+                problema(problemi, riga + " non riuscita: " + errore);
         });
     }
     return problemi;

@@ -31,15 +31,19 @@ std::string risposta(const std::string& ai);
 // that is not a JSON object, or a registry that is damaged or cannot be read is refused;
 // otherwise the start step (`inizio`) or the end-of-work check runs, within the deadline
 // that VELMORA_ATTESA_GIT sets (25 seconds) and a short grace: past it the projects not yet
-// recorded are logged as not done in time, the programs it started are stopped, `scaduta`
-// (which hands the agent its reply) is called and the process exits with status 0. Never
+// recorded are logged as not done in time, the programs it started are stopped, and the
+// process exits with the status `scaduta` gives (0 without it), which hands the agent its
+// reply and those lines as the end of any other run hands its `problemi`. Never
 // throws: whatever fails, the reply is the agent id's. What was refused or could not be
 // checked or saved is logged, and its lines go to `problemi`.
 std::string hook(const std::string& ai, const std::string& ingresso, bool inizio,
-                 std::vector<std::string>* problemi = nullptr, const std::function<void()>& scaduta = {});
+                 std::vector<std::string>* problemi = nullptr,
+                 const std::function<int(const std::vector<std::string>&)>& scaduta = {});
 
 // Logs "hook rifiutato: <perche>" and gives that line.
 std::string rifiutato(const std::string& perche);
+// Logs `riga` and keeps it among `problemi`, for the agent's standard error.
+void problema(std::vector<std::string>& problemi, const std::string& riga);
 
 // The session's working folder as written in the message ("cwd", then the workspace keys
 // the agents use); this process's current folder when none gives one.

@@ -1,12 +1,13 @@
 #include "agenti/fine_lavoro_scadenza.h"
 
+#include "agenti/fine_lavoro_hook.h"
 #include "agenti/fine_lavoro_log.h"
 
 #include <algorithm>
 
 namespace velmora::FineLavoro {
 
-Sorveglianza::Sorveglianza(std::chrono::steady_clock::time_point fine, std::function<void()> esci)
+Sorveglianza::Sorveglianza(std::chrono::steady_clock::time_point fine, Uscita esci)
     : esci_(std::move(esci)), sorvegliante_([this, fine] { sorveglia(fine); }) {}
 
 Sorveglianza::~Sorveglianza() {
@@ -47,9 +48,23 @@ void Sorveglianza::sorveglia(std::chrono::steady_clock::time_point fine) {
     if (cv_.wait_until(l, fine + grazia, [this] { return finita_; })) return;
     // The lock is held while the run ends: no project's end is recorded from now on.
     scaduta_ = true;
-    for (const auto& [evento, riga] : aperti_) registra(evento + riga);
+    std::vector<std::string> righe;
+    for (const auto& [evento, riga] : aperti_) {
+        righe.push_back(evento + riga);
+        registra(righe.back());
+    }
     aperti_.clear();
-    esci_();
+    esci_(righe);
+}
+
+std::string evento(const std::string& ai, const std::string& progetto) { return ai + " " + progetto + ": "; }
+
+void apri(Sorveglianza* s, const std::string& ai, const std::vector<ProgettoToccato>& progetti,
+          const std::string& riga) {
+    if (!s) return;
+    std::vector<std::pair<std::string, std::string>> aperti;
+    for (const auto& p : progetti) aperti.emplace_back(evento(ai, p.percorso), riga);
+    s->apri(aperti);
 }
 
 bool concludi(Sorveglianza* s, const std::string& evento, const std::function<void()>& scrivi) {

@@ -14,11 +14,15 @@
 
 namespace velmora::FineLavoro {
 
+struct ProgettoToccato;
+
 class Sorveglianza {
 public:
     // Watches from now until `fine` and then a grace for what Git's end leaves to record;
-    // past that it logs the projects still open and calls `esci`, which ends the process.
-    Sorveglianza(std::chrono::steady_clock::time_point fine, std::function<void()> esci);
+    // past that it logs the projects still open and calls `esci` with those lines, which
+    // ends the process.
+    using Uscita = std::function<void(const std::vector<std::string>& nonFiniti)>;
+    Sorveglianza(std::chrono::steady_clock::time_point fine, Uscita esci);
     // The run is over in time: the watch ends.
     ~Sorveglianza();
     Sorveglianza(const Sorveglianza&) = delete;
@@ -40,7 +44,7 @@ public:
 private:
     void sorveglia(std::chrono::steady_clock::time_point fine);
 
-    std::function<void()> esci_;
+    Uscita esci_;
     std::mutex m_;
     std::condition_variable cv_;
     bool finita_ = false, scaduta_ = false;
@@ -48,6 +52,13 @@ private:
     std::thread sorvegliante_;
 };
 
+// The start of a project's log lines in a run of `ai`, "<ai> <path>: ": the watch knows the
+// project by it.
+std::string evento(const std::string& ai, const std::string& progetto);
+
+// apri through a watch, every project of the run with the same line; nothing without one.
+void apri(Sorveglianza* s, const std::string& ai, const std::vector<ProgettoToccato>& progetti,
+          const std::string& riga);
 // concludi through a watch, or plainly without one.
 bool concludi(Sorveglianza* s, const std::string& evento, const std::function<void()>& scrivi);
 

@@ -27,18 +27,18 @@ using Json::testoFacoltativo;
 using Json::testoRichiesto;
 using Json::tipoSbagliato;
 
-// A folder where a record goes would refuse every new record, and a link there is no
-// record of ours: either is kept aside first, and said.
-void tolgoNonFile(const std::string& percorso) {
+// Replaces the whole file. A folder where it goes would refuse every new record, and a link
+// there is no record of ours: either is kept aside first, and said.
+void scriviFile(const std::string& percorso, std::string_view contenuto) {
     if (auto daParte = Record::sgombra(percorso))
         registra(percorso + ": non era un file, messo da parte come " + *daParte);
+    File::scriviAtomico(percorso, contenuto);
 }
 
 // Compact, with bytes that are not UTF-8 replaced rather than failing the write.
 template <typename T>
 void scrivi(const std::string& percorso, const T& valore) {
-    tolgoNonFile(percorso);
-    File::scriviAtomico(percorso, Json::compatto(json(valore)));
+    scriviFile(percorso, Json::compatto(json(valore)));
 }
 
 } // namespace
@@ -103,8 +103,7 @@ std::optional<std::string> leggiSpariti(const std::string& progetto) {
 }
 
 void scriviSpariti(const std::string& progetto, const std::vector<std::string>& spariti) {
-    tolgoNonFile(fileSpariti(progetto));
-    File::scriviAtomico(fileSpariti(progetto), unisciSpariti(spariti));
+    scriviFile(fileSpariti(progetto), unisciSpariti(spariti));
 }
 
 namespace {

@@ -9,13 +9,13 @@
 #include "base/regex.h"
 #include "base/schemi.h"
 #include "base/testo.h"
+#include "base/vietate.h"
 #include "piattaforma/piattaforma.h"
 #include "riferimento/coerenza_quaderno.h"
 #include "riferimento/confronto.h"
 #include "riferimento/file_scelte.h"
 #include "riferimento/storia.h"
 #include "riferimento/testi_git.h"
-#include "base/vietate.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -10,10 +10,10 @@
 #include "base/schemi.h"
 #include "base/testo.h"
 #include "base/trovati.h"
+#include "base/vietate.h"
 #include "riferimento/confronto_file.h"
 #include "riferimento/letture_confronto.h"
 #include "riferimento/testi_git.h"
-#include "base/vietate.h"
 
 #include <algorithm>
 #include <future>

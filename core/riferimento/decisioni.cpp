@@ -9,8 +9,8 @@
 #include "base/record.h"
 #include "base/regex.h"
 #include "base/testo.h"
-#include "riferimento/coerenza.h"
 #include "base/vietate.h"
+#include "riferimento/coerenza.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -8,8 +8,8 @@
 #include "base/massimi.h"
 #include "base/percorsi.h"
 #include "base/testo.h"
-#include "riferimento/coerenza.h"
 #include "base/vietate.h"
+#include "riferimento/coerenza.h"
 
 #include <cmath>
 #include <set>

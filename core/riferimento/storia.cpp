@@ -5,8 +5,8 @@
 #include "base/percorsi.h"
 #include "base/testo.h"
 #include "base/trovati.h"
-#include "riferimento/testi_git.h"
 #include "base/vietate.h"
+#include "riferimento/testi_git.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -136,12 +136,18 @@ inline Esito avviaAMano(const std::vector<std::string>& argomenti, const std::st
             }
         }
     }
-    if (aperti > 0) ::kill(pid, SIGKILL);
-    const int stato = raccogli(pid);
+    // Its outputs closed, the program is waited for within the same bound.
+    int stato = 0;
+    const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(fine - std::chrono::steady_clock::now());
+    const bool finito = aperti == 0 && prove::entro(resta, [&] { return ::waitpid(pid, &stato, WNOHANG) == pid; });
+    if (!finito) {
+        ::kill(pid, SIGKILL);
+        raccogli(pid);
+    }
     for (auto& x : p)
         if (x.fd >= 0) ::close(x.fd);
     if (o.ingressoAperto) ::close(in[1]);
-    e.codice = aperti == 0 && WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
+    e.codice = finito && WIFEXITED(stato) ? WEXITSTATUS(stato) : -1;
     return e;
 }
 

@@ -1,7 +1,7 @@
 // The deadline bounds the whole end of a session, the check's own work too: a comparison
 // that would read for minutes is cut where it stands a short grace after the deadline; the
 // project is logged as not checked, its record of findings stays as it was, and the agent
-// gets its reply.
+// gets its reply and hears of it on standard error, as of any other failure.
 #include "banco.h"
 #include "base/copia.h"
 #include "base/file.h"
@@ -35,7 +35,9 @@ TEST(Scadenza, ControlloCheNonFinisceInTempo) {
     const auto e = b.avvia({"cursor"}, fineDi(b.senzaGit));
     EXPECT_EQ(e.codice, 0);
     EXPECT_EQ(e.uscita, "{}\n");
-    EXPECT_EQ(b.righe(), Righe{"cursor " + b.senzaGit + ": non controllato, il controllo non è finito in tempo"});
+    const std::string riga = "cursor " + b.senzaGit + ": non controllato, il controllo non è finito in tempo";
+    EXPECT_EQ(b.righe(), Righe{riga});
+    EXPECT_EQ(e.errori, "velmora-hook: " + riga + "\n");
     EXPECT_EQ(b.record(b.senzaGit).front(), prima.front());
 }
 
@@ -54,8 +56,12 @@ TEST(Scadenza, CopiaDiInizioCheNonFinisceInTempo) {
     ASSERT_TRUE(inUso.aperto());
     ASSERT_EQ(::flock(inUso.fd(), LOCK_EX), 0);
     b.amb.imposta("VELMORA_ATTESA_GIT", "1");
-    EXPECT_EQ(b.avvia({"claude", "inizio"}, fineDi(b.senzaGit)).codice, 0);
-    EXPECT_EQ(b.righe(), Righe{"claude " + b.senzaGit + ": copia dei file prima del lavoro non finita in tempo"});
+    // An agent that reads no reply hears of it by the exit status too.
+    const auto cut = b.avvia({"claude", "inizio"}, fineDi(b.senzaGit));
+    const std::string riga = "claude " + b.senzaGit + ": copia dei file prima del lavoro non finita in tempo";
+    EXPECT_EQ(cut.codice, 1);
+    EXPECT_EQ(cut.errori, "velmora-hook: " + riga + "\n");
+    EXPECT_EQ(b.righe(), Righe{riga});
 
     inUso = File::Descrittore();
     b.amb.imposta("VELMORA_ATTESA_GIT", "600");
