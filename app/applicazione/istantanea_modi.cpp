@@ -193,13 +193,14 @@ void salva(const std::string& cartella, StatoApp& stato, Aggiornamenti& aggiorna
         // The same step after a connection that failed for one agent, as it tells it: that
         // agent installed (whatever this machine holds) and never started, so not signed in,
         // chosen and still not connected.
-        const std::vector<InfoAI> lette = p.ai();
-        Procedura fallita({.leggiAI = [lette] {
-            auto ai = lette;
-            for (auto& a : ai)
-                if (a.id == "claude") a = {a.id, a.nome, a.app, true, false, false, false};
-            return ai;
-        }});
+        std::vector<InfoAI> ai = p.ai();
+        for (auto& a : ai)
+            if (a.id == "claude") {
+                a.installata = true;
+                a.accesso = false;
+                a.collegata = a.partita = false;
+            }
+        Procedura fallita({.leggiAI = [ai] { return ai; }});
         fallita.rileggiAI();
         aspetta([&] { return fallita.caricamento(); }, 120);
         fallita.impostaPasso(1);

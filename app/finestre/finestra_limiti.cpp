@@ -3,6 +3,7 @@
 #include "base/errore.h"
 #include "base/lingua.h"
 #include "base/percorsi.h"
+#include "base/vietate.h"
 #include "finestre/sezione_limiti.h"
 #include "kit/attesa.h"
 #include "kit/colonna.h"
@@ -11,7 +12,6 @@
 #include "kit/scritta.h"
 #include "kit/stile.h"
 #include "riferimento/limiti.h"
-#include "base/vietate.h"
 
 #include <QProgressBar>
 #include <QScrollArea>

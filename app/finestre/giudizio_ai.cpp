@@ -136,19 +136,13 @@ void GiudizioAI::chiedi() {
     sfondo_.avvia(
         QCoreApplication::instance(),
         [ai = ai_, domanda = domanda_, dopo = dopo_, tipo = tipo_] {
-            auto [risposta, oggetto] = Richiesta::chiedi(ai, domanda, attesa);
-            Esito e{std::move(risposta), std::move(oggetto), {}, {}};
+            Esito e{Richiesta::chiedi(ai, domanda, attesa), {}};
             if (e.oggetto && dopo) e.limiti = dopo(*e.oggetto);
             // Saved before it is shown as done, here where a large answer holds up nothing.
-            if (!e.risposta.errore && e.oggetto) {
-                const auto secondi =
-                    std::chrono::duration_cast<std::chrono::seconds>(Tempo::adesso().time_since_epoch()).count();
-                e.nonSalvata = Richiesta::salva("giudizi",
-                                                std::string(valore(tipo)) + "-" + Archivio::oggi() + "-" +
-                                                    Richiesta::parteDiNome(ai) + "-" + std::to_string(secondi) +
-                                                    "-risposta.txt",
-                                                e.risposta.testo);
-            }
+            const auto secondi =
+                std::chrono::duration_cast<std::chrono::seconds>(Tempo::adesso().time_since_epoch()).count();
+            e.salva("giudizi", std::string(valore(tipo)) + "-" + Archivio::oggi() + "-" + Richiesta::parteDiNome(ai) +
+                                   "-" + std::to_string(secondi) + "-risposta.txt");
             return e;
         },
         [io = shared_from_this()](Esito e) { io->ricevi(std::move(e)); });
@@ -157,10 +151,8 @@ void GiudizioAI::chiedi() {
 void GiudizioAI::ricevi(Esito e) {
     impostaSecondi(e.risposta.secondi);
     pubblica(this, consumo_, e.risposta.consumo, &GiudizioAI::consumoCambiato);
-    if (e.risposta.errore || !e.oggetto || e.nonSalvata) {
-        impostaMessaggio(e.risposta.errore    ? *e.risposta.errore
-                         : !e.oggetto         ? Richiesta::formatoInatteso()
-                                              : Richiesta::nonSalvata(*e.nonSalvata));
+    if (auto fallimento = e.fallimento()) {
+        impostaMessaggio(std::move(*fallimento));
         impostaFase(Fase::errore);
         return;
     }

@@ -10,7 +10,7 @@
 // overlap, the last to finish decides. Results come back through the Qt application
 // object, which must exist.
 
-#include "agenti/risposta_ai.h"
+#include "finestre/richiesta.h"
 #include "opinioni/canone.h"
 #include "opinioni/mappa.h"
 #include "stato/sfondo.h"
@@ -145,11 +145,8 @@ class GiudizioAI : public QObject, public std::enable_shared_from_this<GiudizioA
         std::optional<std::pair<std::string, std::vector<std::string>>> domanda;
         std::string errore;
     };
-    struct Esito {
-        RispostaAI risposta;
-        std::optional<nlohmann::json> oggetto;
+    struct Esito : Richiesta::Esito {
         std::vector<Canone::Misura> limiti;
-        std::optional<std::string> nonSalvata; // why the raw answer could not be saved
     };
 
     void prepara();

@@ -20,16 +20,6 @@ std::string parteDiNome(std::string_view parte) {
     return r;
 }
 
-std::optional<std::string> salva(std::string_view cartella, const std::string& nome, std::string_view testo) {
-    try {
-        File::scriviAtomico(Base::dati() + "/" + std::string(cartella) + "/" + nome, testo,
-                            {.permessiNuovo = 0600, .creaCartella = true});
-        return std::nullopt;
-    } catch (const Base::ErroreScrittura& e) {
-        return e.what();
-    }
-}
-
 std::string nonSalvata(const std::string& errore) {
     return L("La risposta dell'AI è arrivata, ma Velmora non riesce a salvarla: " + errore +
                  " Controlla lo spazio libero sul disco, poi riprova.",
@@ -37,8 +27,25 @@ std::string nonSalvata(const std::string& errore) {
                  " Check the free space on the disk, then try again.");
 }
 
+void Esito::salva(std::string_view cartella, const std::string& nome) {
+    if (risposta.errore || !oggetto) return;
+    try {
+        File::scriviAtomico(Base::dati() + "/" + std::string(cartella) + "/" + nome, risposta.testo,
+                            {.permessiNuovo = 0600, .creaCartella = true});
+    } catch (const Base::ErroreScrittura& e) {
+        nonSalvata = e.what();
+    }
+}
+
+std::optional<std::string> Esito::fallimento() const {
+    if (risposta.errore) return risposta.errore;
+    if (!oggetto) return formatoInatteso();
+    if (nonSalvata) return Richiesta::nonSalvata(*nonSalvata);
+    return std::nullopt;
+}
+
 Esito chiedi(const std::string& ai, const std::string& domanda, double attesa) {
-    Esito e{AI::chiedi(ai, domanda, attesa), std::nullopt};
+    Esito e{AI::chiedi(ai, domanda, attesa), std::nullopt, std::nullopt};
     if (!e.risposta.errore) e.oggetto = AI::estraiJSON(e.risposta.testo);
     return e;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// What the opinion and triage requests share: the message of an answer without its JSON
-// object, the safe file name of a raw answer and its saving, and the run of one question
-// off the main thread.
+// What the opinion and triage requests share: the run of one question off the main thread,
+// the safe file name of a raw answer and its saving, and what shows when one of them fails.
 
 #include "agenti/ai.h"
 #include "agenti/risposta_ai.h"
@@ -20,10 +19,6 @@ std::string formatoInatteso();
 // name never leaves its folder nor hides in it.
 std::string parteDiNome(std::string_view parte);
 
-// Writes an agent's whole answer as "<data folder>/<cartella>/<nome>" (folders created),
-// atomically, 0600 for a new file; a file of that name is replaced. Why it could not be
-// written, or nothing: an answer that was not saved is not shown as done.
-std::optional<std::string> salva(std::string_view cartella, const std::string& nome, std::string_view testo);
 // What a request shows in place of an answer it could not save.
 std::string nonSalvata(const std::string& errore);
 
@@ -32,6 +27,15 @@ std::string nonSalvata(const std::string& errore);
 struct Esito {
     RispostaAI risposta;
     std::optional<nlohmann::json> oggetto;
+    std::optional<std::string> nonSalvata; // why the raw answer could not be saved
+
+    // Where the agent answered with an object: writes its whole answer as
+    // "<data folder>/<cartella>/<nome>" (folders created), atomically, 0600 for a new file;
+    // a file of that name is replaced. An answer that was not saved is not shown as done.
+    void salva(std::string_view cartella, const std::string& nome);
+    // What the request shows in place of the answer (the agent's failure, an answer without
+    // its object, one that could not be saved); nothing when it is done.
+    std::optional<std::string> fallimento() const;
 };
 Esito chiedi(const std::string& ai, const std::string& domanda, double attesa);
 

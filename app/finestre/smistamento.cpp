@@ -41,27 +41,19 @@ void Smistamento::chiedi() {
         [ai = ai_, domanda = domanda_, progetto = progetto_.nome()] {
             // The runner's usual wait. The answer is looked for here too, off the main thread:
             // a long answer takes a while to search; and saved, before it is shown as done.
-            auto [risposta, oggetto] = Richiesta::chiedi(ai, domanda, 900);
-            Esito e{std::move(risposta), std::move(oggetto), {}};
-            if (!e.risposta.errore && e.oggetto)
-                e.nonSalvata = Richiesta::salva("smistamenti",
-                                                Richiesta::parteDiNome(progetto) + "-" + Archivio::oggi() + "-" +
-                                                    Richiesta::parteDiNome(ai) + "-risposta.txt",
-                                                e.risposta.testo);
+            Richiesta::Esito e = Richiesta::chiedi(ai, domanda, 900);
+            e.salva("smistamenti", Richiesta::parteDiNome(progetto) + "-" + Archivio::oggi() + "-" +
+                                       Richiesta::parteDiNome(ai) + "-risposta.txt");
             return e;
         },
-        [io = shared_from_this()](Esito e) { io->ricevi(std::move(e)); });
+        [io = shared_from_this()](Richiesta::Esito e) { io->ricevi(std::move(e)); });
 }
 
-void Smistamento::ricevi(Esito e) {
+void Smistamento::ricevi(Richiesta::Esito e) {
     pubblica(this, secondi_, e.risposta.secondi, &Smistamento::secondiCambiato);
     pubblica(this, consumo_, e.risposta.consumo, &Smistamento::consumoCambiato);
-    if (e.risposta.errore || !e.oggetto || e.nonSalvata) {
-        pubblica(this, messaggio_,
-                 e.risposta.errore ? *e.risposta.errore
-                 : !e.oggetto      ? Richiesta::formatoInatteso()
-                                   : Richiesta::nonSalvata(*e.nonSalvata),
-                 &Smistamento::messaggioCambiato);
+    if (auto fallimento = e.fallimento()) {
+        pubblica(this, messaggio_, std::move(*fallimento), &Smistamento::messaggioCambiato);
         pubblica(this, fase_, Fase::errore, &Smistamento::faseCambiato);
         return;
     }

@@ -9,8 +9,8 @@
 // running question holds it, so closing the sheet cancels nothing, and of two questions
 // that overlap the last to finish decides.
 
-#include "agenti/risposta_ai.h"
 #include "base/scelta.h"
+#include "finestre/richiesta.h"
 #include "riferimento/archivio.h"
 #include "riferimento/esito_confronto.h"
 #include "stato/sfondo.h"
@@ -95,12 +95,7 @@ class Smistamento : public QObject, public std::enable_shared_from_this<Smistame
   private:
     Smistamento(ProgettoVelmora progetto, const EsitoConfronto& esito, std::optional<std::string> aiPreferita);
 
-    struct Esito {
-        RispostaAI risposta;
-        std::optional<nlohmann::json> oggetto;
-        std::optional<std::string> nonSalvata; // why the raw answer could not be saved
-    };
-    void ricevi(Esito esito);
+    void ricevi(Richiesta::Esito esito);
 
     Fase fase_ = Fase::pronto;
     std::string ai_;

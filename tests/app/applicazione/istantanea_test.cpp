@@ -22,11 +22,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QProcess>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <cstring>
 #include <regex>
 #include <spawn.h>
 #include <sys/stat.h>

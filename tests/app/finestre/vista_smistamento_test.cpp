@@ -22,11 +22,11 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QTest>
 #include <QLabel>
 #include <QLocale>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
