@@ -273,6 +273,8 @@ TEST(Delegato, TastiChiudonoLeFinestre) {
         chiudi(d.finestraImpostazioni(), tasto, modificatori);
         d.apriProgetto(progetti[0]);
         chiudi(d.finestraProgetto(progetti[0].id()), tasto, modificatori);
+        d.apriBenvenuto();
+        chiudi(d.finestraBenvenuto(), tasto, modificatori);
     }
     d.apriImpostazioni();
     EXPECT_TRUE(d.finestraImpostazioni()->isVisible());
