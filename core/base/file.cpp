@@ -25,16 +25,6 @@ namespace velmora {
 
 namespace {
 
-std::string esadecimale(const unsigned char* b, size_t n) {
-    static const char cifre[] = "0123456789abcdef";
-    std::string r(n * 2, '0');
-    for (size_t i = 0; i < n; ++i) {
-        r[2 * i] = cifre[b[i] >> 4];
-        r[2 * i + 1] = cifre[b[i] & 15];
-    }
-    return r;
-}
-
 // SHA-256 (Nettle's), fed a piece at a time.
 class Digest {
   public:
@@ -45,7 +35,7 @@ class Digest {
     std::string fine() {
         uint8_t md[SHA256_DIGEST_SIZE];
         ::sha256_digest(&ctx_, sizeof md, md);
-        return esadecimale(md, sizeof md);
+        return File::esadecimale(md, sizeof md);
     }
 
   private:
@@ -274,6 +264,16 @@ bool perPezzi(const std::string& percorso, const std::function<void(std::string_
     if (!f.aperto()) return false;
     perPezziDa(f.fd(), pezzo);
     return true;
+}
+
+std::string esadecimale(const unsigned char* byte, size_t n) {
+    static const char cifre[] = "0123456789abcdef";
+    std::string r(n * 2, '0');
+    for (size_t i = 0; i < n; ++i) {
+        r[2 * i] = cifre[byte[i] >> 4];
+        r[2 * i + 1] = cifre[byte[i] & 15];
+    }
+    return r;
 }
 
 std::string sha256(std::string_view byte) {

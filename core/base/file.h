@@ -109,6 +109,8 @@ int apriCartellaSotto(int cartella, std::string_view relativo, const OpzioniSott
 
 // SHA-256 of bytes, lower-case hex.
 std::string sha256(std::string_view byte);
+// Bytes as lower-case hex digits, two a byte.
+std::string esadecimale(const unsigned char* byte, size_t n);
 
 struct OpzioniScrittura {
     // Permissions of a new file; an existing file keeps its own.

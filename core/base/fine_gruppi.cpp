@@ -87,19 +87,23 @@ void uccidiTutti(Piattaforma::Discendenza& d) {
         d.aspetta(entro);
 }
 
-// The end of a run cut short, once its group was asked to terminate: `d` holds the run
-// ended whole, null for a group alone.
-void finisci(pid_t pid, const std::shared_ptr<Piattaforma::Discendenza>& d) {
-    if (!d) {
-        std::this_thread::sleep_for(FineGruppi::grazia);
-        ::kill(-pid, SIGKILL);
-    } else {
-        d->aspetta(std::chrono::steady_clock::now() + FineGruppi::grazia);
-        ::kill(-pid, SIGKILL);
-        uccidiTutti(*d);
-    }
+// Kills the group, and every process of the run ended whole that `d` holds (null for a
+// group alone), and reaps the leader.
+void uccidiERaccogli(pid_t pid, Piattaforma::Discendenza* d) {
+    ::kill(-pid, SIGKILL);
+    if (d) uccidiTutti(*d);
     aspettaLaFine(pid);
     togliERaccogli(pid);
+}
+
+// The end of a run cut short, once its group was asked to terminate: the grace, over
+// early for a run ended whole once all its processes have gone, then the kill.
+void finisci(pid_t pid, const std::shared_ptr<Piattaforma::Discendenza>& d) {
+    if (d)
+        d->aspetta(std::chrono::steady_clock::now() + FineGruppi::grazia);
+    else
+        std::this_thread::sleep_for(FineGruppi::grazia);
+    uccidiERaccogli(pid, d.get());
 }
 
 void segnala(int segnale) {
@@ -156,10 +160,7 @@ void concludi(pid_t pid) {
         std::thread([pid, d] { finisci(pid, d); }).detach();
     } catch (const std::system_error&) {
         // No thread to wait on: no grace either.
-        ::kill(-pid, SIGKILL);
-        if (d) uccidiTutti(*d);
-        aspettaLaFine(pid);
-        togliERaccogli(pid);
+        uccidiERaccogli(pid, d.get());
     }
 }
 

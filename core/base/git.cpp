@@ -204,6 +204,15 @@ std::optional<Preparata> preparata(const std::string& cartella, bool lavoro, std
     return Preparata{std::move(*r), std::move(vietate), std::move(recinto.recinto), std::move(letture)};
 }
 
+// The same for a run whose caller hears why Git gave no answer: a fence that could not be
+// made is told in `errore`; Git's other refusals are not its errors.
+std::optional<Preparata> preparataPerRisposta(const std::string& cartella, bool lavoro, std::string* errore) {
+    std::optional<RifiutoGit> rifiuto;
+    auto p = preparata(cartella, lavoro, rifiuto);
+    if (!p && rifiuto && rifiuto->tipo == RifiutoGit::Tipo::recinto && errore) *errore = testoRifiuto(*rifiuto);
+    return p;
+}
+
 // The end of session's deadline for every run (nanoseconds of the steady clock, 0 for
 // none), and how many runs it ended.
 std::atomic<int64_t> scadenza{0};
@@ -559,12 +568,8 @@ std::optional<std::string> git(const std::string& cartella, const std::vector<st
                                std::string* errore) {
     if (!gitDisponibile()) return std::nullopt;
     // What Git would read besides the repository, looked at before anything starts.
-    std::optional<RifiutoGit> rifiuto;
-    const auto p = preparata(cartella, !soloStoria(argomenti), rifiuto);
-    if (!p) {
-        if (rifiuto && rifiuto->tipo == RifiutoGit::Tipo::recinto && errore) *errore = testoRifiuto(*rifiuto);
-        return std::nullopt;
-    }
+    const auto p = preparataPerRisposta(cartella, !soloStoria(argomenti), errore);
+    if (!p) return std::nullopt;
     return gitSu(*p, cartella, argomenti, basta, errore);
 }
 
@@ -645,12 +650,8 @@ std::optional<RadiceEHead> radiceEHead(const std::string& cartella, const std::s
     std::future<std::optional<std::vector<std::string>>> filtri;
     if (!gitDisponibile()) return std::nullopt;
     // Nothing is asked of a repository where Git may not run.
-    std::optional<RifiutoGit> rifiuto;
-    const auto p = preparata(cartella, false, rifiuto);
-    if (!p) {
-        if (rifiuto && rifiuto->tipo == RifiutoGit::Tipo::recinto && errore) *errore = testoRifiuto(*rifiuto);
-        return std::nullopt;
-    }
+    const auto p = preparataPerRisposta(cartella, false, errore);
+    if (!p) return std::nullopt;
     const Repository& r = p->r;
     // Taken before anything is asked, so that a file changed meanwhile makes the answers
     // kept below count for nothing.

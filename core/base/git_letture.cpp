@@ -388,10 +388,7 @@ private:
                 // another (a file system that folds case) is known by identity only, and no
                 // exclusion would keep Git out of it.
                 struct stat st {};
-                if (tipoVoce(e, p) != DT_DIR ||
-                    std::any_of(vietate_.begin(), vietate_.end(),
-                                [&](const std::string& v) { return Percorso::dentro(p, v); }) ||
-                    ::lstat(p.c_str(), &st) != 0)
+                if (tipoVoce(e, p) != DT_DIR || vietate_.contieneRisolto(p) || ::lstat(p.c_str(), &st) != 0)
                     continue;
                 if (vietate_.identica(st)) {
                     rifiuta(RifiutoGit::Tipo::vietata, p);

@@ -32,13 +32,7 @@ public:
     std::string fine() {
         unsigned char md[64];
         h_->digest(ctx_.get(), h_->digest_size, md);
-        static const char cifre[] = "0123456789abcdef";
-        std::string r;
-        for (unsigned i = 0; i < h_->digest_size; ++i) {
-            r += cifre[md[i] >> 4];
-            r += cifre[md[i] & 15];
-        }
-        return r;
+        return File::esadecimale(md, h_->digest_size);
     }
 
 private:

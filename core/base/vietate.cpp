@@ -144,7 +144,6 @@ Vietate cartelleVietate() {
 }
 
 std::optional<std::string> fuoriDaVietate(const std::string& percorso, const Vietate& vietate) {
-    const auto vietato = [&](const std::string& p) { return vietate.contieneRisolto(p); };
     // The path one component at a time, as the kernel takes it: a link is resolved where it
     // stands, before a ".." after it applies, and each place is checked before anything in
     // it is looked at. The text as written, ".." applied to the text, is checked beside it.
@@ -177,11 +176,11 @@ std::optional<std::string> fuoriDaVietate(const std::string& percorso, const Vie
         if (pezzo.empty() || pezzo == ".") continue;
         if (!fonte) {
             avanti(scritto, pezzo);
-            if (vietato(scritto)) return std::nullopt;
+            if (vietate.contieneRisolto(scritto)) return std::nullopt;
         }
         std::string prima = risolto;
         avanti(risolto, pezzo);
-        if (vietato(risolto)) return std::nullopt;
+        if (vietate.contieneRisolto(risolto)) return std::nullopt;
         if (!daRisolvere || pezzo == "..") continue;
         struct stat st {};
         if (::lstat(risolto.c_str(), &st) != 0) {
@@ -210,8 +209,6 @@ std::optional<std::string> fuoriDaVietate(const std::string& percorso, const Vie
     return risolto;
 }
 
-bool inCartellaVietata(const std::string& percorso, const Vietate& vietate) {
-    return !vietate.empty() && !fuoriDaVietate(percorso, vietate);
-}
+bool inCartellaVietata(const std::string& percorso, const Vietate& vietate) { return vietate.contiene(percorso); }
 
 } // namespace velmora::Base

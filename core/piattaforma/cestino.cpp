@@ -13,12 +13,6 @@ namespace velmora::Piattaforma {
 
 namespace {
 
-std::string cartellaDi(const std::string& percorso) {
-    const auto i = percorso.find_last_of('/');
-    if (i == std::string::npos) return ".";
-    return i == 0 ? "/" : percorso.substr(0, i);
-}
-
 std::optional<struct stat> attributi(const std::string& percorso) {
     struct stat st {};
     if (::lstat(percorso.c_str(), &st) != 0) return std::nullopt;

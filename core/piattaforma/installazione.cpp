@@ -15,12 +15,6 @@ namespace velmora::Piattaforma {
 
 namespace {
 
-std::string cartellaDi(const std::string& percorso) {
-    auto i = percorso.find_last_of('/');
-    if (i == std::string::npos) return ".";
-    return i == 0 ? "/" : percorso.substr(0, i);
-}
-
 #if !defined(__APPLE__)
 
 std::string sotto(const std::string& cartella, const std::string& relativo) {

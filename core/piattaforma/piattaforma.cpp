@@ -54,6 +54,12 @@ bool eseguibileRegolare(const std::string& percorso) {
     return ::stat(percorso.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(percorso.c_str(), X_OK) == 0;
 }
 
+std::string cartellaDi(const std::string& percorso) {
+    const auto i = percorso.find_last_of('/');
+    if (i == std::string::npos) return ".";
+    return i == 0 ? "/" : percorso.substr(0, i);
+}
+
 std::optional<std::string> leggiPiccolo(const std::string& percorso, size_t massimo) {
     int fd = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::nullopt;

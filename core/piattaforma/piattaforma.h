@@ -30,6 +30,9 @@ std::string configurazione();
 // A regular file (links followed) that this process may run.
 bool eseguibileRegolare(const std::string& percorso);
 
+// The folder holding the item at `percorso`: "/" for one at the top, "." for a bare name.
+std::string cartellaDi(const std::string& percorso);
+
 // A small regular file (links followed) read whole; absent when it is missing, is no
 // regular file (a pipe would block) or holds more than `massimo` bytes.
 std::optional<std::string> leggiPiccolo(const std::string& percorso, size_t massimo);
