@@ -41,7 +41,7 @@ void annotaCreato(const std::string& file, const std::optional<std::vector<std::
         ::unlink(percorso.c_str());
         return;
     }
-    Record::primaDiSostituire(percorso);
+    if (!Record::primaDiSostituire(percorso)) return;
     File::scriviAtomicoSilenzioso(percorso, Json::bello(json(nota)) + "\n");
 }
 

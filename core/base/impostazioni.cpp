@@ -57,7 +57,8 @@ auto trova(M& mappa, const std::string& chiave) {
 void salvaRiferimenti(const std::map<std::string, InfoRiferimento>& registro) {
     creaDati();
     std::string file = FineLavoro::fileRiferimenti();
-    Record::primaDiSostituire(file, formaRegistro);
+    if (!Record::primaDiSostituire(file, formaRegistro))
+        throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::sostituisci, file, errno);
     File::scriviAtomico(file, Json::bello(Json::json(registro)));
 }
 
@@ -92,7 +93,8 @@ std::map<std::string, std::vector<std::string>> maiAprire() { return Base::leggi
 void scriviMaiAprire(const std::map<std::string, std::vector<std::string>>& elenco) {
     creaDati();
     std::string file = Base::fileMaiAprire();
-    Record::primaDiSostituire(file, formaMaiAprire);
+    if (!Record::primaDiSostituire(file, formaMaiAprire))
+        throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::sostituisci, file, errno);
     File::scriviAtomico(file, Json::bello(Json::json(elenco)));
 }
 

@@ -1,5 +1,6 @@
 #include "base/preferenze.h"
 
+#include "base/errore.h"
 #include "base/file.h"
 #include "base/json.h"
 #include "base/record.h"
@@ -15,7 +16,8 @@ Json::json leggiTutto() {
 }
 
 void scrivi(const Json::json& tutto) {
-    Record::primaDiSostituire(file());
+    if (!Record::primaDiSostituire(file()))
+        throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::sostituisci, file(), errno);
     // Creates the folder (~/.config itself may be missing on a fresh account).
     File::scriviAtomico(file(), Json::bello(tutto));
 }

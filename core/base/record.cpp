@@ -102,17 +102,24 @@ std::optional<std::string> sgombra(const std::string& percorso) {
     return mettiDaParte(percorso, trovatoDa(st));
 }
 
-void primaDiSostituire(const std::string& percorso, const std::function<bool(const Json::json&)>& forma) {
+bool primaDiSostituire(const std::string& percorso, const std::function<bool(const Json::json&)>& forma) {
     auto l = json(percorso);
-    if (l.stato == Stato::assente) return;
-    if (l.valore && (forma ? forma(*l.valore) : l.valore->is_object())) return;
+    if (l.stato == Stato::assente) return true;
+    if (l.valore && (forma ? forma(*l.valore) : l.valore->is_object())) return true;
     // An empty file holds nothing to keep. One that could not be read may hold anything: it
     // is kept like a damaged one (nothing when not even its name could be looked at).
     struct stat st {};
     if (l.stato != Stato::illeggibile && l.trovato.regolare && ::lstat(percorso.c_str(), &st) == 0 &&
         st.st_size == 0)
-        return;
-    mettiDaParte(percorso, l.trovato);
+        return true;
+    if (mettiDaParte(percorso, l.trovato)) return true;
+    // Gone or replaced since it was read: nothing of it is lost by the rewrite.
+    const int numero = errno;
+    if (::lstat(percorso.c_str(), &st) != 0 || st.st_dev != l.trovato.dispositivo ||
+        st.st_ino != l.trovato.inode)
+        return true;
+    errno = numero;
+    return false;
 }
 
 } // namespace velmora::Record

@@ -77,7 +77,9 @@ std::optional<std::string> sgombra(const std::string& percorso);
 
 // Before a record is rewritten: what stands at its name, is not empty and is not JSON of
 // the record's shape (`forma`; a JSON object when not given), or could not be read at all,
-// is kept aside, so that the rewrite loses nothing. Never fails.
-void primaDiSostituire(const std::string& percorso, const std::function<bool(const Json::json&)>& forma = {});
+// is kept aside, so that the rewrite loses nothing. False (errno set) when it must be kept
+// and could not be: the rewrite must not go on then.
+[[nodiscard]] bool primaDiSostituire(const std::string& percorso,
+                                     const std::function<bool(const Json::json&)>& forma = {});
 
 } // namespace velmora::Record

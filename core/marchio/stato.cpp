@@ -54,7 +54,7 @@ void salva(const std::string& progetto, const Stato& s) {
     } catch (const Json::json::exception&) {
         return;
     }
-    Record::primaDiSostituire(percorso, diForma);
+    if (!Record::primaDiSostituire(percorso, diForma)) return;
     File::scriviAtomicoSilenzioso(percorso, testo);
 }
 

@@ -78,10 +78,12 @@ json elencoScelte(const FileScelte& contenuto) {
 void mettiDaParteSeElencoStrano(const std::string& percorso, const FileScelte& contenuto) {
     auto it = contenuto.find("scelte");
     if (it == contenuto.end() || it->second.is_array()) return;
-    Record::primaDiSostituire(percorso, [](const json& j) {
+    const auto diForma = [](const json& j) {
         auto s = j.find("scelte");
         return j.is_object() && (s == j.end() || s->is_array());
-    });
+    };
+    if (!Record::primaDiSostituire(percorso, diForma))
+        throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::sostituisci, percorso, errno);
 }
 
 std::optional<std::string> fileDelle(const json& voce) {
@@ -142,7 +144,8 @@ void scriviFileScelte(const std::string& percorso, const FileScelte& contenuto) 
     const std::string cartella = Percorso::cartella(percorso);
     if (!cartella.empty() && !File::creaCartelle(cartella))
         throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::creaCartella, cartella, errno);
-    Record::primaDiSostituire(percorso);
+    if (!Record::primaDiSostituire(percorso))
+        throw Base::ErroreScrittura::di(Base::ErroreScrittura::Cosa::sostituisci, percorso, errno);
     File::scriviAtomico(percorso, Json::bello(json(contenuto)));
 }
 

@@ -189,7 +189,7 @@ void rifiuta(const std::string& progetto, const std::string& file, const Decisio
     elenco.push_back(std::move(chiave));
     const std::string percorso = fileRifiutate(progetto);
     if (!File::creaCartelle(Percorso::cartella(percorso))) return;
-    Record::primaDiSostituire(percorso, listaDiTesti);
+    if (!Record::primaDiSostituire(percorso, listaDiTesti)) return;
     File::scriviAtomicoSilenzioso(percorso, Json::compatto(json(elenco)));
 }
 

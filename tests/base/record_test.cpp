@@ -3,7 +3,10 @@
 #include "base/record.h"
 
 #include "agenti/finto_agente.h"
+#include "base/errore.h"
+#include "base/fine_lavoro_base.h"
 #include "base/file.h"
+#include "base/impostazioni.h"
 #include "support/prove.h"
 
 #include <filesystem>
@@ -140,7 +143,7 @@ TEST(Record, PrimaDiSostituire) {
     for (const Caso& c : {Caso{"[]", true}, Caso{"non json", true}, Caso{"", false}, Caso{"{\"a\":1}", false}}) {
         prove::CartellaTemporanea d;
         prove::scrivi(d / "f.json", c.contenuto);
-        Record::primaDiSostituire(d / "f.json");
+        EXPECT_TRUE(Record::primaDiSostituire(d / "f.json"));
         const auto copie = messiDaParte(d.percorso(), "f.json");
         ASSERT_EQ(copie.size(), c.messo ? 1u : 0u) << c.contenuto;
         if (c.messo) {
@@ -150,7 +153,7 @@ TEST(Record, PrimaDiSostituire) {
     // Of the writer's own shape.
     prove::CartellaTemporanea d;
     prove::scrivi(d / "f.json", "{\"a\":1}");
-    Record::primaDiSostituire(d / "f.json", [](const Json::json& j) { return j.is_array(); });
+    EXPECT_TRUE(Record::primaDiSostituire(d / "f.json", [](const Json::json& j) { return j.is_array(); }));
     EXPECT_EQ(messiDaParte(d.percorso(), "f.json").size(), 1u);
 
     // A record that cannot be read may hold anything the rewrite would lose: kept aside too.
@@ -166,8 +169,9 @@ TEST(Record, PrimaDiSostituire) {
         std::vector<int> presi;
         for (int fd; (fd = ::dup(0)) >= 0;) presi.push_back(fd);
         const auto l = Record::json(n / "f.json");
-        Record::primaDiSostituire(n / "f.json");
+        const bool messo = Record::primaDiSostituire(n / "f.json");
         for (int fd : presi) ::close(fd);
+        if (!messo) return "non messo da parte";
         if (l.stato != Stato::illeggibile) return "letto";
         const auto copie = messiDaParte(n.percorso(), "f.json");
         if (copie.size() != 1) return std::to_string(copie.size()) + " messi da parte";
@@ -177,9 +181,23 @@ TEST(Record, PrimaDiSostituire) {
     // A link to a device is moved aside as the link it is: nothing is read from it.
     prove::CartellaTemporanea t;
     fs::create_symlink("/dev/zero", t / "g.json");
-    Record::primaDiSostituire(t / "g.json");
+    EXPECT_TRUE(Record::primaDiSostituire(t / "g.json"));
     const auto copie = messiDaParte(t.percorso(), "g.json");
     ASSERT_EQ(copie.size(), 1u);
     EXPECT_EQ(fs::read_symlink(copie[0]), "/dev/zero");
     EXPECT_FALSE(fs::exists(fs::symlink_status(t / "g.json")));
+}
+
+// Kept aside it must be, or the rewrite must not go on: with every name it could take
+// already taken, a damaged record stays as it is, and a writer that must replace it fails
+// with the reason rather than overwrite it.
+TEST(Record, PrimaDiSostituireCheNonPuoMettereDaParte) {
+    prove::AmbienteProva amb;
+    const std::string registro = FineLavoro::fileRiferimenti();
+    prove::scrivi(registro, "non json");
+    for (int64_t s = File::secondiOra(), fine = s + 600; s < fine; ++s)
+        prove::scrivi(registro + ".illeggibile-" + std::to_string(s), "");
+    EXPECT_FALSE(Record::primaDiSostituire(registro));
+    EXPECT_THROW(Impostazioni::salvaRiferimenti({}), Base::ErroreScrittura);
+    EXPECT_EQ(prove::leggi(registro), "non json");
 }
